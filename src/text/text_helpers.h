@@ -1,0 +1,59 @@
+// Pure helpers that shape texts: trimming, filling, fitting into a column,
+// ASCII case folding, replacing characters, splitting at a delimiter and
+// choosing between texts. Each takes its texts by value and returns a new one;
+// none can fail, and a result longer than its capacity keeps its first
+// characters.
+#ifndef VINTRELL_TEXT_TEXT_HELPERS_H_
+#define VINTRELL_TEXT_TEXT_HELPERS_H_
+
+#include <cstdint>
+
+#include "text/text.h"
+
+namespace vintrell {
+
+// The byte that FitText puts in the last column of a text it had to cut.
+inline constexpr char kCutMarker = '\x10';
+
+// Removes `fill` from `s` as `mode` says, case-insensitively: "L" leading,
+// "T" trailing, "B" both ends, "A" everywhere. Any other mode changes nothing.
+LongText TrimText(LongText s, char fill, char mode);
+
+// Returns exactly `width` characters: the start of `s`, cut without a mark or
+// filled on the right with `fill`. A width below 0 acts as 0, above 255 as 255.
+LongText PadText(LongText s, char fill, int width);
+
+// Fits `s` into a column of exactly `width` characters. Trailing blanks are
+// dropped first; a text that is still too long keeps its first width - 1
+// characters followed by kCutMarker. Leading blanks are kept. Width 0 gives
+// the empty text.
+LongText FitText(LongText s, std::uint8_t width);
+
+// Folds the capitals A to Z to small letters; every other byte, including the
+// code page's accented capitals, is returned unchanged.
+constexpr char LowerChar(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+LongText LowerText(LongText s);
+
+// Replaces every `old_char` in `s` by `new_char`.
+LongText ReplaceChar(LongText s, char old_char, char new_char);
+
+// Returns the first `n` characters of `s` (all of it when it is shorter).
+LongText LeftText(LongText s, std::uint8_t n);
+
+// Return the part of `s` before (after) the first occurrence of `delim`, or
+// the empty text when `delim` is empty or does not occur: never `s` itself.
+LongText TextBefore(LongText delim, LongText s);
+LongText TextAfter(LongText delim, LongText s);
+
+// Returns `when_true` when `flag` is non-zero, else `when_false`.
+LongText ChooseText(std::uint8_t flag, LongText when_true, LongText when_false);
+
+// Returns "Yes" for a non-zero flag and "No " (three characters) for zero.
+Text<8> YesNoText(std::uint8_t flag);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_TEXT_TEXT_HELPERS_H_
