@@ -1,0 +1,44 @@
+// FileInfo describes one file on disk: its path in parts, whether an entry
+// exists for it, its size, attribute byte, date and time of last change, and
+// the read position its reader advances while loading it.
+//
+// On this host no part of a name is cut and no blank trimmed: with long names
+// a cut or a trim names another file, so FullFileName always gives back the
+// path that was described. Both "/" and "\" end the directory part.
+#ifndef VINTRELL_FILEINFO_FILE_INFO_H_
+#define VINTRELL_FILEINFO_FILE_INFO_H_
+
+#include <cstdint>
+
+#include "text/text.h"
+
+namespace vintrell {
+
+struct FileInfo {
+  Text<2> Drive;  // the directory part's first two characters ("c:" on DOS)
+  LongText Dir;   // the rest of the directory part, with its last separator
+  LongText Name;  // up to the first "." after the directory part
+  LongText Ext;   // from that "." on
+  std::int64_t Size = 0;
+  Text<10> Date;  // MM/DD/YYYY, or "  /  /    " when nothing was found
+  Text<8> Time;   // HH:MM:SS, or "  :  :  " when nothing was found
+  std::uint8_t Attr = 0;
+  bool Exists = false;
+  std::int64_t ReadPos = 0;
+  Text<64> Mask;  // kept with the description; nothing reads it
+};
+
+// Fills every field of `info` from `path` (wildcards in its last component
+// take part in the probe) and `mask`. A path that names nothing is no error:
+// it leaves Exists false, Size and Attr 0 and the blank date and time.
+void DescribeFile(FileInfo& info, LongText path, LongText mask);
+
+// Returns Drive, Dir, Name and Ext joined: the described path.
+LongText FullFileName(const FileInfo& info);
+
+// True once ReadPos has reached Size.
+bool AtEndOfFile(const FileInfo& info);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_FILEINFO_FILE_INFO_H_

@@ -1,0 +1,275 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/error_codes.h"
+#include "text/text_helpers.h"
+
+namespace vintrell {
+namespace {
+
+// The one place where a host error becomes a DOS error code.
+int DosCodeFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return kNoError;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOMEM:
+      return kNotEnoughMemory;
+    default:
+      return kDiskReadError;
+  }
+}
+
+std::string WorkingDirectory() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
+
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> components;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view component = path.substr(0, slash);
+    if (!component.empty()) components.push_back(component);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return components;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  }
+  return true;
+}
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
+
+// Matches `name` against `pattern` ("*" any run, "?" any one character),
+// A to Z folded. Backtracks only to the last "*", so it is linear enough.
+bool MatchesFolded(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || LowerChar(pattern[p]) == LowerChar(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string joined = directory;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+// The path that `path` resolves to, or the DOS code of why there is none.
+struct Lookup {
+  std::string path;
+  int error = kNoError;
+};
+
+// Looks `path` up component by component as DOS would; with `wildcards`,
+// "*" and "?" in the last component take part.
+Lookup Resolve(std::string_view path, bool wildcards) {
+  const std::vector<std::string_view> components = Components(path);
+  const bool absolute = !path.empty() && path.front() == '/';
+  const bool wild_last = wildcards && !components.empty() && HasWildcard(components.back());
+  struct stat status;
+  if (!wild_last && ::stat(std::string(path).c_str(), &status) == 0) {
+    return {std::string(path)};  // every component matched exactly
+  }
+  std::string resolved = absolute ? "/" : "";
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string_view component = components[i];
+    const bool last = i + 1 == components.size();
+    const bool wild = last && wild_last;
+    const std::string exact = resolved.empty() ? std::string(component) : Join(resolved, component);
+    if (!wild) {
+      if (::stat(exact.c_str(), &status) == 0) {
+        resolved = exact;
+        continue;
+      }
+      if (errno != ENOENT) return {"", DosCodeFromErrno(errno)};
+    }
+    const std::string directory = resolved.empty() ? "." : resolved;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+      return {"", errno == ENOENT ? kPathNotFound : DosCodeFromErrno(errno)};
+    }
+    std::string best;
+    bool found = false;
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const bool match = wild ? MatchesFolded(component, name) : EqualFolded(component, name);
+      if (match && (!found || name < best)) {
+        best = name;
+        found = true;
+      }
+    }
+    ::closedir(listing);
+    if (!found) return {"", last ? kFileNotFound : kPathNotFound};
+    resolved = resolved.empty() ? best : Join(resolved, best);
+  }
+  if (resolved.empty()) resolved = ".";
+  return {resolved};
+}
+
+DateTimeFields LocalTime(time_t seconds) {
+  tm local{};
+  if (::localtime_r(&seconds, &local) == nullptr) return {};
+  return {.year = static_cast<std::uint16_t>(local.tm_year + 1900),
+          .month = static_cast<std::uint16_t>(local.tm_mon + 1),
+          .day = static_cast<std::uint16_t>(local.tm_mday),
+          .hour = static_cast<std::uint16_t>(local.tm_hour),
+          .minute = static_cast<std::uint16_t>(local.tm_min),
+          .second = static_cast<std::uint16_t>(local.tm_sec)};
+}
+
+}  // namespace
+
+std::string ExpandPath(std::string_view path) {
+  std::string full;
+  if (path.empty() || path.front() != '/') {
+    full = WorkingDirectory();
+    // Without a working directory the name stays relative rather than
+    // being made to name something under the root.
+    if (!full.empty()) full += '/';
+  } else {
+    full = "/";
+  }
+  full += path;
+  std::vector<std::string_view> kept;
+  for (const std::string_view component : Components(full)) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(component);
+  }
+  std::string normal = full.front() == '/' ? "/" : "";
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) normal += '/';
+    normal += kept[i];
+  }
+  return normal.empty() ? "." : normal;
+}
+
+std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
+  const Lookup lookup = Resolve(path, /*wildcards=*/true);
+  struct stat status;
+  if (lookup.error != kNoError || ::stat(lookup.path.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  DirectoryEntry entry;
+  entry.modified = LocalTime(status.st_mtime);
+  if (S_ISDIR(status.st_mode)) {
+    entry.attributes = kDirectoryAttribute;
+    return entry;
+  }
+  entry.size = static_cast<std::int64_t>(status.st_size);
+  if (S_ISREG(status.st_mode)) {
+    entry.attributes = kArchiveAttribute;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      entry.attributes |= kReadOnlyAttribute;
+    }
+  }
+  return entry;
+}
+
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int OpenForReading(std::string_view path, FileHandle& file) {
+  if (file.fd_ >= 0) return kTooManyOpenFiles;
+  const Lookup lookup = Resolve(path, /*wildcards=*/false);
+  if (lookup.error != kNoError) return lookup.error;
+  // O_NONBLOCK keeps a named pipe from hanging the open; regular files
+  // ignore it.
+  const int fd = ::open(lookup.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return DosCodeFromErrno(errno);
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  file.fd_ = fd;
+  return kNoError;
+}
+
+int SeekFile(FileHandle& file, std::int64_t offset) {
+  if (::lseek(file.fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return DosCodeFromErrno(errno);
+  }
+  return kNoError;
+}
+
+int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
+  bytes_read = 0;
+  while (bytes_read < count) {
+    const ssize_t got = ::read(file.fd_, buffer + bytes_read, count - bytes_read);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;  // a pipe with nothing in it: no more now
+      return errno == EBADF ? kInvalidHandle : kDiskReadError;
+    }
+    bytes_read += static_cast<std::size_t>(got);
+  }
+  return kNoError;
+}
+
+int CloseFile(FileHandle& file) {
+  const int fd = file.fd_;
+  file.fd_ = -1;
+  // On Linux the descriptor is gone even when close reports EINTR.
+  if (::close(fd) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
+  return kNoError;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,83 @@
+// Paths and files as a DOS program sees them, on a POSIX host.
+//
+// Names are looked up one component at a time the way DOS finds them: an
+// entry whose name is exactly the component wins; otherwise the first entry,
+// in byte order of names, that equals it with A to Z folded. Files copied
+// from DOS are usually upper case while the lister shows paths in lower case,
+// so FORUMS.DB must be found however it is typed.
+//
+// Every failure is returned as a DOS error code (error_codes.h), never thrown.
+#ifndef VINTRELL_PLATFORM_HOST_FILES_H_
+#define VINTRELL_PLATFORM_HOST_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/date_time_text.h"
+
+namespace vintrell {
+
+// Makes `path` absolute against the working directory and normalises it
+// lexically: "." and ".." components and repeated separators go, as DOS
+// expands a name. A trailing separator is dropped.
+std::string ExpandPath(std::string_view path);
+
+// DOS attribute bits.
+inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
+inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
+inline constexpr std::uint8_t kArchiveAttribute = 0x20;
+
+// What the directory probe found for a path.
+struct DirectoryEntry {
+  std::int64_t size = 0;  // 0 for a directory
+  std::uint8_t attributes = 0;
+  DateTimeFields modified;  // local time
+};
+
+// Finds the entry `path` names, of any kind. "*" and "?" in its last
+// component match any run of characters and any one character, A to Z
+// folded; the first match in byte order of names is taken ("." and ".."
+// never match). Returns nothing when no entry matches.
+std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
+
+// A file opened for reading. Closing is explicit, because its result is
+// reported; a FileHandle that is destroyed open is closed silently.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  friend int OpenForReading(std::string_view path, FileHandle& file);
+  friend int SeekFile(FileHandle& file, std::int64_t offset);
+  friend int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read);
+  friend int CloseFile(FileHandle& file);
+
+  int fd_ = -1;
+};
+
+// Opens the file `path` names, looked up as above but without wildcards, for
+// reading only: a lister never needs more, and asking for more would refuse
+// read-only files and media. A directory gives kAccessDenied.
+[[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file);
+
+// Positions `file` at byte `offset` from its start.
+[[nodiscard]] int SeekFile(FileHandle& file, std::int64_t offset);
+
+// Reads up to `count` bytes, fewer only at the end of the file, and stores
+// how many arrived in `bytes_read`.
+[[nodiscard]] int ReadFile(FileHandle& file, char* buffer, std::size_t count,
+                           std::size_t& bytes_read);
+
+[[nodiscard]] int CloseFile(FileHandle& file);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_PLATFORM_HOST_FILES_H_

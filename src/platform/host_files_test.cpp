@@ -1,0 +1,139 @@
+#include "platform/host_files.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/error_codes.h"
+#include "platform/temp_dir.h"
+
+namespace vintrell {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadAll(const std::string& path) {
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(path, file), kNoError) << path;
+  std::string bytes(100, '\0');
+  std::size_t got = 0;
+  EXPECT_EQ(ReadFile(file, bytes.data(), bytes.size(), got), kNoError);
+  EXPECT_EQ(CloseFile(file), kNoError);
+  bytes.resize(got);
+  return bytes;
+}
+
+TEST(ExpandPathTest, NormalisesLexically) {
+  struct Case {
+    std::string_view path, expected;
+  };
+  const Case cases[] = {
+      {"/a/b/../c//d/./e", "/a/c/d/e"}, {"/..", "/"},          {"/", "/"},
+      {"/a/b/", "/a/b"},                {"/a/./../../b", "/b"}, {"//x", "/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
+
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(ExpandPath("forums.db"), cwd + "/forums.db");
+  EXPECT_EQ(ExpandPath("./x/../forums.db"), cwd + "/forums.db");
+}
+
+TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.path() + "/OZ");
+  WriteFile(dir.path() + "/OZ/FORUMS.DB", "upper");
+  WriteFile(dir.path() + "/OZ/Forums.db", "mixed");
+  WriteFile(dir.path() + "/OZ/other.db", "other");
+
+  // Folded: the first match in byte order ("FORUMS.DB" < "Forums.db").
+  EXPECT_EQ(ReadAll(dir.path() + "/oz/forums.db"), "upper");
+  // An exact name always wins.
+  EXPECT_EQ(ReadAll(dir.path() + "/OZ/Forums.db"), "mixed");
+  EXPECT_EQ(ReadAll(dir.path() + "/oz/OTHER.DB"), "other");
+
+  const auto entry = ProbeEntry(dir.path() + "/oz/forums.db");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->size, 5);
+  EXPECT_EQ(entry->attributes & kArchiveAttribute, kArchiveAttribute);
+  EXPECT_GE(entry->modified.year, 2000);
+}
+
+TEST(HostFilesTest, WildcardsTakePartInTheProbeOnly) {
+  const TempDir dir;
+  WriteFile(dir.path() + "/b.db", "12");
+  WriteFile(dir.path() + "/A.DB", "1");
+  WriteFile(dir.path() + "/c.txt", "123");
+
+  struct Case {
+    std::string_view pattern;
+    std::int64_t size;  // -1: no match
+  };
+  const Case cases[] = {{"*.db", 1}, {"?.DB", 1}, {"b*", 2}, {"*.TXT", 3},
+                        {"*x*", 3},  {"*.dbx", -1}, {"??.db", -1}, {"*", 1}};
+  for (const Case& c : cases) {
+    const auto entry = ProbeEntry(dir.path() + "/" + std::string(c.pattern));
+    EXPECT_EQ(entry ? entry->size : -1, c.size) << c.pattern;
+  }
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(dir.path() + "/*.db", file), kFileNotFound);
+}
+
+TEST(HostFilesTest, DirectoriesAndFailuresGiveDosCodes) {
+  const TempDir dir;
+  const auto entry = ProbeEntry(dir.path());
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->size, 0);
+  EXPECT_EQ(entry->attributes, kDirectoryAttribute);
+  EXPECT_FALSE(ProbeEntry(dir.path() + "/missing"));
+
+  WriteFile(dir.path() + "/file", "x");
+  struct Case {
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {dir.path() + "/missing.db", kFileNotFound},
+      {dir.path() + "/missing/forums.db", kPathNotFound},
+      {dir.path() + "/file/forums.db", kPathNotFound},
+      {dir.path(), kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    FileHandle file;
+    EXPECT_EQ(OpenForReading(c.path, file), c.code) << c.path;
+    EXPECT_FALSE(file.is_open());
+  }
+}
+
+TEST(HostFilesTest, SeekAndReadShortAtTheEnd) {
+  const TempDir dir;
+  WriteFile(dir.path() + "/f", "0123456789");
+  FileHandle file;
+  ASSERT_EQ(OpenForReading(dir.path() + "/f", file), kNoError);
+  ASSERT_EQ(SeekFile(file, 7), kNoError);
+  char buffer[16];
+  std::size_t got = 0;
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), kNoError);
+  EXPECT_EQ(std::string(buffer, got), "789");
+  ASSERT_EQ(SeekFile(file, 100), kNoError);
+  ASSERT_EQ(ReadFile(file, buffer, sizeof buffer, got), kNoError);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(CloseFile(file), kNoError);
+}
+
+TEST(HostFilesTest, AReadOnlyFileOpens) {
+  const TempDir dir;
+  const std::string path = dir.path() + "/FORUMS.DB";
+  WriteFile(path, "ro");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadAll(path), "ro");
+  EXPECT_EQ(ProbeEntry(path)->attributes, kArchiveAttribute | kReadOnlyAttribute);
+}
+
+}  // namespace
+}  // namespace vintrell

@@ -1,0 +1,73 @@
+// Output is the one writer every line of the program goes through. It keeps
+// a large buffer, hands it to its Sink whole when it fills, ends every line
+// with CR LF on every host, and writes bytes unchanged: trailing blanks and
+// NULs included.
+//
+// A failed write makes the error sticky: later writes do nothing, and the
+// next line end (or Finish) hands the code to the failure stop, which ends
+// the program. Formatting code therefore never checks anything itself.
+#ifndef VINTRELL_PLATFORM_OUTPUT_H_
+#define VINTRELL_PLATFORM_OUTPUT_H_
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace vintrell {
+
+// Where an Output's buffer goes.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Writes all of `bytes`; returns 0, or the DOS error code of the failure.
+  virtual int Write(std::string_view bytes) = 0;
+};
+
+class Output {
+ public:
+  // Called with the error code once a failed write is detected; it is
+  // expected not to return.
+  using FailureStop = void (*)(int code);
+
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Keeps references to `sink`; both must outlive the Output.
+  Output(Sink& sink, FailureStop stop) : sink_(sink), stop_(stop) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+      std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteThroughFullBuffers(bytes);
+    }
+  }
+  void Write(char c) { Write(std::string_view(&c, 1)); }
+
+  // Writes CR LF, then tests the error state.
+  void EndLine() {
+    Write("\r\n");
+    if (error_ != 0) stop_(error_);
+  }
+
+  // Hands what is buffered to the sink and tests the error state.
+  void Finish();
+
+  int error() const { return error_; }
+
+ private:
+  void WriteThroughFullBuffers(std::string_view bytes);
+  void Flush();
+
+  Sink& sink_;
+  FailureStop stop_;
+  int error_ = 0;
+  std::size_t used_ = 0;
+  char buffer_[kBufferSize];
+};
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_PLATFORM_OUTPUT_H_
