@@ -1,0 +1,96 @@
+#include "lister/driver.h"
+
+#include "fileinfo/messages.h"
+#include "forumfile/forum_block.h"
+#include "lister/listing_loop.h"
+#include "lister/options.h"
+#include "platform/standard_streams.h"
+
+#ifndef VINTRELL_VERSION
+#error "the build must define VINTRELL_VERSION"
+#endif
+
+namespace vintrell {
+namespace {
+
+constexpr int kFailureExitCode = 1;
+
+constexpr std::string_view kBanner =
+    "Vintrell - Lister for OzCIS 1.2a FORUMS.DB file - version " VINTRELL_VERSION;
+
+constexpr std::string_view kUsage[] = {
+    "usage:",
+    "   vintrell [d:\\path\\]forums.db [CONdensed] [FORum=<list>]",
+    "",
+    "   CON    will produce a condensed list of forum names",
+    "   FOR=   allows you to specify a group of forum names to list",
+    "          there must be no spaces in the group of forum names",
+    "",
+    "examples:",
+    "   vintrell forums.db",
+    "      prints out all forums in full format",
+    "",
+    "   vintrell c:\\oz\\forums.db con",
+    "      prints out all forums in condensed format",
+    "",
+    "   vintrell forums.db for=ibmcom,dbase,pascal",
+    "      prints out listed forums in full format",
+};
+
+void WriteLine(Output& out, std::string_view line) {
+  out.Write(line);
+  out.EndLine();
+}
+
+// Reads the options into `state` and writes the forums line.
+void TakeOptions(Output& out, ListerState& state, std::span<const std::string_view> parameters) {
+  const ListerOptions options = ReadOptions(parameters);
+  state.Condensed = options.condensed;
+  state.Filtering = options.filtering;
+  state.ForumList = LongText();
+  if (!state.Filtering) {
+    WriteLine(out, "forums     : all");
+    return;
+  }
+  if (options.forum_list.empty()) {
+    StopWithMessage(out, LongText("no forum names found"), kFailureExitCode);
+  }
+  // A cut list would select other forums than the ones asked for.
+  if (options.forum_list.size() > kMaxTextLength) {
+    StopWithMessage(out, LongText("forum list too long"), kFailureExitCode);
+  }
+  state.ForumList = LongText(options.forum_list);
+  out.Write("forums     : ");
+  WriteLine(out, state.ForumList.view());
+}
+
+}  // namespace
+
+void RedirectOutput() {
+  const int code = CheckStandardOutput();
+  if (code != 0) RunTimeErrorStop(code);
+}
+
+void RestoreOutput(Output& out) { out.Finish(); }
+
+int RunLister(Output& out, ListerState& state, std::span<const std::string_view> parameters) {
+  RedirectOutput();
+  out.EndLine();
+  WriteLine(out, kBanner);
+  out.EndLine();
+  if (parameters.empty()) {
+    for (const std::string_view line : kUsage) WriteLine(out, line);
+    out.Finish();
+    return 0;
+  }
+  NewForumBlock(state.Block, state.ForumFile);
+  OpenForumFile(out, *state.Block, parameters.front());
+  TakeOptions(out, state, parameters);
+  ReadForumBlock(out, *state.Block);
+  ListForums(out, state);
+  FreeForumBlock(state.Block);
+  RestoreOutput(out);
+  return 0;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,26 @@
+#include <string_view>
+#include <vector>
+
+#include "fileinfo/messages.h"
+#include "housekeeping/tick_count.h"
+#include "lister/driver.h"
+#include "lister/lister_state.h"
+#include "platform/output.h"
+#include "platform/standard_streams.h"
+
+namespace {
+
+// The run's one state and one output, alive until the process ends: a stop
+// anywhere still finds them.
+vintrell::ListerState state;
+vintrell::StandardOutputSink standard_output;
+vintrell::Output out(standard_output, vintrell::RunTimeErrorStop);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vintrell::AdjustTickCount();
+  vintrell::LastIoError = 0;
+  const std::vector<std::string_view> parameters(argv + 1, argv + argc);
+  return vintrell::RunLister(out, state, parameters);
+}

@@ -1,0 +1,42 @@
+#include "lister/options.h"
+
+#include <optional>
+
+#include "text/text_helpers.h"
+
+namespace vintrell {
+namespace {
+
+// True when `parameter` begins with `prefix` (lower case), A to Z folded.
+bool StartsWithFolded(std::string_view parameter, std::string_view prefix) {
+  if (parameter.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (LowerChar(parameter[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ListerOptions ReadOptions(std::span<const std::string_view> parameters) {
+  ListerOptions options;
+  std::optional<std::string_view> forum_form, for_form;
+  for (const std::string_view parameter : parameters) {
+    if (StartsWithFolded(parameter, "con")) options.condensed = true;
+    if (!forum_form && StartsWithFolded(parameter, "forum=")) {
+      forum_form = parameter.substr(6);
+    } else if (!for_form && StartsWithFolded(parameter, "for=")) {
+      for_form = parameter.substr(4);
+    }
+  }
+  const std::optional<std::string_view> list = forum_form ? forum_form : for_form;
+  if (list) {
+    options.filtering = true;
+    const std::string_view rest = list->substr(0, list->find(' '));
+    options.forum_list.reserve(rest.size());
+    for (const char c : rest) options.forum_list.push_back(LowerChar(c));
+  }
+  return options;
+}
+
+}  // namespace vintrell
