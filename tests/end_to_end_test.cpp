@@ -43,7 +43,9 @@ RecordBytes Forum(const std::string& name, const std::string& go_word) {
 std::string RowOf(int number, const std::string& name, const std::string& go_word) {
   std::string row = std::to_string(number);
   row = std::string(row.size() < 3 ? 3 - row.size() : 0, ' ') + row;
-  auto pad = [](std::string s, std::size_t n) { return s.substr(0, n) + std::string(n - std::min(n, s.size()), ' '); };
+  auto pad = [](const std::string& s, std::size_t n) {
+    return s.substr(0, n) + std::string(n - std::min(n, s.size()), ' ');
+  };
   return row + " " + pad(name, 20) + " CIS:" + pad(go_word, 10) + " Yes " + pad("C:\\OZ", 10) +
          " " + pad("Tess Ander", 24);
 }
@@ -69,37 +71,31 @@ class EndToEnd : public testing::Test {
 TEST_F(EndToEnd, UsageTextWithoutParameters) {
   const RunResult result = Run({});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out,
-            kBannerLines + Crlf({"usage:",
-                                 "   vintrell [d:\\path\\]forums.db [CONdensed] [FORum=<list>]",
-                                 "",
-                                 "   CON    will produce a condensed list of forum names",
-                                 "   FOR=   allows you to specify a group of forum names to list",
-                                 "          there must be no spaces in the group of forum names",
-                                 "",
-                                 "examples:",
-                                 "   vintrell forums.db",
-                                 "      prints out all forums in full format",
-                                 "",
-                                 "   vintrell c:\\oz\\forums.db con",
-                                 "      prints out all forums in condensed format",
-                                 "",
-                                 "   vintrell forums.db for=ibmcom,dbase,pascal",
-                                 "      prints out listed forums in full format"}));
+  EXPECT_EQ(
+      result.out,
+      kBannerLines +
+          Crlf({"usage:", "   vintrell [d:\\path\\]forums.db [CONdensed] [FORum=<list>]", "",
+                "   CON    will produce a condensed list of forum names",
+                "   FOR=   allows you to specify a group of forum names to list",
+                "          there must be no spaces in the group of forum names", "",
+                "examples:", "   vintrell forums.db", "      prints out all forums in full format",
+                "", "   vintrell c:\\oz\\forums.db con",
+                "      prints out all forums in condensed format", "",
+                "   vintrell forums.db for=ibmcom,dbase,pascal",
+                "      prints out listed forums in full format"}));
   EXPECT_EQ(result.err, "");
 }
 
 TEST_F(EndToEnd, CondensedAndFullListingsOfATypicalFile) {
-  const std::string shown =
-      Fixture("FORUMS.DB", FileBytes({Forum("IBM Communications Forum", "IBMCOM"),
-                                      Forum("dBASE Forum", "DBASE")}));
+  const std::string shown = Fixture(
+      "FORUMS.DB",
+      FileBytes({Forum("IBM Communications Forum", "IBMCOM"), Forum("dBASE Forum", "DBASE")}));
   const RunResult condensed = Run({"forums.db", "con"});
   EXPECT_EQ(condensed.exit_code, 0);
-  EXPECT_EQ(condensed.out, kBannerLines +
-                               Crlf({shown + ", 2 records", "forums     : all"}) +
-                               kCondensedHeader +
-                               Crlf({RowOf(1, "IBM Communications Forum", "IBMCOM"),
-                                     RowOf(2, "dBASE Forum", "DBASE")}));
+  EXPECT_EQ(
+      condensed.out,
+      kBannerLines + Crlf({shown + ", 2 records", "forums     : all"}) + kCondensedHeader +
+          Crlf({RowOf(1, "IBM Communications Forum", "IBMCOM"), RowOf(2, "dBASE Forum", "DBASE")}));
 
   const RunResult full = Run({"forums.db"});
   EXPECT_EQ(full.exit_code, 0);
@@ -114,10 +110,9 @@ TEST_F(EndToEnd, CondensedAndFullListingsOfATypicalFile) {
 }
 
 TEST_F(EndToEnd, OptionsAndTheForumsLine) {
-  const std::string shown = Fixture("forums.db", FileBytes({Forum("IBM", "IBMCOM"),
-                                                            Forum("Base", "BASE"),
-                                                            Forum("Pascal", "PASCAL"),
-                                                            Forum("No GO word", "")}));
+  const std::string shown =
+      Fixture("forums.db", FileBytes({Forum("IBM", "IBMCOM"), Forum("Base", "BASE"),
+                                      Forum("Pascal", "PASCAL"), Forum("No GO word", "")}));
   const std::string count_line = shown + ", 4 records";
   struct Case {
     std::vector<std::string> arguments;
@@ -151,8 +146,7 @@ TEST_F(EndToEnd, OptionsAndTheForumsLine) {
 }
 
 TEST_F(EndToEnd, ForumListFailuresComeAfterTheCountLine) {
-  const std::string count_line = Fixture("forums.db", FileBytes({Forum("A", "A")})) +
-                                 ", 1 records";
+  const std::string count_line = Fixture("forums.db", FileBytes({Forum("A", "A")})) + ", 1 records";
   struct Case {
     std::vector<std::string> arguments;
     std::string line;
@@ -182,17 +176,19 @@ TEST_F(EndToEnd, RecordCountsAcrossBlocks) {
     for (int i = 1; i <= count; ++i) rows.push_back(RowOf(i, "F" + std::to_string(i), "g"));
     const RunResult result = Run({name, "con"});
     EXPECT_EQ(result.exit_code, 0) << count;
-    EXPECT_EQ(result.out, kBannerLines +
-                              Crlf({shown + ", " + std::to_string(count) + " records",
-                                    "forums     : all"}) +
-                              kCondensedHeader + Crlf(rows))
+    EXPECT_EQ(result.out,
+              kBannerLines +
+                  Crlf({shown + ", " + std::to_string(count) + " records", "forums     : all"}) +
+                  kCondensedHeader + Crlf(rows))
         << count;
   }
 }
 
 TEST_F(EndToEnd, FilteredRowsKeepTheirNumbers) {
   std::vector<RecordBytes> records;
-  for (int i = 1; i <= 5; ++i) records.push_back(Forum("F" + std::to_string(i), "W" + std::to_string(i)));
+  for (int i = 1; i <= 5; ++i) {
+    records.push_back(Forum("F" + std::to_string(i), "W" + std::to_string(i)));
+  }
   Fixture("forums.db", FileBytes(records));
   const RunResult result = Run({"forums.db", "con", "for=w2,w4"});
   EXPECT_EQ(result.exit_code, 0);

@@ -17,9 +17,9 @@
 namespace vintrell {
 
 struct RunResult {
-  int exit_code = -1;     // -1 when ended by a signal
+  int exit_code = -1;  // -1 when ended by a signal
   int signal = 0;
-  std::string out;        // standard output, unless it went elsewhere
+  std::string out;  // standard output, unless it went elsewhere
   std::string err;
 };
 
@@ -72,7 +72,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     ::close(err_fd);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);

@@ -52,7 +52,7 @@ TEST(DescribeFileTest, AMissingFileHasTheBlankForms) {
 TEST(DescribeFileTest, FilesDirectoriesAndWildcards) {
   const TempDir dir;
   std::ofstream(dir.path() + "/FORUMS.DB") << std::string(1280, 'x');
-  std::ofstream(dir.path() + "/EMPTY.DB");
+  { std::ofstream empty(dir.path() + "/EMPTY.DB"); }
 
   FileInfo info;
   DescribeFile(info, LongText(dir.path() + "/forums.db"), LongText());

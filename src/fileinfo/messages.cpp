@@ -131,8 +131,7 @@ void WriteMessageLines(Output& out, LongText message, std::string_view outside_t
   }
 }
 
-void StopWithMessage(Output& out, LongText message, int exit_code,
-                     std::string_view outside_text) {
+void StopWithMessage(Output& out, LongText message, int exit_code, std::string_view outside_text) {
   WriteMessageLines(out, message, outside_text);
   out.Finish();
   ExitProcess(exit_code);

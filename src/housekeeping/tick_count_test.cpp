@@ -11,8 +11,12 @@ TEST(TickCountTest, TicksSinceMidnight) {
     std::uint32_t ticks;
   };
   const Case cases[] = {
-      {{0, 0, 0, 0}, 0},          {{0, 0, 1, 0}, 18},         {{0, 0, 0, 6}, 1},
-      {{1, 0, 0, 0}, 65543},      {{12, 0, 0, 0}, 786520},    {{23, 59, 59, 99}, 1573039},
+      {{0, 0, 0, 0}, 0},
+      {{0, 0, 1, 0}, 18},
+      {{0, 0, 0, 6}, 1},
+      {{1, 0, 0, 0}, 65543},
+      {{12, 0, 0, 0}, 786520},
+      {{23, 59, 59, 99}, 1573039},
       // The exact product is 356,678.9999997861; double precision keeps it
       // below the whole number, as exact arithmetic does.
       {{5, 26, 30, 77}, 356678},

@@ -63,12 +63,11 @@ TEST(ListingHeaderTest, BothLayouts) {
     ListingHeader(out, condensed);
     out.Finish();
     const std::string expected =
-        condensed
-            ? "\r\nCondensed listing\r\n\r\n"
-              "  # Forum name           Srv:GO Word    Inc Path       User Name\r\n"
-              "--- -------------------- -------------- --- ---------- "
-              "------------------------\r\n"
-            : "\r\nFull listing\r\n\r\n";
+        condensed ? "\r\nCondensed listing\r\n\r\n"
+                    "  # Forum name           Srv:GO Word    Inc Path       User Name\r\n"
+                    "--- -------------------- -------------- --- ---------- "
+                    "------------------------\r\n"
+                  : "\r\nFull listing\r\n\r\n";
     EXPECT_EQ(sink.text, expected) << condensed;
   }
 }
@@ -206,24 +205,15 @@ TEST(FullReportTest, EveryFieldLandsOnItsLine) {
   const std::vector<std::string> lines = Report(record, 123456);
   ASSERT_EQ(lines.size(), 38u);
   const std::pair<int, std::string> expected[] = {
-      {1, "123456 Twenty-five characters!!!"},
-      {3, "      GO Word       : twelve-chars"},
-      {15, "      Read new      : rn"},
-      {16, "      Quick scan    : qs"},
-      {17, "      Reset HMN     : AfterQS "},
-      {18, "      Purge by      : Days     "},
-      {19, "      Purge count   : 255"},
-      {20, "      Save .PRG     : Yes"},
-      {22, "      REA WAI Pass1 : Yes"},
-      {23, "      Send on Pass1 : Yes"},
-      {24, "      DL on Pass1   : No "},
-      {26, "      Perm script   : perm"},
-      {27, "      REA WAI Pass2 : Yes"},
-      {29, "      New HMN       : hmn"},
-      {32, "      Long Scans    : ls"},
-      {34, "      Short Scans   : ss"},
-      {35, "      Announcements : ann"},
-      {36, "      Def. Sections : def"},
+      {1, "123456 Twenty-five characters!!!"}, {3, "      GO Word       : twelve-chars"},
+      {15, "      Read new      : rn"},        {16, "      Quick scan    : qs"},
+      {17, "      Reset HMN     : AfterQS "},  {18, "      Purge by      : Days     "},
+      {19, "      Purge count   : 255"},       {20, "      Save .PRG     : Yes"},
+      {22, "      REA WAI Pass1 : Yes"},       {23, "      Send on Pass1 : Yes"},
+      {24, "      DL on Pass1   : No "},       {26, "      Perm script   : perm"},
+      {27, "      REA WAI Pass2 : Yes"},       {29, "      New HMN       : hmn"},
+      {32, "      Long Scans    : ls"},        {34, "      Short Scans   : ss"},
+      {35, "      Announcements : ann"},       {36, "      Def. Sections : def"},
       {37, "      Temp Script   : tmp"},
   };
   for (const auto& [line, text] : expected) EXPECT_EQ(lines[line - 1], text) << line;

@@ -13,9 +13,9 @@ TEST(ForumSelectedTest, SubstringOfTheLowerCasedGoWord) {
     std::string_view go_word;
     bool selected;
   };
-  const Case cases[] = {{"IBMCOM", true}, {"ibm", true},  {"COM", true},   {"DBASE", true},
-                        {"BASE", true},   {"m,d", true},  {"PASCAL", false}, {"", false},
-                        {"ibmcom,dbase,", false}};
+  const Case cases[] = {{"IBMCOM", true},  {"ibm", true},  {"COM", true},
+                        {"DBASE", true},   {"BASE", true}, {"m,d", true},
+                        {"PASCAL", false}, {"", false},    {"ibmcom,dbase,", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(ForumSelected(state, c.go_word), c.selected) << c.go_word;
   }

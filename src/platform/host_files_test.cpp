@@ -34,8 +34,8 @@ TEST(ExpandPathTest, NormalisesLexically) {
     std::string_view path, expected;
   };
   const Case cases[] = {
-      {"/a/b/../c//d/./e", "/a/c/d/e"}, {"/..", "/"},          {"/", "/"},
-      {"/a/b/", "/a/b"},                {"/a/./../../b", "/b"}, {"//x", "/x"},
+      {"/a/b/../c//d/./e", "/a/c/d/e"}, {"/..", "/"},  {"/", "/"}, {"/a/b/", "/a/b"},
+      {"/a/./../../b", "/b"},           {"//x", "/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
 
@@ -74,7 +74,7 @@ TEST(HostFilesTest, WildcardsTakePartInTheProbeOnly) {
     std::string_view pattern;
     std::int64_t size;  // -1: no match
   };
-  const Case cases[] = {{"*.db", 1}, {"?.DB", 1}, {"b*", 2}, {"*.TXT", 3},
+  const Case cases[] = {{"*.db", 1}, {"?.DB", 1},   {"b*", 2},     {"*.TXT", 3},
                         {"*x*", 3},  {"*.dbx", -1}, {"??.db", -1}, {"*", 1}};
   for (const Case& c : cases) {
     const auto entry = ProbeEntry(dir.path() + "/" + std::string(c.pattern));

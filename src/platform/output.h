@@ -29,7 +29,7 @@ class Output {
   // expected not to return.
   using FailureStop = void (*)(int code);
 
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   // Keeps references to `sink`; both must outlive the Output.
   Output(Sink& sink, FailureStop stop) : sink_(sink), stop_(stop) {}

@@ -71,7 +71,7 @@ TEST(RealTextTest, QuotientsAreExactForAnyFileSize) {
 }
 
 TEST(RealTextTest, EverySizeBelowAFewRecordsMatchesExactDecimalRounding) {
-  for (std::int64_t size = 0; size < std::int64_t{4 * 640}; ++size) {
+  for (std::int64_t size = 0; size < 4 * std::int64_t{640}; ++size) {
     // size/640 * 1000 = size * 25 / 16; round half up on that quotient.
     const std::int64_t thousandths = (size * 25 * 2 + 16) / 32;
     std::string expected = std::to_string(thousandths / 1000) + ".";
