@@ -154,7 +154,7 @@ Lookup Resolve(std::string_view path, bool wildcards) {
     if (!found) return {"", last ? kFileNotFound : kPathNotFound};
     resolved = resolved.empty() ? best : Join(resolved, best);
   }
-  if (resolved.empty()) resolved = ".";
+  if (resolved.empty()) return {std::string(".")};
   return {resolved};
 }
 

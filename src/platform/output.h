@@ -37,7 +37,9 @@ class Output {
   Output& operator=(const Output&) = delete;
 
   void Write(std::string_view bytes) {
-    if (bytes.size() <= kBufferSize - used_) {
+    // Written so that a piece known to be larger than the buffer folds the
+    // fast path away at compile time.
+    if (bytes.size() <= kBufferSize && used_ <= kBufferSize - bytes.size()) {
       std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
