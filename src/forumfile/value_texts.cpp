@@ -1,15 +1,28 @@
 #include "forumfile/value_texts.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace vintrell {
 namespace {
 
+// Every text of a table fills the table's width exactly.
+template <std::size_t Width, std::size_t Rows>
+constexpr bool AllOfWidth(const std::array<std::string_view, Rows>& table) {
+  for (const std::string_view text : table) {
+    if (text.size() != Width) return false;
+  }
+  return true;
+}
+
 // Returns table[code], or the table's last text for any code past the others.
-template <std::size_t Capacity, std::size_t Rows>
-Text<Capacity> LookUp(const std::array<std::string_view, Rows>& table, std::uint8_t code) {
-  return Text<Capacity>(code < Rows - 1 ? table[code] : table[Rows - 1]);
+template <std::size_t Width, std::size_t Rows>
+Text<Width> LookUp(const std::array<std::string_view, Rows>& table, std::uint8_t code) {
+  Text<Width> text;
+  std::memcpy(text.buffer(), (code < Rows - 1 ? table[code] : table[Rows - 1]).data(), Width);
+  text.SetSize(Width);
+  return text;
 }
 
 constexpr std::array<std::string_view, 4> kPromptModes = {"Never  ", "Always ", "Ask    ",
@@ -18,6 +31,9 @@ constexpr std::array<std::string_view, 4> kPassModes = {"Never   ", "Always  ", 
                                                         "Unknown "};
 constexpr std::array<std::string_view, 6> kPurgeModes = {"Always   ", "Never    ", "Sessions ",
                                                          "Days     ", "Manual   ", "Unknown  "};
+
+static_assert(AllOfWidth<7>(kPromptModes) && AllOfWidth<8>(kPassModes) &&
+              AllOfWidth<9>(kPurgeModes));
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "lister/listing_formats.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "forumfile/value_texts.h"
@@ -9,19 +10,60 @@
 namespace vintrell {
 namespace {
 
-void WriteNumber(Output& out, RecordNumber number, int width) {
-  out.Write(IntText(static_cast<std::int64_t>(number), width).view());
+// Every piece of a row or a report is built straight into the output's
+// buffer: the listing is the program's hot path, and most of it is fixed
+// text of known length.
+
+// The most a condensed row can take: a 20-digit number, a Service whose
+// length byte claims 255, the fixed columns and the line end.
+constexpr std::size_t kMaxRowBytes = 20 + 1 + 20 + 1 + 255 + 1 + 10 + 1 + 3 + 1 + 10 + 1 + 24 + 2;
+// The most a report can take: 38 lines of a label and a 255-character value.
+constexpr std::size_t kMaxReportBytes = 38 * (22 + 255 + 2);
+static_assert(kMaxReportBytes <= Output::kBufferSize);
+
+char* Put(char* p, std::string_view chars) { return CopyChars(p, chars); }
+
+// Fixed texts: their length is known here, so the copy is a few moves.
+template <std::size_t N>
+char* Put(char* p, const char (&literal)[N]) {
+  std::memcpy(p, literal, N - 1);
+  return p + N - 1;
 }
 
-// One label line of the full report: the 22-character label, then the value.
-void LabelLine(Output& out, std::string_view label, std::string_view value) {
-  out.Write(label);
-  out.Write(value);
-  out.EndLine();
+// Value texts of one fixed width: YesNoText is always 3 characters, each
+// value-text table's texts all fill their capacity. Copying the known width
+// spares a variable-length copy per line.
+// REQUIRES: text.size() == W.
+template <std::size_t W, std::size_t N>
+char* PutWidth(char* p, const Text<N>& text) {
+  std::memcpy(p, text.data(), W);
+  return p + W;
+}
+
+char* PutFlag(char* p, std::uint8_t flag) { return PutWidth<3>(p, YesNoText(flag)); }
+
+char* EndLine(char* p) { return Put(p, "\r\n"); }
+
+// One label line of the full report: the 22-character label, the value.
+template <std::size_t N>
+char* LabelLine(char* p, const char (&label)[N], std::string_view value) {
+  static_assert(N - 1 == 22, "labels are 22 characters");
+  return EndLine(Put(Put(p, label), value));
 }
 template <std::size_t N>
-void LabelLine(Output& out, std::string_view label, const Text<N>& value) {
-  LabelLine(out, label, value.view());
+char* FlagLine(char* p, const char (&label)[N], std::uint8_t flag) {
+  static_assert(N - 1 == 22, "labels are 22 characters");
+  return EndLine(PutFlag(Put(p, label), flag));
+}
+template <std::size_t W, std::size_t N>
+char* ValueTextLine(char* p, const char (&label)[N], const Text<W>& value) {
+  static_assert(N - 1 == 22, "labels are 22 characters");
+  return EndLine(PutWidth<W>(Put(p, label), value));
+}
+
+void WriteLine(Output& out, std::string_view line) {
+  out.Write(line);
+  out.EndLine();
 }
 
 }  // namespace
@@ -29,81 +71,76 @@ void LabelLine(Output& out, std::string_view label, const Text<N>& value) {
 void ListingHeader(Output& out, bool condensed) {
   out.EndLine();
   if (condensed) {
-    out.Write("Condensed listing");
+    WriteLine(out, "Condensed listing");
     out.EndLine();
-    out.EndLine();
-    out.Write("  # Forum name           Srv:GO Word    Inc Path       User Name");
-    out.EndLine();
-    out.Write("--- -------------------- -------------- --- ---------- ------------------------");
-    out.EndLine();
+    WriteLine(out, "  # Forum name           Srv:GO Word    Inc Path       User Name");
+    WriteLine(out, "--- -------------------- -------------- --- ---------- ------------------------");
   } else {
-    out.Write("Full listing");
-    out.EndLine();
+    WriteLine(out, "Full listing");
     out.EndLine();
   }
 }
 
 void CondensedRow(Output& out, const ForumRecord& record, RecordNumber number) {
-  WriteNumber(out, number, 3);
-  out.Write(' ');
-  out.Write(PadText(LongText(record.ForumName()), ' ', 20).view());
-  out.Write(' ');
-  out.Write(record.Service());
-  out.Write(':');
-  out.Write(PadText(LongText(record.GoWord()), ' ', 10).view());
-  out.Write(' ');
-  out.Write(YesNoText(record.Pass1Active()).view());
-  out.Write(' ');
-  out.Write(FitText(LongText(record.Path()), 10).view());
-  out.Write(' ');
-  out.Write(FitText(LongText(record.UserName()), 24).view());
-  out.EndLine();
+  char* p = out.Reserve(kMaxRowBytes);
+  p = IntTextTo(p, static_cast<std::int64_t>(number), 3);
+  *p++ = ' ';
+  p = PadTextTo(p, record.ForumName(), ' ', 20);
+  *p++ = ' ';
+  p = Put(p, record.Service());
+  *p++ = ':';
+  p = PadTextTo(p, record.GoWord(), ' ', 10);
+  *p++ = ' ';
+  p = PutFlag(p, record.Pass1Active());
+  *p++ = ' ';
+  p = FitTextTo(p, record.Path(), 10);
+  *p++ = ' ';
+  p = FitTextTo(p, record.UserName(), 24);
+  out.Commit(EndLine(p));
 }
 
 void FullReport(Output& out, const ForumRecord& r, RecordNumber number) {
-  WriteNumber(out, number, 1);
-  out.Write(' ');
-  out.Write(r.ForumName());
-  out.EndLine();
-  out.Write("   ** Forum Configuration");
-  out.EndLine();
-  LabelLine(out, "      GO Word       : ", r.GoWord());
-  LabelLine(out, "      Service       : ", r.Service());
-  LabelLine(out, "      Path          : ", r.Path());
-  LabelLine(out, "      SAV File      : ", r.SavFile());
-  LabelLine(out, "      User name     : ", r.UserName());
-  LabelLine(out, "      Rem dupes     : ", YesNoText(r.RemDupes()));
-  LabelLine(out, "      Save Out Box  : ", YesNoText(r.SaveOutBox()));
-  LabelLine(out, "      Method        : ", PromptModeText(r.Method()));
-  out.EndLine();
-  out.Write("   ** Pass Option Settings");
-  out.EndLine();
-  LabelLine(out, "      Pass1 Active  : ", YesNoText(r.Pass1Active()));
-  LabelLine(out, "      Pass2 pending : ", YesNoText(r.Pass2Pending()));
-  LabelLine(out, "      Read new      : ", r.ReadNew());
-  LabelLine(out, "      Quick scan    : ", r.QuickScan());
-  LabelLine(out, "      Reset HMN     : ", PassModeText(r.ResetHmn()));
-  LabelLine(out, "      Purge by      : ", PurgeModeText(r.PurgeBy()));
-  LabelLine(out, "      Purge count   : ", IntText(r.PurgeCount(), 3));
-  LabelLine(out, "      Save .PRG     : ", YesNoText(r.SavePrg()));
-  out.EndLine();
-  LabelLine(out, "      REA WAI Pass1 : ", YesNoText(r.ReaWaiPass1()));
-  LabelLine(out, "      Send on Pass1 : ", YesNoText(r.SendOnPass1()));
-  LabelLine(out, "      DL on Pass1   : ", YesNoText(r.DlOnPass1()));
-  LabelLine(out, "      UL on Pass1   : ", YesNoText(r.UlOnPass1()));
-  LabelLine(out, "      Perm script   : ", r.PermScript());
-  LabelLine(out, "      REA WAI Pass2 : ", YesNoText(r.ReaWaiPass2()));
-  out.EndLine();
-  LabelLine(out, "      New HMN       : ", r.NewHmn());
-  LabelLine(out, "      Get names     : ", YesNoText(r.GetNames()));
-  LabelLine(out, "      Set Options   : ", YesNoText(r.SetOptions()));
-  LabelLine(out, "      Long Scans    : ", r.LongScans());
-  LabelLine(out, "      Update libs   : ", YesNoText(r.UpdateLibs()));
-  LabelLine(out, "      Short Scans   : ", r.ShortScans());
-  LabelLine(out, "      Announcements : ", r.Announcements());
-  LabelLine(out, "      Def. Sections : ", r.DefSections());
-  LabelLine(out, "      Temp Script   : ", r.TempScript());
-  out.EndLine();
+  char* p = out.Reserve(kMaxReportBytes);
+  p = IntTextTo(p, static_cast<std::int64_t>(number), 1);
+  *p++ = ' ';
+  p = EndLine(Put(p, r.ForumName()));
+  p = EndLine(Put(p, "   ** Forum Configuration"));
+  p = LabelLine(p, "      GO Word       : ", r.GoWord());
+  p = LabelLine(p, "      Service       : ", r.Service());
+  p = LabelLine(p, "      Path          : ", r.Path());
+  p = LabelLine(p, "      SAV File      : ", r.SavFile());
+  p = LabelLine(p, "      User name     : ", r.UserName());
+  p = FlagLine(p, "      Rem dupes     : ", r.RemDupes());
+  p = FlagLine(p, "      Save Out Box  : ", r.SaveOutBox());
+  p = ValueTextLine(p, "      Method        : ", PromptModeText(r.Method()));
+  p = EndLine(p);
+  p = EndLine(Put(p, "   ** Pass Option Settings"));
+  p = FlagLine(p, "      Pass1 Active  : ", r.Pass1Active());
+  p = FlagLine(p, "      Pass2 pending : ", r.Pass2Pending());
+  p = LabelLine(p, "      Read new      : ", r.ReadNew());
+  p = LabelLine(p, "      Quick scan    : ", r.QuickScan());
+  p = ValueTextLine(p, "      Reset HMN     : ", PassModeText(r.ResetHmn()));
+  p = ValueTextLine(p, "      Purge by      : ", PurgeModeText(r.PurgeBy()));
+  p = EndLine(IntTextTo(Put(p, "      Purge count   : "), r.PurgeCount(), 3));
+  p = FlagLine(p, "      Save .PRG     : ", r.SavePrg());
+  p = EndLine(p);
+  p = FlagLine(p, "      REA WAI Pass1 : ", r.ReaWaiPass1());
+  p = FlagLine(p, "      Send on Pass1 : ", r.SendOnPass1());
+  p = FlagLine(p, "      DL on Pass1   : ", r.DlOnPass1());
+  p = FlagLine(p, "      UL on Pass1   : ", r.UlOnPass1());
+  p = LabelLine(p, "      Perm script   : ", r.PermScript());
+  p = FlagLine(p, "      REA WAI Pass2 : ", r.ReaWaiPass2());
+  p = EndLine(p);
+  p = LabelLine(p, "      New HMN       : ", r.NewHmn());
+  p = FlagLine(p, "      Get names     : ", r.GetNames());
+  p = FlagLine(p, "      Set Options   : ", r.SetOptions());
+  p = LabelLine(p, "      Long Scans    : ", r.LongScans());
+  p = FlagLine(p, "      Update libs   : ", r.UpdateLibs());
+  p = LabelLine(p, "      Short Scans   : ", r.ShortScans());
+  p = LabelLine(p, "      Announcements : ", r.Announcements());
+  p = LabelLine(p, "      Def. Sections : ", r.DefSections());
+  p = LabelLine(p, "      Temp Script   : ", r.TempScript());
+  out.Commit(EndLine(p));
 }
 
 }  // namespace vintrell

@@ -118,9 +118,6 @@ Lookup Resolve(std::string_view path, bool wildcards) {
   const bool absolute = !path.empty() && path.front() == '/';
   const bool wild_last = wildcards && !components.empty() && HasWildcard(components.back());
   struct stat status;
-  if (!wild_last && ::stat(std::string(path).c_str(), &status) == 0) {
-    return {std::string(path)};  // every component matched exactly
-  }
   std::string resolved = absolute ? "/" : "";
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string_view component = components[i];
@@ -200,10 +197,15 @@ std::string ExpandPath(std::string_view path) {
 }
 
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
-  const Lookup lookup = Resolve(path, /*wildcards=*/true);
   struct stat status;
-  if (lookup.error != kNoError || ::stat(lookup.path.c_str(), &status) != 0) {
-    return std::nullopt;
+  const std::string exact(path);
+  // A name that matches exactly needs no search, unless it is a pattern.
+  const std::string_view last_component = path.substr(path.find_last_of('/') + 1);
+  if (HasWildcard(last_component) || ::stat(exact.c_str(), &status) != 0) {
+    const Lookup lookup = Resolve(path, /*wildcards=*/true);
+    if (lookup.error != kNoError || ::stat(lookup.path.c_str(), &status) != 0) {
+      return std::nullopt;
+    }
   }
   DirectoryEntry entry;
   entry.modified = LocalTime(status.st_mtime);
@@ -227,11 +229,16 @@ FileHandle::~FileHandle() {
 
 int OpenForReading(std::string_view path, FileHandle& file) {
   if (file.fd_ >= 0) return kTooManyOpenFiles;
-  const Lookup lookup = Resolve(path, /*wildcards=*/false);
-  if (lookup.error != kNoError) return lookup.error;
   // O_NONBLOCK keeps a named pipe from hanging the open; regular files
   // ignore it.
-  const int fd = ::open(lookup.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // The exact name first: it is what a listing opens again for every block.
+  int fd = ::open(std::string(path).c_str(), kFlags);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const Lookup lookup = Resolve(path, /*wildcards=*/false);
+    if (lookup.error != kNoError) return lookup.error;
+    fd = ::open(lookup.path.c_str(), kFlags);
+  }
   if (fd < 0) return DosCodeFromErrno(errno);
   struct stat status;
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -243,16 +250,17 @@ int OpenForReading(std::string_view path, FileHandle& file) {
 }
 
 int SeekFile(FileHandle& file, std::int64_t offset) {
-  if (::lseek(file.fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    return DosCodeFromErrno(errno);
-  }
+  // Kept and handed to pread: one system call fewer per block than lseek.
+  if (offset < 0) return kDiskReadError;
+  file.offset_ = offset;
   return kNoError;
 }
 
 int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   while (bytes_read < count) {
-    const ssize_t got = ::read(file.fd_, buffer + bytes_read, count - bytes_read);
+    const ssize_t got = ::pread(file.fd_, buffer + bytes_read, count - bytes_read,
+                                static_cast<off_t>(file.offset_));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -260,6 +268,7 @@ int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& byt
       return errno == EBADF ? kInvalidHandle : kDiskReadError;
     }
     bytes_read += static_cast<std::size_t>(got);
+    file.offset_ += got;
   }
   return kNoError;
 }

@@ -61,6 +61,7 @@ class FileHandle {
   friend int CloseFile(FileHandle& file);
 
   int fd_ = -1;
+  std::int64_t offset_ = 0;
 };
 
 // Opens the file `path` names, looked up as above but without wildcards, for

@@ -54,6 +54,23 @@ class Output {
     if (error_ != 0) stop_(error_);
   }
 
+  // For a line (or lines) built in place: returns room for `count` bytes
+  // at the end of the buffer, handing the buffer to the sink first when
+  // less is left. Write into it, then pass the end of what was written to
+  // Commit.
+  // REQUIRES: count <= kBufferSize; nothing else is written in between.
+  char* Reserve(std::size_t count) {
+    if (kBufferSize - used_ < count) Flush();
+    return buffer_ + used_;
+  }
+
+  // Takes the bytes up to `end` into the output, then tests the error state
+  // as a line end does. `end` must end a line.
+  void Commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_);
+    if (error_ != 0) stop_(error_);
+  }
+
   // Hands what is buffered to the sink and tests the error state.
   void Finish();
 

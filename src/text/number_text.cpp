@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace vintrell {
@@ -27,13 +28,22 @@ std::string_view Digits(std::uint64_t value, char (&buffer)[20]) {
   return {buffer + at, sizeof buffer - at};
 }
 
-LongText RightAligned(std::string_view chars, int width) {
+// Writes `chars` right-aligned in `width` (0 to 255) and returns the end.
+char* RightAlignedTo(char* out, std::string_view chars, int width) {
   const std::size_t target =
       static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kMaxTextLength)));
-  LongText text;
-  for (std::size_t i = chars.size(); i < target; ++i) text.Append(' ');
-  text.Append(chars);
-  return text;
+  if (chars.size() < target) {
+    std::memset(out, ' ', target - chars.size());
+    out += target - chars.size();
+  }
+  std::memcpy(out, chars.data(), chars.size());
+  return out + chars.size();
+}
+
+LongText RightAligned(std::string_view chars, int width) {
+  char aligned[kMaxTextLength + 400];
+  const char* end = RightAlignedTo(aligned, chars, width);
+  return LongText(std::string_view(aligned, static_cast<std::size_t>(end - aligned)));
 }
 
 // Formats sign, whole part and `decimals` fraction digits (already rounded).
@@ -57,14 +67,29 @@ LongText FixedPointText(bool negative, std::uint64_t whole, std::uint64_t fracti
 
 }  // namespace
 
+char* IntTextTo(char* out, std::int64_t value, int width) {
+  // Plain loops: the numbers of a listing are short, and library calls for
+  // a few bytes would cost more than the bytes.
+  char digits[20];
+  std::size_t count = 0;
+  std::uint64_t magnitude = Magnitude(value);
+  do {
+    digits[sizeof digits - ++count] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const std::size_t length = count + (value < 0 ? 1 : 0);
+  const auto target =
+      static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kMaxTextLength)));
+  for (std::size_t i = length; i < target; ++i) *out++ = ' ';
+  if (value < 0) *out++ = '-';
+  for (std::size_t i = sizeof digits - count; i < sizeof digits; ++i) *out++ = digits[i];
+  return out;
+}
+
 LongText IntText(std::int64_t value, int width) {
-  char chars[21];
-  char digit_buffer[20];
-  const std::string_view digits = Digits(Magnitude(value), digit_buffer);
-  std::size_t length = 0;
-  if (value < 0) chars[length++] = '-';
-  for (const char c : digits) chars[length++] = c;
-  return RightAligned({chars, length}, width);
+  LongText text;
+  text.SetSize(static_cast<std::size_t>(IntTextTo(text.buffer(), value, width) - text.buffer()));
+  return text;
 }
 
 LongText RealText(std::int64_t dividend, std::int64_t divisor, int width, int decimals) {

@@ -13,6 +13,10 @@ namespace vintrell {
 // width above 255 acts as 255; the digits themselves are never cut.
 LongText IntText(std::int64_t value, int width);
 
+// Writes the characters of IntText(value, width) into `out` and returns the
+// end of what it wrote: at most max(width, 20) characters, width at most 255.
+char* IntTextTo(char* out, std::int64_t value, int width);
+
 // Writes `value` with exactly `decimals` digits after the point (none and no
 // point for 0; above 11 acts as 11), rounded half away from zero, aligned in
 // `width` as IntText does. Rounding is exact for every double.

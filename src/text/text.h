@@ -26,57 +26,112 @@ class Text {
  public:
   static constexpr std::size_t kCapacity = N;
 
-  constexpr Text() = default;
+  Text() = default;
 
   // Keeps the first N characters of `chars`.
-  explicit constexpr Text(std::string_view chars) { Append(chars); }
+  explicit Text(std::string_view chars) { Append(chars); }
 
   // Widening from a smaller capacity never cuts, so it may be implicit.
   template <std::size_t M>
-  requires(M <= N) constexpr Text(const Text<M>& other) {  // NOLINT(google-explicit-constructor)
+    requires(M <= N)
+  Text(const Text<M>& other) {  // NOLINT(google-explicit-constructor)
     Append(other.view());
   }
 
-  constexpr std::size_t size() const { return length_; }
-  constexpr bool empty() const { return length_ == 0; }
-  constexpr const char* data() const { return chars_; }
-  constexpr char operator[](std::size_t i) const { return chars_[i]; }
+  // Copies move only the characters in use, not the whole capacity: texts
+  // are passed by value all over the program.
+  // A small text is copied whole, which is a few fixed moves rather than a
+  // variable-length copy.
+  Text(const Text& other) : length_(other.length_) { CopyChars(other); }
+  Text& operator=(const Text& other) {
+    if (this != &other) {
+      length_ = other.length_;
+      CopyChars(other);
+    }
+    return *this;
+  }
+
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  const char* data() const { return chars_; }
+  char operator[](std::size_t i) const { return chars_[i]; }
 
   // REQUIRES: the returned view does not outlive this text.
-  constexpr std::string_view view() const { return {chars_, length_}; }
+  std::string_view view() const { return {chars_, length_}; }
 
   // Appends as much of `chars` as there is room for.
-  constexpr void Append(std::string_view chars) {
-    const std::size_t room = N - length_;
-    const std::size_t count = std::min(room, chars.size());
-    for (std::size_t i = 0; i < count; ++i) chars_[length_ + i] = chars[i];
+  void Append(std::string_view chars) {
+    const std::size_t count = std::min(N - length_, chars.size());
+    if (count > 0) std::memcpy(chars_ + length_, chars.data(), count);
     length_ = static_cast<std::uint8_t>(length_ + count);
   }
-  constexpr void Append(char c) {
+  void Append(char c) {
     if (length_ < N) chars_[length_++] = c;
   }
 
   // Shortens the text to at most `length` characters.
-  constexpr void Truncate(std::size_t length) {
+  void Truncate(std::size_t length) {
     if (length < length_) length_ = static_cast<std::uint8_t>(length);
   }
 
-  // Writable access for helpers that change characters in place.
-  constexpr char& at(std::size_t i) { return chars_[i]; }
+  // Writable access for helpers that change or fill characters in place:
+  // write at most N characters through buffer(), then set the size.
+  char* buffer() { return chars_; }
+  // REQUIRES: length <= N, and the first `length` characters are written.
+  void SetSize(std::size_t length) { length_ = static_cast<std::uint8_t>(length); }
+  char& at(std::size_t i) { return chars_[i]; }
 
-  friend constexpr bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
 
  private:
+  void CopyChars(const Text& other) {
+    if constexpr (N <= 16) {
+      std::memcpy(chars_, other.chars_, N);
+    } else {
+      std::memcpy(chars_, other.chars_, length_);
+    }
+  }
+
   std::uint8_t length_ = 0;
-  char chars_[N] = {};
+  char chars_[N];  // only the first length_ are ever read
 };
+
+// Copies `chars` to `to` and returns the end of the copy. Texts are short,
+// so overlapping fixed-size moves beat both a library call and the
+// compiler's inline string instruction; nothing outside `chars` is read.
+// REQUIRES: `to` has room for chars.size() bytes and does not overlap it.
+inline char* CopyChars(char* to, std::string_view chars) {
+  const char* from = chars.data();
+  std::size_t n = chars.size();
+  char* const end = to + n;
+  if (n >= 16) {
+    while (n > 16) {
+      std::memcpy(to, from, 16);
+      to += 16;
+      from += 16;
+      n -= 16;
+    }
+    std::memcpy(end - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(end - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(end - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  return end;
+}
 
 // The capacity every helper works in unless its own maximum is smaller.
 using LongText = Text<kMaxTextLength>;
 
 // Narrows (or widens) a text to capacity N, keeping its first N characters.
 template <std::size_t N, std::size_t M>
-constexpr Text<N> CutText(const Text<M>& text) {
+Text<N> CutText(const Text<M>& text) {
   return Text<N>(text.view());
 }
 

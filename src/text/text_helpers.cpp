@@ -1,8 +1,7 @@
 #include "text/text_helpers.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <string_view>
+#include <cstring>
 
 namespace vintrell {
 
@@ -29,20 +28,38 @@ LongText TrimText(LongText s, char fill, char mode) {
   return kept;
 }
 
+char* PadTextTo(char* out, std::string_view s, char fill, std::size_t width) {
+  // Fill all of the width, then copy over it: for the listing's constant
+  // widths the fill is a few fixed stores.
+  std::memset(out, fill, width);
+  CopyChars(out, s.substr(0, width));
+  return out + width;
+}
+
+char* FitTextTo(char* out, std::string_view s, std::size_t width) {
+  // Only trailing blanks go: leading ones are part of the value.
+  const std::size_t last = s.find_last_not_of(' ');
+  const std::string_view trimmed = s.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  if (trimmed.size() <= width) return PadTextTo(out, trimmed, ' ', width);
+  CopyChars(out, trimmed.substr(0, width - 1));
+  out[width - 1] = kCutMarker;
+  return out + width;
+}
+
 LongText PadText(LongText s, char fill, int width) {
   const std::size_t target =
       static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kMaxTextLength)));
-  s.Truncate(target);
-  while (s.size() < target) s.Append(fill);
-  return s;
+  LongText padded;
+  padded.SetSize(static_cast<std::size_t>(PadTextTo(padded.buffer(), s.view(), fill, target) -
+                                          padded.buffer()));
+  return padded;
 }
 
 LongText FitText(LongText s, std::uint8_t width) {
-  LongText trimmed = TrimText(s, ' ', 'T');
-  if (trimmed.size() <= width) return PadText(trimmed, ' ', width);
-  trimmed.Truncate(width - 1u);
-  trimmed.Append(kCutMarker);
-  return trimmed;
+  LongText fitted;
+  fitted.SetSize(
+      static_cast<std::size_t>(FitTextTo(fitted.buffer(), s.view(), width) - fitted.buffer()));
+  return fitted;
 }
 
 LongText LowerText(LongText s) {
@@ -86,11 +103,6 @@ LongText TextAfter(LongText delim, LongText s) {
 
 LongText ChooseText(std::uint8_t flag, LongText when_true, LongText when_false) {
   return flag != 0 ? when_true : when_false;
-}
-
-Text<8> YesNoText(std::uint8_t flag) {
-  // The same choice as ChooseText, without widening both answers to 255.
-  return flag != 0 ? Text<8>("Yes") : Text<8>("No ");
 }
 
 }  // namespace vintrell

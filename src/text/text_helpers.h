@@ -6,7 +6,10 @@
 #ifndef VINTRELL_TEXT_TEXT_HELPERS_H_
 #define VINTRELL_TEXT_TEXT_HELPERS_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -51,8 +54,21 @@ LongText TextAfter(LongText delim, LongText s);
 // Returns `when_true` when `flag` is non-zero, else `when_false`.
 LongText ChooseText(std::uint8_t flag, LongText when_true, LongText when_false);
 
-// Returns "Yes" for a non-zero flag and "No " (three characters) for zero.
-Text<8> YesNoText(std::uint8_t flag);
+// Returns "Yes" for a non-zero flag and "No " (three characters) for zero:
+// ChooseText's choice, inline because every report line of a flag uses it.
+inline Text<8> YesNoText(std::uint8_t flag) {
+  Text<8> answer;
+  std::memcpy(answer.buffer(), flag != 0 ? "Yes" : "No ", 3);
+  answer.SetSize(3);
+  return answer;
+}
+
+// The same characters as PadText and FitText, written straight into `out`
+// for lines built in place. Each writes exactly `width` characters and
+// returns the end of what it wrote.
+// REQUIRES: `out` has room for `width` characters.
+char* PadTextTo(char* out, std::string_view s, char fill, std::size_t width);
+char* FitTextTo(char* out, std::string_view s, std::size_t width);
 
 }  // namespace vintrell
 
