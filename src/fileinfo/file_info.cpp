@@ -8,22 +8,25 @@
 
 namespace vintrell {
 
-void DescribeFile(FileInfo& info, LongText path, LongText mask) {
+void SplitPath(FileInfo& info, LongText path) {
   const std::string_view chars = path.view();
   const std::size_t last_separator = chars.find_last_of("/\\:");
   const std::size_t name_start = last_separator == std::string_view::npos ? 0 : last_separator + 1;
   const std::string_view directory = chars.substr(0, name_start);
   const std::size_t dot = chars.find('.', name_start);
   const std::size_t name_end = dot == std::string_view::npos ? chars.size() : dot;
-
-  info = FileInfo{};
   info.Drive = Text<2>(directory.substr(0, 2));
   info.Dir = LongText(directory.substr(info.Drive.size()));
   info.Name = LongText(chars.substr(name_start, name_end - name_start));
   info.Ext = LongText(chars.substr(name_end));
+}
+
+void DescribeFile(FileInfo& info, LongText path, LongText mask) {
+  info = FileInfo{};
+  SplitPath(info, path);
   info.Mask = CutText<64>(mask);
 
-  const std::optional<DirectoryEntry> entry = ProbeEntry(chars);
+  const std::optional<DirectoryEntry> entry = ProbeEntry(path.view());
   if (!entry) {
     info.Date = Text<10>("  /  /    ");
     info.Time = Text<8>("  :  :  ");

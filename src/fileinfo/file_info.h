@@ -28,6 +28,11 @@ struct FileInfo {
   Text<64> Mask;  // kept with the description; nothing reads it
 };
 
+// Sets Drive, Dir, Name and Ext of `info` from `path`: the directory part
+// runs to the last "/", "\" or ":", the name to the first "." after it, the
+// extension from there to the end.
+void SplitPath(FileInfo& info, LongText path);
+
 // Fills every field of `info` from `path` (wildcards in its last component
 // take part in the probe) and `mask`. A path that names nothing is no error:
 // it leaves Exists false, Size and Attr 0 and the blank date and time.
