@@ -46,6 +46,8 @@ struct RunOptions {
   // Empty: capture. Otherwise standard output is opened on this path
   // ("-" closes it instead).
   std::string stdout_path;
+  // When set, the child takes this user and group id before it runs.
+  int run_as_id = -1;
 };
 
 // Runs `program` with `arguments` and waits for it.
@@ -70,6 +72,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     ::dup2(err_fd, 2);
     ::close(out_fd);
     ::close(err_fd);
+    if (options.run_as_id >= 0 &&
+        (::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
+         ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
+      ::_exit(125);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)

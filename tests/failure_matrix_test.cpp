@@ -1,0 +1,327 @@
+// What the program does when its output, its input or its parameters go
+// wrong: the exact output and exit code, no hang, and a forum file that is
+// never changed.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forumfile/record_builder.h"
+#include "platform/temp_dir.h"
+#include "tests/program_runner.h"
+
+namespace vintrell {
+namespace {
+
+const std::string kProgram = VINTRELL_PROGRAM;
+const std::string kBannerLines = "\r\nVintrell - Lister for OzCIS 1.2a FORUMS.DB file - version " +
+                                 std::string(VINTRELL_VERSION) + "\r\n\r\n";
+const std::string kCondensedTitle =
+    "\r\nCondensed listing\r\n\r\n"
+    "  # Forum name           Srv:GO Word    Inc Path       User Name\r\n"
+    "--- -------------------- -------------- --- ---------- ------------------------\r\n";
+
+// The bytes and modification time of a file, to show it was left alone.
+struct Snapshot {
+  std::string bytes;
+  timespec modified{};
+  bool operator==(const Snapshot& other) const {
+    return bytes == other.bytes && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+Snapshot Take(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return {ReadWholeFile(path), status.st_mtim};
+}
+
+std::string SomeForums(int count) {
+  std::vector<RecordBytes> records;
+  for (int i = 0; i < count; ++i) {
+    records.push_back(BuildRecord({.ForumName = "Forum " + std::to_string(i),
+                                   .GoWord = "G" + std::to_string(i),
+                                   .Service = "CIS",
+                                   .SavFile = std::string(70, 's'),
+                                   .ReadNew = std::string(50, 'r'),
+                                   .QuickScan = std::string(50, 'q'),
+                                   .ShortScans = std::string(50, 'h'),
+                                   .LongScans = std::string(50, 'l'),
+                                   .DefSections = std::string(54, 'd')}));
+  }
+  return FileBytes(records);
+}
+
+class FailureMatrix : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.path() + "/" + name;
+    WriteWholeFile(path, bytes);
+    return path;
+  }
+  const std::string& dir() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+TEST_F(FailureMatrix, BrokenStandardOutput) {
+  const std::string path = Write("forums.db", SomeForums(3));
+  const Snapshot before = Take(path);
+
+  const RunResult full = RunProgram(kProgram, {path}, {.stdout_path = "/dev/full"});
+  EXPECT_EQ(full.exit_code, 101);
+  EXPECT_EQ(full.err, "vintrell: run-time error 101: Disk write error\n");
+
+  // With descriptor 1 closed, the forum file would be the next file opened
+  // there: the program must stop before it opens anything.
+  const RunResult closed = RunProgram(kProgram, {path}, {.stdout_path = "-"});
+  EXPECT_EQ(closed.exit_code, 101);
+  EXPECT_EQ(closed.err, "vintrell: run-time error 101: Disk write error\n");
+  EXPECT_TRUE(Take(path) == before);
+}
+
+TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
+  const std::string path = Write("forums.db", SomeForums(3000));
+  const Snapshot before = Take(path);
+  const RunResult result = RunProgram(
+      "/bin/bash",
+      {"-c", "timeout 60 '" + kProgram + "' '" + path +
+                 "' | head -c 1; echo \" ${PIPESTATUS[0]}\"; exit 0"});
+  EXPECT_EQ(result.exit_code, 0);
+  // 141: ended by SIGPIPE, as Unix filters are; 124 would be the timeout.
+  EXPECT_EQ(result.out, "\r 141\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(Take(path) == before);
+}
+
+TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
+  const std::string path = Write("forums.db", SomeForums(300));
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);  // blocks within the first block
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipe_fds[1], 1);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    ::execl(kProgram.c_str(), kProgram.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the listing should be blocked";
+  std::filesystem::resize_file(path, 102 * kRecordSize);
+
+  std::string out;
+  char buffer[65536];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    if (got > 0) {
+      out.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ::close(pipe_fds[0]);
+  if (std::chrono::steady_clock::now() >= deadline) ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "hung, or killed by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  // Everything before the stop is the 102 records that were there.
+  EXPECT_NE(out.find("\r\n102 Forum 101\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("103 Forum 102"), std::string::npos);
+}
+
+TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {
+  const std::string path = dir() + "/big.db";
+  constexpr std::uint64_t kRecords = 3'500'000;  // 2.24 GB, over 65,535 records
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  std::filesystem::resize_file(path, kRecords * kRecordSize);
+  const RunResult result = RunProgram(kProgram, {path, "con", "for=nothing"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, kBannerLines + Lowered(path) + ", 3500000 records\r\n" +
+                            "forums     : nothing\r\n" + kCondensedTitle);
+}
+
+TEST_F(FailureMatrix, AFileThatCannotBeReadIsAProblemOpening) {
+  const std::string path = Write("forums.db", SomeForums(1));
+  ::chmod(dir().c_str(), 0755);
+  ::chmod(path.c_str(), 0);
+  const Snapshot before = Take(path);
+  RunOptions options;
+  if (::geteuid() == 0) {
+    // Root reads anything: run as an unprivileged user instead.
+    options.run_as_id = 65534;
+    if (::access(kProgram.c_str(), X_OK) != 0) GTEST_SKIP() << "no program to run";
+    const RunResult probe = RunProgram("/bin/true", {}, options);
+    if (probe.exit_code != 0) {
+      GTEST_SKIP() << "running as root and cannot drop to an unprivileged user here";
+    }
+  }
+  const RunResult result = RunProgram(kProgram, {path}, options);
+  if (result.exit_code == 0 && options.run_as_id >= 0) {
+    GTEST_SKIP() << "the unprivileged user can still read the file on this machine";
+  }
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, kBannerLines + Lowered(path) + ", 1 records\r\nforums     : all\r\n\r\n" +
+                            "problem opening " + Lowered(path) + "\r\nError #5 Access denied\r\n");
+  EXPECT_TRUE(Take(path) == before);
+}
+
+TEST_F(FailureMatrix, LengthBytesOf255RunOnButStayInTheRecord) {
+  RecordBytes record{};
+  for (std::size_t i = 1; i < kRecordSize; ++i) SetByte(record, i, 'a' + i % 26);
+  for (const FieldPlace field : record_layout::kAllFields) {
+    SetByte(record, field.offset, field.size > 1 ? 255 : 1);
+  }
+  const std::string path = Write("forums.db", FileBytes({record, record}));
+  const Snapshot before = Take(path);
+  const RunResult result = RunProgram(kProgram, {path});
+  ASSERT_EQ(result.exit_code, 0);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = result.out.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
+    lines.push_back(result.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 8u + 2 * 38);
+  // Line 1 of the first report, then its label lines of texts: each value
+  // is what the length byte claims, or what is left of the record.
+  const std::size_t first = 8;
+  EXPECT_EQ(lines[first].size(), 2u + 255);
+  struct Expected {
+    int line;
+    std::size_t offset;
+  };
+  const Expected texts[] = {{3, 42},   {4, 63},   {5, 68},   {6, 149},  {7, 230},
+                            {15, 258}, {16, 309}, {26, 365}, {29, 598}, {32, 450},
+                            {34, 399}, {35, 378}, {36, 515}, {37, 502}};
+  for (const Expected& text : texts) {
+    const std::size_t length = std::min<std::size_t>(255, kRecordSize - text.offset - 1);
+    EXPECT_EQ(lines[first + text.line - 1].size(), 22 + length) << "line " << text.line;
+    EXPECT_EQ(lines[first + text.line - 1].substr(22),
+              std::string(reinterpret_cast<const char*>(record.data()) + text.offset + 1, length))
+        << "line " << text.line;
+  }
+  const RunResult condensed = RunProgram(kProgram, {path, "con"});
+  EXPECT_EQ(condensed.exit_code, 0);
+  EXPECT_TRUE(Take(path) == before);
+}
+
+TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
+  std::vector<RecordBytes> records;
+  for (int value = 0; value < 256; ++value) {
+    RecordBytes record = BuildRecord({.GoWord = "g", .Service = "CIS"});
+    for (const FieldPlace field : record_layout::kAllFields) {
+      if (field.size == 1) SetByte(record, field.offset, static_cast<std::uint8_t>(value));
+    }
+    records.push_back(record);
+  }
+  const std::string path = Write("forums.db", FileBytes(records));
+  const RunResult result = RunProgram(kProgram, {path});
+  ASSERT_EQ(result.exit_code, 0);
+  const char* const prompt[] = {"Never  ", "Always ", "Ask    "};
+  const char* const pass[] = {"Never   ", "Always  ", "AfterQS "};
+  const char* const purge[] = {"Always   ", "Never    ", "Sessions ", "Days     ", "Manual   "};
+  std::size_t at = 0;
+  for (int value = 0; value < 256; ++value) {
+    const std::string yes_no = value == 0 ? "No " : "Yes";
+    const std::string expected_lines[] = {
+        "      Rem dupes     : " + yes_no,
+        "      Method        : " + std::string(value < 3 ? prompt[value] : "Unknwn "),
+        "      Pass1 Active  : " + yes_no,
+        "      Reset HMN     : " + std::string(value < 3 ? pass[value] : "Unknown "),
+        "      Purge by      : " + std::string(value < 5 ? purge[value] : "Unknown  "),
+        "      Purge count   : " + std::string(value < 10 ? "  " : value < 100 ? " " : "") +
+            std::to_string(value),
+        "      Update libs   : " + yes_no,
+    };
+    for (const std::string& line : expected_lines) {
+      const std::size_t found = result.out.find("\r\n" + line + "\r\n", at);
+      ASSERT_NE(found, std::string::npos) << value << ": " << line;
+      at = found;
+    }
+  }
+  const RunResult condensed = RunProgram(kProgram, {path, "con"});
+  EXPECT_EQ(condensed.exit_code, 0);
+  EXPECT_NE(condensed.out.find("\r\n  1                      CIS:g          No "), std::string::npos);
+  EXPECT_NE(condensed.out.find("\r\n256                      CIS:g          Yes"), std::string::npos);
+}
+
+TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
+  const std::string odd = dir() + "/a #1 $x; b";
+  std::filesystem::create_directory(odd);
+  const std::string path = Write("a #1 $x; b/forums.db", SomeForums(1));
+  const Snapshot before = Take(path);
+  const std::string shown = Lowered(path);
+
+  const RunResult listed = RunProgram(kProgram, {path, "con"});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.out.substr(kBannerLines.size(), shown.size() + 13), shown + ", 1 records\r\n");
+
+  const RunResult missing = RunProgram(kProgram, {odd + "/none.db"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, kBannerLines + "\r\n" + Lowered(odd) + "/none.db not found\r\n");
+
+  const RunResult directory = RunProgram(kProgram, {odd});
+  EXPECT_EQ(directory.exit_code, 1);
+  EXPECT_EQ(directory.out, kBannerLines + Lowered(odd) + ", 0 records\r\nforums     : all\r\n\r\n" +
+                               "problem opening " + Lowered(odd) + "\r\nError #5 Access denied\r\n");
+  EXPECT_TRUE(Take(path) == before);
+}
+
+TEST_F(FailureMatrix, PathsOf255And256Characters) {
+  // Nested folders bring the full path to exactly 255 characters.
+  std::string folder = dir();
+  while (folder.size() + 1 + 100 < 255 - 10) {
+    folder += "/" + std::string(100, 'd');
+    std::filesystem::create_directory(folder);
+  }
+  const std::string name(255 - folder.size() - 1, 'f');
+  const std::string path = folder + "/" + name;
+  ASSERT_EQ(path.size(), 255u);
+  WriteWholeFile(path, SomeForums(1));
+  const RunResult fits = RunProgram(kProgram, {path, "con"});
+  EXPECT_EQ(fits.exit_code, 0);
+  EXPECT_EQ(fits.out.substr(kBannerLines.size(), 255 + 13), Lowered(path) + ", 1 records\r\n");
+
+  const RunResult too_long = RunProgram(kProgram, {path + "x", "con"});
+  EXPECT_EQ(too_long.exit_code, 1);
+  EXPECT_EQ(too_long.out, kBannerLines + "\r\npath too long\r\n");
+}
+
+TEST_F(FailureMatrix, AWildcardIsProbedButNeverOpened) {
+  const std::string path = Write("forums.db", SomeForums(2));
+  const Snapshot before = Take(path);
+  const std::string pattern = Lowered(dir()) + "/*.db";
+  const RunResult result = RunProgram(kProgram, {dir() + "/*.DB", "con"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, kBannerLines + pattern + ", 2 records\r\nforums     : all\r\n\r\n" +
+                            "problem opening " + pattern + "\r\nError #2 File not found\r\n");
+  EXPECT_TRUE(Take(path) == before);
+}
+
+}  // namespace
+}  // namespace vintrell
