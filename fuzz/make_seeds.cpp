@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
                                           .NewHmn = "950704",
                                           .ResetHmn = 7});
   RecordBytes overlong = sample;
-  for (const FieldPlace field : record_layout::kAllFields) {
+  for (const auto& description : record_layout::kFields) {
+    const FieldPlace field = description.place;
     if (field.size > 1) SetByte(overlong, field.offset, 255);
   }
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
   Seed(root / "record_layouts", "overlong", Bytes(overlong));
 
   Seed(root / "message", "problem", std::string("\x05\0;problem opening x;# $", 25));
-  Seed(root / "message", "size", std::string("\x00\0;invalid size;      700 bytes;   1.094 records", 49));
+  Seed(root / "message", "size",
+       std::string("\x00\0;invalid size;      700 bytes;   1.094 records", 49));
   Seed(root / "message", "markers", std::string("\xff\xff$#;#$;;", 10));
 
   Seed(root / "split_path", "dos", "c:\\oz\\forums.db");

@@ -94,10 +94,9 @@ TEST_F(FailureMatrix, BrokenStandardOutput) {
 TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
   const std::string path = Write("forums.db", SomeForums(3000));
   const Snapshot before = Take(path);
-  const RunResult result = RunProgram(
-      "/bin/bash",
-      {"-c", "timeout 60 '" + kProgram + "' '" + path +
-                 "' | head -c 1; echo \" ${PIPESTATUS[0]}\"; exit 0"});
+  const RunResult result =
+      RunProgram("/bin/bash", {"-c", "timeout 60 '" + kProgram + "' '" + path +
+                                         "' | head -c 1; echo \" ${PIPESTATUS[0]}\"; exit 0"});
   EXPECT_EQ(result.exit_code, 0);
   // 141: ended by SIGPIPE, as Unix filters are; 124 would be the timeout.
   EXPECT_EQ(result.out, "\r 141\n");
@@ -194,7 +193,8 @@ TEST_F(FailureMatrix, AFileThatCannotBeReadIsAProblemOpening) {
 TEST_F(FailureMatrix, LengthBytesOf255RunOnButStayInTheRecord) {
   RecordBytes record{};
   for (std::size_t i = 1; i < kRecordSize; ++i) SetByte(record, i, 'a' + i % 26);
-  for (const FieldPlace field : record_layout::kAllFields) {
+  for (const auto& description : record_layout::kFields) {
+    const FieldPlace field = description.place;
     SetByte(record, field.offset, field.size > 1 ? 255 : 1);
   }
   const std::string path = Write("forums.db", FileBytes({record, record}));
@@ -234,7 +234,8 @@ TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
   std::vector<RecordBytes> records;
   for (int value = 0; value < 256; ++value) {
     RecordBytes record = BuildRecord({.GoWord = "g", .Service = "CIS"});
-    for (const FieldPlace field : record_layout::kAllFields) {
+    for (const auto& description : record_layout::kFields) {
+      const FieldPlace field = description.place;
       if (field.size == 1) SetByte(record, field.offset, static_cast<std::uint8_t>(value));
     }
     records.push_back(record);
@@ -254,7 +255,10 @@ TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
         "      Pass1 Active  : " + yes_no,
         "      Reset HMN     : " + std::string(value < 3 ? pass[value] : "Unknown "),
         "      Purge by      : " + std::string(value < 5 ? purge[value] : "Unknown  "),
-        "      Purge count   : " + std::string(value < 10 ? "  " : value < 100 ? " " : "") +
+        "      Purge count   : " +
+            std::string(value < 10    ? "  "
+                        : value < 100 ? " "
+                                      : "") +
             std::to_string(value),
         "      Update libs   : " + yes_no,
     };
@@ -266,8 +270,10 @@ TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
   }
   const RunResult condensed = RunProgram(kProgram, {path, "con"});
   EXPECT_EQ(condensed.exit_code, 0);
-  EXPECT_NE(condensed.out.find("\r\n  1                      CIS:g          No "), std::string::npos);
-  EXPECT_NE(condensed.out.find("\r\n256                      CIS:g          Yes"), std::string::npos);
+  EXPECT_NE(condensed.out.find("\r\n  1                      CIS:g          No "),
+            std::string::npos);
+  EXPECT_NE(condensed.out.find("\r\n256                      CIS:g          Yes"),
+            std::string::npos);
 }
 
 TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
@@ -288,7 +294,8 @@ TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
   const RunResult directory = RunProgram(kProgram, {odd});
   EXPECT_EQ(directory.exit_code, 1);
   EXPECT_EQ(directory.out, kBannerLines + Lowered(odd) + ", 0 records\r\nforums     : all\r\n\r\n" +
-                               "problem opening " + Lowered(odd) + "\r\nError #5 Access denied\r\n");
+                               "problem opening " + Lowered(odd) +
+                               "\r\nError #5 Access denied\r\n");
   EXPECT_TRUE(Take(path) == before);
 }
 

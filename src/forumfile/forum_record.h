@@ -81,19 +81,65 @@ inline constexpr FieldPlace kResetHmn{609, 1};
 inline constexpr FieldPlace kReaWaiPass2{610, 1};
 inline constexpr FieldPlace kSaveOutBox{613, 1};
 
-// Fields in record order, each ending where the next begins or before.
-inline constexpr FieldPlace kAllFields[] = {
-    kForumName, kGoWord,      kService,     kPath,         kSavFile,       kMethod,      kUserName,
-    kRemDupes,  kPass1Active, kReaWaiPass1, kReadNew,      kQuickScan,     kSendOnPass1, kUlOnPass1,
-    kDlOnPass1, kPurgeBy,     kPurgeCount,  kPermScript,   kAnnouncements, kShortScans,  kLongScans,
-    kGetNames,  kTempScript,  kDefSections, kPass2Pending, kSetOptions,    kUpdateLibs,  kSavePrg,
-    kNewHmn,    kResetHmn,    kReaWaiPass2, kSaveOutBox};
+// How a field's bytes are read.
+enum class FieldKind {
+  kText,        // length byte and characters
+  kFlag,        // 0 no, anything else yes
+  kCount,       // 0 to 255
+  kPromptMode,  // shown by PromptModeText
+  kPassMode,    // shown by PassModeText
+  kPurgeMode,   // shown by PurgeModeText
+};
+
+struct FieldDescription {
+  std::string_view name;  // as the host program's labels have it
+  FieldPlace place;
+  FieldKind kind;
+};
+
+// Every interpreted field in record order, each ending where the next
+// begins or before.
+inline constexpr FieldDescription kFields[] = {
+    {"ForumName", kForumName, FieldKind::kText},
+    {"GoWord", kGoWord, FieldKind::kText},
+    {"Service", kService, FieldKind::kText},
+    {"Path", kPath, FieldKind::kText},
+    {"SavFile", kSavFile, FieldKind::kText},
+    {"Method", kMethod, FieldKind::kPromptMode},
+    {"UserName", kUserName, FieldKind::kText},
+    {"RemDupes", kRemDupes, FieldKind::kFlag},
+    {"Pass1Active", kPass1Active, FieldKind::kFlag},
+    {"ReaWaiPass1", kReaWaiPass1, FieldKind::kFlag},
+    {"ReadNew", kReadNew, FieldKind::kText},
+    {"QuickScan", kQuickScan, FieldKind::kText},
+    {"SendOnPass1", kSendOnPass1, FieldKind::kFlag},
+    {"UlOnPass1", kUlOnPass1, FieldKind::kFlag},
+    {"DlOnPass1", kDlOnPass1, FieldKind::kFlag},
+    {"PurgeBy", kPurgeBy, FieldKind::kPurgeMode},
+    {"PurgeCount", kPurgeCount, FieldKind::kCount},
+    {"PermScript", kPermScript, FieldKind::kText},
+    {"Announcements", kAnnouncements, FieldKind::kText},
+    {"ShortScans", kShortScans, FieldKind::kText},
+    {"LongScans", kLongScans, FieldKind::kText},
+    {"GetNames", kGetNames, FieldKind::kFlag},
+    {"TempScript", kTempScript, FieldKind::kText},
+    {"DefSections", kDefSections, FieldKind::kText},
+    {"Pass2Pending", kPass2Pending, FieldKind::kFlag},
+    {"SetOptions", kSetOptions, FieldKind::kFlag},
+    {"UpdateLibs", kUpdateLibs, FieldKind::kFlag},
+    {"SavePrg", kSavePrg, FieldKind::kFlag},
+    {"NewHmn", kNewHmn, FieldKind::kText},
+    {"ResetHmn", kResetHmn, FieldKind::kPassMode},
+    {"ReaWaiPass2", kReaWaiPass2, FieldKind::kFlag},
+    {"SaveOutBox", kSaveOutBox, FieldKind::kFlag},
+};
 
 constexpr bool FieldsAreOrderedAndInside() {
   std::size_t end = 1;  // byte 0 is not read
-  for (const FieldPlace& field : kAllFields) {
-    if (field.offset < end || field.size == 0) return false;
-    end = field.offset + field.size;
+  for (const FieldDescription& field : kFields) {
+    if (field.place.offset < end || field.place.size == 0) return false;
+    if ((field.kind == FieldKind::kText) != (field.place.size > 1)) return false;
+    end = field.place.offset + field.place.size;
   }
   return end <= kRecordSize;
 }
