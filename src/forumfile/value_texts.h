@@ -9,6 +9,12 @@
 
 namespace vintrell {
 
+// How many codes each table knows; every other code gets the table's last
+// text.
+inline constexpr int kPromptModeCodes = 3;
+inline constexpr int kPassModeCodes = 3;
+inline constexpr int kPurgeModeCodes = 5;
+
 // Method: "Never  ", "Always ", "Ask    ", else "Unknwn ".
 Text<7> PromptModeText(std::uint8_t code);
 

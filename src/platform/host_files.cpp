@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -249,6 +250,33 @@ int OpenForReading(std::string_view path, FileHandle& file) {
   return kNoError;
 }
 
+int ResolveName(std::string_view path, std::string& resolved) {
+  struct stat status;
+  if (::stat(std::string(path).c_str(), &status) == 0) {
+    resolved = path;
+    return kNoError;
+  }
+  Lookup lookup = Resolve(path, /*wildcards=*/false);
+  if (lookup.error == kNoError) resolved = std::move(lookup.path);
+  return lookup.error;
+}
+
+int OpenStandardInput(FileHandle& file) {
+  if (file.fd_ >= 0) return kTooManyOpenFiles;
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return DosCodeFromErrno(errno);
+  file.fd_ = fd;
+  return kNoError;
+}
+
+int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
+  struct stat host;
+  if (::fstat(file.fd_, &host) != 0) return DosCodeFromErrno(errno);
+  status.regular = S_ISREG(host.st_mode);
+  status.size = status.regular ? static_cast<std::int64_t>(host.st_size) : 0;
+  return kNoError;
+}
+
 int SeekFile(FileHandle& file, std::int64_t offset) {
   // Kept and handed to pread: one system call fewer per block than lseek.
   if (offset < 0) return kDiskReadError;
@@ -259,16 +287,21 @@ int SeekFile(FileHandle& file, std::int64_t offset) {
 int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   while (bytes_read < count) {
-    const ssize_t got = ::pread(file.fd_, buffer + bytes_read, count - bytes_read,
-                                static_cast<off_t>(file.offset_));
+    const ssize_t got =
+        file.offset_ < 0
+            ? ::read(file.fd_, buffer + bytes_read, count - bytes_read)
+            : ::pread(file.fd_, buffer + bytes_read, count - bytes_read,
+                      static_cast<off_t>(file.offset_));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN) break;  // a pipe with nothing in it: no more now
+      // A named pipe opened without blocking, with nothing in it: no more
+      // now. Standard input blocks as usual and never gets here.
+      if (errno == EAGAIN) break;
       return errno == EBADF ? kInvalidHandle : kDiskReadError;
     }
     bytes_read += static_cast<std::size_t>(got);
-    file.offset_ += got;
+    if (file.offset_ >= 0) file.offset_ += got;
   }
   return kNoError;
 }

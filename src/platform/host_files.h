@@ -43,6 +43,8 @@ struct DirectoryEntry {
 // never match). Returns nothing when no entry matches.
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
 
+struct OpenFileStatus;
+
 // A file opened for reading. Closing is explicit, because its result is
 // reported; a FileHandle that is destroyed open is closed silently.
 class FileHandle {
@@ -56,24 +58,41 @@ class FileHandle {
 
  private:
   friend int OpenForReading(std::string_view path, FileHandle& file);
+  friend int OpenStandardInput(FileHandle& file);
+  friend int StatOpenFile(FileHandle& file, OpenFileStatus& status);
   friend int SeekFile(FileHandle& file, std::int64_t offset);
   friend int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read);
   friend int CloseFile(FileHandle& file);
 
   int fd_ = -1;
-  std::int64_t offset_ = 0;
+  std::int64_t offset_ = -1;  // where pread reads next; -1 reads in sequence
 };
+
+// Finds the entry `path` names, looked up as above but without wildcards,
+// and stores its real name in `resolved`.
+[[nodiscard]] int ResolveName(std::string_view path, std::string& resolved);
 
 // Opens the file `path` names, looked up as above but without wildcards, for
 // reading only: a lister never needs more, and asking for more would refuse
 // read-only files and media. A directory gives kAccessDenied.
 [[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file);
 
+// Opens a handle on standard input, for reading in sequence.
+[[nodiscard]] int OpenStandardInput(FileHandle& file);
+
+struct OpenFileStatus {
+  bool regular = false;   // a regular file, whose size is known up front
+  std::int64_t size = 0;  // in bytes, for a regular file
+};
+
+[[nodiscard]] int StatOpenFile(FileHandle& file, OpenFileStatus& status);
+
 // Positions `file` at byte `offset` from its start.
 [[nodiscard]] int SeekFile(FileHandle& file, std::int64_t offset);
 
 // Reads up to `count` bytes, fewer only at the end of the file, and stores
-// how many arrived in `bytes_read`.
+// how many arrived in `bytes_read`. Reads from the position SeekFile set,
+// else in sequence (so pipes work too).
 [[nodiscard]] int ReadFile(FileHandle& file, char* buffer, std::size_t count,
                            std::size_t& bytes_read);
 

@@ -1,7 +1,7 @@
 // Output is the one writer every line of the program goes through. It keeps
 // a large buffer, hands it to its Sink whole when it fills, ends every line
-// with CR LF on every host, and writes bytes unchanged: trailing blanks and
-// NULs included.
+// the same way on every host (CR LF unless told otherwise), and writes bytes
+// unchanged: trailing blanks and NULs included.
 //
 // A failed write makes the error sticky: later writes do nothing, and the
 // next line end (or Finish) hands the code to the failure stop, which ends
@@ -31,8 +31,9 @@ class Output {
 
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
-  // Keeps references to `sink`; both must outlive the Output.
-  Output(Sink& sink, FailureStop stop) : sink_(sink), stop_(stop) {}
+  // Keeps references to `sink` and `line_end`, which must outlive the Output.
+  Output(Sink& sink, FailureStop stop, std::string_view line_end = "\r\n")
+      : sink_(sink), stop_(stop), line_end_(line_end) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -48,9 +49,9 @@ class Output {
   }
   void Write(char c) { Write(std::string_view(&c, 1)); }
 
-  // Writes CR LF, then tests the error state.
+  // Writes the line end, then tests the error state.
   void EndLine() {
-    Write("\r\n");
+    Write(line_end_);
     if (error_ != 0) stop_(error_);
   }
 
@@ -82,6 +83,7 @@ class Output {
 
   Sink& sink_;
   FailureStop stop_;
+  std::string_view line_end_;
   int error_ = 0;
   std::size_t used_ = 0;
   char buffer_[kBufferSize];

@@ -1,0 +1,51 @@
+#include "text/code_page.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace vintrell {
+namespace {
+
+// What the host's iconv makes of all 256 bytes in `page`, as UTF-8.
+std::string IconvOfAllBytes(const char* page) {
+  char name[] = "/tmp/vintrell-codepage-XXXXXX";
+  const int fd = ::mkstemp(name);
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != 256) return "";
+  ::close(fd);
+  const std::string command = std::string("iconv -f ") + page + " -t UTF-8 " + name;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::string out;
+  char buffer[4096];
+  while (pipe && !std::feof(pipe.get())) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get());
+    out.append(buffer, got);
+  }
+  pipe.reset();
+  ::unlink(name);
+  return out;
+}
+
+TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
+  for (const auto& [page, name] : {std::pair{CodePage::kCp437, "CP437"},
+                                   std::pair{CodePage::kLatin1, "ISO-8859-1"}}) {
+    const std::string expected = IconvOfAllBytes(name);
+    if (expected.empty()) GTEST_SKIP() << "no iconv on this machine";
+    std::string ours;
+    for (int b = 0; b < 256; ++b) ours += Utf8Of(page, static_cast<unsigned char>(b));
+    EXPECT_EQ(ours, expected) << name;
+  }
+  EXPECT_EQ(CodePoint(CodePage::kCp437, 0x82), U'\u00E9');  // é
+  EXPECT_EQ(CodePoint(CodePage::kCp437, 0xC4), U'\u2500');  // ─
+  EXPECT_EQ(CodePoint(CodePage::kLatin1, 0xC4), U'\u00C4');
+}
+
+}  // namespace
+}  // namespace vintrell
