@@ -34,8 +34,8 @@ std::string IconvOfAllBytes(const char* page) {
 }
 
 TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
-  for (const auto& [page, name] : {std::pair{CodePage::kCp437, "CP437"},
-                                   std::pair{CodePage::kLatin1, "ISO-8859-1"}}) {
+  for (const auto& [page, name] :
+       {std::pair{CodePage::kCp437, "CP437"}, std::pair{CodePage::kLatin1, "ISO-8859-1"}}) {
     const std::string expected = IconvOfAllBytes(name);
     if (expected.empty()) GTEST_SKIP() << "no iconv on this machine";
     std::string ours;

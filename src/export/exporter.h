@@ -1,0 +1,26 @@
+// vintrell-export: the forum file as JSON Lines, JSON or CSV.
+//
+// Data goes to standard output only; messages go to standard error as
+// "vintrell-export: PATH: reason". Exit codes: 0 success, 1 usage error,
+// 2 the file cannot be found, opened or read, 3 its size is not a whole
+// number of records (without --lenient), 4 the output cannot be written.
+#ifndef VINTRELL_EXPORT_EXPORTER_H_
+#define VINTRELL_EXPORT_EXPORTER_H_
+
+#include <span>
+#include <string_view>
+
+namespace vintrell {
+
+inline constexpr int kExportUsageError = 1;
+inline constexpr int kExportInputError = 2;
+inline constexpr int kExportSizeError = 3;
+inline constexpr int kExportOutputError = 4;
+
+// Runs the exporter on the arguments after the program name; returns the
+// exit code (an output failure ends the process from inside, with 4).
+int RunExport(std::span<const std::string_view> arguments);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_EXPORTER_H_

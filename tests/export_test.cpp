@@ -1,0 +1,240 @@
+// vintrell-export end to end: every format read back by a real parser.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forumfile/record_builder.h"
+#include "platform/temp_dir.h"
+#include "tests/program_runner.h"
+
+namespace vintrell {
+namespace {
+
+const std::string kExporter = VINTRELL_EXPORTER;
+const std::string kCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/export_check.py";
+
+using Fields = std::map<std::string, std::string>;
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 0xF];
+  }
+  return hex;
+}
+
+// Parses `output` of `format` with Python and returns each record's fields.
+std::vector<Fields> Parsed(const std::string& dir, const std::string& format,
+                           const std::string& output) {
+  const std::string path = dir + "/output." + format;
+  WriteWholeFile(path, output);
+  const RunResult check = RunProgram("/usr/bin/env", {"python3", kCheck, format, path});
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  std::vector<Fields> records(1);
+  std::size_t at = 0;
+  for (std::size_t end; (end = check.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = check.out.substr(at, end - at);
+    if (line == "--") {
+      records.emplace_back();
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    records.back()[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  records.pop_back();
+  return records;
+}
+
+// Texts that exporters get wrong: quotes, commas, line ends, a backslash,
+// control and 8-bit bytes.
+RecordBytes Awkward() {
+  return BuildRecord({.ForumName = "Quote \"q\", comma",
+                      .GoWord = "Awk",
+                      .Service = "CIS",
+                      .Path = "C:\\OZ\\A,B",
+                      .SavFile = std::string("line\r\nbreak\ttab\x01", 17),
+                      .Method = 9,
+                      .UserName = "Caf\x82 \xe9t\xe9",
+                      .RemDupes = 7,
+                      .ReadNew = "\xc4\xc4\xdb",
+                      .PurgeBy = 3,
+                      .PurgeCount = 42});
+}
+
+class Export : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.path() + "/" + name;
+    WriteWholeFile(path, bytes);
+    return path;
+  }
+  const std::string& dir() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
+  const std::string path =
+      Write("FORUMS.DB", FileBytes({Awkward(), BuildRecord({.ForumName = "Plain"})}));
+  for (const std::string format : {"jsonl", "json", "csv"}) {
+    const RunResult result = RunProgram(kExporter, {"-f", format, path});
+    ASSERT_EQ(result.exit_code, 0) << format << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<Fields> records = Parsed(dir(), format, result.out);
+    ASSERT_EQ(records.size(), 2u) << format;
+    const Fields& r = records[0];
+    EXPECT_EQ(r.at("Record"), Hex("1"));
+    EXPECT_EQ(r.at("ForumName"), Hex("Quote \"q\", comma"));
+    EXPECT_EQ(r.at("Path"), Hex("C:\\OZ\\A,B"));
+    EXPECT_EQ(r.at("SavFile"), Hex(std::string("line\r\nbreak\ttab\x01", 17)));
+    EXPECT_EQ(r.at("UserName"), Hex("Caf\u00e9 \u0398t\u0398"));  // cp437: é, Θ
+    EXPECT_EQ(r.at("ReadNew"), Hex("\u2500\u2500\u2588"));
+    EXPECT_EQ(r.at("RemDupes"), Hex("true"));
+    EXPECT_EQ(r.at("Pass1Active"), Hex("false"));
+    EXPECT_EQ(r.at("PurgeCount"), Hex("42"));
+    EXPECT_EQ(r.at("Method"), Hex(format == "csv" ? "Unknown" : "9/Unknown"));
+    EXPECT_EQ(r.at("PurgeBy"), Hex(format == "csv" ? "Days" : "3/Days"));
+    EXPECT_EQ(r.at("ResetHmn"), Hex(format == "csv" ? "Never" : "0/Never"));
+    EXPECT_EQ(r.size(), 33u);  // Record and the 32 interpreted fields
+    EXPECT_EQ(records[1].at("Record"), Hex("2"));
+  }
+}
+
+TEST_F(Export, Latin1DecodesEachByteAsItsOwnCodePoint) {
+  const std::string path = Write("forums.db", FileBytes({Awkward()}));
+  const RunResult result = RunProgram(kExporter, {"--encoding=latin1", path});
+  ASSERT_EQ(result.exit_code, 0);
+  EXPECT_EQ(Parsed(dir(), "jsonl", result.out)[0].at("UserName"), Hex("Caf\u0082 \u00e9t\u00e9"));
+}
+
+TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({.ForumName = "a"})}));
+  const RunResult result = RunProgram(kExporter, {"--format", "csv", path});
+  ASSERT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out.substr(0, 27), "Record,ForumName,GoWord,Ser");
+  EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
+  EXPECT_NE(result.out.find("\r\n1,a,,,"), std::string::npos);
+}
+
+TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
+  const std::string path = Write(
+      "forums.db", FileBytes({BuildRecord({.GoWord = "IBMCOM"}), BuildRecord({.GoWord = "BASE"}),
+                              BuildRecord({.GoWord = "DBASE"})}));
+  const RunResult result =
+      RunProgram(kExporter, {"--forum", "dbase", "--forum=ibmcom", "-f", "csv", path});
+  ASSERT_EQ(result.exit_code, 0);
+  const std::vector<Fields> records = Parsed(dir(), "csv", result.out);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].at("Record"), Hex("1"));
+  EXPECT_EQ(records[1].at("Record"), Hex("3"));  // numbers count through the file
+}
+
+TEST_F(Export, InfoLenientAndTheSizeError) {
+  const std::string path = Write("Odd.DB", FileBytes({Awkward(), Awkward()}) + "sixty bytes");
+  const std::string real = dir() + "/Odd.DB";
+
+  const RunResult info = RunProgram(kExporter, {"--info", dir() + "/odd.db"});
+  EXPECT_EQ(info.exit_code, 0);
+  EXPECT_EQ(info.out, "{\"Path\":\"" + real +
+                          "\",\"Size\":1291,\"RecordSize\":640,\"Records\":2,\"LeftOver\":11}\n");
+  const RunResult info_csv = RunProgram(kExporter, {"--info", "-f", "csv", path});
+  EXPECT_EQ(info_csv.out,
+            "Path,Size,RecordSize,Records,LeftOver\r\n" + real + ",1291,640,2,11\r\n");
+
+  const RunResult refused = RunProgram(kExporter, {path});
+  EXPECT_EQ(refused.exit_code, 3);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "vintrell-export: " + real +
+                             ": size 1291 is not a whole number of 640-byte records (11 bytes "
+                             "past the last whole record); --lenient exports the whole records\n");
+
+  const RunResult lenient = RunProgram(kExporter, {"--lenient", path});
+  EXPECT_EQ(lenient.exit_code, 0);
+  EXPECT_EQ(Parsed(dir(), "jsonl", lenient.out).size(), 2u);
+  EXPECT_NE(lenient.err.find("warning: size 1291"), std::string::npos);
+}
+
+TEST_F(Export, StandardInputFromAPipe) {
+  const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward(), Awkward()}));
+  const RunResult piped =
+      RunProgram("/bin/sh", {"-c", "cat '" + path + "' | '" + kExporter + "' -f json -"});
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(Parsed(dir(), "json", piped.out).size(), 3u);
+
+  const RunResult info =
+      RunProgram("/bin/sh", {"-c", "cat '" + path + "' | '" + kExporter + "' --info -"});
+  EXPECT_EQ(info.out,
+            "{\"Path\":\"-\",\"Size\":1920,\"RecordSize\":640,\"Records\":3,\"LeftOver\":0}\n");
+
+  // A stream shows its size only at its end: the records go out, then the error.
+  const RunResult odd = RunProgram(
+      "/bin/sh", {"-c", "(cat '" + path + "'; printf x) | '" + kExporter + "' -f csv -"});
+  EXPECT_EQ(odd.exit_code, 3);
+  EXPECT_EQ(Parsed(dir(), "csv", odd.out).size(), 3u);
+  EXPECT_EQ(odd.err,
+            "vintrell-export: -: size 1921 is not a whole number of 640-byte records "
+            "(1 bytes past the last whole record)\n");
+}
+
+TEST_F(Export, ExitCodesAndMessages) {
+  const std::string path = Write("forums.db", FileBytes({Awkward()}));
+  std::filesystem::create_directory(dir() + "/adir");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string first_error_line;
+  };
+  const Case cases[] = {
+      {{}, 1, "vintrell-export: missing FILE"},
+      {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json or csv)"},
+      {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
+      {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
+      {{path, path}, 1, "vintrell-export: more than one FILE given"},
+      {{dir() + "/missing.db"}, 2, "vintrell-export: " + dir() + "/missing.db: File not found"},
+      {{dir() + "/nodir/x.db"}, 2, "vintrell-export: " + dir() + "/nodir/x.db: Path not found"},
+      {{dir() + "/adir"}, 2, "vintrell-export: " + dir() + "/adir: Access denied"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.first_error_line;
+    EXPECT_EQ(result.out, "") << c.first_error_line;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.first_error_line);
+  }
+  const RunResult full = RunProgram(kExporter, {path}, {.stdout_path = "/dev/full"});
+  EXPECT_EQ(full.exit_code, 4);
+  EXPECT_EQ(full.err, "vintrell-export: standard output: Disk write error\n");
+
+  for (const std::string flag : {"--help", "-h", "--version"}) {
+    const RunResult result = RunProgram(kExporter, {flag});
+    EXPECT_EQ(result.exit_code, 0) << flag;
+    EXPECT_NE(result.out.find("vintrell-export"), std::string::npos) << flag;
+  }
+}
+
+TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
+  std::vector<RecordBytes> records(5000, Awkward());
+  const std::string path = Write("forums.db", FileBytes(records));
+  struct stat before {};
+  ::stat(path.c_str(), &before);
+  const RunResult result =
+      RunProgram("/bin/bash", {"-c", "timeout 60 '" + kExporter + "' '" + path +
+                                         "' | head -1 >/dev/null; echo \"${PIPESTATUS[0]}\""});
+  EXPECT_EQ(result.out, "141\n");  // SIGPIPE, not a hang (124) or an error
+  EXPECT_EQ(result.err, "");
+  struct stat after {};
+  ::stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadWholeFile(path), FileBytes(records));
+}
+
+}  // namespace
+}  // namespace vintrell
