@@ -1,5 +1,9 @@
 #include "export/record_writers.h"
 
+#include <array>
+#include <cstring>
+#include <string>
+
 #include "forumfile/value_texts.h"
 #include "text/number_text.h"
 #include "text/text_helpers.h"
@@ -11,24 +15,199 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 using record_layout::kFields;
 
-// Writes `text` decoded from `page`, passing runs of plain ASCII through
-// whole; `escape` writes what a byte needs instead, or returns false to have
-// it decoded as usual.
-template <typename Escape>
-void WriteDecoded(Output& out, std::string_view text, CodePage page, Escape escape) {
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const bool plain = byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
-    if (plain) continue;
-    out.Write(text.substr(run, i - run));
-    run = i + 1;
-    if (!escape(byte)) out.Write(Utf8Of(page, byte));
+// What a byte needs in a JSON string or a CSV field.
+enum ByteClass : unsigned char {
+  kPlain,        // written as it is
+  kEscaped,      // JSON: a backslash form; CSV: a doubled quote
+  kForcesQuote,  // CSV only: the field must be quoted
+  kDecoded,      // 0x80 and up: the code page decides
+};
+
+constexpr std::array<ByteClass, 256> JsonClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    classes[static_cast<std::size_t>(b)] = b >= 0x80                             ? kDecoded
+                                           : (b < 0x20 || b == '"' || b == '\\') ? kEscaped
+                                                                                 : kPlain;
   }
-  out.Write(text.substr(run));
+  return classes;
 }
 
-void WriteNumber(Output& out, std::int64_t value) { out.Write(IntText(value, 0).view()); }
+constexpr std::array<ByteClass, 256> CsvClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    classes[static_cast<std::size_t>(b)] = b >= 0x80                              ? kDecoded
+                                           : b == '"'                             ? kEscaped
+                                           : (b == ',' || b == '\r' || b == '\n') ? kForcesQuote
+                                                                                  : kPlain;
+  }
+  return classes;
+}
+
+constexpr std::array<ByteClass, 256> kJsonClasses = JsonClasses();
+constexpr std::array<ByteClass, 256> kCsvClasses = CsvClasses();
+
+// The most one text can take: 255 bytes of six-character escapes, quotes.
+constexpr std::size_t kMaxStringBytes = 2 + 255 * 6;
+
+// Tests on eight bytes at once, for the scan over plain text. Each is exact
+// as a yes or no for the whole word, which is all the scan asks.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+constexpr std::uint64_t AnyByteBelow(std::uint64_t w, unsigned char n) {  // n <= 128
+  return (w - kOnes * n) & ~w & kHighs;
+}
+constexpr std::uint64_t AnyByteEqual(std::uint64_t w, unsigned char c) {
+  return AnyByteBelow(w ^ (kOnes * c), 1);
+}
+constexpr bool JsonWordIsPlain(std::uint64_t w) {
+  return ((w & kHighs) | AnyByteBelow(w, 0x20) | AnyByteEqual(w, '"') | AnyByteEqual(w, '\\')) == 0;
+}
+constexpr bool CsvWordForcesQuote(std::uint64_t w) {
+  return (AnyByteEqual(w, '"') | AnyByteEqual(w, ',') | AnyByteEqual(w, '\r') |
+          AnyByteEqual(w, '\n')) != 0;
+}
+constexpr bool CsvWordIsPlain(std::uint64_t w) {
+  return (w & kHighs) == 0 && !CsvWordForcesQuote(w);
+}
+
+std::uint64_t LoadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Returns how many bytes from `from` on need nothing: the scan only reads,
+// eight bytes at a time, and the run is then copied whole.
+template <bool (*WordIsPlain)(std::uint64_t)>
+std::size_t PlainRun(const std::array<ByteClass, 256>& classes, std::string_view text,
+                     std::size_t from) {
+  std::size_t end = from;
+  while (end + 8 <= text.size() && WordIsPlain(LoadWord(text.data() + end))) end += 8;
+  while (end < text.size() && classes[static_cast<unsigned char>(text[end])] == kPlain) ++end;
+  return end - from;
+}
+
+// True when a CSV field holding `text` must be quoted.
+bool CsvNeedsQuotes(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    if (CsvWordForcesQuote(LoadWord(text.data() + i))) return true;
+  }
+  for (; i < text.size(); ++i) {
+    const ByteClass byte_class = kCsvClasses[static_cast<unsigned char>(text[i])];
+    if (byte_class == kForcesQuote || byte_class == kEscaped) return true;
+  }
+  return false;
+}
+
+// Writes the UTF-8 of a byte of 0x80 or more and returns the end.
+char* PutDecoded(char* p, CodePage page, unsigned char byte) {
+  const std::string_view utf8 = Utf8Of(page, byte);
+  for (const char c : utf8) *p++ = c;
+  return p;
+}
+
+// The most a record can take: every field as its longest escaped text.
+constexpr std::size_t kMaxRecordBytes = 64 + std::size(kFields) * (24 + kMaxStringBytes);
+static_assert(kMaxRecordBytes <= Output::kBufferSize);
+
+char* Put(char* p, std::string_view chars) { return CopyChars(p, chars); }
+
+char* PutJsonString(char* p, std::string_view text, CodePage page) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *p++ = '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t run = PlainRun<JsonWordIsPlain>(kJsonClasses, text, i);
+    p = Put(p, text.substr(i, run));
+    i += run;
+    if (i == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (kJsonClasses[byte] == kDecoded) {
+      p = PutDecoded(p, page, byte);
+      continue;
+    }
+    *p++ = '\\';
+    switch (byte) {
+      case '"':
+        *p++ = '"';
+        break;
+      case '\\':
+        *p++ = '\\';
+        break;
+      case '\n':
+        *p++ = 'n';
+        break;
+      case '\r':
+        *p++ = 'r';
+        break;
+      case '\t':
+        *p++ = 't';
+        break;
+      case '\b':
+        *p++ = 'b';
+        break;
+      case '\f':
+        *p++ = 'f';
+        break;
+      default:
+        p = Put(p, "u00");
+        *p++ = kHex[byte >> 4];
+        *p++ = kHex[byte & 0xF];
+    }
+  }
+  *p++ = '"';
+  return p;
+}
+
+char* PutCsvField(char* p, std::string_view text, CodePage page) {
+  const bool quoted = CsvNeedsQuotes(text);
+  if (quoted) *p++ = '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t run = PlainRun<CsvWordIsPlain>(kCsvClasses, text, i);
+    p = Put(p, text.substr(i, run));
+    i += run;
+    if (i == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    switch (kCsvClasses[byte]) {
+      case kDecoded:
+        p = PutDecoded(p, page, byte);
+        break;
+      case kEscaped:  // the quote itself, doubled
+        *p++ = '"';
+        *p++ = '"';
+        break;
+      case kForcesQuote:
+      case kPlain:
+        *p++ = text[i];
+        break;
+    }
+  }
+  if (quoted) *p++ = '"';
+  return p;
+}
+
+char* PutNumber(char* p, std::int64_t value) { return IntTextTo(p, value, 0); }
+
+// A value text of a few characters, copied byte by byte.
+char* PutShort(char* p, const Text<9>& text) {
+  for (const char c : text.view()) *p++ = c;
+  return p;
+}
+
+char* PutFlag(char* p, std::uint8_t byte) { return byte != 0 ? Put(p, "true") : Put(p, "false"); }
+
+// ,"Name": for every field, made once.
+const std::array<std::string, std::size(kFields)>& JsonKeys() {
+  static const std::array<std::string, std::size(kFields)> keys = [] {
+    std::array<std::string, std::size(kFields)> made;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      made[i].append(",\"").append(kFields[i].name).append("\":");
+    }
+    return made;
+  }();
+  return keys;
+}
 
 std::uint8_t ByteAt(const ForumRecord& record, const FieldDescription& field) {
   return record.bytes()[field.place.offset];
@@ -37,79 +216,49 @@ std::uint8_t ByteAt(const ForumRecord& record, const FieldDescription& field) {
 }  // namespace
 
 Text<9> EnumeratedText(FieldKind kind, std::uint8_t code) {
-  LongText text("Unknown");
+  Text<9> text(std::string_view("Unknown"));
   if (kind == FieldKind::kPromptMode && code < kPromptModeCodes) text = PromptModeText(code);
   if (kind == FieldKind::kPassMode && code < kPassModeCodes) text = PassModeText(code);
   if (kind == FieldKind::kPurgeMode && code < kPurgeModeCodes) text = PurgeModeText(code);
-  return CutText<9>(TrimText(text, ' ', 'T'));
+  std::string_view chars = text.view();
+  while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
+  return Text<9>(chars);
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
-  out.Write('"');
-  WriteDecoded(out, text, page, [&out](unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    switch (byte) {
-      case '"':
-        out.Write("\\\"");
-        return true;
-      case '\\':
-        out.Write("\\\\");
-        return true;
-      case '\n':
-        out.Write("\\n");
-        return true;
-      case '\r':
-        out.Write("\\r");
-        return true;
-      case '\t':
-        out.Write("\\t");
-        return true;
-      case '\b':
-        out.Write("\\b");
-        return true;
-      case '\f':
-        out.Write("\\f");
-        return true;
-      default:
-        if (byte >= 0x20) return false;
-        const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-        out.Write(std::string_view(escaped, sizeof escaped));
-        return true;
-    }
-  });
-  out.Write('"');
+  out.Commit(PutJsonString(out.Reserve(kMaxStringBytes), text, page));
 }
 
 void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page) {
-  out.Write("{\"Record\":");
-  WriteNumber(out, static_cast<std::int64_t>(number));
-  for (const FieldDescription& field : kFields) {
-    out.Write(",\"");
-    out.Write(field.name);
-    out.Write("\":");
+  // Built in place, field names and all: a record is some hundred pieces.
+  const auto& keys = JsonKeys();
+  char* p = Put(out.Reserve(kMaxRecordBytes), "{\"Record\":");
+  p = PutNumber(p, static_cast<std::int64_t>(number));
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    const FieldDescription& field = kFields[i];
+    p = Put(p, keys[i]);
     const std::uint8_t byte = ByteAt(record, field);
     switch (field.kind) {
       case FieldKind::kText:
-        WriteJsonString(out, RecordText(record.bytes(), field.place), page);
+        p = PutJsonString(p, RecordText(record.bytes(), field.place), page);
         break;
       case FieldKind::kFlag:
-        out.Write(byte != 0 ? std::string_view("true") : std::string_view("false"));
+        p = PutFlag(p, byte);
         break;
       case FieldKind::kCount:
-        WriteNumber(out, byte);
+        p = PutNumber(p, byte);
         break;
       case FieldKind::kPromptMode:
       case FieldKind::kPassMode:
       case FieldKind::kPurgeMode:
-        out.Write("{\"Code\":");
-        WriteNumber(out, byte);
-        out.Write(",\"Text\":\"");
-        out.Write(EnumeratedText(field.kind, byte).view());  // plain ASCII
-        out.Write("\"}");
+        p = PutNumber(Put(p, "{\"Code\":"), byte);
+        p = PutShort(Put(p, ",\"Text\":\""), EnumeratedText(field.kind, byte));  // ASCII
+        p = Put(p, "\"}");
         break;
     }
   }
-  out.Write('}');
+  *p++ = '}';
+  out.Commit(p);
 }
 
 void WriteCsvHeader(Output& out) {
@@ -122,41 +271,32 @@ void WriteCsvHeader(Output& out) {
 }
 
 void WriteCsvField(Output& out, std::string_view text, CodePage page) {
-  // The bytes that force quoting are ASCII in both code pages.
-  const bool quoted = text.find_first_of(std::string_view(",\"\r\n", 4)) != std::string_view::npos;
-  if (quoted) out.Write('"');
-  WriteDecoded(out, text, page, [&out](unsigned char byte) {
-    if (byte == '"') {
-      out.Write("\"\"");
-      return true;
-    }
-    return false;
-  });
-  if (quoted) out.Write('"');
+  out.Commit(PutCsvField(out.Reserve(kMaxStringBytes), text, page));
 }
 
 void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page) {
-  WriteNumber(out, static_cast<std::int64_t>(number));
+  char* p = PutNumber(out.Reserve(kMaxRecordBytes), static_cast<std::int64_t>(number));
   for (const FieldDescription& field : kFields) {
-    out.Write(',');
+    *p++ = ',';
     const std::uint8_t byte = ByteAt(record, field);
     switch (field.kind) {
       case FieldKind::kText:
-        WriteCsvField(out, RecordText(record.bytes(), field.place), page);
+        p = PutCsvField(p, RecordText(record.bytes(), field.place), page);
         break;
       case FieldKind::kFlag:
-        out.Write(byte != 0 ? std::string_view("true") : std::string_view("false"));
+        p = PutFlag(p, byte);
         break;
       case FieldKind::kCount:
-        WriteNumber(out, byte);
+        p = PutNumber(p, byte);
         break;
       case FieldKind::kPromptMode:
       case FieldKind::kPassMode:
       case FieldKind::kPurgeMode:
-        out.Write(EnumeratedText(field.kind, byte).view());
+        p = PutShort(p, EnumeratedText(field.kind, byte));
         break;
     }
   }
+  out.Commit(p);
   out.EndLine();
 }
 

@@ -55,7 +55,7 @@ class Output {
     if (error_ != 0) stop_(error_);
   }
 
-  // For a line (or lines) built in place: returns room for `count` bytes
+  // For text built in place: returns room for `count` bytes
   // at the end of the buffer, handing the buffer to the sink first when
   // less is left. Write into it, then pass the end of what was written to
   // Commit.
@@ -66,7 +66,7 @@ class Output {
   }
 
   // Takes the bytes up to `end` into the output, then tests the error state
-  // as a line end does. `end` must end a line.
+  // as a line end does.
   void Commit(const char* end) {
     used_ = static_cast<std::size_t>(end - buffer_);
     if (error_ != 0) stop_(error_);
