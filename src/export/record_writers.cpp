@@ -209,8 +209,31 @@ const std::array<std::string, std::size(kFields)>& JsonKeys() {
   return keys;
 }
 
-std::uint8_t ByteAt(const ForumRecord& record, const FieldDescription& field) {
-  return record.bytes()[field.place.offset];
+enum class RecordFormat { kJson, kCsv };
+
+// Writes one field's value: the formats differ only in texts and in how an
+// enumerated byte shows.
+template <RecordFormat kFormat>
+char* PutValue(char* p, const ForumRecord& record, const FieldDescription& field, CodePage page) {
+  const std::uint8_t byte = record.bytes()[field.place.offset];
+  switch (field.kind) {
+    case FieldKind::kText:
+      return kFormat == RecordFormat::kJson
+                 ? PutJsonString(p, RecordText(record.bytes(), field.place), page)
+                 : PutCsvField(p, RecordText(record.bytes(), field.place), page);
+    case FieldKind::kFlag:
+      return PutFlag(p, byte);
+    case FieldKind::kCount:
+      return PutNumber(p, byte);
+    case FieldKind::kPromptMode:
+    case FieldKind::kPassMode:
+    case FieldKind::kPurgeMode:
+      if (kFormat == RecordFormat::kCsv) return PutShort(p, EnumeratedText(field.kind, byte));
+      p = PutNumber(Put(p, "{\"Code\":"), byte);
+      p = PutShort(Put(p, ",\"Text\":\""), EnumeratedText(field.kind, byte));  // ASCII
+      return Put(p, "\"}");
+  }
+  return p;
 }
 
 }  // namespace
@@ -235,27 +258,7 @@ void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t numbe
   char* p = Put(out.Reserve(kMaxRecordBytes), "{\"Record\":");
   p = PutNumber(p, static_cast<std::int64_t>(number));
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
-    const FieldDescription& field = kFields[i];
-    p = Put(p, keys[i]);
-    const std::uint8_t byte = ByteAt(record, field);
-    switch (field.kind) {
-      case FieldKind::kText:
-        p = PutJsonString(p, RecordText(record.bytes(), field.place), page);
-        break;
-      case FieldKind::kFlag:
-        p = PutFlag(p, byte);
-        break;
-      case FieldKind::kCount:
-        p = PutNumber(p, byte);
-        break;
-      case FieldKind::kPromptMode:
-      case FieldKind::kPassMode:
-      case FieldKind::kPurgeMode:
-        p = PutNumber(Put(p, "{\"Code\":"), byte);
-        p = PutShort(Put(p, ",\"Text\":\""), EnumeratedText(field.kind, byte));  // ASCII
-        p = Put(p, "\"}");
-        break;
-    }
+    p = PutValue<RecordFormat::kJson>(Put(p, keys[i]), record, kFields[i], page);
   }
   *p++ = '}';
   out.Commit(p);
@@ -278,23 +281,7 @@ void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number
   char* p = PutNumber(out.Reserve(kMaxRecordBytes), static_cast<std::int64_t>(number));
   for (const FieldDescription& field : kFields) {
     *p++ = ',';
-    const std::uint8_t byte = ByteAt(record, field);
-    switch (field.kind) {
-      case FieldKind::kText:
-        p = PutCsvField(p, RecordText(record.bytes(), field.place), page);
-        break;
-      case FieldKind::kFlag:
-        p = PutFlag(p, byte);
-        break;
-      case FieldKind::kCount:
-        p = PutNumber(p, byte);
-        break;
-      case FieldKind::kPromptMode:
-      case FieldKind::kPassMode:
-      case FieldKind::kPurgeMode:
-        p = PutShort(p, EnumeratedText(field.kind, byte));
-        break;
-    }
+    p = PutValue<RecordFormat::kCsv>(p, record, field, page);
   }
   out.Commit(p);
   out.EndLine();
