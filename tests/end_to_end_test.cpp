@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "forumfile/record_builder.h"
-#include "platform/temp_dir.h"
-#include "tests/program_runner.h"
+#include "tests/folder_test.h"
 
 namespace vintrell {
 namespace {
@@ -50,22 +49,18 @@ std::string RowOf(int number, const std::string& name, const std::string& go_wor
          " " + pad("Tess Ander", 24);
 }
 
-class EndToEnd : public testing::Test {
+class EndToEnd : public FolderTest {
  protected:
   // Writes `bytes` as `name` in the temporary folder and returns how the
   // program will show its path: lower-cased.
   std::string Fixture(const std::string& name, const std::string& bytes) {
-    WriteWholeFile(dir_.path() + "/" + name, bytes);
-    return Lowered(dir_.path() + "/" + name);
+    return Lowered(Write(name, bytes));
   }
+  // Runs the program in the temporary folder.
   RunResult Run(const std::vector<std::string>& arguments, RunOptions options = {}) {
-    options.working_directory = dir_.path();
+    options.working_directory = dir();
     return RunProgram(kProgram, arguments, options);
   }
-  const std::string& dir() const { return dir_.path(); }
-
- private:
-  TempDir dir_;
 };
 
 TEST_F(EndToEnd, UsageTextWithoutParameters) {

@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "forumfile/record_builder.h"
-#include "platform/temp_dir.h"
-#include "tests/program_runner.h"
+#include "tests/folder_test.h"
 
 namespace vintrell {
 namespace {
@@ -68,18 +67,7 @@ RecordBytes Awkward() {
                       .PurgeCount = 42});
 }
 
-class Export : public testing::Test {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_.path() + "/" + name;
-    WriteWholeFile(path, bytes);
-    return path;
-  }
-  const std::string& dir() const { return dir_.path(); }
-
- private:
-  TempDir dir_;
-};
+using Export = FolderTest;
 
 TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
   const std::string path =

@@ -16,8 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "forumfile/record_builder.h"
-#include "platform/temp_dir.h"
-#include "tests/program_runner.h"
+#include "tests/folder_test.h"
 
 namespace vintrell {
 namespace {
@@ -62,18 +61,7 @@ std::string SomeForums(int count) {
   return FileBytes(records);
 }
 
-class FailureMatrix : public testing::Test {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_.path() + "/" + name;
-    WriteWholeFile(path, bytes);
-    return path;
-  }
-  const std::string& dir() const { return dir_.path(); }
-
- private:
-  TempDir dir_;
-};
+using FailureMatrix = FolderTest;
 
 TEST_F(FailureMatrix, BrokenStandardOutput) {
   const std::string path = Write("forums.db", SomeForums(3));

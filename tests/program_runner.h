@@ -72,9 +72,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     ::dup2(err_fd, 2);
     ::close(out_fd);
     ::close(err_fd);
-    if (options.run_as_id >= 0 &&
-        (::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
-         ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
+    if (options.run_as_id >= 0 && (::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
+                                   ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
       ::_exit(125);
     }
     std::vector<char*> argv;
