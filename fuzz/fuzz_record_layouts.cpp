@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FullReport(out, record, number);
   out.Finish();
   if (sink.text.compare(sink.text.size() - 4, 4, "\r\n\r\n") != 0) std::abort();
-  if (sink.text.size() - row_size < 38 * 2) std::abort();
+  if (sink.text.size() - row_size < std::size_t{38} * 2) std::abort();
   return 0;
 }

@@ -14,6 +14,12 @@ void Seed(const std::filesystem::path& dir, const std::string& name, const std::
   std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// All the bytes of a literal, NULs inside it included, without the last.
+template <std::size_t N>
+std::string Literal(const char (&bytes)[N]) {
+  return std::string(bytes, N - 1);
+}
+
 std::string Bytes(const vintrell::RecordBytes& record) {
   return std::string(reinterpret_cast<const char*>(record.data()), record.size());
 }
@@ -44,20 +50,20 @@ int main(int argc, char** argv) {
   }
 
   Seed(root / "record_layouts", "zero", std::string(kRecordSize, '\0'));
-  Seed(root / "record_layouts", "sample", Bytes(sample) + std::string("\x07\0\0\0\0\0\0\0", 8));
+  Seed(root / "record_layouts", "sample", Bytes(sample) + Literal("\x07\0\0\0\0\0\0\0"));
   Seed(root / "record_layouts", "overlong", Bytes(overlong));
 
-  Seed(root / "message", "problem", std::string("\x05\0;problem opening x;# $", 25));
+  Seed(root / "message", "problem", Literal("\x05\0;problem opening x;# $"));
   Seed(root / "message", "size",
-       std::string("\x00\0;invalid size;      700 bytes;   1.094 records", 49));
-  Seed(root / "message", "markers", std::string("\xff\xff$#;#$;;", 10));
+       Literal("\x00\0;invalid size;      700 bytes;   1.094 records"));
+  Seed(root / "message", "markers", Literal("\xff\xff$#;#$;;"));
 
   Seed(root / "split_path", "dos", "c:\\oz\\forums.db");
   Seed(root / "split_path", "host", "/home/user/oz/forums.db.bak");
   Seed(root / "split_path", "bare", "forums");
 
-  Seed(root / "options", "typical", std::string("forums.db\0con\0for=ibmcom,dbase", 30));
-  Seed(root / "options", "both", std::string("x\0FORUM=a b\0for=b\0CONdensed", 27));
+  Seed(root / "options", "typical", Literal("forums.db\0con\0for=ibmcom,dbase"));
+  Seed(root / "options", "both", Literal("x\0FORUM=a b\0for=b\0CONdensed"));
 
   Seed(root / "reader", "empty", "");
   Seed(root / "reader", "one", Bytes(sample));

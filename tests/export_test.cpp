@@ -58,7 +58,7 @@ RecordBytes Awkward() {
                       .GoWord = "Awk",
                       .Service = "CIS",
                       .Path = "C:\\OZ\\A,B",
-                      .SavFile = std::string("line\r\nbreak\ttab\x01", 17),
+                      .SavFile = std::string("line\r\nbreak\ttab\x01"),
                       .Method = 9,
                       .UserName = "Caf\x82 \xe9t\xe9",
                       .RemDupes = 7,
@@ -82,7 +82,7 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
     EXPECT_EQ(r.at("Record"), Hex("1"));
     EXPECT_EQ(r.at("ForumName"), Hex("Quote \"q\", comma"));
     EXPECT_EQ(r.at("Path"), Hex("C:\\OZ\\A,B"));
-    EXPECT_EQ(r.at("SavFile"), Hex(std::string("line\r\nbreak\ttab\x01", 17)));
+    EXPECT_EQ(r.at("SavFile"), Hex(std::string("line\r\nbreak\ttab\x01")));
     EXPECT_EQ(r.at("UserName"), Hex("Caf\u00e9 \u0398t\u0398"));  // cp437: é, Θ
     EXPECT_EQ(r.at("ReadNew"), Hex("\u2500\u2500\u2588"));
     EXPECT_EQ(r.at("RemDupes"), Hex("true"));

@@ -94,10 +94,11 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
         if (candidate.short_name != 0 && candidate.short_name == argument[1]) found = &candidate;
       }
       if (found != nullptr && argument.size() > 2) {
-        if (!found->takes_value)
-          found = nullptr;  // no bundling of flags
-        else
+        if (found->takes_value) {
           value = argument.substr(2);
+        } else {
+          found = nullptr;  // no bundling of flags
+        }
       }
     }
     if (found == nullptr) {

@@ -18,7 +18,7 @@ namespace {
 // length byte claims 255, the fixed columns and the line end.
 constexpr std::size_t kMaxRowBytes = 20 + 1 + 20 + 1 + 255 + 1 + 10 + 1 + 3 + 1 + 10 + 1 + 24 + 2;
 // The most a report can take: 38 lines of a label and a 255-character value.
-constexpr std::size_t kMaxReportBytes = 38 * (22 + 255 + 2);
+constexpr std::size_t kMaxReportBytes = std::size_t{38} * (22 + 255 + 2);
 static_assert(kMaxReportBytes <= Output::kBufferSize);
 
 char* Put(char* p, std::string_view chars) { return CopyChars(p, chars); }
