@@ -152,6 +152,11 @@ int RunExport(std::span<const std::string_view> arguments) {
   if (const int failed = OpenInput(options.file, file, path); failed != 0) return failed;
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
+  if (options.info && status.regular) {  // the size is known: nothing to read
+    WriteInfo(out, options.format, path, status.size);
+    out.Finish();
+    return 0;
+  }
   if (status.regular && status.size % static_cast<std::int64_t>(kRecordSize) != 0 &&
       !options.info && !options.lenient) {
     Complain(path, LeftOverReason(status.size) + "; --lenient exports the whole records");
