@@ -63,6 +63,9 @@ RecordBytes Awkward() {
                       .UserName = "Caf\x82 \xe9t\xe9",
                       .RemDupes = 7,
                       .ReadNew = "\xc4\xc4\xdb",
+                      // A quote early, then a long plain tail: a scan that
+                      // skips ahead must not skip the quote.
+                      .QuickScan = "say \"hi\" and then a long plain tail",
                       .PurgeBy = 3,
                       .PurgeCount = 42});
 }
@@ -85,6 +88,7 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
     EXPECT_EQ(r.at("SavFile"), Hex(std::string("line\r\nbreak\ttab\x01")));
     EXPECT_EQ(r.at("UserName"), Hex("Caf\u00e9 \u0398t\u0398"));  // cp437: é, Θ
     EXPECT_EQ(r.at("ReadNew"), Hex("\u2500\u2500\u2588"));
+    EXPECT_EQ(r.at("QuickScan"), Hex("say \"hi\" and then a long plain tail"));
     EXPECT_EQ(r.at("RemDupes"), Hex("true"));
     EXPECT_EQ(r.at("Pass1Active"), Hex("false"));
     EXPECT_EQ(r.at("PurgeCount"), Hex("42"));

@@ -17,10 +17,9 @@ using record_layout::kFields;
 
 // What a byte needs in a JSON string or a CSV field.
 enum ByteClass : unsigned char {
-  kPlain,        // written as it is
-  kEscaped,      // JSON: a backslash form; CSV: a doubled quote
-  kForcesQuote,  // CSV only: the field must be quoted
-  kDecoded,      // 0x80 and up: the code page decides
+  kPlain,    // written as it is
+  kEscaped,  // JSON: a backslash form; CSV: a doubled quote
+  kDecoded,  // 0x80 and up: the code page decides
 };
 
 constexpr std::array<ByteClass, 256> JsonClasses() {
@@ -33,13 +32,12 @@ constexpr std::array<ByteClass, 256> JsonClasses() {
   return classes;
 }
 
+// Once a field's quoting is decided, only the quote itself and the 8-bit
+// bytes need anything; commas and line ends are copied like any other byte.
 constexpr std::array<ByteClass, 256> CsvClasses() {
   std::array<ByteClass, 256> classes{};
   for (int b = 0; b < 256; ++b) {
-    classes[static_cast<std::size_t>(b)] = b >= 0x80                              ? kDecoded
-                                           : b == '"'                             ? kEscaped
-                                           : (b == ',' || b == '\r' || b == '\n') ? kForcesQuote
-                                                                                  : kPlain;
+    classes[static_cast<std::size_t>(b)] = b >= 0x80 ? kDecoded : b == '"' ? kEscaped : kPlain;
   }
   return classes;
 }
@@ -68,7 +66,7 @@ constexpr bool CsvWordForcesQuote(std::uint64_t w) {
           AnyByteEqual(w, '\n')) != 0;
 }
 constexpr bool CsvWordIsPlain(std::uint64_t w) {
-  return (w & kHighs) == 0 && !CsvWordForcesQuote(w);
+  return ((w & kHighs) | AnyByteEqual(w, '"')) == 0;
 }
 
 std::uint64_t LoadWord(const char* bytes) {
@@ -84,6 +82,12 @@ std::size_t PlainRun(const std::array<ByteClass, 256>& classes, std::string_view
                      std::size_t from) {
   std::size_t end = from;
   while (end + 8 <= text.size() && WordIsPlain(LoadWord(text.data() + end))) end += 8;
+  // The last few bytes: the text's last word, overlapping what was already
+  // scanned, settles them at once when it is plain.
+  if (end < text.size() && end + 8 > text.size() && text.size() >= 8 &&
+      WordIsPlain(LoadWord(text.data() + text.size() - 8))) {
+    return text.size() - from;
+  }
   while (end < text.size() && classes[static_cast<unsigned char>(text[end])] == kPlain) ++end;
   return end - from;
 }
@@ -95,8 +99,8 @@ bool CsvNeedsQuotes(std::string_view text) {
     if (CsvWordForcesQuote(LoadWord(text.data() + i))) return true;
   }
   for (; i < text.size(); ++i) {
-    const ByteClass byte_class = kCsvClasses[static_cast<unsigned char>(text[i])];
-    if (byte_class == kForcesQuote || byte_class == kEscaped) return true;
+    const char c = text[i];
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
   }
   return false;
 }
@@ -169,18 +173,11 @@ char* PutCsvField(char* p, std::string_view text, CodePage page) {
     i += run;
     if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
-    switch (kCsvClasses[byte]) {
-      case kDecoded:
-        p = PutDecoded(p, page, byte);
-        break;
-      case kEscaped:  // the quote itself, doubled
-        *p++ = '"';
-        *p++ = '"';
-        break;
-      case kForcesQuote:
-      case kPlain:
-        *p++ = text[i];
-        break;
+    if (kCsvClasses[byte] == kDecoded) {
+      p = PutDecoded(p, page, byte);
+    } else {  // the quote itself, doubled
+      *p++ = '"';
+      *p++ = '"';
     }
   }
   if (quoted) *p++ = '"';
