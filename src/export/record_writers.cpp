@@ -236,13 +236,36 @@ char* PutValue(char* p, const ForumRecord& record, const FieldDescription& field
 }  // namespace
 
 Text<9> EnumeratedText(FieldKind kind, std::uint8_t code) {
-  Text<9> text(std::string_view("Unknown"));
-  if (kind == FieldKind::kPromptMode && code < kPromptModeCodes) text = PromptModeText(code);
-  if (kind == FieldKind::kPassMode && code < kPassModeCodes) text = PassModeText(code);
-  if (kind == FieldKind::kPurgeMode && code < kPurgeModeCodes) text = PurgeModeText(code);
-  std::string_view chars = text.view();
-  while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
-  return Text<9>(chars);
+  // Every code of every table, trimmed once: each record asks three times.
+  using Names = std::array<Text<9>, 256>;
+  static const std::array<Names, 3> names = [] {
+    const auto trimmed = [](std::string_view text) {
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      return Text<9>(text);
+    };
+    std::array<Names, 3> made;
+    for (int c = 0; c < 256; ++c) {
+      const auto code_byte = static_cast<std::uint8_t>(c);
+      const auto i = static_cast<std::size_t>(c);
+      made[0][i] = c < kPromptModeCodes ? trimmed(PromptModeText(code_byte).view())
+                                        : Text<9>(std::string_view("Unknown"));
+      made[1][i] = c < kPassModeCodes ? trimmed(PassModeText(code_byte).view())
+                                      : Text<9>(std::string_view("Unknown"));
+      made[2][i] = c < kPurgeModeCodes ? trimmed(PurgeModeText(code_byte).view())
+                                       : Text<9>(std::string_view("Unknown"));
+    }
+    return made;
+  }();
+  switch (kind) {
+    case FieldKind::kPromptMode:
+      return names[0][code];
+    case FieldKind::kPassMode:
+      return names[1][code];
+    case FieldKind::kPurgeMode:
+      return names[2][code];
+    default:
+      return Text<9>(std::string_view("Unknown"));
+  }
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
