@@ -1,25 +1,25 @@
 #include "text/code_page.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/temp_dir.h"
 
 namespace vintrell {
 namespace {
 
 // What the host's iconv makes of all 256 bytes in `page`, as UTF-8.
 std::string IconvOfAllBytes(const char* page) {
-  char name[] = "/tmp/vintrell-codepage-XXXXXX";
-  const int fd = ::mkstemp(name);
-  std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != 256) return "";
-  ::close(fd);
+  const TempDir dir;
+  const std::string name = dir.path() + "/bytes";
+  {
+    std::ofstream bytes(name, std::ios::binary);
+    for (int b = 0; b < 256; ++b) bytes.put(static_cast<char>(b));
+  }
   const std::string command = std::string("iconv -f ") + page + " -t UTF-8 " + name;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   std::string out;
@@ -28,8 +28,6 @@ std::string IconvOfAllBytes(const char* page) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get());
     out.append(buffer, got);
   }
-  pipe.reset();
-  ::unlink(name);
   return out;
 }
 
