@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,25 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
     EXPECT_EQ(r.at("ResetHmn"), Hex(format == "csv" ? "Never" : "0/Never"));
     EXPECT_EQ(r.size(), 33u);  // Record and the 32 interpreted fields
     EXPECT_EQ(records[1].at("Record"), Hex("2"));
+  }
+}
+
+TEST_F(Export, ArbitraryBytesAndLyingLengthsStillParse) {
+  std::mt19937 random(1995);
+  std::vector<RecordBytes> records(300);
+  for (RecordBytes& record : records) {
+    for (unsigned char& byte : record) byte = static_cast<unsigned char>(random());
+    for (const auto& field : record_layout::kFields) {
+      if (field.kind == record_layout::FieldKind::kText) SetByte(record, field.place.offset, 255);
+    }
+  }
+  const std::string path = Write("forums.db", FileBytes(records));
+  for (const std::string format : {"jsonl", "json", "csv"}) {
+    for (const std::string encoding : {"cp437", "latin1"}) {
+      const RunResult result = RunProgram(kExporter, {"-f", format, "-e", encoding, path});
+      ASSERT_EQ(result.exit_code, 0) << format;
+      EXPECT_EQ(Parsed(dir(), format, result.out).size(), records.size()) << format << encoding;
+    }
   }
 }
 

@@ -116,6 +116,16 @@ char* PutDecoded(char* p, CodePage page, unsigned char byte) {
 constexpr std::size_t kMaxRecordBytes = 64 + std::size(kFields) * (24 + kMaxStringBytes);
 static_assert(kMaxRecordBytes <= Output::kBufferSize);
 
+// The most this record can take, from its texts' lengths: asking for the
+// worst case of any record would hand the sink buffers a quarter full.
+std::size_t RecordBound(const ForumRecord& record) {
+  std::size_t bound = 64 + std::size(kFields) * 40;
+  for (const FieldDescription& field : kFields) {
+    if (field.kind == FieldKind::kText) bound += 6 * RecordText(record.bytes(), field.place).size();
+  }
+  return bound;
+}
+
 char* Put(char* p, std::string_view chars) { return CopyChars(p, chars); }
 
 char* PutJsonString(char* p, std::string_view text, CodePage page) {
@@ -275,7 +285,7 @@ void WriteJsonString(Output& out, std::string_view text, CodePage page) {
 void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page) {
   // Built in place, field names and all: a record is some hundred pieces.
   const auto& keys = JsonKeys();
-  char* p = Put(out.Reserve(kMaxRecordBytes), "{\"Record\":");
+  char* p = Put(out.Reserve(RecordBound(record)), "{\"Record\":");
   p = PutNumber(p, static_cast<std::int64_t>(number));
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     p = PutValue<RecordFormat::kJson>(Put(p, keys[i]), record, kFields[i], page);
@@ -298,7 +308,7 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page) {
 }
 
 void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page) {
-  char* p = PutNumber(out.Reserve(kMaxRecordBytes), static_cast<std::int64_t>(number));
+  char* p = PutNumber(out.Reserve(RecordBound(record)), static_cast<std::int64_t>(number));
   for (const FieldDescription& field : kFields) {
     *p++ = ',';
     p = PutValue<RecordFormat::kCsv>(p, record, field, page);
