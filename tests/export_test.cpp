@@ -174,6 +174,19 @@ TEST_F(Export, InfoLenientAndTheSizeError) {
   EXPECT_NE(lenient.err.find("warning: size 1291"), std::string::npos);
 }
 
+TEST_F(Export, InfoShowsAUtf8PathAsItIsAndAnyOtherAsLatin1) {
+  for (const std::string folder : {"Jos\xc3\xa9", "Jos\xe9"}) {
+    std::filesystem::create_directory(dir() + "/" + folder);
+    const std::string path = Write(folder + "/forums.db", FileBytes({Awkward()}));
+    const RunResult info = RunProgram(kExporter, {"--info", path});
+    ASSERT_EQ(info.exit_code, 0);
+    // Either way the folder reads José: passed through, or decoded once.
+    const std::string shown = dir() + "/Jos\u00e9/forums.db";
+    EXPECT_EQ(Parsed(dir(), "json", "[" + info.out + "]")[0].at("Path"), Hex(shown))
+        << folder;
+  }
+}
+
 TEST_F(Export, StandardInputFromAPipe) {
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward(), Awkward()}));
   const RunResult piped =

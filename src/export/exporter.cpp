@@ -100,14 +100,16 @@ int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
 void WriteInfo(Output& out, ExportFormat format, const std::string& path, std::int64_t size) {
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
+  // A host path is bytes, as a rule UTF-8; one that is not is shown as
+  // Latin-1, which keeps every byte visible and the output UTF-8.
+  const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
   if (format == ExportFormat::kCsv) {
     out.Write("Path,Size,RecordSize,Records,LeftOver");
     out.EndLine();
-    WriteCsvField(out, path, CodePage::kLatin1);
+    WriteCsvField(out, path, path_page);
   } else {
     out.Write("{\"Path\":");
-    // Host names are bytes; Latin-1 keeps every one of them visible.
-    WriteJsonString(out, path, CodePage::kLatin1);
+    WriteJsonString(out, path, path_page);
   }
   const char* const separator = format == ExportFormat::kCsv ? "," : ",\"Size\":";
   out.Write(separator);

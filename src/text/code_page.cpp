@@ -38,6 +38,7 @@ constexpr Utf8 Encode(char32_t point) {
 
 constexpr char32_t PointOf(CodePage page, unsigned char byte) {
   if (byte < 0x80 || page == CodePage::kLatin1) return byte;
+  if (page == CodePage::kUtf8) return U'\uFFFD';
   return kCp437High[byte - 0x80];
 }
 
@@ -54,13 +55,57 @@ constexpr std::array<Utf8, 256> EncodeAll(CodePage page) {
 constexpr std::array<Utf8, 256> kCp437Utf8 = EncodeAll(CodePage::kCp437);
 constexpr std::array<Utf8, 256> kLatin1Utf8 = EncodeAll(CodePage::kLatin1);
 
+// Each byte as itself, for text that is UTF-8 already.
+constexpr std::array<Utf8, 256> PassThrough() {
+  std::array<Utf8, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table[static_cast<std::size_t>(byte)] = {{static_cast<char>(byte), 0, 0}, 1};
+  }
+  return table;
+}
+constexpr std::array<Utf8, 256> kPassThrough = PassThrough();
+
 }  // namespace
 
 char32_t CodePoint(CodePage page, unsigned char byte) { return PointOf(page, byte); }
 
 std::string_view Utf8Of(CodePage page, unsigned char byte) {
-  const Utf8& utf8 = (page == CodePage::kCp437 ? kCp437Utf8 : kLatin1Utf8)[byte];
+  const std::array<Utf8, 256>& table = page == CodePage::kCp437    ? kCp437Utf8
+                                       : page == CodePage::kLatin1 ? kLatin1Utf8
+                                                                   : kPassThrough;
+  const Utf8& utf8 = table[byte];
   return {utf8.bytes, utf8.length};
+}
+
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t point = 0;
+    char32_t least = 0;  // the smallest code point of this length: no overlongs
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, point = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, point = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, point = lead & 0x07, least = 0x10000;
+    } else {
+      return false;  // a continuation byte where a character should start
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = (point << 6) | (next & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
 }
 
 }  // namespace vintrell

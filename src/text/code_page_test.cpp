@@ -45,5 +45,26 @@ TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
   EXPECT_EQ(CodePoint(CodePage::kLatin1, 0xC4), U'\u00C4');
 }
 
+TEST(CodePageTest, IsUtf8) {
+  struct Case {
+    std::string_view text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"/home/user/FORUMS.DB", true},
+      {"Jos\xc3\xa9", true},                   // é
+      {"\xe2\x94\x80\xf0\x9f\x98\x80", true},  // ─ and an emoji
+      {"Jos\xe9", false},                      // Latin-1 é
+      {"\xc3", false},                         // cut short
+      {"\x80", false},                         // a stray continuation
+      {"\xc0\xaf", false},                     // overlong "/"
+      {"\xed\xa0\x80", false},                 // a surrogate
+      {"\xf4\x90\x80\x80", false},             // past U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.valid) << c.text;
+  EXPECT_EQ(Utf8Of(CodePage::kUtf8, 0xC3), "\xc3");
+}
+
 }  // namespace
 }  // namespace vintrell
