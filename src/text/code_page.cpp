@@ -87,12 +87,19 @@ bool IsUtf8(std::string_view text) {
     if (lead < 0x80) {
       ++i;
       continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, point = lead & 0x1F, least = 0x80;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      point = lead & 0x1F;
+      least = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, point = lead & 0x0F, least = 0x800;
+      length = 3;
+      point = lead & 0x0F;
+      least = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, point = lead & 0x07, least = 0x10000;
+      length = 4;
+      point = lead & 0x07;
+      least = 0x10000;
     } else {
       return false;  // a continuation byte where a character should start
     }
