@@ -57,14 +57,6 @@ void StopOnOutputFailure(int code) {
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  }
-  return true;
-}
-
 bool Selected(const ExportOptions& options, std::string_view go_word) {
   if (options.forums.empty()) return true;
   for (const std::string& word : options.forums) {

@@ -16,6 +16,10 @@
 
 namespace vintrell {
 
+// The exit code of every reported failure, so scripts can tell it from
+// success (0).
+inline constexpr int kReportedFailureExitCode = 1;
+
 // The last captured I/O result code: 0 at start, changed only by CheckIo.
 extern std::int16_t LastIoError;
 

@@ -13,9 +13,6 @@
 namespace vintrell {
 namespace {
 
-// Every reported failure ends with 1, so scripts can tell it from success.
-constexpr int kFailureExitCode = 1;
-
 // Positioning and reading are checked by the platform: a failure is a
 // run-time error, not a reported one.
 void CheckedByPlatform(int code) {
@@ -39,14 +36,14 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
   const std::string path = LowerPath(ExpandPath(name));
   // The program's texts hold 255 characters; a cut path would name another file.
   if (path.size() > kMaxTextLength) {
-    StopWithMessage(out, LongText(";path too long"), kFailureExitCode);
+    StopWithMessage(out, LongText(";path too long"), kReportedFailureExitCode);
   }
   FileInfo& info = *block.Info;
   DescribeFile(info, LongText(path), LongText());
   const LongText full_name = FullFileName(info);
   if (!info.Exists) {
     const std::string message = std::string(";") + kOutsideText + " not found";
-    StopWithMessage(out, LongText(message), kFailureExitCode, full_name.view());
+    StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
   }
   if (info.Size % static_cast<std::int64_t>(kRecordSize) != 0) {
     LongText message(";invalid size;   ");
@@ -54,7 +51,7 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
     message.Append(" bytes;   ");
     message.Append(RealText(info.Size, static_cast<std::int64_t>(kRecordSize), 5, 3).view());
     message.Append(" records");
-    StopWithMessage(out, message, kFailureExitCode);
+    StopWithMessage(out, message, kReportedFailureExitCode);
   }
   block.RecordCount = static_cast<std::uint64_t>(info.Size) / kRecordSize;
   out.Write(full_name.view());
@@ -70,7 +67,7 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   FileHandle file;
   if (CheckIo(OpenForReading(full_name.view(), file))) {
     const std::string message = std::string(";problem opening ") + kOutsideText + ";# $";
-    StopWithMessage(out, LongText(message), kFailureExitCode, full_name.view());
+    StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
   }
   CheckedByPlatform(SeekFile(file, info.ReadPos));
   // Only the described size is read: a file that grew since it was counted
@@ -83,7 +80,7 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   }
   if (CheckIo(CloseFile(file))) {
     const std::string message = std::string(";problem closing ") + kOutsideText + ";# $";
-    StopWithMessage(out, LongText(message), kFailureExitCode, full_name.view());
+    StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
   }
   // The position moves by whole records only, so a partial record at a
   // changed end is never taken for the start of the next one.
@@ -95,7 +92,7 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   if (whole == 0 && !AtEndOfFile(info)) {
     // The file shrank after it was counted: asking again would never end.
     const std::string message = std::string(";") + kOutsideText + " changed while being read";
-    StopWithMessage(out, LongText(message), kFailureExitCode, full_name.view());
+    StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
   }
 }
 

@@ -25,12 +25,12 @@ Text<Width> LookUp(const std::array<std::string_view, Rows>& table, std::uint8_t
   return text;
 }
 
-constexpr std::array<std::string_view, kPromptModeCodes + 1> kPromptModes = {"Never  ", "Always ", "Ask    ",
-                                                          "Unknwn "};
-constexpr std::array<std::string_view, kPassModeCodes + 1> kPassModes = {"Never   ", "Always  ", "AfterQS ",
-                                                        "Unknown "};
-constexpr std::array<std::string_view, kPurgeModeCodes + 1> kPurgeModes = {"Always   ", "Never    ", "Sessions ",
-                                                         "Days     ", "Manual   ", "Unknown  "};
+constexpr std::array<std::string_view, kPromptModeCodes + 1> kPromptModes = {"Never  ", "Always ",
+                                                                             "Ask    ", "Unknwn "};
+constexpr std::array<std::string_view, kPassModeCodes + 1> kPassModes = {"Never   ", "Always  ",
+                                                                         "AfterQS ", "Unknown "};
+constexpr std::array<std::string_view, kPurgeModeCodes + 1> kPurgeModes = {
+    "Always   ", "Never    ", "Sessions ", "Days     ", "Manual   ", "Unknown  "};
 
 static_assert(AllOfWidth<7>(kPromptModes) && AllOfWidth<8>(kPassModes) &&
               AllOfWidth<9>(kPurgeModes));

@@ -13,8 +13,6 @@
 namespace vintrell {
 namespace {
 
-constexpr int kFailureExitCode = 1;
-
 constexpr std::string_view kBanner =
     "Vintrell - Lister for OzCIS 1.2a FORUMS.DB file - version " VINTRELL_VERSION;
 
@@ -53,11 +51,11 @@ void TakeOptions(Output& out, ListerState& state, std::span<const std::string_vi
     return;
   }
   if (options.forum_list.empty()) {
-    StopWithMessage(out, LongText("no forum names found"), kFailureExitCode);
+    StopWithMessage(out, LongText("no forum names found"), kReportedFailureExitCode);
   }
   // A cut list would select other forums than the ones asked for.
   if (options.forum_list.size() > kMaxTextLength) {
-    StopWithMessage(out, LongText("forum list too long"), kFailureExitCode);
+    StopWithMessage(out, LongText("forum list too long"), kReportedFailureExitCode);
   }
   state.ForumList = LongText(options.forum_list);
   out.Write("forums     : ");

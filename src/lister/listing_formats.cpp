@@ -74,7 +74,8 @@ void ListingHeader(Output& out, bool condensed) {
     WriteLine(out, "Condensed listing");
     out.EndLine();
     WriteLine(out, "  # Forum name           Srv:GO Word    Inc Path       User Name");
-    WriteLine(out, "--- -------------------- -------------- --- ---------- ------------------------");
+    WriteLine(out,
+              "--- -------------------- -------------- --- ---------- ------------------------");
   } else {
     WriteLine(out, "Full listing");
     out.EndLine();

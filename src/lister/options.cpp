@@ -9,11 +9,7 @@ namespace {
 
 // True when `parameter` begins with `prefix` (lower case), A to Z folded.
 bool StartsWithFolded(std::string_view parameter, std::string_view prefix) {
-  if (parameter.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerChar(parameter[i]) != prefix[i]) return false;
-  }
-  return true;
+  return EqualFolded(parameter.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace

@@ -65,14 +65,6 @@ std::vector<std::string_view> Components(std::string_view path) {
   return components;
 }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  }
-  return true;
-}
-
 bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
 
 // Matches `name` against `pattern` ("*" any run, "?" any one character),
@@ -287,11 +279,10 @@ int SeekFile(FileHandle& file, std::int64_t offset) {
 int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   while (bytes_read < count) {
-    const ssize_t got =
-        file.offset_ < 0
-            ? ::read(file.fd_, buffer + bytes_read, count - bytes_read)
-            : ::pread(file.fd_, buffer + bytes_read, count - bytes_read,
-                      static_cast<off_t>(file.offset_));
+    const ssize_t got = file.offset_ < 0
+                            ? ::read(file.fd_, buffer + bytes_read, count - bytes_read)
+                            : ::pread(file.fd_, buffer + bytes_read, count - bytes_read,
+                                      static_cast<off_t>(file.offset_));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;

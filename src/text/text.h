@@ -33,8 +33,7 @@ class Text {
 
   // Widening from a smaller capacity never cuts, so it may be implicit.
   template <std::size_t M>
-    requires(M <= N)
-  Text(const Text<M>& other) {  // NOLINT(google-explicit-constructor)
+  requires(M <= N) Text(const Text<M>& other) {  // NOLINT(google-explicit-constructor)
     Append(other.view());
   }
 

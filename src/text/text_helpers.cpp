@@ -67,6 +67,14 @@ LongText LowerText(LongText s) {
   return s;
 }
 
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  }
+  return true;
+}
+
 LongText ReplaceChar(LongText s, char old_char, char new_char) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == old_char) s.at(i) = new_char;

@@ -40,6 +40,9 @@ constexpr char LowerChar(char c) {
 
 LongText LowerText(LongText s);
 
+// True when `a` and `b` are the same with A to Z folded.
+bool EqualFolded(std::string_view a, std::string_view b);
+
 // Replaces every `old_char` in `s` by `new_char`.
 LongText ReplaceChar(LongText s, char old_char, char new_char);
 
