@@ -1,11 +1,14 @@
 #include "export/exporter.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "export/export_options.h"
 #include "export/record_writers.h"
-#include "fileinfo/messages.h"
-#include "forumfile/forum_block.h"
+#include "fileinfo/error_text.h"
+#include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
@@ -36,8 +39,8 @@ constexpr std::string_view kHelp =
     "      --version          the program's version\n"
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
-    "read, 3 its size is not a whole number of 640-byte records, 4 the output\n"
-    "cannot be written.\n";
+    "read, or changed while being read, 3 its size is not a whole number of\n"
+    "640-byte records, 4 the output cannot be written, 5 not enough memory.\n";
 
 void Complain(std::string_view path, std::string_view reason) {
   std::string line(kProgram);
@@ -54,6 +57,8 @@ void StopOnOutputFailure(int code) {
   Complain("standard output", ErrorText(code).view());
   ExitProcess(kExportOutputError);
 }
+
+
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
@@ -80,7 +85,8 @@ int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
   int code = ResolveName(path, resolved);
   if (code == kNoError) {
     path = resolved;
-    code = OpenForReading(path, handle);
+    // A named pipe or a device is read as a stream: to its end, waiting.
+    code = OpenForReading(path, handle, StreamWait::kWait);
   }
   if (code != kNoError) {
     Complain(path, ErrorText(code).view());
@@ -95,7 +101,8 @@ void WriteInfo(Output& out, ExportFormat format, const std::string& path, std::i
   // A host path is bytes, as a rule UTF-8; one that is not is shown as
   // Latin-1, which keeps every byte visible and the output UTF-8.
   const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
-  if (format == ExportFormat::kCsv) {
+  const bool csv = format == ExportFormat::kCsv;
+  if (csv) {
     out.Write("Path,Size,RecordSize,Records,LeftOver");
     out.EndLine();
     WriteCsvField(out, path, path_page);
@@ -103,16 +110,15 @@ void WriteInfo(Output& out, ExportFormat format, const std::string& path, std::i
     out.Write("{\"Path\":");
     WriteJsonString(out, path, path_page);
   }
-  const char* const separator = format == ExportFormat::kCsv ? "," : ",\"Size\":";
-  out.Write(separator);
+  out.Write(csv ? "," : ",\"Size\":");
   out.Write(Number(size));
-  out.Write(format == ExportFormat::kCsv ? "," : ",\"RecordSize\":");
+  out.Write(csv ? "," : ",\"RecordSize\":");
   out.Write(Number(static_cast<std::int64_t>(kRecordSize)));
-  out.Write(format == ExportFormat::kCsv ? "," : ",\"Records\":");
+  out.Write(csv ? "," : ",\"Records\":");
   out.Write(Number(records));
-  out.Write(format == ExportFormat::kCsv ? "," : ",\"LeftOver\":");
+  out.Write(csv ? "," : ",\"LeftOver\":");
   out.Write(Number(left_over));
-  if (format != ExportFormat::kCsv) out.Write('}');
+  if (!csv) out.Write('}');
   out.EndLine();
 }
 
@@ -122,19 +128,9 @@ std::string LeftOverReason(std::int64_t size) {
          " bytes past the last whole record)";
 }
 
-}  // namespace
-
-int RunExport(std::span<const std::string_view> arguments) {
-  const ParsedExportOptions parsed = ParseExportOptions(arguments);
-  const ExportOptions& options = parsed.options;
-  if (!parsed.error.empty()) {
-    Complain("", parsed.error);
-    Complain("", "try 'vintrell-export --help'");
-    return kExportUsageError;
-  }
-  StandardOutputSink sink;
-  // JSON Lines ends its lines with LF alone; CSV with CR LF, as RFC 4180 has it.
-  Output out(sink, StopOnOutputFailure, options.format == ExportFormat::kCsv ? "\r\n" : "\n");
+// Writes the records (or the summary) of the file the options name; returns
+// the exit code.
+int ExportTo(Output& out, const ExportOptions& options) {
   if (options.help || options.version) {
     out.Write(options.help ? kHelp : "vintrell-export " VINTRELL_VERSION "\n");
     out.Finish();
@@ -156,10 +152,18 @@ int RunExport(std::span<const std::string_view> arguments) {
     Complain(path, LeftOverReason(status.size) + "; --lenient exports the whole records");
     return kExportSizeError;
   }
+  // A regular file is read to the size it had when opened, no further: an
+  // export into the file it reads must not feed on itself. A stream is read
+  // to its end.
+  const std::optional<std::int64_t> described =
+      status.regular ? std::optional<std::int64_t>(status.size) : std::nullopt;
 
-  FileInfo unused;
-  ForumBlock* block = nullptr;
-  NewForumBlock(block, unused);
+  // On the heap: a block is more than some hosts' stacks hold.
+  struct Block {
+    RecordSlots slots;
+  };
+  const auto block = std::make_unique<Block>();
+  RecordSlots& slots = block->slots;
   std::int64_t size = 0;
   std::uint64_t number = 0;
   bool first = true;
@@ -167,19 +171,30 @@ int RunExport(std::span<const std::string_view> arguments) {
     if (options.format == ExportFormat::kCsv) WriteCsvHeader(out);
     if (options.format == ExportFormat::kJson) out.Write('[');
   }
+  // Closes a JSON array, so that what was written stays well-formed.
+  const auto close_document = [&] {
+    if (options.format == ExportFormat::kJson && !options.info) {
+      out.Write(first ? "]" : "\n]");
+      out.EndLine();
+    }
+    out.Finish();
+  };
   while (true) {
-    std::size_t got = 0;
-    const int code = ReadFile(file, reinterpret_cast<char*>(block->Records), BlockBytes, got);
-    if (code != kNoError) {
-      Complain(path, ErrorText(code).view());
-      FreeForumBlock(block);
-      out.Finish();
+    const std::size_t wanted =
+        described ? static_cast<std::size_t>(std::min<std::int64_t>(
+                        static_cast<std::int64_t>(BlockBytes), *described - size))
+                  : BlockBytes;
+    if (wanted == 0) break;
+    const RecordRun run = ReadRecords(file, slots, wanted);
+    if (run.code != kNoError) {
+      close_document();
+      Complain(path, ErrorText(run.code).view());
       return kExportInputError;
     }
-    size += static_cast<std::int64_t>(got);
+    size += static_cast<std::int64_t>(run.bytes());
     if (!options.info) {
-      for (std::size_t slot = 0; slot < got / kRecordSize; ++slot) {
-        const ForumRecord record = SlotRecord(*block, slot);
+      for (std::size_t slot = 0; slot < run.records; ++slot) {
+        const ForumRecord record = SlotRecord(slots, slot);
         ++number;
         if (!Selected(options, record.GoWord())) continue;
         if (options.format == ExportFormat::kCsv) {
@@ -192,20 +207,21 @@ int RunExport(std::span<const std::string_view> arguments) {
         first = false;
       }
     }
-    if (got < BlockBytes) break;  // the end: ReadFile fills all it can
+    if (run.bytes() < wanted) {  // the end: a read fills all it can
+      if (!described) break;
+      // A regular file that no longer holds what it held when opened.
+      close_document();
+      Complain(path, "changed while being read");
+      return kExportInputError;
+    }
   }
-  FreeForumBlock(block);
 
   if (options.info) {
     WriteInfo(out, options.format, path, size);
     out.Finish();
     return 0;
   }
-  if (options.format == ExportFormat::kJson) {
-    out.Write(first ? "]" : "\n]");
-    out.EndLine();
-  }
-  out.Finish();
+  close_document();
   if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
     // Only a stream gets here without --lenient: its size shows at its end.
     if (!options.lenient) {
@@ -215,6 +231,32 @@ int RunExport(std::span<const std::string_view> arguments) {
     Complain(path, "warning: " + LeftOverReason(size) + "; exported the whole records");
   }
   return 0;
+}
+
+}  // namespace
+
+void StopExportOutOfMemory() {
+  // Said without the heap, after what was already written.
+  FlushProgramOutput();
+  WriteStandardErrorLine("vintrell-export: not enough memory");
+  ExitProcess(kExportMemoryError);
+}
+
+int RunExport(std::span<const std::string_view> arguments) {
+  const ParsedExportOptions parsed = ParseExportOptions(arguments);
+  const ExportOptions& options = parsed.options;
+  if (!parsed.error.empty()) {
+    Complain("", parsed.error);
+    Complain("", "try 'vintrell-export --help'");
+    return kExportUsageError;
+  }
+  StandardOutputSink sink;
+  // JSON Lines ends its lines with LF alone; CSV with CR LF, as RFC 4180 has it.
+  Output out(sink, StopOnOutputFailure, options.format == ExportFormat::kCsv ? "\r\n" : "\n");
+  SetProgramOutput(&out);
+  const int code = ExportTo(out, options);
+  SetProgramOutput(nullptr);
+  return code;
 }
 
 }  // namespace vintrell

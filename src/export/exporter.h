@@ -2,8 +2,9 @@
 //
 // Data goes to standard output only; messages go to standard error as
 // "vintrell-export: PATH: reason". Exit codes: 0 success, 1 usage error,
-// 2 the file cannot be found, opened or read, 3 its size is not a whole
-// number of records (without --lenient), 4 the output cannot be written.
+// 2 the file cannot be found, opened or read, or changed while being read,
+// 3 its size is not a whole number of records (without --lenient), 4 the
+// output cannot be written, 5 not enough memory.
 #ifndef VINTRELL_EXPORT_EXPORTER_H_
 #define VINTRELL_EXPORT_EXPORTER_H_
 
@@ -16,10 +17,16 @@ inline constexpr int kExportUsageError = 1;
 inline constexpr int kExportInputError = 2;
 inline constexpr int kExportSizeError = 3;
 inline constexpr int kExportOutputError = 4;
+inline constexpr int kExportMemoryError = 5;
 
 // Runs the exporter on the arguments after the program name; returns the
-// exit code (an output failure ends the process from inside, with 4).
+// exit code (an output failure ends the process from inside, with 4, and
+// memory run out with 5).
 int RunExport(std::span<const std::string_view> arguments);
+
+// The exporter's answer to memory run out anywhere (its new-handler): the
+// message, then exit code 5.
+[[noreturn]] void StopExportOutOfMemory();
 
 }  // namespace vintrell
 

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "forumfile/value_texts.h"
-#include "text/number_text.h"
-#include "text/text_helpers.h"
+#include "platform/line_writer.h"
 
 namespace vintrell {
 namespace {
@@ -45,8 +44,9 @@ constexpr std::array<ByteClass, 256> CsvClasses() {
 constexpr std::array<ByteClass, 256> kJsonClasses = JsonClasses();
 constexpr std::array<ByteClass, 256> kCsvClasses = CsvClasses();
 
-// The most one text can take: 255 bytes of six-character escapes, quotes.
-constexpr std::size_t kMaxStringBytes = 2 + 255 * 6;
+// The most one byte of a text becomes: a JSON escape \u00XX; a decoded
+// byte takes at most three, a doubled quote two.
+constexpr std::size_t kMaxBytesPerChar = 6;
 
 // Tests on eight bytes at once, for the scan over plain text. Each is exact
 // as a yes or no for the whole word, which is all the scan asks.
@@ -107,33 +107,35 @@ bool CsvNeedsQuotes(std::string_view text) {
 
 // Writes the UTF-8 of a byte of 0x80 or more and returns the end.
 char* PutDecoded(char* p, CodePage page, unsigned char byte) {
-  const std::string_view utf8 = Utf8Of(page, byte);
-  for (const char c : utf8) *p++ = c;
-  return p;
+  return CopyChars(p, Utf8Of(page, byte));
 }
 
-// The most a record can take: every field as its longest escaped text.
-constexpr std::size_t kMaxRecordBytes = 64 + std::size(kFields) * (24 + kMaxStringBytes);
-static_assert(kMaxRecordBytes <= Output::kBufferSize);
+// Every field but a text's characters fits in this: its key and
+// punctuation, a flag, a count or an enumerated object.
+constexpr std::size_t kMaxFieldFrame = 40;
+// {"Record":, a 20-digit number, the closing brace and the line end.
+constexpr std::size_t kMaxRecordFrame = 64;
+static_assert(kMaxRecordFrame + std::size(kFields) * (kMaxFieldFrame + kMaxBytesPerChar * 255) <=
+              LineWriter::kMaxBound);
 
 // The most this record can take, from its texts' lengths: asking for the
 // worst case of any record would hand the sink buffers a quarter full.
 std::size_t RecordBound(const ForumRecord& record) {
-  std::size_t bound = 64 + std::size(kFields) * 40;
+  std::size_t bound = kMaxRecordFrame + std::size(kFields) * kMaxFieldFrame;
   for (const FieldDescription& field : kFields) {
-    if (field.kind == FieldKind::kText) bound += 6 * RecordText(record.bytes(), field.place).size();
+    if (field.kind == FieldKind::kText) {
+      bound += kMaxBytesPerChar * RecordText(record.bytes(), field.place).size();
+    }
   }
   return bound;
 }
 
-char* Put(char* p, std::string_view chars) { return CopyChars(p, chars); }
-
-char* PutJsonString(char* p, std::string_view text, CodePage page) {
+// A text's characters as a JSON string holds them, without the quotes.
+char* PutJsonChars(char* p, std::string_view text, CodePage page) {
   static constexpr char kHex[] = "0123456789abcdef";
-  *p++ = '"';
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::size_t run = PlainRun<JsonWordIsPlain>(kJsonClasses, text, i);
-    p = Put(p, text.substr(i, run));
+    p = CopyChars(p, text.substr(i, run));
     i += run;
     if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -165,44 +167,69 @@ char* PutJsonString(char* p, std::string_view text, CodePage page) {
         *p++ = 'f';
         break;
       default:
-        p = Put(p, "u00");
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
         *p++ = kHex[byte >> 4];
         *p++ = kHex[byte & 0xF];
     }
   }
-  *p++ = '"';
   return p;
 }
 
-char* PutCsvField(char* p, std::string_view text, CodePage page) {
-  const bool quoted = CsvNeedsQuotes(text);
-  if (quoted) *p++ = '"';
+// A text's characters as a CSV field holds them, without the quotes: only
+// the quote itself is doubled.
+char* PutCsvChars(char* p, std::string_view text, CodePage page) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::size_t run = PlainRun<CsvWordIsPlain>(kCsvClasses, text, i);
-    p = Put(p, text.substr(i, run));
+    p = CopyChars(p, text.substr(i, run));
     i += run;
     if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (kCsvClasses[byte] == kDecoded) {
       p = PutDecoded(p, page, byte);
-    } else {  // the quote itself, doubled
+    } else {
       *p++ = '"';
       *p++ = '"';
     }
   }
-  if (quoted) *p++ = '"';
   return p;
 }
 
-char* PutNumber(char* p, std::int64_t value) { return IntTextTo(p, value, 0); }
-
-// A value text of a few characters, copied byte by byte.
-char* PutShort(char* p, const Text<9>& text) {
-  for (const char c : text.view()) *p++ = c;
-  return p;
+void PutJsonString(LineWriter& line, std::string_view text, CodePage page) {
+  line.Put('"');
+  line.Advance(PutJsonChars(line.cursor(), text, page));
+  line.Put('"');
 }
 
-char* PutFlag(char* p, std::uint8_t byte) { return byte != 0 ? Put(p, "true") : Put(p, "false"); }
+void PutCsvField(LineWriter& line, std::string_view text, CodePage page) {
+  const bool quoted = CsvNeedsQuotes(text);
+  if (quoted) line.Put('"');
+  line.Advance(PutCsvChars(line.cursor(), text, page));
+  if (quoted) line.Put('"');
+}
+
+// A text of any length: encoded a piece at a time, each piece in room
+// of its own, since no reservation holds the worst case of every text.
+template <char* (*PutChars)(char*, std::string_view, CodePage)>
+void WriteInPieces(Output& out, std::string_view text, CodePage page) {
+  constexpr std::size_t kPiece = 1024;
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, kPiece);
+    LineWriter line(out, kMaxBytesPerChar * piece.size());
+    line.Advance(PutChars(line.cursor(), piece, page));
+    line.Commit();
+    text.remove_prefix(piece.size());
+  }
+}
+
+void PutFlag(LineWriter& line, std::uint8_t byte) {
+  if (byte != 0) {
+    line.Put("true");
+  } else {
+    line.Put("false");
+  }
+}
 
 // ,"Name": for every field, made once.
 const std::array<std::string, std::size(kFields)>& JsonKeys() {
@@ -221,26 +248,37 @@ enum class RecordFormat { kJson, kCsv };
 // Writes one field's value: the formats differ only in texts and in how an
 // enumerated byte shows.
 template <RecordFormat kFormat>
-char* PutValue(char* p, const ForumRecord& record, const FieldDescription& field, CodePage page) {
+void PutValue(LineWriter& line, const ForumRecord& record, const FieldDescription& field,
+              CodePage page) {
   const std::uint8_t byte = record.bytes()[field.place.offset];
   switch (field.kind) {
     case FieldKind::kText:
-      return kFormat == RecordFormat::kJson
-                 ? PutJsonString(p, RecordText(record.bytes(), field.place), page)
-                 : PutCsvField(p, RecordText(record.bytes(), field.place), page);
+      if constexpr (kFormat == RecordFormat::kJson) {
+        PutJsonString(line, RecordText(record.bytes(), field.place), page);
+      } else {
+        PutCsvField(line, RecordText(record.bytes(), field.place), page);
+      }
+      return;
     case FieldKind::kFlag:
-      return PutFlag(p, byte);
+      PutFlag(line, byte);
+      return;
     case FieldKind::kCount:
-      return PutNumber(p, byte);
+      line.PutInt(byte, 0);
+      return;
     case FieldKind::kPromptMode:
     case FieldKind::kPassMode:
     case FieldKind::kPurgeMode:
-      if (kFormat == RecordFormat::kCsv) return PutShort(p, EnumeratedText(field.kind, byte));
-      p = PutNumber(Put(p, "{\"Code\":"), byte);
-      p = PutShort(Put(p, ",\"Text\":\""), EnumeratedText(field.kind, byte));  // ASCII
-      return Put(p, "\"}");
+      if constexpr (kFormat == RecordFormat::kCsv) {
+        line.Put(EnumeratedText(field.kind, byte).view());
+      } else {
+        line.Put("{\"Code\":");
+        line.PutInt(byte, 0);
+        line.Put(",\"Text\":\"");
+        line.Put(EnumeratedText(field.kind, byte).view());  // ASCII
+        line.Put("\"}");
+      }
+      return;
   }
-  return p;
 }
 
 }  // namespace
@@ -279,19 +317,23 @@ Text<9> EnumeratedText(FieldKind kind, std::uint8_t code) {
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
-  out.Commit(PutJsonString(out.Reserve(kMaxStringBytes), text, page));
+  out.Write('"');
+  WriteInPieces<PutJsonChars>(out, text, page);
+  out.Write('"');
 }
 
 void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page) {
   // Built in place, field names and all: a record is some hundred pieces.
   const auto& keys = JsonKeys();
-  char* p = Put(out.Reserve(RecordBound(record)), "{\"Record\":");
-  p = PutNumber(p, static_cast<std::int64_t>(number));
+  LineWriter line(out, RecordBound(record));
+  line.Put("{\"Record\":");
+  line.PutInt(static_cast<std::int64_t>(number), 0);
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
-    p = PutValue<RecordFormat::kJson>(Put(p, keys[i]), record, kFields[i], page);
+    line.Put(keys[i]);
+    PutValue<RecordFormat::kJson>(line, record, kFields[i], page);
   }
-  *p++ = '}';
-  out.Commit(p);
+  line.Put('}');
+  line.Commit();
 }
 
 void WriteCsvHeader(Output& out) {
@@ -304,17 +346,21 @@ void WriteCsvHeader(Output& out) {
 }
 
 void WriteCsvField(Output& out, std::string_view text, CodePage page) {
-  out.Commit(PutCsvField(out.Reserve(kMaxStringBytes), text, page));
+  const bool quoted = CsvNeedsQuotes(text);
+  if (quoted) out.Write('"');
+  WriteInPieces<PutCsvChars>(out, text, page);
+  if (quoted) out.Write('"');
 }
 
 void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page) {
-  char* p = PutNumber(out.Reserve(RecordBound(record)), static_cast<std::int64_t>(number));
+  LineWriter line(out, RecordBound(record));
+  line.PutInt(static_cast<std::int64_t>(number), 0);
   for (const FieldDescription& field : kFields) {
-    *p++ = ',';
-    p = PutValue<RecordFormat::kCsv>(p, record, field, page);
+    line.Put(',');
+    PutValue<RecordFormat::kCsv>(line, record, field, page);
   }
-  out.Commit(p);
-  out.EndLine();
+  line.EndLine();
+  line.Commit();
 }
 
 }  // namespace vintrell

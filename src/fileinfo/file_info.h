@@ -9,6 +9,8 @@
 #define VINTRELL_FILEINFO_FILE_INFO_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -26,6 +28,9 @@ struct FileInfo {
   bool Exists = false;
   std::int64_t ReadPos = 0;
   Text<64> Mask;  // kept with the description; nothing reads it
+  // The name the host knows the file by: the path as typed, expanded and
+  // resolved once. The parts above are what is shown, which may be folded.
+  std::string HostName;
 };
 
 // Sets Drive, Dir, Name and Ext of `info` from `path`: the directory part
@@ -33,10 +38,16 @@ struct FileInfo {
 // extension from there to the end.
 void SplitPath(FileInfo& info, LongText path);
 
-// Fills every field of `info` from `path` (wildcards in its last component
-// take part in the probe) and `mask`. A path that names nothing is no error:
-// it leaves Exists false, Size and Attr 0 and the blank date and time.
-void DescribeFile(FileInfo& info, LongText path, LongText mask);
+// Fills every field of `info`: the parts from `path`, the rest from the
+// probe of `host_name` (wildcards in its last component take part), which is
+// kept as HostName. A name that finds nothing is no error: it leaves Exists
+// false, Size and Attr 0 and the blank date and time.
+void DescribeFile(FileInfo& info, LongText path, LongText mask, std::string_view host_name);
+
+// The same, for a path that is its own host name.
+inline void DescribeFile(FileInfo& info, LongText path, LongText mask) {
+  DescribeFile(info, path, mask, path.view());
+}
 
 // Returns Drive, Dir, Name and Ext joined: the described path.
 LongText FullFileName(const FileInfo& info);

@@ -27,10 +27,6 @@ extern std::int16_t LastIoError;
 // LastIoError; true when it is not 0.
 bool CheckIo(int pending_result);
 
-// Returns the error table's text for `code`, or "Undefined error code " and
-// the code right-aligned in 3.
-Text<64> ErrorText(int code);
-
 // Expands the first "#" and then the first "$" of one line; the result is
 // cut to 255 characters.
 LongText ExpandMessage(LongText line);
@@ -48,9 +44,10 @@ void WriteMessageLines(Output& out, LongText message, std::string_view outside_t
 [[noreturn]] void StopWithMessage(Output& out, LongText message, int exit_code,
                                   std::string_view outside_text = {});
 
-// The run-time error stop: one line naming `code` and its text on standard
-// error (standard output may be what failed), then the end of the program
-// with `code` as exit code.
+// The run-time error stop: flushes what standard output holds (unless a
+// write to it failed), writes one line naming `code` and its text on
+// standard error (standard output may be what failed), then ends the
+// program with `code` as exit code. It allocates nothing.
 [[noreturn]] void RunTimeErrorStop(int code);
 
 }  // namespace vintrell

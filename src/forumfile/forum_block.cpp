@@ -33,13 +33,19 @@ void NewForumBlock(ForumBlock*& block, FileInfo& info) {
 }
 
 void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
-  const std::string path = LowerPath(ExpandPath(name));
+  const std::string expanded = ExpandPath(name);
   // The program's texts hold 255 characters; a cut path would name another file.
-  if (path.size() > kMaxTextLength) {
+  if (expanded.size() > kMaxTextLength) {
     StopWithMessage(out, LongText(";path too long"), kReportedFailureExitCode);
   }
+  // Resolved once, as typed: every load reopens this name, so no load looks
+  // through the directory again, and folding first could find a twin.
+  // A name that resolves to nothing (missing, or a pattern) is probed as it
+  // stands.
+  std::string host_name;
+  if (ResolveName(expanded, host_name) != kNoError) host_name = expanded;
   FileInfo& info = *block.Info;
-  DescribeFile(info, LongText(path), LongText());
+  DescribeFile(info, LongText(LowerPath(expanded)), LongText(), host_name);
   const LongText full_name = FullFileName(info);
   if (!info.Exists) {
     const std::string message = std::string(";") + kOutsideText + " not found";
@@ -64,36 +70,32 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
 void ReadForumBlock(Output& out, ForumBlock& block) {
   FileInfo& info = *block.Info;
   const LongText full_name = FullFileName(info);
-  FileHandle file;
-  if (CheckIo(OpenForReading(full_name.view(), file))) {
-    const std::string message = std::string(";problem opening ") + kOutsideText + ";# $";
+  const auto stop_with = [&](std::string_view before, std::string_view after) {
+    const std::string message = std::string(before) + kOutsideText + std::string(after);
     StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
-  }
+  };
+  FileHandle file;
+  if (CheckIo(OpenForReading(info.HostName, file))) stop_with(";problem opening ", ";# $");
+  OpenFileStatus status;
+  CheckedByPlatform(StatOpenFile(file, status) == kNoError ? kNoError : kDiskReadError);
+  if (!block.Opened) block.Opened = status.identity;
+  if (*block.Opened != status.identity) stop_with(";", " changed while being read");
   CheckedByPlatform(SeekFile(file, info.ReadPos));
   // Only the described size is read: a file that grew since it was counted
   // is listed as counted.
   const auto left = static_cast<std::uint64_t>(std::max<std::int64_t>(info.Size - info.ReadPos, 0));
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, left));
-  std::size_t bytes_read = 0;
-  if (wanted > 0) {
-    CheckedByPlatform(ReadFile(file, reinterpret_cast<char*>(block.Records), wanted, bytes_read));
-  }
-  if (CheckIo(CloseFile(file))) {
-    const std::string message = std::string(";problem closing ") + kOutsideText + ";# $";
-    StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
-  }
+  const RecordRun run = ReadRecords(file, block.Records,
+                                    static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, left)));
+  CheckedByPlatform(run.code);
+  if (CheckIo(CloseFile(file))) stop_with(";problem closing ", ";# $");
   // The position moves by whole records only, so a partial record at a
   // changed end is never taken for the start of the next one.
-  const std::size_t whole = bytes_read - bytes_read % kRecordSize;
   block.FirstIndex = static_cast<std::uint64_t>(info.ReadPos) / kRecordSize;
-  info.ReadPos += static_cast<std::int64_t>(whole);
+  info.ReadPos += static_cast<std::int64_t>(run.records * kRecordSize);
   block.EndIndex = static_cast<std::uint64_t>(info.ReadPos) / kRecordSize;
   block.Current = 0;
-  if (whole == 0 && !AtEndOfFile(info)) {
-    // The file shrank after it was counted: asking again would never end.
-    const std::string message = std::string(";") + kOutsideText + " changed while being read";
-    StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
-  }
+  // The file shrank after it was counted: asking again would never end.
+  if (run.records == 0 && !AtEndOfFile(info)) stop_with(";", " changed while being read");
 }
 
 bool BlockDone(const ForumBlock& block) {
@@ -101,10 +103,6 @@ bool BlockDone(const ForumBlock& block) {
 }
 
 bool FileDone(const ForumBlock& block) { return BlockDone(block) && AtEndOfFile(*block.Info); }
-
-ForumRecord SlotRecord(const ForumBlock& block, std::size_t slot) {
-  return ForumRecord(std::span<const unsigned char, kRecordSize>(block.Records[slot]));
-}
 
 void FreeForumBlock(ForumBlock*& block) {
   delete block;

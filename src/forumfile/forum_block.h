@@ -5,43 +5,46 @@
 // and the file is only ever opened for reading.
 //
 // Foreseen failures (a missing file, a size that is not a whole number of
-// records, a failed open or close, a file that shrank while being listed)
-// stop the program with their message and exit code 1.
+// records, a failed open or close, a file that shrank or was replaced while
+// being listed) stop the program with their message and exit code 1.
 #ifndef VINTRELL_FORUMFILE_FORUM_BLOCK_H_
 #define VINTRELL_FORUMFILE_FORUM_BLOCK_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "fileinfo/file_info.h"
+#include "forumfile/forum_reader.h"
 #include "forumfile/forum_record.h"
+#include "platform/host_files.h"
 #include "platform/output.h"
 
 namespace vintrell {
 
-inline constexpr std::size_t kSlotCount = 102;
-// What one load asks for: 102 records.
-inline constexpr std::size_t BlockBytes = kSlotCount * kRecordSize;
-
 struct ForumBlock {
   // Slot 0 holds the first record of the last load; slots past that load's
   // records keep what they held before.
-  unsigned char Records[kSlotCount][kRecordSize];
+  RecordSlots Records;
   FileInfo* Info;  // the forum file's description; not owned
   // Counts and indexes are 64-bit: any file a host can hold lists whole.
   std::uint64_t RecordCount;
   std::uint64_t FirstIndex;  // file index of the record in slot 0
   std::uint64_t EndIndex;    // one past the last record loaded
   std::uint32_t Current;     // the slot being listed
+  // The file the first load opened: every later load must open it again,
+  // not another one renamed into its place.
+  std::optional<FileIdentity> Opened;
 };
 
 // Allocates a zero-filled block linked to `info` into `block`; stops the
 // program with the out-of-memory run-time error when that cannot be met.
 void NewForumBlock(ForumBlock*& block, FileInfo& info);
 
-// Describes the file `name` (expanded to a full path and lower-cased), checks
-// it and writes the record-count line, or stops the program.
+// Describes the file `name` (expanded to a full path, resolved once as typed
+// and shown lower-cased), checks it and writes the record-count line, or
+// stops the program.
 void OpenForumFile(Output& out, ForumBlock& block, std::string_view name);
 
 // Loads the next records from the read position into the slots from slot 0.
@@ -54,7 +57,9 @@ bool BlockDone(const ForumBlock& block);
 bool FileDone(const ForumBlock& block);
 
 // The record in `slot`, valid until the next load.
-ForumRecord SlotRecord(const ForumBlock& block, std::size_t slot);
+inline ForumRecord SlotRecord(const ForumBlock& block, std::size_t slot) {
+  return SlotRecord(block.Records, slot);
+}
 
 // Releases the block and sets `block` to null.
 void FreeForumBlock(ForumBlock*& block);

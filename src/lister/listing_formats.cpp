@@ -1,64 +1,61 @@
 #include "lister/listing_formats.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string_view>
 
 #include "forumfile/value_texts.h"
-#include "text/number_text.h"
+#include "platform/line_writer.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
 namespace {
 
-// Every piece of a row or a report is built straight into the output's
-// buffer: the listing is the program's hot path, and most of it is fixed
-// text of known length.
+// Every row and report is built straight into the output's buffer: the
+// listing is the program's hot path, and most of it is fixed text of known
+// length.
 
-// The most a condensed row can take: a 20-digit number, a Service whose
-// length byte claims 255, the fixed columns and the line end.
-constexpr std::size_t kMaxRowBytes = 20 + 1 + 20 + 1 + 255 + 1 + 10 + 1 + 3 + 1 + 10 + 1 + 24 + 2;
-// The most a report can take: 38 lines of a label and a 255-character value.
-constexpr std::size_t kMaxReportBytes = std::size_t{38} * (22 + 255 + 2);
-static_assert(kMaxReportBytes <= Output::kBufferSize);
+// A report line is a 22-character label and a value of at most 255; the
+// number line a number of at most 20 digits, a blank and a name.
+constexpr std::size_t kReportLines = 38;
+constexpr std::size_t kLabelWidth = 22;
+constexpr std::size_t kMaxNumberWidth = 20;
+constexpr std::size_t kMaxReportLineBytes = kLabelWidth + kMaxTextLength + Output::kMaxLineEnd;
+constexpr std::size_t kMaxReportBytes = kReportLines * kMaxReportLineBytes;
+static_assert(kMaxNumberWidth + 1 <= kLabelWidth);
+static_assert(kMaxReportBytes <= LineWriter::kMaxBound);
+// A row holds one text uncut (Service), the number, and columns of fixed
+// width that take 73 characters with their separators.
+constexpr std::size_t kMaxRowBytes = kMaxNumberWidth + kMaxTextLength + 73 + Output::kMaxLineEnd;
 
-char* Put(char* p, std::string_view chars) { return CopyChars(p, chars); }
-
-// Fixed texts: their length is known here, so the copy is a few moves.
-template <std::size_t N>
-char* Put(char* p, const char (&literal)[N]) {
-  std::memcpy(p, literal, N - 1);
-  return p + N - 1;
-}
-
-// Value texts of one fixed width: YesNoText is always 3 characters, each
-// value-text table's texts all fill their capacity. Copying the known width
-// spares a variable-length copy per line.
-// REQUIRES: text.size() == W.
-template <std::size_t W, std::size_t N>
-char* PutWidth(char* p, const Text<N>& text) {
-  std::memcpy(p, text.data(), W);
-  return p + W;
-}
-
-char* PutFlag(char* p, std::uint8_t flag) { return PutWidth<3>(p, YesNoText(flag)); }
-
-char* EndLine(char* p) { return Put(p, "\r\n"); }
+void PutFlag(LineWriter& line, std::uint8_t flag) { line.PutWidth<3>(YesNoText(flag)); }
 
 // One label line of the full report: the 22-character label, the value.
 template <std::size_t N>
-char* LabelLine(char* p, const char (&label)[N], std::string_view value) {
-  static_assert(N - 1 == 22, "labels are 22 characters");
-  return EndLine(Put(Put(p, label), value));
+void LabelLine(LineWriter& line, const char (&label)[N], std::string_view value) {
+  static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
+  line.Put(label);
+  line.Put(value);
+  line.EndLine();
 }
 template <std::size_t N>
-char* FlagLine(char* p, const char (&label)[N], std::uint8_t flag) {
-  static_assert(N - 1 == 22, "labels are 22 characters");
-  return EndLine(PutFlag(Put(p, label), flag));
+void FlagLine(LineWriter& line, const char (&label)[N], std::uint8_t flag) {
+  static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
+  line.Put(label);
+  PutFlag(line, flag);
+  line.EndLine();
 }
+// Each value-text table's texts all fill their capacity W.
 template <std::size_t W, std::size_t N>
-char* ValueTextLine(char* p, const char (&label)[N], const Text<W>& value) {
-  static_assert(N - 1 == 22, "labels are 22 characters");
-  return EndLine(PutWidth<W>(Put(p, label), value));
+void ValueTextLine(LineWriter& line, const char (&label)[N], const Text<W>& value) {
+  static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
+  line.Put(label);
+  line.PutWidth<W>(value);
+  line.EndLine();
+}
+template <std::size_t N>
+void PlainLine(LineWriter& line, const char (&text)[N]) {
+  line.Put(text);
+  line.EndLine();
 }
 
 void WriteLine(Output& out, std::string_view line) {
@@ -83,65 +80,70 @@ void ListingHeader(Output& out, bool condensed) {
 }
 
 void CondensedRow(Output& out, const ForumRecord& record, RecordNumber number) {
-  char* p = out.Reserve(kMaxRowBytes);
-  p = IntTextTo(p, static_cast<std::int64_t>(number), 3);
-  *p++ = ' ';
-  p = PadTextTo(p, record.ForumName(), ' ', 20);
-  *p++ = ' ';
-  p = Put(p, record.Service());
-  *p++ = ':';
-  p = PadTextTo(p, record.GoWord(), ' ', 10);
-  *p++ = ' ';
-  p = PutFlag(p, record.Pass1Active());
-  *p++ = ' ';
-  p = FitTextTo(p, record.Path(), 10);
-  *p++ = ' ';
-  p = FitTextTo(p, record.UserName(), 24);
-  out.Commit(EndLine(p));
+  LineWriter line(out, kMaxRowBytes);
+  line.PutInt(static_cast<std::int64_t>(number), 3);
+  line.Put(' ');
+  line.PutPadded(record.ForumName(), ' ', 20);
+  line.Put(' ');
+  line.Put(record.Service());
+  line.Put(':');
+  line.PutPadded(record.GoWord(), ' ', 10);
+  line.Put(' ');
+  PutFlag(line, record.Pass1Active());
+  line.Put(' ');
+  line.PutFitted(record.Path(), 10);
+  line.Put(' ');
+  line.PutFitted(record.UserName(), 24);
+  line.EndLine();
+  line.Commit();
 }
 
 void FullReport(Output& out, const ForumRecord& r, RecordNumber number) {
-  char* p = out.Reserve(kMaxReportBytes);
-  p = IntTextTo(p, static_cast<std::int64_t>(number), 1);
-  *p++ = ' ';
-  p = EndLine(Put(p, r.ForumName()));
-  p = EndLine(Put(p, "   ** Forum Configuration"));
-  p = LabelLine(p, "      GO Word       : ", r.GoWord());
-  p = LabelLine(p, "      Service       : ", r.Service());
-  p = LabelLine(p, "      Path          : ", r.Path());
-  p = LabelLine(p, "      SAV File      : ", r.SavFile());
-  p = LabelLine(p, "      User name     : ", r.UserName());
-  p = FlagLine(p, "      Rem dupes     : ", r.RemDupes());
-  p = FlagLine(p, "      Save Out Box  : ", r.SaveOutBox());
-  p = ValueTextLine(p, "      Method        : ", PromptModeText(r.Method()));
-  p = EndLine(p);
-  p = EndLine(Put(p, "   ** Pass Option Settings"));
-  p = FlagLine(p, "      Pass1 Active  : ", r.Pass1Active());
-  p = FlagLine(p, "      Pass2 pending : ", r.Pass2Pending());
-  p = LabelLine(p, "      Read new      : ", r.ReadNew());
-  p = LabelLine(p, "      Quick scan    : ", r.QuickScan());
-  p = ValueTextLine(p, "      Reset HMN     : ", PassModeText(r.ResetHmn()));
-  p = ValueTextLine(p, "      Purge by      : ", PurgeModeText(r.PurgeBy()));
-  p = EndLine(IntTextTo(Put(p, "      Purge count   : "), r.PurgeCount(), 3));
-  p = FlagLine(p, "      Save .PRG     : ", r.SavePrg());
-  p = EndLine(p);
-  p = FlagLine(p, "      REA WAI Pass1 : ", r.ReaWaiPass1());
-  p = FlagLine(p, "      Send on Pass1 : ", r.SendOnPass1());
-  p = FlagLine(p, "      DL on Pass1   : ", r.DlOnPass1());
-  p = FlagLine(p, "      UL on Pass1   : ", r.UlOnPass1());
-  p = LabelLine(p, "      Perm script   : ", r.PermScript());
-  p = FlagLine(p, "      REA WAI Pass2 : ", r.ReaWaiPass2());
-  p = EndLine(p);
-  p = LabelLine(p, "      New HMN       : ", r.NewHmn());
-  p = FlagLine(p, "      Get names     : ", r.GetNames());
-  p = FlagLine(p, "      Set Options   : ", r.SetOptions());
-  p = LabelLine(p, "      Long Scans    : ", r.LongScans());
-  p = FlagLine(p, "      Update libs   : ", r.UpdateLibs());
-  p = LabelLine(p, "      Short Scans   : ", r.ShortScans());
-  p = LabelLine(p, "      Announcements : ", r.Announcements());
-  p = LabelLine(p, "      Def. Sections : ", r.DefSections());
-  p = LabelLine(p, "      Temp Script   : ", r.TempScript());
-  out.Commit(EndLine(p));
+  LineWriter line(out, kMaxReportBytes);
+  line.PutInt(static_cast<std::int64_t>(number), 1);
+  line.Put(' ');
+  line.Put(r.ForumName());
+  line.EndLine();
+  PlainLine(line, "   ** Forum Configuration");
+  LabelLine(line, "      GO Word       : ", r.GoWord());
+  LabelLine(line, "      Service       : ", r.Service());
+  LabelLine(line, "      Path          : ", r.Path());
+  LabelLine(line, "      SAV File      : ", r.SavFile());
+  LabelLine(line, "      User name     : ", r.UserName());
+  FlagLine(line, "      Rem dupes     : ", r.RemDupes());
+  FlagLine(line, "      Save Out Box  : ", r.SaveOutBox());
+  ValueTextLine(line, "      Method        : ", PromptModeText(r.Method()));
+  line.EndLine();
+  PlainLine(line, "   ** Pass Option Settings");
+  FlagLine(line, "      Pass1 Active  : ", r.Pass1Active());
+  FlagLine(line, "      Pass2 pending : ", r.Pass2Pending());
+  LabelLine(line, "      Read new      : ", r.ReadNew());
+  LabelLine(line, "      Quick scan    : ", r.QuickScan());
+  ValueTextLine(line, "      Reset HMN     : ", PassModeText(r.ResetHmn()));
+  ValueTextLine(line, "      Purge by      : ", PurgeModeText(r.PurgeBy()));
+  line.Put("      Purge count   : ");
+  line.PutInt(r.PurgeCount(), 3);
+  line.EndLine();
+  FlagLine(line, "      Save .PRG     : ", r.SavePrg());
+  line.EndLine();
+  FlagLine(line, "      REA WAI Pass1 : ", r.ReaWaiPass1());
+  FlagLine(line, "      Send on Pass1 : ", r.SendOnPass1());
+  FlagLine(line, "      DL on Pass1   : ", r.DlOnPass1());
+  FlagLine(line, "      UL on Pass1   : ", r.UlOnPass1());
+  LabelLine(line, "      Perm script   : ", r.PermScript());
+  FlagLine(line, "      REA WAI Pass2 : ", r.ReaWaiPass2());
+  line.EndLine();
+  LabelLine(line, "      New HMN       : ", r.NewHmn());
+  FlagLine(line, "      Get names     : ", r.GetNames());
+  FlagLine(line, "      Set Options   : ", r.SetOptions());
+  LabelLine(line, "      Long Scans    : ", r.LongScans());
+  FlagLine(line, "      Update libs   : ", r.UpdateLibs());
+  LabelLine(line, "      Short Scans   : ", r.ShortScans());
+  LabelLine(line, "      Announcements : ", r.Announcements());
+  LabelLine(line, "      Def. Sections : ", r.DefSections());
+  LabelLine(line, "      Temp Script   : ", r.TempScript());
+  line.EndLine();
+  line.Commit();
 }
 
 }  // namespace vintrell

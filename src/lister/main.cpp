@@ -1,3 +1,4 @@
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include "housekeeping/tick_count.h"
 #include "lister/driver.h"
 #include "lister/lister_state.h"
+#include "platform/error_codes.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
 
@@ -16,11 +18,16 @@ vintrell::ListerState state;
 vintrell::StandardOutputSink standard_output;
 vintrell::Output out(standard_output, vintrell::RunTimeErrorStop);
 
+// Memory that cannot be had anywhere is the run time's error 203.
+void StopOutOfMemory() { vintrell::RunTimeErrorStop(vintrell::kHeapOverflow); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(StopOutOfMemory);
+  vintrell::SetProgramOutput(&out);
   vintrell::AdjustTickCount();
   vintrell::LastIoError = 0;
-  const std::vector<std::string_view> parameters(argv + 1, argv + argc);
+  const std::vector<std::string_view> parameters = vintrell::CommandLineParameters(argc, argv);
   return vintrell::RunLister(out, state, parameters);
 }

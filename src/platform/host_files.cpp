@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -148,6 +149,16 @@ Lookup Resolve(std::string_view path, bool wildcards) {
   return {resolved};
 }
 
+// DOS tells a missing file (2) from a missing folder on the way to it (3).
+int MissingEntryCode(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return kFileNotFound;
+  const std::string folder(path.substr(0, slash == 0 ? 1 : slash));
+  struct stat status;
+  return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? kFileNotFound
+                                                                          : kPathNotFound;
+}
+
 DateTimeFields LocalTime(time_t seconds) {
   tm local{};
   if (::localtime_r(&seconds, &local) == nullptr) return {};
@@ -168,20 +179,23 @@ std::string ExpandPath(std::string_view path) {
     // Without a working directory the name stays relative rather than
     // being made to name something under the root.
     if (!full.empty()) full += '/';
-  } else {
-    full = "/";
   }
   full += path;
+  const bool absolute = !full.empty() && full.front() == '/';
   std::vector<std::string_view> kept;
   for (const std::string_view component : Components(full)) {
     if (component == ".") continue;
     if (component == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
+      if (!kept.empty() && kept.back() != "..") {
+        kept.pop_back();
+        continue;
+      }
+      // Above the root is the root; above a relative start is a real place.
+      if (absolute) continue;
     }
     kept.push_back(component);
   }
-  std::string normal = full.front() == '/' ? "/" : "";
+  std::string normal = absolute ? "/" : "";
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (i > 0) normal += '/';
     normal += kept[i];
@@ -220,19 +234,14 @@ FileHandle::~FileHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int OpenForReading(std::string_view path, FileHandle& file) {
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait) {
   if (file.fd_ >= 0) return kTooManyOpenFiles;
-  // O_NONBLOCK keeps a named pipe from hanging the open; regular files
-  // ignore it.
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  // The exact name first: it is what a listing opens again for every block.
-  int fd = ::open(std::string(path).c_str(), kFlags);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    const Lookup lookup = Resolve(path, /*wildcards=*/false);
-    if (lookup.error != kNoError) return lookup.error;
-    fd = ::open(lookup.path.c_str(), kFlags);
-  }
-  if (fd < 0) return DosCodeFromErrno(errno);
+  // Without waiting, O_NONBLOCK keeps a named pipe from hanging the open;
+  // regular files ignore it.
+  const int flags =
+      O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait == StreamWait::kNoWait ? O_NONBLOCK : 0);
+  const int fd = ::open(std::string(path).c_str(), flags);
+  if (fd < 0) return errno == ENOENT ? MissingEntryCode(path) : DosCodeFromErrno(errno);
   struct stat status;
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(fd);
@@ -266,6 +275,8 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   if (::fstat(file.fd_, &host) != 0) return DosCodeFromErrno(errno);
   status.regular = S_ISREG(host.st_mode);
   status.size = status.regular ? static_cast<std::int64_t>(host.st_size) : 0;
+  status.identity = {.volume = static_cast<std::uint64_t>(host.st_dev),
+                     .index = static_cast<std::uint64_t>(host.st_ino)};
   return kNoError;
 }
 
@@ -286,10 +297,14 @@ int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& byt
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      // A named pipe opened without blocking, with nothing in it: no more
-      // now. Standard input blocks as usual and never gets here.
-      if (errno == EAGAIN) break;
-      return errno == EBADF ? kInvalidHandle : kDiskReadError;
+      // A stream left non-blocking by whoever opened it: wait for its data
+      // rather than take the pause for its end.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{.fd = file.fd_, .events = POLLIN, .revents = 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      // The run time has one number for every failed read.
+      return kDiskReadError;
     }
     bytes_read += static_cast<std::size_t>(got);
     if (file.offset_ >= 0) file.offset_ += got;

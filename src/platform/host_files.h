@@ -22,7 +22,9 @@ namespace vintrell {
 
 // Makes `path` absolute against the working directory and normalises it
 // lexically: "." and ".." components and repeated separators go, as DOS
-// expands a name. A trailing separator is dropped.
+// expands a name. A trailing separator is dropped. When the working
+// directory cannot be had, `path` is normalised as it stands, its leading
+// ".." kept, and left for the open to try; an empty path is then ".".
 std::string ExpandPath(std::string_view path);
 
 // DOS attribute bits.
@@ -45,6 +47,10 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
 
 struct OpenFileStatus;
 
+// Whether an open waits for a stream (a named pipe, say) to have a writer
+// and each read for its data, or takes what is there now.
+enum class StreamWait { kNoWait, kWait };
+
 // A file opened for reading. Closing is explicit, because its result is
 // reported; a FileHandle that is destroyed open is closed silently.
 class FileHandle {
@@ -57,7 +63,7 @@ class FileHandle {
   bool is_open() const { return fd_ >= 0; }
 
  private:
-  friend int OpenForReading(std::string_view path, FileHandle& file);
+  friend int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait);
   friend int OpenStandardInput(FileHandle& file);
   friend int StatOpenFile(FileHandle& file, OpenFileStatus& status);
   friend int SeekFile(FileHandle& file, std::int64_t offset);
@@ -69,20 +75,31 @@ class FileHandle {
 };
 
 // Finds the entry `path` names, looked up as above but without wildcards,
-// and stores its real name in `resolved`.
+// and stores its real name in `resolved`. `path` is taken as typed: folding
+// it first would find another file where names differ only in case.
 [[nodiscard]] int ResolveName(std::string_view path, std::string& resolved);
 
-// Opens the file `path` names, looked up as above but without wildcards, for
-// reading only: a lister never needs more, and asking for more would refuse
-// read-only files and media. A directory gives kAccessDenied.
-[[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file);
+// Opens the file `path` names exactly (no lookup: ResolveName comes first),
+// for reading only: a lister never needs more, and asking for more would
+// refuse read-only files and media. A directory gives kAccessDenied.
+[[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
+                                 StreamWait wait = StreamWait::kNoWait);
 
 // Opens a handle on standard input, for reading in sequence.
 [[nodiscard]] int OpenStandardInput(FileHandle& file);
 
+// Which file an open handle reaches: the same pair means the same file,
+// whatever name it was opened by.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct OpenFileStatus {
   bool regular = false;   // a regular file, whose size is known up front
   std::int64_t size = 0;  // in bytes, for a regular file
+  FileIdentity identity;
 };
 
 [[nodiscard]] int StatOpenFile(FileHandle& file, OpenFileStatus& status);
@@ -92,7 +109,8 @@ struct OpenFileStatus {
 
 // Reads up to `count` bytes, fewer only at the end of the file, and stores
 // how many arrived in `bytes_read`. Reads from the position SeekFile set,
-// else in sequence (so pipes work too).
+// else in sequence (so pipes work too), waiting for a stream's data. Any
+// failure is kDiskReadError.
 [[nodiscard]] int ReadFile(FileHandle& file, char* buffer, std::size_t count,
                            std::size_t& bytes_read);
 

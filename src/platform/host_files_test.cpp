@@ -20,7 +20,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 std::string ReadAll(const std::string& path) {
   FileHandle file;
-  EXPECT_EQ(OpenForReading(path, file), kNoError) << path;
+  std::string resolved;
+  EXPECT_EQ(ResolveName(path, resolved), kNoError) << path;
+  EXPECT_EQ(OpenForReading(resolved, file), kNoError) << path;
   std::string bytes(100, '\0');
   std::size_t got = 0;
   EXPECT_EQ(ReadFile(file, bytes.data(), bytes.size(), got), kNoError);
@@ -56,6 +58,16 @@ TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
   // An exact name always wins.
   EXPECT_EQ(ReadAll(dir.path() + "/OZ/Forums.db"), "mixed");
   EXPECT_EQ(ReadAll(dir.path() + "/oz/OTHER.DB"), "other");
+  // Component by component: an exact folder wins over its folded twin.
+  std::filesystem::create_directory(dir.path() + "/Sub");
+  std::filesystem::create_directory(dir.path() + "/SUB");
+  WriteFile(dir.path() + "/Sub/forums.db", "twin Sub");
+  WriteFile(dir.path() + "/SUB/forums.db", "twin SUB");
+  EXPECT_EQ(ReadAll(dir.path() + "/Sub/forums.db"), "twin Sub");
+  EXPECT_EQ(ReadAll(dir.path() + "/sub/FORUMS.DB"), "twin SUB");
+  // The open itself looks nothing up.
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(dir.path() + "/oz/forums.db", file), kPathNotFound);
 
   const auto entry = ProbeEntry(dir.path() + "/oz/forums.db");
   ASSERT_TRUE(entry);

@@ -31,9 +31,16 @@ class Output {
 
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
-  // Keeps references to `sink` and `line_end`, which must outlive the Output.
+  // The longest line end an Output takes.
+  static constexpr std::size_t kMaxLineEnd = 2;
+
+  // Keeps a reference to `sink`, which must outlive the Output. `line_end`
+  // is cut to kMaxLineEnd bytes.
   Output(Sink& sink, FailureStop stop, std::string_view line_end = "\r\n")
-      : sink_(sink), stop_(stop), line_end_(line_end) {}
+      : sink_(sink), stop_(stop) {
+    line_end_size_ = line_end.size() < kMaxLineEnd ? line_end.size() : kMaxLineEnd;
+    std::memcpy(line_end_, line_end.data(), line_end_size_);
+  }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -51,9 +58,11 @@ class Output {
 
   // Writes the line end, then tests the error state.
   void EndLine() {
-    Write(line_end_);
+    Write(line_end());
     if (error_ != 0) stop_(error_);
   }
+
+  std::string_view line_end() const { return {line_end_, line_end_size_}; }
 
   // For text built in place: returns room for `count` bytes
   // at the end of the buffer, handing the buffer to the sink first when
@@ -75,15 +84,20 @@ class Output {
   // Hands what is buffered to the sink and tests the error state.
   void Finish();
 
+  // Hands what is buffered to the sink, without the failure stop: for the
+  // program's end, which may be that stop. After a failed write it does
+  // nothing, since nothing more can be written.
+  void Flush();
+
   int error() const { return error_; }
 
  private:
   void WriteThroughFullBuffers(std::string_view bytes);
-  void Flush();
 
   Sink& sink_;
   FailureStop stop_;
-  std::string_view line_end_;
+  char line_end_[kMaxLineEnd] = {};
+  std::size_t line_end_size_ = 0;
   int error_ = 0;
   std::size_t used_ = 0;
   char buffer_[kBufferSize];

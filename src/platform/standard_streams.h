@@ -3,6 +3,7 @@
 #define VINTRELL_PLATFORM_STANDARD_STREAMS_H_
 
 #include <string_view>
+#include <vector>
 
 #include "platform/output.h"
 
@@ -22,10 +23,24 @@ class StandardOutputSink : public Sink {
 int CheckStandardOutput();
 
 // Writes `line` and a line end to standard error, ignoring failures: it is
-// the channel of last resort.
+// the channel of last resort. It allocates nothing, so it serves when memory
+// has run out.
 void WriteStandardErrorLine(std::string_view line);
 
-// Ends the process with `code`.
+// The parameters after the program's name; none when the host gave not even
+// the name.
+std::vector<std::string_view> CommandLineParameters(int argc, char** argv);
+
+// Names the output that the end of the process flushes: the program's
+// standard output, set at start; null when there is none.
+void SetProgramOutput(Output* out);
+
+// Hands what the program output holds to its sink, unless a write to it has
+// already failed. Called before a run-time error is reported, so that the
+// report follows everything written before it.
+void FlushProgramOutput();
+
+// Ends the process with `code`, after flushing the program output.
 [[noreturn]] void ExitProcess(int code);
 
 }  // namespace vintrell

@@ -41,6 +41,8 @@ char* FitTextTo(char* out, std::string_view s, std::size_t width) {
   const std::size_t last = s.find_last_not_of(' ');
   const std::string_view trimmed = s.substr(0, last == std::string_view::npos ? 0 : last + 1);
   if (trimmed.size() <= width) return PadTextTo(out, trimmed, ' ', width);
+  // No column, no room for even the marker.
+  if (width == 0) return out;
   CopyChars(out, trimmed.substr(0, width - 1));
   out[width - 1] = kCutMarker;
   return out + width;
