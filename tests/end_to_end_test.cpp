@@ -227,6 +227,39 @@ TEST_F(EndToEnd, ReadOnlyUpperCaseFileTypedInLowerCase) {
                             kCondensedHeader + Crlf({RowOf(1, "A", "A")}));
 }
 
+TEST_F(EndToEnd, TheFileTypedIsTheFileListed) {
+  // Two files whose names differ only in case: the one typed is listed, by
+  // both programs, and shown lower-cased.
+  const std::string shown = Fixture("FORUMS.DB", FileBytes(std::vector<RecordBytes>(5)));
+  Write("forums.db", FileBytes(std::vector<RecordBytes>(10)));
+  const std::string kExporter = VINTRELL_EXPORTER;
+  struct Case {
+    std::string typed, in_folder, count_line, exported_records;
+  };
+  std::filesystem::create_directory(dir() + "/Sub");
+  std::filesystem::create_directory(dir() + "/SUB");
+  WriteWholeFile(dir() + "/Sub/forums.db", FileBytes(std::vector<RecordBytes>(3)));
+  WriteWholeFile(dir() + "/SUB/forums.db", FileBytes(std::vector<RecordBytes>(4)));
+  const Case cases[] = {
+      {"FORUMS.DB", dir(), shown + ", 5 records", "\"Records\":5"},
+      {"forums.db", dir(), shown + ", 10 records", "\"Records\":10"},
+      // From inside Sub/, its own file, not its twin's in SUB/.
+      {"forums.db", dir() + "/Sub", Lowered(dir()) + "/sub/forums.db, 3 records",
+       "\"Records\":3"},
+      {"../SUB/forums.db", dir() + "/Sub", Lowered(dir()) + "/sub/forums.db, 4 records",
+       "\"Records\":4"},
+  };
+  for (const Case& c : cases) {
+    const RunResult listed = RunProgram(kProgram, {c.typed, "con"}, {.working_directory = c.in_folder});
+    EXPECT_EQ(listed.exit_code, 0) << c.typed;
+    EXPECT_EQ(listed.out.substr(kBannerLines.size(), c.count_line.size() + 2), c.count_line + "\r\n");
+    const RunResult exported =
+        RunProgram(kExporter, {"--info", c.typed}, {.working_directory = c.in_folder});
+    EXPECT_EQ(exported.exit_code, 0) << c.typed;
+    EXPECT_NE(exported.out.find(c.exported_records), std::string::npos) << exported.out;
+  }
+}
+
 TEST_F(EndToEnd, AFullDiskIsARunTimeError) {
   Fixture("forums.db", FileBytes({Forum("A", "A")}));
   const RunResult result = Run({"forums.db"}, {.stdout_path = "/dev/full"});

@@ -1,5 +1,12 @@
 // vintrell-export end to end: every format read back by a real parser.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <map>
@@ -207,6 +214,75 @@ TEST_F(Export, StandardInputFromAPipe) {
   EXPECT_EQ(odd.err,
             "vintrell-export: -: size 1921 is not a whole number of 640-byte records "
             "(1 bytes past the last whole record)\n");
+}
+
+TEST_F(Export, StreamsAreReadToTheirEndWaitingForData) {
+  const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward(), Awkward()}));
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string script;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      // A named pipe whose writer comes later.
+      {"(sleep 1; cat '" + path + "' > '" + fifo + "') & '" + kExporter + "' -f csv '" + fifo + "'",
+       3},
+      // A stream that pauses half way, named as /dev/fd/N.
+      {"'" + kExporter + "' -f csv <(cat '" + path + "'; sleep 1; cat '" + path + "')", 6},
+      // Standard input left non-blocking by whoever opened it.
+      {"(sleep 1; cat '" + path + "') | python3 -c 'import os,sys; os.set_blocking(0, False); "
+       "os.execv(sys.argv[1], sys.argv[1:])' '" + kExporter + "' -f csv -",
+       3},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram("/bin/bash", {"-c", c.script});
+    EXPECT_EQ(result.exit_code, 0) << c.script << "\n" << result.err;
+    EXPECT_EQ(Parsed(dir(), "csv", result.out).size(), c.records) << c.script;
+  }
+}
+
+TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
+  // Appending the export to the file it reads: the records that were there,
+  // once, and an end.
+  const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(400, Awkward())));
+  const RunResult grown = RunProgram(
+      "/bin/bash", {"-c", "timeout 60 '" + kExporter + "' -f csv '" + path + "' >> '" + path + "'"});
+  EXPECT_EQ(grown.exit_code, 0) << grown.err;
+  const std::string appended = ReadWholeFile(path).substr(400 * kRecordSize);
+  EXPECT_EQ(Parsed(dir(), "csv", appended).size(), 400u);
+
+  // A file cut short while it is read: an error, not a short export.
+  const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(3000, Awkward())));
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+  const pid_t child = ::fork();
+  const std::string errors = dir() + "/errors.txt";
+  if (child == 0) {
+    ::dup2(pipe_fds[1], 1);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, 2);
+    ::execl(kExporter.c_str(), kExporter.c_str(), cut.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::filesystem::resize_file(cut, 200 * kRecordSize);
+  std::string out;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n");
+  EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 3000);
 }
 
 TEST_F(Export, ExitCodesAndMessages) {

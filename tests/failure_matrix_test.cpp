@@ -17,6 +17,7 @@
 
 #include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/forum_fixtures.h"
 
 namespace vintrell {
 namespace {
@@ -43,22 +44,6 @@ Snapshot Take(const std::string& path) {
   struct stat status {};
   ::stat(path.c_str(), &status);
   return {ReadWholeFile(path), status.st_mtim};
-}
-
-std::string SomeForums(int count) {
-  std::vector<RecordBytes> records;
-  for (int i = 0; i < count; ++i) {
-    records.push_back(BuildRecord({.ForumName = "Forum " + std::to_string(i),
-                                   .GoWord = "G" + std::to_string(i),
-                                   .Service = "CIS",
-                                   .SavFile = std::string(70, 's'),
-                                   .ReadNew = std::string(50, 'r'),
-                                   .QuickScan = std::string(50, 'q'),
-                                   .ShortScans = std::string(50, 'h'),
-                                   .LongScans = std::string(50, 'l'),
-                                   .DefSections = std::string(54, 'd')}));
-  }
-  return FileBytes(records);
 }
 
 using FailureMatrix = FolderTest;
@@ -92,33 +77,43 @@ TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
   EXPECT_TRUE(Take(path) == before);
 }
 
-TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
-  const std::string path = Write("forums.db", SomeForums(300));
+// A listing started with a pipe of 4 KiB as its output, so that it blocks
+// within its first block; `meanwhile` then runs, and the pipe is drained.
+struct BlockedRun {
+  int exit_code = -1;  // -1: hung or killed by a signal
+  std::string out;
+};
+
+template <typename Meanwhile>
+BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanwhile) {
+  BlockedRun run;
   int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);  // blocks within the first block
+  if (::pipe(pipe_fds) != 0) return run;
+  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipe_fds[1], 1);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    ::execl(kProgram.c_str(), kProgram.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the listing should be blocked";
-  std::filesystem::resize_file(path, 102 * kRecordSize);
+  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the run should be blocked";
+  meanwhile();
 
-  std::string out;
   char buffer[65536];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
   while (std::chrono::steady_clock::now() < deadline) {
     const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
     if (got > 0) {
-      out.append(buffer, static_cast<std::size_t>(got));
+      run.out.append(buffer, static_cast<std::size_t>(got));
     } else if (got == 0) {
       break;
     } else {
@@ -128,14 +123,39 @@ TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
   ::close(pipe_fds[0]);
   if (std::chrono::steady_clock::now() >= deadline) ::kill(child, SIGKILL);
   ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "hung, or killed by a signal";
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
+}
+
+TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
+  const std::string path = Write("forums.db", SomeForums(300));
+  const BlockedRun run =
+      RunBlocked({kProgram, path}, [&] { std::filesystem::resize_file(path, 102 * kRecordSize); });
+  EXPECT_EQ(run.exit_code, 1);
   const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   // Everything before the stop is the 102 records that were there.
-  EXPECT_NE(out.find("\r\n102 Forum 101\r\n"), std::string::npos);
-  EXPECT_EQ(out.find("103 Forum 102"), std::string::npos);
+  EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("103 Forum 102"), std::string::npos);
+}
+
+TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
+  const std::string path = Write("forums.db", SomeForums(300));
+  std::string other = SomeForums(300);
+  for (std::size_t at = other.find("Forum "); at != std::string::npos; at = other.find("Forum ", at)) {
+    other.replace(at, 6, "Other ");
+  }
+  const std::string replacement = Write("other.db", other);
+  const BlockedRun run = RunBlocked({kProgram, path}, [&] {
+    std::filesystem::rename(replacement, path);
+  });
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+  EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("Other "), std::string::npos);
 }
 
 TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {

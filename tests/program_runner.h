@@ -5,6 +5,7 @@
 #define VINTRELL_TESTS_PROGRAM_RUNNER_H_
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,9 +46,13 @@ struct RunOptions {
   std::string working_directory = ".";
   // Empty: capture. Otherwise standard output is opened on this path
   // ("-" closes it instead).
-  std::string stdout_path;
+  std::string stdout_path = {};
   // When set, the child takes this user and group id before it runs.
   int run_as_id = -1;
+  // NAME=VALUE settings added to the child's environment.
+  std::vector<std::string> environment = {};
+  // When set, the child's address space is limited to this many bytes.
+  long address_space_limit = -1;
 };
 
 // Runs `program` with `arguments` and waits for it.
@@ -72,6 +77,14 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     ::dup2(err_fd, 2);
     ::close(out_fd);
     ::close(err_fd);
+    for (const std::string& setting : options.environment) {
+      ::putenv(const_cast<char*>(setting.c_str()));
+    }
+    if (options.address_space_limit >= 0) {
+      const rlimit limit{.rlim_cur = static_cast<rlim_t>(options.address_space_limit),
+                         .rlim_max = static_cast<rlim_t>(options.address_space_limit)};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     if (options.run_as_id >= 0 && (::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
                                    ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
       ::_exit(125);

@@ -1,0 +1,122 @@
+// Both programs under failures the disk, the system or the memory limit
+// cause: a call made to fail by a preloaded library, or an address space
+// limited until allocations fail.
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/folder_test.h"
+#include "tests/forum_fixtures.h"
+
+namespace vintrell {
+namespace {
+
+const std::string kProgram = VINTRELL_PROGRAM;
+const std::string kExporter = VINTRELL_EXPORTER;
+
+// The environment that makes call `plan` (see fault_injection.cpp) fail.
+std::vector<std::string> Failing(const std::string& plan) {
+  return {"LD_PRELOAD=" VINTRELL_FAULT_INJECTION, "VINTRELL_FAIL=" + plan,
+          // The preloaded library comes ahead of the sanitizer's run time.
+          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+}
+
+using InjectedFaults = FolderTest;
+
+TEST_F(InjectedFaults, AFailedReadIsError100AfterAllThatWasWritten) {
+  const std::string path = Write("forums.db", SomeForums(300));
+  const RunResult whole = RunProgram(kProgram, {path, "con"});
+  ASSERT_EQ(whole.exit_code, 0);
+  // The second load fails: the banner, the count and forums lines, the
+  // title lines and rows 1 to 102 were written before it.
+  const std::string before_second_load = whole.out.substr(0, whole.out.find("\r\n103 ") + 2);
+  for (const int error : {EIO, EBADF, EINVAL, EFAULT}) {
+    const RunResult failed =
+        RunProgram(kProgram, {path, "con"}, {.environment = Failing("pread:2:" + std::to_string(error))});
+    EXPECT_EQ(failed.exit_code, 100) << "errno " << error;
+    EXPECT_EQ(failed.err, "vintrell: run-time error 100: Disk read error\n") << "errno " << error;
+    EXPECT_EQ(failed.out, before_second_load) << "errno " << error;
+  }
+}
+
+TEST_F(InjectedFaults, TheNameIsLookedUpOnceNotForEveryLoad) {
+  // Typed in lower case, stored in upper: only the first lookup may read
+  // the folder; a second would fail here.
+  Write("FORUMS.DB", SomeForums(300));
+  const RunResult exact = RunProgram(kProgram, {dir() + "/FORUMS.DB", "con"});
+  ASSERT_EQ(exact.exit_code, 0);
+  const RunResult folded = RunProgram(kProgram, {dir() + "/forums.db", "con"},
+                                      {.environment = Failing("opendir:2:5")});
+  EXPECT_EQ(folded.exit_code, 0) << folded.out.substr(folded.out.size() - 200);
+  EXPECT_EQ(folded.out, exact.out);
+  const RunResult exported = RunProgram(kExporter, {"--info", dir() + "/forums.db"},
+                                        {.environment = Failing("opendir:2:5")});
+  EXPECT_EQ(exported.exit_code, 0);
+}
+
+TEST_F(InjectedFaults, AFailedReadInTheExporterIsItsOwnMessage) {
+  const std::string path = Write("forums.db", SomeForums(300));
+  const RunResult failed =
+      RunProgram(kExporter, {"-f", "csv", path}, {.environment = Failing("read:2:5")});
+  EXPECT_EQ(failed.exit_code, 2);
+  EXPECT_EQ(failed.err, "vintrell-export: " + path + ": Disk read error\n");
+}
+
+// Runs `program` under address space limits from where it first loads to
+// some megabytes above, a few KB apart, and checks each outcome: the
+// program either runs, or stops with its out-of-memory report after what it
+// had written; it never aborts or crashes.
+struct MemoryCase {
+  std::string program;
+  std::vector<std::string> arguments;
+  int exit_code;
+  std::string report;
+  // Whether some allocation comes after the first output, so that a stop
+  // must keep what was written.
+  bool allocates_after_output;
+};
+
+void SweepAddressSpace(const MemoryCase& c) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+#else
+  const RunResult whole = RunProgram(c.program, c.arguments);
+  ASSERT_EQ(whole.exit_code, 0);
+  constexpr long kStep = 4096;
+  long start = 1 << 20;
+  // The dynamic loader's own failure (exit 127) is not the program's.
+  while (start < (256L << 20) &&
+         RunProgram(c.program, c.arguments, {.address_space_limit = start}).exit_code == 127) {
+    start += 64 * kStep;
+  }
+  int stops = 0, stops_after_output = 0;
+  for (long limit = start - 64 * kStep; limit < start + (4L << 20); limit += kStep) {
+    const RunResult run = RunProgram(c.program, c.arguments, {.address_space_limit = limit});
+    if (run.exit_code == 127 || run.exit_code == 0) continue;
+    ASSERT_EQ(run.exit_code, c.exit_code) << "limit " << limit << ", signal " << run.signal << ": "
+                                          << run.err;
+    EXPECT_EQ(run.err, c.report) << "limit " << limit;
+    EXPECT_EQ(run.out, whole.out.substr(0, run.out.size())) << "limit " << limit;
+    ++stops;
+    if (!run.out.empty()) ++stops_after_output;
+  }
+  EXPECT_GT(stops, 0) << "no limit made an allocation fail";
+  if (c.allocates_after_output) {
+    EXPECT_GT(stops_after_output, 0) << "no stop came after output was written";
+  }
+#endif
+}
+
+TEST_F(InjectedFaults, MemoryRunOutIsReportedNeverAnAbort) {
+  const std::string path = Write("forums.db", SomeForums(3));
+  // The lister's block comes after its banner; the exporter allocates
+  // before it writes.
+  SweepAddressSpace(
+      {kProgram, {path, "con"}, 203, "vintrell: run-time error 203: Not enough memory\n", true});
+  SweepAddressSpace({kExporter, {path}, 5, "vintrell-export: not enough memory\n", false});
+}
+
+}  // namespace
+}  // namespace vintrell
