@@ -244,15 +244,16 @@ TEST_F(EndToEnd, TheFileTypedIsTheFileListed) {
       {"FORUMS.DB", dir(), shown + ", 5 records", "\"Records\":5"},
       {"forums.db", dir(), shown + ", 10 records", "\"Records\":10"},
       // From inside Sub/, its own file, not its twin's in SUB/.
-      {"forums.db", dir() + "/Sub", Lowered(dir()) + "/sub/forums.db, 3 records",
-       "\"Records\":3"},
+      {"forums.db", dir() + "/Sub", Lowered(dir()) + "/sub/forums.db, 3 records", "\"Records\":3"},
       {"../SUB/forums.db", dir() + "/Sub", Lowered(dir()) + "/sub/forums.db, 4 records",
        "\"Records\":4"},
   };
   for (const Case& c : cases) {
-    const RunResult listed = RunProgram(kProgram, {c.typed, "con"}, {.working_directory = c.in_folder});
+    const RunResult listed =
+        RunProgram(kProgram, {c.typed, "con"}, {.working_directory = c.in_folder});
     EXPECT_EQ(listed.exit_code, 0) << c.typed;
-    EXPECT_EQ(listed.out.substr(kBannerLines.size(), c.count_line.size() + 2), c.count_line + "\r\n");
+    EXPECT_EQ(listed.out.substr(kBannerLines.size(), c.count_line.size() + 2),
+              c.count_line + "\r\n");
     const RunResult exported =
         RunProgram(kExporter, {"--info", c.typed}, {.working_directory = c.in_folder});
     EXPECT_EQ(exported.exit_code, 0) << c.typed;

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,8 +188,7 @@ TEST_F(Export, InfoShowsAUtf8PathAsItIsAndAnyOtherAsLatin1) {
     ASSERT_EQ(info.exit_code, 0);
     // Either way the folder reads José: passed through, or decoded once.
     const std::string shown = dir() + "/Jos\u00e9/forums.db";
-    EXPECT_EQ(Parsed(dir(), "json", "[" + info.out + "]")[0].at("Path"), Hex(shown))
-        << folder;
+    EXPECT_EQ(Parsed(dir(), "json", "[" + info.out + "]")[0].at("Path"), Hex(shown)) << folder;
   }
 }
 
@@ -231,8 +229,10 @@ TEST_F(Export, StreamsAreReadToTheirEndWaitingForData) {
       // A stream that pauses half way, named as /dev/fd/N.
       {"'" + kExporter + "' -f csv <(cat '" + path + "'; sleep 1; cat '" + path + "')", 6},
       // Standard input left non-blocking by whoever opened it.
-      {"(sleep 1; cat '" + path + "') | python3 -c 'import os,sys; os.set_blocking(0, False); "
-       "os.execv(sys.argv[1], sys.argv[1:])' '" + kExporter + "' -f csv -",
+      {"(sleep 1; cat '" + path +
+           "') | python3 -c 'import os,sys; os.set_blocking(0, False); "
+           "os.execv(sys.argv[1], sys.argv[1:])' '" +
+           kExporter + "' -f csv -",
        3},
   };
   for (const Case& c : cases) {
@@ -246,8 +246,8 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   // Appending the export to the file it reads: the records that were there,
   // once, and an end.
   const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(400, Awkward())));
-  const RunResult grown = RunProgram(
-      "/bin/bash", {"-c", "timeout 60 '" + kExporter + "' -f csv '" + path + "' >> '" + path + "'"});
+  const RunResult grown = RunProgram("/bin/bash", {"-c", "timeout 60 '" + kExporter + "' -f csv '" +
+                                                             path + "' >> '" + path + "'"});
   EXPECT_EQ(grown.exit_code, 0) << grown.err;
   const std::string appended = ReadWholeFile(path).substr(400 * kRecordSize);
   EXPECT_EQ(Parsed(dir(), "csv", appended).size(), 400u);

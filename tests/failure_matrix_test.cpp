@@ -96,7 +96,8 @@ BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanw
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -143,13 +144,13 @@ TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
 TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
   const std::string path = Write("forums.db", SomeForums(300));
   std::string other = SomeForums(300);
-  for (std::size_t at = other.find("Forum "); at != std::string::npos; at = other.find("Forum ", at)) {
+  for (std::size_t at = other.find("Forum "); at != std::string::npos;
+       at = other.find("Forum ", at)) {
     other.replace(at, 6, "Other ");
   }
   const std::string replacement = Write("other.db", other);
-  const BlockedRun run = RunBlocked({kProgram, path}, [&] {
-    std::filesystem::rename(replacement, path);
-  });
+  const BlockedRun run =
+      RunBlocked({kProgram, path}, [&] { std::filesystem::rename(replacement, path); });
   EXPECT_EQ(run.exit_code, 1);
   const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
   ASSERT_GE(run.out.size(), tail.size());

@@ -33,8 +33,8 @@ TEST_F(InjectedFaults, AFailedReadIsError100AfterAllThatWasWritten) {
   // title lines and rows 1 to 102 were written before it.
   const std::string before_second_load = whole.out.substr(0, whole.out.find("\r\n103 ") + 2);
   for (const int error : {EIO, EBADF, EINVAL, EFAULT}) {
-    const RunResult failed =
-        RunProgram(kProgram, {path, "con"}, {.environment = Failing("pread:2:" + std::to_string(error))});
+    const RunResult failed = RunProgram(
+        kProgram, {path, "con"}, {.environment = Failing("pread:2:" + std::to_string(error))});
     EXPECT_EQ(failed.exit_code, 100) << "errno " << error;
     EXPECT_EQ(failed.err, "vintrell: run-time error 100: Disk read error\n") << "errno " << error;
     EXPECT_EQ(failed.out, before_second_load) << "errno " << error;
@@ -47,8 +47,8 @@ TEST_F(InjectedFaults, TheNameIsLookedUpOnceNotForEveryLoad) {
   Write("FORUMS.DB", SomeForums(300));
   const RunResult exact = RunProgram(kProgram, {dir() + "/FORUMS.DB", "con"});
   ASSERT_EQ(exact.exit_code, 0);
-  const RunResult folded = RunProgram(kProgram, {dir() + "/forums.db", "con"},
-                                      {.environment = Failing("opendir:2:5")});
+  const RunResult folded =
+      RunProgram(kProgram, {dir() + "/forums.db", "con"}, {.environment = Failing("opendir:2:5")});
   EXPECT_EQ(folded.exit_code, 0) << folded.out.substr(folded.out.size() - 200);
   EXPECT_EQ(folded.out, exact.out);
   const RunResult exported = RunProgram(kExporter, {"--info", dir() + "/forums.db"},
@@ -95,8 +95,8 @@ void SweepAddressSpace(const MemoryCase& c) {
   for (long limit = start - 64 * kStep; limit < start + (4L << 20); limit += kStep) {
     const RunResult run = RunProgram(c.program, c.arguments, {.address_space_limit = limit});
     if (run.exit_code == 127 || run.exit_code == 0) continue;
-    ASSERT_EQ(run.exit_code, c.exit_code) << "limit " << limit << ", signal " << run.signal << ": "
-                                          << run.err;
+    ASSERT_EQ(run.exit_code, c.exit_code)
+        << "limit " << limit << ", signal " << run.signal << ": " << run.err;
     EXPECT_EQ(run.err, c.report) << "limit " << limit;
     EXPECT_EQ(run.out, whole.out.substr(0, run.out.size())) << "limit " << limit;
     ++stops;

@@ -58,8 +58,6 @@ void StopOnOutputFailure(int code) {
   ExitProcess(kExportOutputError);
 }
 
-
-
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
 bool Selected(const ExportOptions& options, std::string_view go_word) {
@@ -180,10 +178,10 @@ int ExportTo(Output& out, const ExportOptions& options) {
     out.Finish();
   };
   while (true) {
-    const std::size_t wanted =
-        described ? static_cast<std::size_t>(std::min<std::int64_t>(
-                        static_cast<std::int64_t>(BlockBytes), *described - size))
-                  : BlockBytes;
+    const std::size_t wanted = described
+                                   ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                         static_cast<std::int64_t>(BlockBytes), *described - size))
+                                   : BlockBytes;
     if (wanted == 0) break;
     const RecordRun run = ReadRecords(file, slots, wanted);
     if (run.code != kNoError) {

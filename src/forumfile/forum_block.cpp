@@ -84,8 +84,8 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   // Only the described size is read: a file that grew since it was counted
   // is listed as counted.
   const auto left = static_cast<std::uint64_t>(std::max<std::int64_t>(info.Size - info.ReadPos, 0));
-  const RecordRun run = ReadRecords(file, block.Records,
-                                    static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, left)));
+  const RecordRun run = ReadRecords(
+      file, block.Records, static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, left)));
   CheckedByPlatform(run.code);
   if (CheckIo(CloseFile(file))) stop_with(";problem closing ", ";# $");
   // The position moves by whole records only, so a partial record at a

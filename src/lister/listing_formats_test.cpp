@@ -1,5 +1,6 @@
 #include "lister/listing_formats.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,17 @@ TEST(CondensedRowTest, ColumnsCutMarkAndShift) {
   SetByte(overlong, record_layout::kUserName.offset, 26);
   EXPECT_EQ(Row(overlong, 1).substr(55, 26), "A user name of 24 chars" + mark + "\r\n");
   EXPECT_EQ(Row(cases[2].record, 3).size(), 80u + 2);
+}
+
+TEST(ListingFormatsTest, LinesEndAsTheOutputEndsThem) {
+  StringSink sink;
+  Output out(sink, ExitWithCode, "\n");
+  ListingHeader(out, true);
+  CondensedRow(out, ForumRecord(SampleRecord()), 1);
+  FullReport(out, ForumRecord(SampleRecord()), 2);
+  out.Finish();
+  EXPECT_EQ(sink.text.find('\r'), std::string::npos);
+  EXPECT_EQ(std::count(sink.text.begin(), sink.text.end(), '\n'), 5 + 1 + 38);
 }
 
 TEST(FullReportTest, WorkedExampleFirstTenLines) {

@@ -156,7 +156,7 @@ int MissingEntryCode(std::string_view path) {
   const std::string folder(path.substr(0, slash == 0 ? 1 : slash));
   struct stat status;
   return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? kFileNotFound
-                                                                          : kPathNotFound;
+                                                                         : kPathNotFound;
 }
 
 DateTimeFields LocalTime(time_t seconds) {

@@ -46,6 +46,29 @@ TEST(ExpandPathTest, NormalisesLexically) {
   EXPECT_EQ(ExpandPath("./x/../forums.db"), cwd + "/forums.db");
 }
 
+TEST(ExpandPathTest, WithoutAWorkingDirectoryThePathStandsAsTyped) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const TempDir dir;
+  const std::string gone = dir.path() + "/gone";
+  std::filesystem::create_directory(gone);
+  ASSERT_EQ(::chdir(gone.c_str()), 0);
+  std::filesystem::remove(gone);
+  struct Case {
+    std::string_view path, expected;
+  };
+  const Case cases[] = {
+      {"", "."},
+      {"x.db", "x.db"},
+      {"../x.db", "../x.db"},
+      {"../../a/./b/../x.db", "../../a/x.db"},
+      {"a/../../y", "../y"},
+      {"a/..", "."},
+      {"/abs/../p", "/p"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
 TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
   const TempDir dir;
   std::filesystem::create_directory(dir.path() + "/OZ");

@@ -66,6 +66,17 @@ TEST(FitTextTest, MarksACutAndKeepsLeadingBlanks) {
   }
 }
 
+TEST(FitTextTest, WidthZeroWritesNothingAtAll) {
+  EXPECT_EQ(S(FitText(T("abc"), 0)), "");
+  EXPECT_EQ(S(FitText(T(""), 0)), "");
+  // Guard bytes on both sides of the place written to stay as they were.
+  for (const std::string_view input : {"", "x", "abc", "abc   "}) {
+    char buffer[8] = {'<', '<', '<', '<', '>', '>', '>', '>'};
+    EXPECT_EQ(FitTextTo(buffer + 4, input, 0), buffer + 4) << input;
+    EXPECT_EQ(std::string(buffer, 8), "<<<<>>>>") << input;
+  }
+}
+
 TEST(FitTextTest, WidthSweepAlwaysGivesTheWidth) {
   const LongText input("  0123456789  ");
   for (int width = 1; width <= 20; ++width) {

@@ -31,5 +31,17 @@ TEST(TextTest, HoldsEveryByteValueIncludingNul) {
   EXPECT_EQ(LongText(all).view(), all);
 }
 
+TEST(CopyCharsTest, CopiesEveryLengthExactlyAndNothingMore) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) source.push_back(static_cast<char>('A' + i % 53));
+  for (std::size_t length = 0; length <= source.size(); ++length) {
+    std::string target(length + 32, '#');
+    char* const end = CopyChars(target.data() + 16, std::string_view(source).substr(0, length));
+    ASSERT_EQ(end, target.data() + 16 + length) << length;
+    EXPECT_EQ(target, std::string(16, '#') + source.substr(0, length) + std::string(16, '#'))
+        << length;
+  }
+}
+
 }  // namespace
 }  // namespace vintrell

@@ -1,0 +1,194 @@
+#include "export/record_writers.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forumfile/record_builder.h"
+#include "platform/string_sink.h"
+
+namespace vintrell {
+namespace {
+
+// What a text must read as once parsed back: each byte decoded from cp437.
+std::string Decoded(std::string_view text) {
+  std::string utf8;
+  for (const char c : text) utf8 += Utf8Of(CodePage::kCp437, static_cast<unsigned char>(c));
+  return utf8;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Reads the JSON string at the start of `json` as a strict parser would,
+// into `value`; returns how many bytes it took, 0 when it is not one.
+std::size_t ParseJsonString(std::string_view json, std::string& value) {
+  if (json.empty() || json[0] != '"') return 0;
+  for (std::size_t i = 1; i < json.size(); ++i) {
+    const auto c = static_cast<unsigned char>(json[i]);
+    if (c == '"') return i + 1;
+    if (c < 0x20) return 0;  // a raw control character is not allowed
+    if (c != '\\') {
+      value += static_cast<char>(c);
+      continue;
+    }
+    if (++i == json.size()) return 0;
+    switch (json[i]) {
+      case '"':
+        value += '"';
+        break;
+      case '\\':
+        value += '\\';
+        break;
+      case '/':
+        value += '/';
+        break;
+      case 'n':
+        value += '\n';
+        break;
+      case 'r':
+        value += '\r';
+        break;
+      case 't':
+        value += '\t';
+        break;
+      case 'b':
+        value += '\b';
+        break;
+      case 'f':
+        value += '\f';
+        break;
+      case 'u': {
+        if (i + 4 >= json.size()) return 0;
+        AppendUtf8(value, static_cast<char32_t>(
+                              std::stoul(std::string(json.substr(i + 1, 4)), nullptr, 16)));
+        i += 4;
+        break;
+      }
+      default:
+        return 0;
+    }
+  }
+  return 0;
+}
+
+// Reads the RFC 4180 field at the start of `csv`, up to a comma, CR LF or
+// the end, into `value`; returns how many bytes it took, 0 when malformed.
+std::size_t ParseCsvField(std::string_view csv, std::string& value) {
+  if (csv.empty() || csv[0] != '"') {
+    std::size_t end = 0;
+    while (end < csv.size() && csv[end] != ',' && csv[end] != '\r') {
+      if (csv[end] == '"' || csv[end] == '\n') return 0;  // these need quotes
+      ++end;
+    }
+    value = csv.substr(0, end);
+    return end == 0 ? 0 : end;
+  }
+  for (std::size_t i = 1; i < csv.size(); ++i) {
+    if (csv[i] != '"') {
+      value += csv[i];
+    } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
+      value += '"';
+      ++i;
+    } else {
+      return i + 1;
+    }
+  }
+  return 0;
+}
+
+std::string JsonOf(const RecordBytes& record) {
+  StringSink sink;
+  Output out(sink, ExitWithCode, "\n");
+  WriteJsonRecord(out, ForumRecord(record), 1, CodePage::kCp437);
+  out.Finish();
+  return sink.text;
+}
+
+std::string CsvOf(const RecordBytes& record) {
+  StringSink sink;
+  Output out(sink, ExitWithCode);
+  WriteCsvRecord(out, ForumRecord(record), 1, CodePage::kCp437);
+  out.Finish();
+  return sink.text;
+}
+
+TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
+  std::vector<unsigned char> specials = {'"', ',', '\r', '\n', '\t', '\\', 0, 0x7F};
+  for (int b = 0x80; b < 0x100; ++b) specials.push_back(static_cast<unsigned char>(b));
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+      for (const unsigned char special : specials) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+        if (length > 0) text[at] = static_cast<char>(special);
+        const RecordBytes record = BuildRecord({.ForumName = text, .GoWord = "g"});
+        const std::string expected = Decoded(text);
+
+        const std::string json = JsonOf(record);
+        const std::string key = "{\"Record\":1,\"ForumName\":";
+        ASSERT_EQ(json.substr(0, key.size()), key);
+        std::string from_json;
+        const std::size_t taken =
+            ParseJsonString(std::string_view(json).substr(key.size()), from_json);
+        ASSERT_GT(taken, 0u) << "length " << length << " at " << at << " byte " << int{special};
+        ASSERT_EQ(json.substr(key.size() + taken, 12), ",\"GoWord\":\"g");
+        ASSERT_EQ(from_json, expected)
+            << "length " << length << " at " << at << " byte " << int{special};
+
+        const std::string csv = CsvOf(record);
+        ASSERT_EQ(csv.substr(0, 2), "1,");
+        std::string from_csv;
+        const std::size_t took = ParseCsvField(std::string_view(csv).substr(2), from_csv);
+        ASSERT_TRUE(took > 0 || length == 0)
+            << "length " << length << " at " << at << " byte " << int{special};
+        ASSERT_EQ(csv.substr(2 + took, 3), ",g,");
+        ASSERT_EQ(from_csv, expected)
+            << "length " << length << " at " << at << " byte " << int{special};
+      }
+    }
+  }
+}
+
+TEST(RecordWritersTest, ATextOfAnyLengthFitsWhereverTheBufferStands) {
+  // A path of control bytes escapes to six times its length; written after
+  // enough to leave the buffer nearly full, it must still come out whole.
+  std::string text;
+  for (int i = 0; i < 4034; ++i) text += static_cast<char>(1 + i % 31);
+  text += "\"end\"";
+  for (const std::size_t already : {std::size_t{0}, Output::kBufferSize - 2000}) {
+    StringSink json_sink;
+    Output json(json_sink, ExitWithCode);
+    json.Write(std::string(already, '.'));
+    WriteJsonString(json, text, CodePage::kLatin1);
+    json.Finish();
+    std::string parsed;
+    ASSERT_EQ(ParseJsonString(std::string_view(json_sink.text).substr(already), parsed),
+              json_sink.text.size() - already);
+    EXPECT_EQ(parsed, text);
+
+    StringSink csv_sink;
+    Output csv(csv_sink, ExitWithCode);
+    csv.Write(std::string(already, '.'));
+    WriteCsvField(csv, text, CodePage::kLatin1);
+    csv.Finish();
+    parsed.clear();
+    ASSERT_EQ(ParseCsvField(std::string_view(csv_sink.text).substr(already), parsed),
+              csv_sink.text.size() - already);
+    EXPECT_EQ(parsed, text);
+  }
+}
+
+}  // namespace
+}  // namespace vintrell
