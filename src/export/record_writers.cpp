@@ -269,12 +269,12 @@ void PutValue(LineWriter& line, const ForumRecord& record, const FieldDescriptio
     case FieldKind::kPassMode:
     case FieldKind::kPurgeMode:
       if constexpr (kFormat == RecordFormat::kCsv) {
-        line.Put(EnumeratedText(field.kind, byte).view());
+        line.PutShort(EnumeratedText(field.kind, byte));
       } else {
         line.Put("{\"Code\":");
         line.PutInt(byte, 0);
         line.Put(",\"Text\":\"");
-        line.Put(EnumeratedText(field.kind, byte).view());  // ASCII
+        line.PutShort(EnumeratedText(field.kind, byte));  // ASCII
         line.Put("\"}");
       }
       return;

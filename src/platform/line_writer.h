@@ -68,6 +68,15 @@ class LineWriter {
     std::memcpy(p_, text.data(), W);
     Check(p_ += W);
   }
+  // A short text, moved at its whole capacity in one fixed copy and taken
+  // at its size: the bound must hold the capacity.
+  template <std::size_t N>
+  void PutShort(const Text<N>& text) {
+    static_assert(N <= 16, "only short texts are moved whole");
+    Check(p_ + N);
+    std::memcpy(p_, text.data(), N);
+    p_ += text.size();
+  }
   // As PadText and FitText (text_helpers.h).
   void PutPadded(std::string_view s, char fill, std::size_t width) {
     Check(p_ = PadTextTo(p_, s, fill, width));

@@ -17,6 +17,7 @@ std::string Written(std::string_view line_end) {
   line.Put(std::string_view("cd"));
   line.Put('e');
   line.PutWidth<3>(Text<8>("Yes"));
+  line.PutShort(Text<9>("Sh"));
   line.PutPadded("xy", '.', 4);
   line.PutFitted("abcdef", 4);
   line.PutInt(-42, 5);
@@ -28,7 +29,7 @@ std::string Written(std::string_view line_end) {
 }
 
 TEST(LineWriterTest, WritesEachPieceAndTheOutputsLineEnd) {
-  const std::string pieces = "abcdeYesxy..abc\x10  -42";
+  const std::string pieces = "abcdeYesShxy..abc\x10  -42";
   EXPECT_EQ(Written("\r\n"), pieces + "\r\n\r\n");
   EXPECT_EQ(Written("\n"), pieces + "\n\n");
 }
