@@ -93,7 +93,7 @@ std::size_t PlainRun(const std::array<ByteClass, 256>& classes, std::string_view
 }
 
 // True when a CSV field holding `text` must be quoted.
-bool CsvNeedsQuotes(std::string_view text) {
+inline bool CsvNeedsQuotes(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     if (CsvWordForcesQuote(LoadWord(text.data() + i))) return true;
@@ -131,7 +131,7 @@ std::size_t RecordBound(const ForumRecord& record) {
 }
 
 // A text's characters as a JSON string holds them, without the quotes.
-char* PutJsonChars(char* p, std::string_view text, CodePage page) {
+inline char* PutJsonChars(char* p, std::string_view text, CodePage page) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::size_t run = PlainRun<JsonWordIsPlain>(kJsonClasses, text, i);
@@ -179,7 +179,7 @@ char* PutJsonChars(char* p, std::string_view text, CodePage page) {
 
 // A text's characters as a CSV field holds them, without the quotes: only
 // the quote itself is doubled.
-char* PutCsvChars(char* p, std::string_view text, CodePage page) {
+inline char* PutCsvChars(char* p, std::string_view text, CodePage page) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::size_t run = PlainRun<CsvWordIsPlain>(kCsvClasses, text, i);
     p = CopyChars(p, text.substr(i, run));
@@ -196,17 +196,20 @@ char* PutCsvChars(char* p, std::string_view text, CodePage page) {
   return p;
 }
 
-void PutJsonString(LineWriter& line, std::string_view text, CodePage page) {
-  line.Put('"');
-  line.Advance(PutJsonChars(line.cursor(), text, page));
-  line.Put('"');
+// One call a text: the quoting, the test for it and the characters.
+char* PutJsonString(char* p, std::string_view text, CodePage page) {
+  *p++ = '"';
+  p = PutJsonChars(p, text, page);
+  *p++ = '"';
+  return p;
 }
 
-void PutCsvField(LineWriter& line, std::string_view text, CodePage page) {
+char* PutCsvField(char* p, std::string_view text, CodePage page) {
   const bool quoted = CsvNeedsQuotes(text);
-  if (quoted) line.Put('"');
-  line.Advance(PutCsvChars(line.cursor(), text, page));
-  if (quoted) line.Put('"');
+  if (quoted) *p++ = '"';
+  p = PutCsvChars(p, text, page);
+  if (quoted) *p++ = '"';
+  return p;
 }
 
 // A text of any length: encoded a piece at a time, each piece in room
@@ -223,7 +226,9 @@ void WriteInPieces(Output& out, std::string_view text, CodePage page) {
   }
 }
 
-void PutFlag(LineWriter& line, std::uint8_t byte) {
+// The helpers that take the writer are inlined into their record, so that
+// the writer stays in registers rather than being passed around in memory.
+[[gnu::always_inline]] inline void PutFlag(LineWriter& line, std::uint8_t byte) {
   if (byte != 0) {
     line.Put("true");
   } else {
@@ -248,15 +253,15 @@ enum class RecordFormat { kJson, kCsv };
 // Writes one field's value: the formats differ only in texts and in how an
 // enumerated byte shows.
 template <RecordFormat kFormat>
-void PutValue(LineWriter& line, const ForumRecord& record, const FieldDescription& field,
-              CodePage page) {
+[[gnu::always_inline]] inline void PutValue(LineWriter& line, const ForumRecord& record,
+                                            const FieldDescription& field, CodePage page) {
   const std::uint8_t byte = record.bytes()[field.place.offset];
   switch (field.kind) {
     case FieldKind::kText:
       if constexpr (kFormat == RecordFormat::kJson) {
-        PutJsonString(line, RecordText(record.bytes(), field.place), page);
+        line.Advance(PutJsonString(line.cursor(), RecordText(record.bytes(), field.place), page));
       } else {
-        PutCsvField(line, RecordText(record.bytes(), field.place), page);
+        line.Advance(PutCsvField(line.cursor(), RecordText(record.bytes(), field.place), page));
       }
       return;
     case FieldKind::kFlag:

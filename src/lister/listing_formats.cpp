@@ -27,18 +27,24 @@ static_assert(kMaxReportBytes <= LineWriter::kMaxBound);
 // width that take 73 characters with their separators.
 constexpr std::size_t kMaxRowBytes = kMaxNumberWidth + kMaxTextLength + 73 + Output::kMaxLineEnd;
 
-void PutFlag(LineWriter& line, std::uint8_t flag) { line.PutWidth<3>(YesNoText(flag)); }
+// The line helpers are inlined into their report, so that its writer
+// stays in registers rather than being passed around in memory.
+[[gnu::always_inline]] inline void PutFlag(LineWriter& line, std::uint8_t flag) {
+  line.PutWidth<3>(YesNoText(flag));
+}
 
 // One label line of the full report: the 22-character label, the value.
 template <std::size_t N>
-void LabelLine(LineWriter& line, const char (&label)[N], std::string_view value) {
+[[gnu::always_inline]] inline void LabelLine(LineWriter& line, const char (&label)[N],
+                                             std::string_view value) {
   static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
   line.Put(label);
   line.Put(value);
   line.EndLine();
 }
 template <std::size_t N>
-void FlagLine(LineWriter& line, const char (&label)[N], std::uint8_t flag) {
+[[gnu::always_inline]] inline void FlagLine(LineWriter& line, const char (&label)[N],
+                                            std::uint8_t flag) {
   static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
   line.Put(label);
   PutFlag(line, flag);
@@ -46,14 +52,15 @@ void FlagLine(LineWriter& line, const char (&label)[N], std::uint8_t flag) {
 }
 // Each value-text table's texts all fill their capacity W.
 template <std::size_t W, std::size_t N>
-void ValueTextLine(LineWriter& line, const char (&label)[N], const Text<W>& value) {
+[[gnu::always_inline]] inline void ValueTextLine(LineWriter& line, const char (&label)[N],
+                                                 const Text<W>& value) {
   static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
   line.Put(label);
   line.PutWidth<W>(value);
   line.EndLine();
 }
 template <std::size_t N>
-void PlainLine(LineWriter& line, const char (&text)[N]) {
+[[gnu::always_inline]] inline void PlainLine(LineWriter& line, const char (&text)[N]) {
   line.Put(text);
   line.EndLine();
 }

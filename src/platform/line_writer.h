@@ -34,6 +34,7 @@ class LineWriter {
   // A line end is always moved as two bytes, even when it is one: the
   // reservation holds that byte too.
   static constexpr std::size_t kSlack = Output::kMaxLineEnd;
+  static_assert(Output::kMaxLineEnd == sizeof(std::uint16_t));
   static constexpr std::size_t kMaxBound = Output::kBufferSize - kSlack;
 
   // Room for `bound` bytes in `out`.
@@ -41,7 +42,9 @@ class LineWriter {
   LineWriter(Output& out, std::size_t bound)
       : out_(out), p_(out.Reserve(bound + kSlack)), end_(p_ + bound) {
     const std::string_view line_end = out.line_end();
-    std::memcpy(line_end_, line_end.data(), line_end.size());
+    char bytes[Output::kMaxLineEnd] = {};
+    std::memcpy(bytes, line_end.data(), line_end.size());
+    std::memcpy(&line_end_, bytes, sizeof line_end_);
     line_end_size_ = line_end.size();
   }
   LineWriter(const LineWriter&) = delete;
@@ -88,7 +91,7 @@ class LineWriter {
   // The Output's line end.
   void EndLine() {
     // Both bytes are copied whatever the line end's length: one fixed move.
-    std::memcpy(p_, line_end_, Output::kMaxLineEnd);
+    std::memcpy(p_, &line_end_, sizeof line_end_);
     Check(p_ += line_end_size_);
   }
 
@@ -117,7 +120,9 @@ class LineWriter {
   Output& out_;
   char* p_;
   [[maybe_unused]] char* const end_;
-  char line_end_[Output::kMaxLineEnd] = {};
+  // Held as a value, not as bytes: stores through a char pointer could
+  // change bytes, so a value stays in a register where bytes are reloaded.
+  std::uint16_t line_end_ = 0;
   std::size_t line_end_size_ = 0;
 };
 
