@@ -42,12 +42,12 @@ async function openFile(file) {
   page.chars = page.queries.codePage(codePage());
   page.selected = -1;
   await showListerReport();
+  for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
+  for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
   page.table.active = 0;
   page.table.setForums(page.queries.table(codePage()));
   page.table.setSelection(currentSelection());
-  for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
-  for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   const seconds = (performance.now() - started) / 1000;
   showSummary();
   document.body.dataset.openSeconds = seconds.toFixed(3);

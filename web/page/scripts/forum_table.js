@@ -217,6 +217,8 @@ class ForumTable {
   activate(position) {
     if (!this.shown.length) return;
     this.active = Math.max(0, Math.min(this.shown.length - 1, position));
+    // Drawing first settles the row height that the scroll position uses.
+    this.draw();
     const headerHeight = this.table.tHead.getBoundingClientRect().height;
     const rowTop = this.active * this.rowHeight;
     const viewTop = this.scroller.scrollTop;
