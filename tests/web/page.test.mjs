@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   FILE, condensedNumbers, decode, drawnRows, exporter, launchBrowser, lister, listerHeader,
-  makeFixtures, openFile, openPage, reportOf, save, setCodePage, setForumList, settings, settled,
+  makeFixtures, openFile, openPage, reportOf, save, setCodePage, setForumList, settings,
 } from './harness.mjs';
 
 let browser;
@@ -253,12 +253,10 @@ describe('100,000 records', () => {
     assert.ok(numbers.length < 100);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '100000');
 
-    await settled(page, async () => {
-      await page.click('#forum-table th[data-column="number"] button');
-      await page.evaluate(() => { document.body.dataset.state = 'ready'; });
-    });
+    await page.click('#forum-table th[data-column="number"] button');
     numbers = await shownNumbers(page);
     assert.ok(numbers.includes(100000), 'the active forum stays in view');
+    await page.focus('#forum-table tbody tr.row[tabindex="0"]');
     await page.keyboard.press('Home');
     assert.deepEqual((await shownNumbers(page)).slice(0, 3), [100000, 99999, 99998]);
   });

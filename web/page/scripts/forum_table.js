@@ -138,7 +138,8 @@ class ForumTable {
     this.active = keep >= 0 ? keep : 0;
     this.table.setAttribute('aria-rowcount', String(this.shown.length + 1));
     this.drawn = { first: -1, last: -1 };
-    this.draw();
+    // The active forum stays in view; the focus stays where it is.
+    this.activate(this.active, { focus: false });
   }
 
   requestDraw() {
@@ -214,8 +215,11 @@ class ForumTable {
   }
 
   // Makes `position` active and scrolls it into view.
-  activate(position) {
-    if (!this.shown.length) return;
+  activate(position, { focus = true } = {}) {
+    if (!this.shown.length) {
+      this.draw();
+      return;
+    }
     this.active = Math.max(0, Math.min(this.shown.length - 1, position));
     // Drawing first settles the row height that the scroll position uses.
     this.draw();
@@ -230,7 +234,7 @@ class ForumTable {
     }
     this.drawn = { first: -1, last: -1 };
     this.draw();
-    this.focusActive();
+    if (focus) this.focusActive();
   }
 
   selectActive() {
