@@ -144,6 +144,19 @@ export async function openFile(page, file) {
   await settled(page, () => input.uploadFile(file));
 }
 
+// Drops `file` on the page, as a file manager does.
+export async function dropFile(page, file) {
+  const bytes = fs.readFileSync(file).toString('base64');
+  await settled(page, () => page.evaluate((name, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], name));
+    const target = document.getElementById('drop-zone');
+    target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, path.basename(file), bytes));
+}
+
 export async function setForumList(page, list) {
   await settled(page, async () => {
     await page.$eval('#forum-filter', (input) => { input.value = ''; });

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, condensedNumbers, decode, drawnRows, exporter, launchBrowser, lister, listerHeader,
+  FILE, condensedNumbers, decode, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
   makeFixtures, openFile, openPage, reportOf, save, setCodePage, setForumList, settings,
 } from './harness.mjs';
 
@@ -148,7 +148,7 @@ describe('8-bit texts and length bytes that run past their room', () => {
   let problems;
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
-    await openFile(page, fixtures.eightBit);
+    await dropFile(page, fixtures.eightBit);
   });
   after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
 
@@ -259,6 +259,20 @@ describe('100,000 records', () => {
     await page.focus('#forum-table tbody tr.row[tabindex="0"]');
     await page.keyboard.press('Home');
     assert.deepEqual((await shownNumbers(page)).slice(0, 3), [100000, 99999, 99998]);
+  });
+
+  test('saves are the programs\' output, byte for byte', async () => {
+    const cases = [
+      { kind: 'full', program: lister, args: [FILE] },
+      { kind: 'jsonl', program: exporter, args: ['-f', 'jsonl', '-e', 'cp437', FILE] },
+      { kind: 'json', program: exporter, args: ['-f', 'json', '-e', 'cp437', FILE] },
+      { kind: 'csv', program: exporter, args: ['-f', 'csv', '-e', 'cp437', FILE] },
+    ];
+    for (const { kind, program, args } of cases) {
+      const { bytes, status } = await save(page, downloads, kind);
+      assert.ok(bytes, status);
+      assert.ok(bytes.equals(program(args, fixtures.big).stdout), `${kind} save`);
+    }
   });
 
   test('the forum list and the condensed save agree with the lister', async () => {
