@@ -34,7 +34,8 @@ async function newInstance() {
 }
 
 // Where the opened file sits in a run's file system; the listing's path line
-// shows it, as the lister shows the path it was given.
+// shows it, as the lister shows the path it was given. A name the file
+// system already holds at its root (tmp, dev, home) moves to /forums.
 function pathInRun(instance, name) {
   const plain = '/' + name;
   return instance.FS.analyzePath(plain).exists ? '/forums/' + name : plain;
@@ -51,8 +52,8 @@ async function runProgram(program, parameters, file) {
   const exitCode = instance.callMain([program, ...parameters.map((p) => (p === FILE ? path : p))]);
   return {
     exitCode,
-    stdout: instance.FS.readFile('/stdout'),
-    stderr: instance.FS.readFile('/stderr'),
+    stdout: instance.FS.readFile('/tmp/stdout'),
+    stderr: instance.FS.readFile('/tmp/stderr'),
   };
 }
 
