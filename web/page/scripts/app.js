@@ -61,7 +61,8 @@ async function showListerReport() {
   const parameters = [FILE, 'con'];
   if (page.forumList !== '') parameters.push('for=' + page.forumList);
   const run = await runProgram('vintrell', parameters, page.file);
-  const lines = utf8.decode(run.stdout).split('\r\n');
+  // The lines before the listing are short; a large file's listing is not.
+  const lines = utf8.decode(run.stdout.subarray(0, 8192)).split('\r\n');
   const listing = lines.indexOf('Condensed listing');
   let report = (listing >= 0 ? lines.slice(0, listing) : lines).join('\n').replace(/^\n+|\n+$/g, '');
   const problem = utf8.decode(run.stderr).trim();
