@@ -210,11 +210,13 @@ describe('a file of invalid size', () => {
   });
   after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
 
-  test('shows the lister\'s four lines and saves its listing as it is', async () => {
+  test('shows the lister\'s four lines and the whole records, and saves the listing as it is', async () => {
     const native = lister([FILE, 'con'], fixtures.invalidSize);
     const shown = await page.$eval('#lister-header', (h) => h.textContent);
     assert.equal(shown, listerHeader(native.stdout));
     assert.deepEqual(shown.split('\n').slice(-4), ['', 'invalid size', '       1380 bytes', '   2.156 records']);
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.invalidSize, 'cp437'),
+                     'the table holds the whole records, as vintrell-export --lenient reads them');
     const { bytes } = await save(page, downloads, 'condensed');
     assert.ok(bytes.equals(native.stdout));
   });
