@@ -2,6 +2,7 @@
 // files, headless Chromium and the page opened in it.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -118,17 +119,37 @@ export async function launchBrowser() {
   return { browser, userDataDir };
 }
 
-// The page from its file:// URL, with saved files going to `downloads`.
-export async function openPage(browser, downloads) {
+// The page, from its file:// URL unless told otherwise, with saved files
+// going to `downloads`.
+export async function openPage(browser, downloads, address = pathToFileURL(settings.page).href) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.setViewport({ width: 1400, height: 1300 });
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(pathToFileURL(settings.page).href);
+  await page.goto(address);
   await page.waitForFunction(() => ['idle', 'failed'].includes(document.body.dataset.state));
   return { page, problems };
+}
+
+// Serves the page's folder over HTTP on the loopback address, as any static
+// host would; returns the server and the page's address.
+export async function servePage() {
+  const folder = path.dirname(settings.page);
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
+    const file = path.join(folder, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, address: `http://127.0.0.1:${server.address().port}/index.html` };
 }
 
 // Waits for the page to settle after `action`.

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   FILE, condensedNumbers, decode, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
-  makeFixtures, openFile, openPage, reportOf, save, setCodePage, setForumList, settings,
+  makeFixtures, openFile, openPage, reportOf, save, servePage, setCodePage, setForumList, settings,
 } from './harness.mjs';
 
 let browser;
@@ -285,5 +285,22 @@ describe('100,000 records', () => {
     assert.equal(summary, `${condensedNumbers(native.stdout).length} of 100000 forums`);
     const { bytes } = await save(page, downloads, 'condensed');
     assert.ok(bytes.equals(native.stdout));
+  });
+});
+
+describe('served by a static host', () => {
+  let server;
+  after(() => server?.close());
+
+  test('opens a file and saves its listing as from a file:// URL', async () => {
+    let address;
+    ({ server, address } = await servePage());
+    const { page, problems } = await openPage(browser, downloads, address);
+    await openFile(page, fixtures.example);
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout));
+    assert.deepEqual(problems, []);
+    await page.close();
   });
 });
