@@ -1,0 +1,217 @@
+// What the browser tests share: the programs built natively, the fixture
+// files, headless Chromium and the page opened in it.
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+function setting(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the browser tests through ctest`);
+  return value;
+}
+
+export const settings = {
+  page: setting('VINTRELL_PAGE'),
+  program: setting('VINTRELL_PROGRAM'),
+  exporter: setting('VINTRELL_EXPORTER'),
+  makeFixtures: setting('VINTRELL_MAKE_FIXTURES'),
+  makeBenchFile: setting('VINTRELL_MAKE_BENCH_FILE'),
+  example: setting('VINTRELL_EXAMPLE'),
+  output: setting('VINTRELL_WEB_OUTPUT'),
+};
+
+// VINTRELL_CHROMIUM names the browser; otherwise the first of the usual
+// names on PATH.
+export function findChromium() {
+  if (process.env.VINTRELL_CHROMIUM) return process.env.VINTRELL_CHROMIUM;
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const candidate = path.join(folder, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no chromium on PATH; set VINTRELL_CHROMIUM');
+}
+
+// Writes every fixture into a fresh folder and returns their paths.
+export function makeFixtures() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vintrell-web-'));
+  execFileSync(settings.makeFixtures, [folder]);
+  const big = path.join(folder, 'big.db');
+  execFileSync(settings.makeBenchFile, [big, '100000']);
+  const example = path.join(folder, 'forums.db');
+  fs.copyFileSync(settings.example, example);
+  return {
+    folder,
+    example,
+    eightBit: path.join(folder, 'eight-bit.db'),
+    invalidSize: path.join(folder, 'invalid-size.db'),
+    big,
+  };
+}
+
+// Runs a native program. The page names the file /NAME in its own file
+// system; the lister prints the path it was given, so the host folder it
+// shows (expanded, lower case) is put back as the page names it.
+export function runNative(program, args, file) {
+  const run = spawnSync(program, args.map((a) => (a === FILE ? file : a)), { maxBuffer: 1 << 30 });
+  if (run.error) throw run.error;
+  // The exporter shows the path as given, the lister in lower case.
+  const folder = path.dirname(file) + '/';
+  const asPage = (bytes) => Buffer.from(
+    bytes.toString('latin1').replaceAll(folder, '/').replaceAll(folder.toLowerCase(), '/'), 'latin1');
+  return { status: run.status, stdout: asPage(run.stdout), stderr: asPage(run.stderr) };
+}
+export const FILE = Symbol('the fixture');
+
+export const lister = (args, file) => runNative(settings.program, args, file);
+export const exporter = (args, file) => runNative(settings.exporter, args, file);
+
+// The lister's lines before its listing, as the page shows them.
+export function listerHeader(stdout) {
+  const lines = stdout.toString('utf8').split('\r\n');
+  const listing = lines.findIndex((line) => line === 'Condensed listing' || line === 'Full listing');
+  return (listing >= 0 ? lines.slice(0, listing) : lines).join('\n').replace(/^\n+|\n+$/g, '');
+}
+
+// Numbers of the rows a condensed listing holds.
+export function condensedNumbers(stdout) {
+  const lines = stdout.toString('latin1').split('\r\n');
+  const rule = lines.findIndex((line) => line.startsWith('--- '));
+  return rule < 0 ? [] : lines.slice(rule + 1).filter((l) => l !== '').map((l) => Number(l.slice(0, 3)));
+}
+
+// Record `number`'s 38 lines in a full listing, raw.
+export function reportOf(stdout, number) {
+  const text = stdout.toString('latin1');
+  const start = text.indexOf(`\r\n${number} `) + 2;
+  let end = start;
+  for (let line = 0; line < 38; ++line) end = text.indexOf('\r\n', end) + 2;
+  return Buffer.from(text.slice(start, end), 'latin1');
+}
+
+// Decodes as the page does: the code page, with the fit marker as ►.
+export function decode(bytes, codePage) {
+  const text = codePage === 'latin1'
+    ? bytes.toString('latin1')
+    : execFileSync('iconv', ['-f', 'CP437', '-t', 'UTF-8'], { input: bytes }).toString('utf8');
+  return text.replaceAll('\u0010', '►');
+}
+
+export async function launchBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vintrell-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${userDataDir}`,
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+  return { browser, userDataDir };
+}
+
+// The page, from its file:// URL unless told otherwise, with saved files
+// going to `downloads`.
+export async function openPage(browser, downloads, address = pathToFileURL(settings.page).href) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.setViewport({ width: 1400, height: 1300 });
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto(address);
+  await page.waitForFunction(() => ['idle', 'failed'].includes(document.body.dataset.state));
+  return { page, problems };
+}
+
+// Serves the page's folder over HTTP on the loopback address, as any static
+// host would; returns the server and the page's address.
+export async function servePage() {
+  const folder = path.dirname(settings.page);
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
+    const file = path.join(folder, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, address: `http://127.0.0.1:${server.address().port}/index.html` };
+}
+
+// Waits for the page to settle after `action`.
+export async function settled(page, action) {
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await action();
+  await page.waitForFunction(() => ['ready', 'failed'].includes(document.body.dataset.state),
+                             { timeout: 120000 });
+}
+
+export async function openFile(page, file) {
+  const input = await page.$('#file-input');
+  await settled(page, () => input.uploadFile(file));
+}
+
+// Drops `file` on the page, as a file manager does.
+export async function dropFile(page, file) {
+  const bytes = fs.readFileSync(file).toString('base64');
+  await settled(page, () => page.evaluate((name, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], name));
+    const target = document.getElementById('drop-zone');
+    target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, path.basename(file), bytes));
+}
+
+export async function setForumList(page, list) {
+  await settled(page, async () => {
+    await page.$eval('#forum-filter', (input) => { input.value = ''; });
+    await page.type('#forum-filter', list);
+    if (list === '') await page.$eval('#forum-filter', (input) => input.dispatchEvent(new Event('input')));
+  });
+}
+
+export async function setCodePage(page, name) {
+  await page.select('#code-page', name === 'latin1' ? '1' : '0');
+}
+
+// The table's rows as drawn, each as its cells' texts.
+export function drawnRows(page) {
+  return page.$$eval('#forum-table tbody tr.row', (rows) =>
+    rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+}
+
+// Saves with the button `kind` and returns the file's bytes.
+export async function save(page, downloads, kind) {
+  await page.$eval('#status', (s) => { s.textContent = ''; });
+  await page.click(`[data-save="${kind}"]`);
+  await page.waitForFunction(() => /^(Saved|Not saved)/.test(document.getElementById('status').textContent),
+                             { timeout: 120000 });
+  const status = await page.$eval('#status', (s) => s.textContent);
+  const saved = /^Saved (.*) \((\d+) bytes\)/.exec(status);
+  if (!saved) return { status, bytes: null };
+  const file = path.join(downloads, saved[1]);
+  const deadline = Date.now() + 120000;
+  while (!(fs.existsSync(file) && fs.statSync(file).size === Number(saved[2]))) {
+    if (Date.now() > deadline) throw new Error(`${saved[1]} was not saved`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const bytes = fs.readFileSync(file);
+  fs.rmSync(file);
+  return { status, bytes };
+}

@@ -1,0 +1,87 @@
+// Writes the browser tests' forum files into a folder:
+//   invalid-size.db  two records and 100 bytes more
+//   eight-bit.db     8-bit texts in both code pages, a fit marker inside a
+//                    text, length bytes that run past their fields' room,
+//                    and a forum without a GO word
+// Run: vintrell_make_web_fixtures FOLDER
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "forumfile/record_builder.h"
+
+namespace {
+
+using vintrell::BuildRecord;
+using vintrell::RecordBytes;
+namespace layout = vintrell::record_layout;
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) std::fprintf(stderr, "vintrell_make_web_fixtures: cannot write %s\n", path.c_str());
+  return static_cast<bool>(file);
+}
+
+std::string InvalidSize() {
+  std::string bytes = vintrell::FileBytes({
+      BuildRecord({.ForumName = "First", .GoWord = "FIRST", .Service = "CIS"}),
+      BuildRecord({.ForumName = "Second", .GoWord = "SECOND", .Service = "CIS"}),
+  });
+  bytes.append(100, 'x');
+  return bytes;
+}
+
+std::string EightBit() {
+  // cp437: 0x82 e acute, 0x81 u diaeresis, 0x94 o diaeresis, 0xE1 sharp s,
+  // 0xC9 0xCD 0xBB a box corner and line; latin1 reads the same bytes as
+  // other letters.
+  RecordBytes accented = BuildRecord({.ForumName = "Caf\x82 M\x81nchen \xC9\xCD\xBB",
+                                      .GoWord = "CAFE",
+                                      .Service = "CIS",
+                                      .Path = "C:\\F\x94RUM\\CAF\x82",
+                                      .SavFile = "C:\\F\x94RUM\\CAF\x82.SAV",
+                                      .Method = 2,
+                                      .UserName = "J\x94rg Stra\xE1" "e",
+                                      .Pass1Active = 1,
+                                      .ReadNew = "all",
+                                      .PurgeBy = 3,
+                                      .PurgeCount = 14,
+                                      .NewHmn = "951224"});
+  // The fit marker stored inside a text, as a cut value looks when copied.
+  RecordBytes marker = BuildRecord({.ForumName = "Marker \x10 inside",
+                                    .GoWord = "Marker",
+                                    .Service = "GEN",
+                                    .Path = "D:\\MARK",
+                                    .UserName = "Ana \xE9l\xE8ve",
+                                    .ResetHmn = 7});
+  // ForumName claims 60 characters in its 40 bytes of room, so it reads on
+  // through GoWord's length byte and characters; NewHmn claims 255 and
+  // reads to the record's end.
+  RecordBytes overlong = BuildRecord({.ForumName = std::string(40, 'N'),
+                                      .GoWord = "OVERLONG",
+                                      .Service = "CIS",
+                                      .Path = "C:\\OZ\\LONG",
+                                      .UserName = "Length Bytes",
+                                      .NewHmn = "950101"});
+  vintrell::SetByte(overlong, layout::kForumName.offset, 60);
+  vintrell::SetByte(overlong, layout::kNewHmn.offset, 255);
+  vintrell::SetByte(overlong, 620, 'Z');
+  RecordBytes no_go_word = BuildRecord({.ForumName = "No GO word", .Service = "CIS"});
+  return vintrell::FileBytes({accented, marker, overlong, no_go_word});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vintrell_make_web_fixtures FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const bool written = WriteFile(folder + "/invalid-size.db", InvalidSize()) &&
+                       WriteFile(folder + "/eight-bit.db", EightBit());
+  return written ? 0 : 1;
+}

@@ -1,0 +1,306 @@
+// The web page in headless Chromium, opened from its file:// URL: what it
+// shows and saves is checked against the programs built natively, on files
+// made by our own record builder.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  FILE, condensedNumbers, decode, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
+  makeFixtures, openFile, openPage, reportOf, save, servePage, setCodePage, setForumList, settings,
+} from './harness.mjs';
+
+let browser;
+let userDataDir;
+let fixtures;
+let downloads;
+
+before(async () => {
+  fixtures = makeFixtures();
+  fs.mkdirSync(settings.output, { recursive: true });
+  downloads = fs.mkdtempSync(path.join(fixtures.folder, 'downloads-'));
+  ({ browser, userDataDir } = await launchBrowser());
+});
+
+after(async () => {
+  await browser?.close();
+  for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+});
+
+// The table's cells for every record, as the exporter reads them.
+function expectedRows(file, codePage) {
+  const records = JSON.parse(exporter(['-f', 'json', '-e', codePage, '--lenient', FILE], file).stdout);
+  return records.map((r) => [String(r.Record), r.ForumName, `${r.Service}:${r.GoWord}`,
+    r.Pass1Active ? 'Yes' : 'No ', r.Path, r.UserName].map((cell) => cell.replaceAll('\u0010', '►')));
+}
+
+async function shownNumbers(page) {
+  return (await drawnRows(page)).map((row) => Number(row[0]));
+}
+
+async function reportShown(page) {
+  return page.$eval('#report', (report) => report.textContent);
+}
+
+async function byteNamed(page, offset) {
+  await page.hover(`#bytes-grid .hex-column [data-byte="${offset}"]`);
+  return page.$eval('#byte-info', (info) => info.textContent);
+}
+
+async function byteClasses(page, offset) {
+  return page.$eval(`#bytes-grid .hex-column [data-byte="${offset}"]`, (span) => [...span.classList]);
+}
+
+describe('the shipped example', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.example);
+  });
+  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+
+  test('shows the lister\'s record-count line and every forum in the table', async () => {
+    const native = lister([FILE, 'con'], fixtures.example);
+    assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
+    assert.match(listerHeader(native.stdout), /\/forums\.db, 5 records/);
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+    const header = await page.$$eval('#forum-table thead th', (cells) => cells.map((c) => c.textContent));
+    assert.deepEqual(header, ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'Path', 'User Name']);
+  });
+
+  test('the forum list selects what the lister\'s for= selects', async () => {
+    const lists = ['ibmcom,dbase,pascal', 'xDBASEx', 'astroforummodems', 'IBMCOM DBASE', 'nothing', ' '];
+    for (const list of lists) {
+      await setForumList(page, list);
+      const native = lister([FILE, 'con', `for=${list}`], fixtures.example);
+      assert.deepEqual(await shownNumbers(page), condensedNumbers(native.stdout), `for=${list}`);
+      assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout),
+                   `the lister's report for for=${list}`);
+    }
+    await setForumList(page, '');
+    assert.deepEqual(await shownNumbers(page), [1, 2, 3, 4, 5]);
+  });
+
+  test('sorts by any column, both ways, equal texts in record order', async () => {
+    const cases = [
+      { column: 'name', clicks: 1, order: [4, 2, 1, 5, 3], sort: 'ascending' },
+      { column: 'name', clicks: 1, order: [3, 5, 1, 2, 4], sort: 'descending' },
+      { column: 'user', clicks: 1, order: [1, 2, 4, 5, 3], sort: 'ascending' },
+      { column: 'user', clicks: 1, order: [3, 1, 2, 4, 5], sort: 'descending' },
+      { column: 'inc', clicks: 1, order: [3, 1, 2, 4, 5], sort: 'ascending' },
+      { column: 'number', clicks: 2, order: [5, 4, 3, 2, 1], sort: 'descending' },
+      { column: 'number', clicks: 1, order: [1, 2, 3, 4, 5], sort: 'ascending' },
+    ];
+    for (const { column, clicks, order, sort } of cases) {
+      for (let i = 0; i < clicks; ++i) await page.click(`#forum-table th[data-column="${column}"] button`);
+      assert.deepEqual(await shownNumbers(page), order, `${column} ${sort}`);
+      const sorted = await page.$$eval('#forum-table th[aria-sort]', (cells) =>
+        cells.map((c) => [c.dataset.column, c.getAttribute('aria-sort')]));
+      assert.deepEqual(sorted, [[column, sort]]);
+    }
+  });
+
+  test('arrow keys and Enter select a forum, whose report is the lister\'s', async () => {
+    await page.focus('#forum-table tbody tr.row[tabindex="0"]');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    const selected = await page.$$eval('#forum-table tr[aria-selected="true"]', (rows) => rows.map((r) => r.dataset.record));
+    assert.deepEqual(selected, ['3']);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '3');
+    const native = lister([FILE], fixtures.example);
+    assert.equal(await reportShown(page), decode(reportOf(native.stdout, 3), 'cp437'));
+  });
+
+  test('each save is the programs\' output, byte for byte', async () => {
+    const cases = [
+      { kind: 'full', program: lister, args: [FILE] },
+      { kind: 'condensed', program: lister, args: [FILE, 'con'] },
+      { kind: 'jsonl', program: exporter, args: ['-f', 'jsonl', '-e', 'cp437', FILE] },
+      { kind: 'json', program: exporter, args: ['-f', 'json', '-e', 'cp437', FILE] },
+      { kind: 'csv', program: exporter, args: ['-f', 'csv', '-e', 'cp437', FILE] },
+    ];
+    for (const { kind, program, args } of cases) {
+      const { bytes, status } = await save(page, downloads, kind);
+      assert.ok(bytes, status);
+      assert.ok(bytes.equals(program(args, fixtures.example).stdout), `${kind} save`);
+    }
+    await setForumList(page, 'pascal,modems');
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(lister([FILE, 'con', 'for=pascal,modems'], fixtures.example).stdout),
+              'a condensed save with the forum list');
+    await setForumList(page, '');
+  });
+
+  test('takes a screenshot', async () => {
+    await page.click('#forum-table tbody tr.row[data-record="1"]');
+    await page.hover('#bytes-grid .hex-column [data-byte="44"]');
+    const file = path.join(settings.output, 'web-page.png');
+    await page.screenshot({ path: file, fullPage: true });
+    assert.ok(fs.statSync(file).size > 10000);
+  });
+});
+
+describe('8-bit texts and length bytes that run past their room', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await dropFile(page, fixtures.eightBit);
+  });
+  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+
+  test('table and reports decode from the chosen code page', async () => {
+    const native = lister([FILE], fixtures.eightBit);
+    for (const codePage of ['cp437', 'latin1']) {
+      await setCodePage(page, codePage);
+      assert.deepEqual(await drawnRows(page), expectedRows(fixtures.eightBit, codePage), codePage);
+      for (const number of [1, 2, 3, 4]) {
+        await page.click(`#forum-table tbody tr.row[data-record="${number}"]`);
+        assert.equal(await reportShown(page), decode(reportOf(native.stdout, number), codePage),
+                     `report ${number} in ${codePage}`);
+      }
+    }
+    const rows = await drawnRows(page);
+    assert.equal(rows[1][1], 'Marker ► inside', 'the fit marker byte shows as ►');
+    await setCodePage(page, 'cp437');
+    assert.equal((await drawnRows(page))[0][1], 'Café München ╔═╗');
+  });
+
+  test('the bytes view names each byte\'s field and marks what a length byte runs over', async () => {
+    await page.click('#forum-table tbody tr.row[data-record="3"]');
+    const cases = [
+      { offset: 0, name: /no field covers this byte$/, classes: ['not-read'] },
+      { offset: 1, name: /ForumName, length byte: 60 characters in 40 bytes of room, runs 20 bytes past it/, classes: ['length'] },
+      { offset: 41, name: /ForumName, character 40 of 60$/, classes: [] },
+      { offset: 42, name: /GoWord, length byte: 8 .*; read as character 41 of ForumName, past its room/, classes: ['length', 'run-on'] },
+      { offset: 61, name: /GoWord, room its text does not use; read as character 60 of ForumName/, classes: ['unused', 'run-on'] },
+      { offset: 62, name: /GoWord, room its text does not use$/, classes: ['unused'] },
+      { offset: 598, name: /NewHmn, length byte: 255 characters in 10 bytes of room, runs 31 bytes past it/, classes: ['length'] },
+      { offset: 620, name: /= 0x5A "Z": no field covers this byte; read as character 22 of NewHmn/, classes: ['not-read', 'run-on'] },
+      { offset: 613, name: /SaveOutBox, flag .*; read as character 15 of NewHmn/, classes: ['run-on'] },
+    ];
+    for (const { offset, name, classes } of cases) {
+      assert.match(await byteNamed(page, offset), name, `byte ${offset}`);
+      const shown = await byteClasses(page, offset);
+      for (const mark of ['not-read', 'length', 'unused', 'run-on']) {
+        assert.equal(shown.includes(mark), classes.includes(mark), `byte ${offset} ${mark}`);
+      }
+    }
+  });
+
+  test('exports in latin1 are the exporter\'s', async () => {
+    await setCodePage(page, 'latin1');
+    for (const kind of ['jsonl', 'csv']) {
+      const { bytes, status } = await save(page, downloads, kind);
+      assert.ok(bytes, status);
+      assert.ok(bytes.equals(exporter(['-f', kind, '-e', 'latin1', FILE], fixtures.eightBit).stdout), kind);
+    }
+  });
+});
+
+describe('a file of invalid size', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.invalidSize);
+  });
+  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+
+  test('shows the lister\'s four lines and the whole records, and saves the listing as it is', async () => {
+    const native = lister([FILE, 'con'], fixtures.invalidSize);
+    const shown = await page.$eval('#lister-header', (h) => h.textContent);
+    assert.equal(shown, listerHeader(native.stdout));
+    assert.deepEqual(shown.split('\n').slice(-4), ['', 'invalid size', '       1380 bytes', '   2.156 records']);
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.invalidSize, 'cp437'),
+                     'the table holds the whole records, as vintrell-export --lenient reads them');
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(native.stdout));
+  });
+
+  test('an export reports the exporter\'s message instead of saving', async () => {
+    const native = exporter(['-f', 'csv', '-e', 'cp437', FILE], fixtures.invalidSize);
+    assert.equal(native.status, 3);
+    const { bytes, status } = await save(page, downloads, 'csv');
+    assert.equal(bytes, null);
+    assert.equal(status, `Not saved: ${native.stderr.toString('utf8').trim()}`);
+  });
+});
+
+describe('100,000 records', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+
+  test('opens, scrolls by drawing only the rows in view, and sorts', async (t) => {
+    const started = Date.now();
+    await openFile(page, fixtures.big);
+    const seconds = (Date.now() - started) / 1000;
+    const measured = await page.evaluate(() => document.body.dataset.openSeconds);
+    t.diagnostic(`100,000-record file opened in ${seconds.toFixed(2)} s (the page measured ${measured} s)`);
+    console.log(`# 100,000-record file (64,000,000 bytes) opened in ${seconds.toFixed(2)} s; the page measured ${measured} s`);
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '100000 forums');
+    assert.ok((await drawnRows(page)).length < 100, 'only the rows in view are drawn');
+
+    await page.focus('#forum-table tbody tr.row[tabindex="0"]');
+    await page.keyboard.press('End');
+    let numbers = await shownNumbers(page);
+    assert.equal(numbers.at(-1), 100000);
+    assert.ok(numbers.length < 100);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '100000');
+
+    await page.click('#forum-table th[data-column="number"] button');
+    numbers = await shownNumbers(page);
+    assert.ok(numbers.includes(100000), 'the active forum stays in view');
+    await page.focus('#forum-table tbody tr.row[tabindex="0"]');
+    await page.keyboard.press('Home');
+    assert.deepEqual((await shownNumbers(page)).slice(0, 3), [100000, 99999, 99998]);
+  });
+
+  test('saves are the programs\' output, byte for byte', async () => {
+    const cases = [
+      { kind: 'full', program: lister, args: [FILE] },
+      { kind: 'jsonl', program: exporter, args: ['-f', 'jsonl', '-e', 'cp437', FILE] },
+      { kind: 'json', program: exporter, args: ['-f', 'json', '-e', 'cp437', FILE] },
+      { kind: 'csv', program: exporter, args: ['-f', 'csv', '-e', 'cp437', FILE] },
+    ];
+    for (const { kind, program, args } of cases) {
+      const { bytes, status } = await save(page, downloads, kind);
+      assert.ok(bytes, status);
+      assert.ok(bytes.equals(program(args, fixtures.big).stdout), `${kind} save`);
+    }
+  });
+
+  test('the forum list and the condensed save agree with the lister', async () => {
+    const list = 'abcdefghijklmnopqrstuvwxyz';
+    await setForumList(page, list);
+    const native = lister([FILE, 'con', `for=${list}`], fixtures.big);
+    const summary = await page.$eval('#table-summary', (s) => s.textContent);
+    assert.equal(summary, `${condensedNumbers(native.stdout).length} of 100000 forums`);
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(native.stdout));
+  });
+});
+
+describe('served by a static host', () => {
+  let server;
+  after(() => server?.close());
+
+  test('opens a file and saves its listing as from a file:// URL', async () => {
+    let address;
+    ({ server, address } = await servePage());
+    const { page, problems } = await openPage(browser, downloads, address);
+    await openFile(page, fixtures.example);
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout));
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});

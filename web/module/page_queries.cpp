@@ -1,0 +1,179 @@
+// What the page asks of the forum file between program runs: the table's
+// texts, the lister's forum selection, one record's report and how each of
+// its fields is read. Every answer comes from the programs' own code, so the
+// page shows what they would, and holds no copy of the record layout.
+//
+// The page copies the file in once (vintrell_page_file_buffer), then asks;
+// each answer replaces the previous one and is read back through
+// vintrell_page_answer_data and vintrell_page_answer_size.
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forumfile/forum_record.h"
+#include "forumfile/value_texts.h"
+#include "lister/lister_state.h"
+#include "lister/listing_formats.h"
+#include "lister/listing_loop.h"
+#include "lister/options.h"
+#include "platform/output.h"
+#include "text/code_page.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+using vintrell::CodePage;
+using vintrell::record_layout::FieldKind;
+using vintrell::ForumRecord;
+using vintrell::kRecordSize;
+
+std::vector<unsigned char> file_bytes;
+std::string answer;
+
+std::size_t WholeRecords() { return file_bytes.size() / kRecordSize; }
+
+std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
+  return std::span<const unsigned char, kRecordSize>(file_bytes.data() + index * kRecordSize,
+                                                     kRecordSize);
+}
+
+// The code pages in the order of the page's menu, which lists the exporter's.
+CodePage PageNumbered(int number) { return number == 1 ? CodePage::kLatin1 : CodePage::kCp437; }
+
+// Every byte becomes one code point of the Basic Multilingual Plane, so the
+// page can cut the decoded text by counting source bytes.
+void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
+  for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
+}
+
+std::string_view KindName(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::kText: return "text";
+    case FieldKind::kFlag: return "flag";
+    case FieldKind::kCount: return "count";
+    case FieldKind::kPromptMode: return "prompt mode";
+    case FieldKind::kPassMode: return "pass mode";
+    case FieldKind::kPurgeMode: return "purge mode";
+  }
+  return "unknown";
+}
+
+// Keeps the report's lines; nothing a string takes can fail.
+class AnswerSink : public vintrell::Sink {
+ public:
+  int Write(std::string_view bytes) override {
+    answer.append(bytes);
+    return 0;
+  }
+};
+
+[[noreturn]] void CannotFail(int) { std::abort(); }
+
+}  // namespace
+
+extern "C" {
+
+// Room for the file's bytes, which the page writes in before asking.
+EMSCRIPTEN_KEEPALIVE unsigned char* vintrell_page_file_buffer(std::size_t size) {
+  file_bytes.assign(size, 0);
+  return file_bytes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t vintrell_page_record_count() { return WholeRecords(); }
+
+EMSCRIPTEN_KEEPALIVE const char* vintrell_page_answer_data() { return answer.data(); }
+
+EMSCRIPTEN_KEEPALIVE std::size_t vintrell_page_answer_size() { return answer.size(); }
+
+// The 256 characters of a code page, as UTF-8.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_code_page(int page) {
+  answer.clear();
+  for (int byte = 0; byte < 256; ++byte) {
+    answer += vintrell::Utf8Of(PageNumbered(page), static_cast<unsigned char>(byte));
+  }
+}
+
+// The condensed table's columns for every whole record, uncut: ForumName,
+// Service, GoWord, the Inc flag's text, Path and UserName. The answer holds
+// six source-byte lengths per record, then all the texts decoded to UTF-8.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_table(int page) {
+  constexpr std::size_t kColumns = 6;
+  const std::size_t records = WholeRecords();
+  std::string lengths(records * kColumns, '\0');
+  std::string texts;
+  texts.reserve(records * 64);
+  for (std::size_t i = 0; i < records; ++i) {
+    const ForumRecord record(RecordBytes(i));
+    const auto inc_text = vintrell::YesNoText(record.Pass1Active());
+    const std::string_view inc = inc_text.view();
+    const std::array<std::string_view, kColumns> columns = {
+        record.ForumName(), record.Service(),  record.GoWord(),
+        inc,                record.Path(),     record.UserName()};
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      lengths[i * kColumns + c] = static_cast<char>(columns[c].size());
+      AppendDecoded(texts, PageNumbered(page), columns[c]);
+    }
+  }
+  answer = std::move(lengths);
+  answer += texts;
+}
+
+// Which records the lister lists when given `parameter` ("for=LIST"): one
+// byte per record, 1 when selected. Returns 0, or 1 when the lister would
+// stop on the list instead ("no forum names found", "forum list too long").
+EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
+  const std::string_view parameters[] = {parameter};
+  const vintrell::ListerOptions options = vintrell::ReadOptions(parameters);
+  answer.assign(WholeRecords(), '\1');
+  if (!options.filtering) return 0;
+  if (options.forum_list.empty() || options.forum_list.size() > vintrell::kMaxTextLength) return 1;
+  vintrell::ListerState state;
+  state.Filtering = true;
+  state.ForumList = vintrell::LongText(options.forum_list);
+  for (std::size_t i = 0; i < WholeRecords(); ++i) {
+    answer[i] = vintrell::ForumSelected(state, ForumRecord(RecordBytes(i)).GoWord()) ? '\1' : '\0';
+  }
+  return 0;
+}
+
+// The 38 lines the lister prints for record `index`, as raw bytes.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
+  answer.clear();
+  static AnswerSink sink;
+  static vintrell::Output out(sink, CannotFail);
+  vintrell::FullReport(out, ForumRecord(RecordBytes(index)), index + 1);
+  out.Finish();
+}
+
+// How record `index` is read, as JSON: for every field its name, place,
+// kind and the bytes read for its value, [start, end) within the record.
+// A text's bytes run past its room when its length byte says so.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
+  const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(index);
+  answer = "[";
+  for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
+    std::size_t start = field.place.offset;
+    std::size_t end = start + 1;
+    if (field.kind == FieldKind::kText) {
+      const std::string_view text = vintrell::RecordText(bytes, field.place);
+      start = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(text.data()) -
+                                       bytes.data());
+      end = start + text.size();
+    }
+    if (answer.size() > 1) answer += ',';
+    answer += "{\"name\":\"" + std::string(field.name) + "\",\"offset\":" +
+              std::to_string(field.place.offset) + ",\"size\":" +
+              std::to_string(field.place.size) + ",\"kind\":\"" +
+              std::string(KindName(field.kind)) + "\",\"read\":[" + std::to_string(start) + "," +
+              std::to_string(end) + "]}";
+  }
+  answer += "]";
+}
+
+}  // extern "C"

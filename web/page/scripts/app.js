@@ -1,0 +1,179 @@
+// The page: opening a file, and keeping the lister's report, the table, the
+// forum's report and its bytes in step with the file, the code page and the
+// forum list.
+
+const page = {
+  file: null,        // { name, bytes }
+  queries: null,     // ForumFileQueries on the file
+  chars: '',         // the code page's 256 characters
+  forumList: '',
+  table: null,
+  bytesView: null,
+  selected: -1,
+};
+
+const $ = (id) => document.getElementById(id);
+
+function setStatus(text) {
+  $('status').textContent = text;
+}
+
+function codePage() {
+  return Number($('code-page').value);
+}
+
+function codePageName() {
+  return $('code-page').selectedOptions[0].dataset.name;
+}
+
+function decodeBytes(bytes) {
+  let text = '';
+  for (const byte of bytes) text += page.chars[byte];
+  return text;
+}
+
+async function openFile(file) {
+  const started = performance.now();
+  document.body.dataset.state = 'opening';
+  setStatus(`Opening ${file.name}…`);
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  page.file = { name: file.name, bytes };
+  page.queries = await ForumFileQueries.open(bytes);
+  page.chars = page.queries.codePage(codePage());
+  page.selected = -1;
+  await showListerReport();
+  for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
+  for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
+  page.table.selected = -1;
+  page.table.active = 0;
+  page.table.setForums(page.queries.table(codePage()));
+  page.table.setSelection(currentSelection());
+  const seconds = (performance.now() - started) / 1000;
+  showSummary();
+  document.body.dataset.openSeconds = seconds.toFixed(3);
+  document.body.dataset.state = 'ready';
+  setStatus(`${file.name}: ${page.queries.recordCount} whole records, opened in ${seconds.toFixed(2)} s.`);
+}
+
+// The lines the lister prints before its listing: the record count, or the
+// messages it stops with.
+async function showListerReport() {
+  const parameters = [FILE, 'con'];
+  if (page.forumList !== '') parameters.push('for=' + page.forumList);
+  const run = await runProgram('vintrell', parameters, page.file);
+  // The lines before the listing are short; a large file's listing is not.
+  const lines = utf8.decode(run.stdout.subarray(0, 8192)).split('\r\n');
+  const listing = lines.indexOf('Condensed listing');
+  let report = (listing >= 0 ? lines.slice(0, listing) : lines).join('\n').replace(/^\n+|\n+$/g, '');
+  const problem = utf8.decode(run.stderr).trim();
+  if (problem) report += '\n' + problem;
+  $('lister-header').textContent = report;
+}
+
+// The lister's selection for the forum list, one byte per record; none when
+// it would stop on the list.
+function currentSelection() {
+  if (page.forumList === '') return null;
+  return page.queries.select(page.forumList) ?? new Uint8Array(page.queries.recordCount);
+}
+
+function showSummary() {
+  const shown = page.table.shown.length;
+  const all = page.queries.recordCount;
+  $('table-summary').textContent = shown === all ? `${all} forums` : `${shown} of ${all} forums`;
+}
+
+function showRecord(index) {
+  page.selected = index;
+  const report = page.queries.report(index);
+  $('report').textContent = showFitMarker(decodeBytes(report));
+  $('report-title').textContent = `Report of forum ${index + 1}`;
+  const bytes = page.file.bytes.subarray(index * 640, index * 640 + 640);
+  page.bytesView.show(bytes, page.queries.reading(index), page.chars);
+  $('bytes-title').textContent = `Bytes of forum ${index + 1}`;
+  $('report-section').hidden = false;
+  $('bytes-section').hidden = false;
+}
+
+async function changeCodePage() {
+  if (!page.queries) return;
+  page.chars = page.queries.codePage(codePage());
+  page.table.setForums(page.queries.table(codePage()));
+  page.table.setSelection(currentSelection());
+  if (page.selected >= 0) showRecord(page.selected);
+}
+
+let filterTimer = 0;
+function filterChanged() {
+  clearTimeout(filterTimer);
+  filterTimer = setTimeout(async () => {
+    page.forumList = $('forum-filter').value;
+    if (!page.queries) return;
+    document.body.dataset.state = 'filtering';
+    page.table.setSelection(currentSelection());
+    showSummary();
+    await showListerReport();
+    document.body.dataset.state = 'ready';
+  }, 250);
+}
+
+async function save(kind) {
+  const parameters = saveParameters(kind, { forumList: page.forumList, codePageName: codePageName() });
+  const buttons = document.querySelectorAll('[data-save]');
+  buttons.forEach((button) => { button.disabled = true; });
+  setStatus(`Running ${SAVES[kind].program}…`);
+  try {
+    const run = await runProgram(SAVES[kind].program, parameters, page.file);
+    const problem = utf8.decode(run.stderr).trim();
+    if (SAVES[kind].program === 'vintrell-export' && run.exitCode !== 0) {
+      setStatus(`Not saved: ${problem || `the exporter ended with exit code ${run.exitCode}`}`);
+      return;
+    }
+    downloadBytes(run.stdout, savedName(page.file.name, kind), SAVES[kind].type);
+    setStatus(`Saved ${savedName(page.file.name, kind)} (${run.stdout.length} bytes)` +
+              (run.exitCode !== 0 ? `; the lister ended with exit code ${run.exitCode}` : '') + '.');
+  } finally {
+    buttons.forEach((button) => { button.disabled = false; });
+  }
+}
+
+function watchDrops() {
+  const zone = document.body;
+  const dropZone = $('drop-zone');
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    dropZone.classList.add('dragging');
+  });
+  zone.addEventListener('dragleave', () => dropZone.classList.remove('dragging'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dropZone.classList.remove('dragging');
+    const file = event.dataTransfer.files[0];
+    if (file) openFile(file).catch(failed);
+  });
+}
+
+function failed(error) {
+  document.body.dataset.state = 'failed';
+  setStatus(`Something went wrong: ${error}`);
+}
+
+async function start() {
+  page.table = new ForumTable($('forum-table'), $('table-scroll'), (index) => showRecord(index));
+  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'));
+  $('file-input').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    if (file) openFile(file).catch(failed);
+  });
+  watchDrops();
+  $('code-page').addEventListener('change', () => changeCodePage().catch(failed));
+  $('forum-filter').addEventListener('input', filterChanged);
+  document.querySelectorAll('[data-save]').forEach((button) => {
+    button.addEventListener('click', () => save(button.dataset.save).catch(failed));
+  });
+  await wasmModule();
+  document.body.dataset.state = 'idle';
+  setStatus('Open a FORUMS.DB file to see its forums.');
+}
+
+start().catch(failed);

@@ -1,0 +1,152 @@
+// The selected record's 640 bytes in hex and as text, each field's bytes
+// marked out: length bytes, the room a text leaves unused, bytes that no
+// field covers, and bytes that a text's length byte makes it read past its
+// room. Pointing at a byte, or moving to it with the arrow keys, names it.
+
+const BYTES_PER_LINE = 16;
+
+class BytesView {
+  constructor(grid, info) {
+    this.grid = grid;
+    this.info = info;
+    this.current = -1;
+    this.describe = [];
+    this.fieldBytes = [];
+    grid.addEventListener('mouseover', (event) => {
+      const span = event.target.closest('[data-byte]');
+      if (span) this.setCurrent(Number(span.dataset.byte));
+    });
+    grid.addEventListener('keydown', (event) => this.keyPressed(event));
+    grid.addEventListener('focus', () => {
+      if (this.current < 0) this.setCurrent(0);
+    });
+  }
+
+  // `reading` as ForumFileQueries.reading gives it; `chars` is the code
+  // page's 256 characters.
+  show(bytes, reading, chars) {
+    const size = bytes.length;
+    const owner = new Int32Array(size).fill(-1);
+    const runOn = new Int32Array(size).fill(-1);
+    reading.forEach((field, f) => {
+      for (let b = field.offset; b < field.offset + field.size; ++b) owner[b] = f;
+      if (field.kind === 'text') {
+        for (let b = Math.max(field.read[0], field.offset + field.size); b < field.read[1]; ++b) runOn[b] = f;
+      }
+    });
+    this.describe = new Array(size);
+    this.fieldBytes = reading.map(() => []);
+    const hexLines = [];
+    const textLines = [];
+    const offsets = [];
+    for (let line = 0; line < size; line += BYTES_PER_LINE) {
+      offsets.push(`<div class="offset">${String(line).padStart(3, '0')} ${hex(line, 3)}</div>`);
+      let hexLine = '';
+      let textLine = '';
+      for (let b = line; b < Math.min(size, line + BYTES_PER_LINE); ++b) {
+        const classes = ['byte', ...this.classesOf(b, bytes, reading, owner[b], runOn[b])].join(' ');
+        hexLine += `<span class="${classes}" data-byte="${b}">${hex(bytes[b], 2)}</span> `;
+        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(visibleChar(chars, bytes[b]))}</span>`;
+        this.describe[b] = this.description(b, bytes, reading, owner[b], runOn[b], chars);
+        if (owner[b] >= 0) this.fieldBytes[owner[b]].push(b);
+      }
+      hexLines.push(`<div class="hex">${hexLine}</div>`);
+      textLines.push(`<div class="text">${textLine}</div>`);
+    }
+    this.grid.innerHTML =
+      `<div class="offsets" aria-hidden="true">${offsets.join('')}</div>` +
+      `<div class="hex-column" aria-hidden="true">${hexLines.join('')}</div>` +
+      `<div class="text-column" aria-hidden="true">${textLines.join('')}</div>`;
+    const keep = this.current;
+    this.current = -1;
+    if (keep >= 0) this.setCurrent(keep);
+  }
+
+  classesOf(b, bytes, reading, f, runOnField) {
+    const classes = [];
+    if (f < 0) {
+      classes.push('not-read');
+    } else {
+      const field = reading[f];
+      classes.push(f % 2 === 0 ? 'field-a' : 'field-b');
+      if (field.kind === 'text') {
+        if (b === field.offset) classes.push('length');
+        else if (b < field.read[0] || b >= field.read[1]) classes.push('unused');
+      }
+    }
+    if (runOnField >= 0) classes.push('run-on');
+    return classes;
+  }
+
+  description(b, bytes, reading, f, runOnField, chars) {
+    const value = bytes[b];
+    let text = `Byte ${b} (0x${hex(b, 3)}) = 0x${hex(value, 2)} ${JSON.stringify(chars[value])}: `;
+    if (f < 0) {
+      text += 'no field covers this byte';
+    } else {
+      const field = reading[f];
+      if (field.kind !== 'text') {
+        text += `${field.name}, ${field.kind} (byte ${field.offset})`;
+      } else if (b === field.offset) {
+        const room = field.size - 1;
+        text += `${field.name}, length byte: ${value} characters in ${room} bytes of room`;
+        if (value > room) text += `, runs ${field.read[1] - (field.offset + field.size)} bytes past it`;
+      } else if (b >= field.read[0] && b < field.read[1]) {
+        text += `${field.name}, character ${b - field.offset} of ${field.read[1] - field.read[0]}`;
+      } else {
+        text += `${field.name}, room its text does not use`;
+      }
+    }
+    if (runOnField >= 0) {
+      const field = reading[runOnField];
+      text += `; read as character ${b - field.offset} of ${field.name}, past its room`;
+    }
+    return text;
+  }
+
+  setCurrent(b) {
+    if (b < 0 || b >= this.describe.length || b === this.current) return;
+    for (const span of this.grid.querySelectorAll('.current, .in-field')) {
+      span.classList.remove('current', 'in-field');
+    }
+    this.current = b;
+    const owner = this.fieldBytes.findIndex((bytes) => bytes.includes(b));
+    if (owner >= 0) {
+      for (const other of this.fieldBytes[owner]) {
+        for (const span of this.grid.querySelectorAll(`[data-byte="${other}"]`)) span.classList.add('in-field');
+      }
+    }
+    for (const span of this.grid.querySelectorAll(`[data-byte="${b}"]`)) span.classList.add('current');
+    this.info.textContent = this.describe[b];
+  }
+
+  keyPressed(event) {
+    const moves = {
+      ArrowRight: 1, ArrowLeft: -1, ArrowDown: BYTES_PER_LINE, ArrowUp: -BYTES_PER_LINE,
+      PageDown: 8 * BYTES_PER_LINE, PageUp: -8 * BYTES_PER_LINE,
+    };
+    let target = -1;
+    if (event.key in moves) target = Math.max(0, Math.min(this.describe.length - 1, this.current + moves[event.key]));
+    if (event.key === 'Home') target = 0;
+    if (event.key === 'End') target = this.describe.length - 1;
+    if (target < 0) return;
+    event.preventDefault();
+    this.setCurrent(target);
+  }
+}
+
+function hex(value, digits) {
+  return value.toString(16).toUpperCase().padStart(digits, '0');
+}
+
+// Control characters show as a dot, except the fit marker.
+function visibleChar(chars, byte) {
+  const code = chars.charCodeAt(byte);
+  if (byte === 0x10) return '►';
+  if (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0)) return '·';
+  return chars[byte];
+}
+
+function escapeHtml(text) {
+  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+}

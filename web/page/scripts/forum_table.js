@@ -1,0 +1,279 @@
+// The forums as a table: a real <table> with a header row, sortable by any
+// column, that renders only the rows in view so that 100,000 forums scroll
+// smoothly. One row is active (it takes the keyboard focus); Enter or a
+// click selects it.
+
+const TABLE_COLUMNS = [
+  { key: 'number', label: '#', numeric: true },
+  { key: 'name', label: 'Forum name' },
+  { key: 'srvGo', label: 'Srv:GO Word' },
+  { key: 'inc', label: 'Inc' },
+  { key: 'path', label: 'Path' },
+  { key: 'user', label: 'User Name' },
+];
+
+// Rows drawn beyond the visible ones, above and below.
+const OVERSCAN_ROWS = 8;
+
+class ForumTable {
+  constructor(table, scroller, onSelect) {
+    this.table = table;
+    this.scroller = scroller;
+    this.onSelect = onSelect;
+    this.cells = null;        // per column, the texts of every record
+    this.shown = new Int32Array(0);  // record indices, filtered and sorted
+    this.order = null;        // all record indices in sort order
+    this.selection = null;    // 1 per selected record, or null for all
+    this.sort = { column: 0, descending: false };
+    this.active = 0;          // position in `shown` of the active row
+    this.selected = -1;       // record index shown in the report
+    this.rowHeight = 28;
+    this.drawn = { first: -1, last: -1 };
+    this.buildHeader();
+    this.tbody = table.tBodies[0];
+    scroller.addEventListener('scroll', () => this.requestDraw());
+    this.tbody.addEventListener('click', (event) => this.clicked(event));
+    this.tbody.addEventListener('keydown', (event) => this.keyPressed(event));
+    window.addEventListener('resize', () => this.requestDraw());
+  }
+
+  buildHeader() {
+    const row = document.createElement('tr');
+    row.setAttribute('aria-rowindex', '1');
+    TABLE_COLUMNS.forEach((column, index) => {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.dataset.column = column.key;
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = column.label;
+      button.addEventListener('click', () => this.sortBy(index));
+      th.append(button);
+      row.append(th);
+    });
+    this.table.tHead.replaceChildren(row);
+    this.showSortState();
+  }
+
+  // `columns` as ForumFileQueries.table gives them: name, service, GO word,
+  // Inc, path, user name.
+  setForums(columns) {
+    const [names, services, goWords, incs, paths, users] = columns;
+    const count = names.length;
+    const numbers = new Array(count);
+    const srvGo = new Array(count);
+    for (let i = 0; i < count; ++i) {
+      numbers[i] = String(i + 1);
+      srvGo[i] = services[i] + ':' + goWords[i];
+    }
+    this.cells = [numbers, names, srvGo, incs, paths, users];
+    this.setColumnWidths();
+    this.order = null;
+    this.applyOrder();
+  }
+
+  // Every text is shown whole: each column is as wide as its longest text.
+  setColumnWidths() {
+    const colgroup = this.table.querySelector('colgroup');
+    colgroup.replaceChildren();
+    let total = 0;
+    this.cells.forEach((texts, c) => {
+      let widest = TABLE_COLUMNS[c].label.length + 2;
+      for (const text of texts) if (text.length > widest) widest = text.length;
+      const col = document.createElement('col');
+      col.style.width = `calc(${widest}ch + 1rem)`;
+      colgroup.append(col);
+      total += widest;
+    });
+    this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
+  }
+
+  setSelection(selection) {
+    this.selection = selection;
+    this.applyOrder();
+  }
+
+  sortBy(column) {
+    if (!this.cells) return;
+    if (this.sort.column === column) {
+      this.sort.descending = !this.sort.descending;
+    } else {
+      this.sort = { column, descending: false };
+    }
+    this.order = null;
+    this.showSortState();
+    this.applyOrder();
+  }
+
+  showSortState() {
+    [...this.table.tHead.rows[0].cells].forEach((th, index) => {
+      if (index === this.sort.column) {
+        th.setAttribute('aria-sort', this.sort.descending ? 'descending' : 'ascending');
+      } else {
+        th.removeAttribute('aria-sort');
+      }
+    });
+  }
+
+  sortedOrder() {
+    const count = this.cells[0].length;
+    const order = Array.from({ length: count }, (_, i) => i);
+    const { column, descending } = this.sort;
+    if (column === 0) return descending ? order.reverse() : order;
+    const texts = this.cells[column];
+    const compare = new Intl.Collator(undefined, { numeric: true }).compare;
+    const sign = descending ? -1 : 1;
+    // Equal texts keep record order, whichever the direction.
+    return order.sort((a, b) => sign * compare(texts[a], texts[b]) || a - b);
+  }
+
+  applyOrder() {
+    if (!this.cells) return;
+    if (!this.order) this.order = this.sortedOrder();
+    const activeRecord = this.shown.length ? this.shown[this.active] : -1;
+    const shown = [];
+    for (const index of this.order) if (!this.selection || this.selection[index]) shown.push(index);
+    this.shown = Int32Array.from(shown);
+    const keep = this.shown.indexOf(activeRecord);
+    this.active = keep >= 0 ? keep : 0;
+    this.table.setAttribute('aria-rowcount', String(this.shown.length + 1));
+    this.drawn = { first: -1, last: -1 };
+    // The active forum stays in view; the focus stays where it is.
+    this.activate(this.active, { focus: false });
+  }
+
+  requestDraw() {
+    if (this.drawPending) return;
+    this.drawPending = true;
+    requestAnimationFrame(() => {
+      this.drawPending = false;
+      this.draw();
+    });
+  }
+
+  draw() {
+    const headerHeight = this.table.tHead.getBoundingClientRect().height;
+    const top = Math.max(0, this.scroller.scrollTop - headerHeight);
+    const visible = Math.ceil(this.scroller.clientHeight / this.rowHeight);
+    const first = Math.max(0, Math.floor(top / this.rowHeight) - OVERSCAN_ROWS);
+    const last = Math.min(this.shown.length, first + visible + 2 * OVERSCAN_ROWS);
+    if (first === this.drawn.first && last === this.drawn.last) return;
+    const hadFocus = this.tbody.contains(document.activeElement);
+    const rows = [this.spacer(first * this.rowHeight)];
+    for (let position = first; position < last; ++position) rows.push(this.row(position));
+    rows.push(this.spacer((this.shown.length - last) * this.rowHeight));
+    this.tbody.replaceChildren(...rows);
+    this.drawn = { first, last };
+    this.measureRowHeight();
+    if (hadFocus) this.focusActive();
+  }
+
+  // The CSS sets the row height; it is read back once rows exist.
+  measureRowHeight() {
+    const row = this.tbody.querySelector('tr.row');
+    if (!row) return;
+    const height = row.getBoundingClientRect().height;
+    if (height > 0 && Math.abs(height - this.rowHeight) > 0.01) {
+      this.rowHeight = height;
+      this.drawn = { first: -1, last: -1 };
+      this.draw();
+    }
+  }
+
+  spacer(height) {
+    const tr = document.createElement('tr');
+    tr.className = 'spacer';
+    tr.setAttribute('aria-hidden', 'true');
+    const td = document.createElement('td');
+    td.colSpan = TABLE_COLUMNS.length;
+    td.style.height = `${height}px`;
+    tr.append(td);
+    return tr;
+  }
+
+  row(position) {
+    const index = this.shown[position];
+    const tr = document.createElement('tr');
+    tr.className = 'row';
+    tr.dataset.position = String(position);
+    tr.dataset.record = String(index + 1);
+    tr.setAttribute('aria-rowindex', String(position + 2));
+    tr.setAttribute('aria-selected', index === this.selected ? 'true' : 'false');
+    tr.tabIndex = position === this.active ? 0 : -1;
+    this.cells.forEach((texts, c) => {
+      const td = document.createElement('td');
+      if (TABLE_COLUMNS[c].numeric) td.className = 'number';
+      td.textContent = showFitMarker(texts[index]);
+      tr.append(td);
+    });
+    return tr;
+  }
+
+  focusActive() {
+    const row = this.tbody.querySelector(`tr[data-position="${this.active}"]`);
+    if (row) row.focus({ preventScroll: true });
+  }
+
+  // Makes `position` active and scrolls it into view.
+  activate(position, { focus = true } = {}) {
+    if (!this.shown.length) {
+      this.draw();
+      return;
+    }
+    this.active = Math.max(0, Math.min(this.shown.length - 1, position));
+    // Drawing first settles the row height that the scroll position uses.
+    this.draw();
+    const headerHeight = this.table.tHead.getBoundingClientRect().height;
+    const rowTop = this.active * this.rowHeight;
+    const viewTop = this.scroller.scrollTop;
+    const viewHeight = this.scroller.clientHeight - headerHeight;
+    if (rowTop < viewTop) {
+      this.scroller.scrollTop = rowTop;
+    } else if (rowTop + this.rowHeight > viewTop + viewHeight) {
+      this.scroller.scrollTop = rowTop + this.rowHeight - viewHeight;
+    }
+    this.drawn = { first: -1, last: -1 };
+    this.draw();
+    if (focus) this.focusActive();
+  }
+
+  selectActive() {
+    if (!this.shown.length) return;
+    this.selected = this.shown[this.active];
+    for (const tr of this.tbody.querySelectorAll('tr.row')) {
+      tr.setAttribute('aria-selected', Number(tr.dataset.record) - 1 === this.selected ? 'true' : 'false');
+    }
+    this.onSelect(this.selected);
+  }
+
+  clicked(event) {
+    const tr = event.target.closest('tr.row');
+    if (!tr) return;
+    this.activate(Number(tr.dataset.position));
+    this.selectActive();
+  }
+
+  keyPressed(event) {
+    const page = Math.max(1, Math.floor(this.scroller.clientHeight / this.rowHeight) - 1);
+    const moves = {
+      ArrowDown: this.active + 1,
+      ArrowUp: this.active - 1,
+      PageDown: this.active + page,
+      PageUp: this.active - page,
+      Home: 0,
+      End: this.shown.length - 1,
+    };
+    if (event.key in moves) {
+      event.preventDefault();
+      this.activate(moves[event.key]);
+    } else if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      this.selectActive();
+    }
+  }
+}
+
+// The lister cuts a value to fit with the byte 0x10, which DOS shows as ►.
+function showFitMarker(text) {
+  return text.replaceAll('\u0010', '►');
+}

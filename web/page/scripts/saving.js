@@ -1,0 +1,37 @@
+// Saves what the programs print, as they print it: the listings are the
+// lister's raw bytes, the exports the exporter's UTF-8.
+
+const SAVES = {
+  full: { program: 'vintrell', suffix: '-listing.txt', type: 'text/plain' },
+  condensed: { program: 'vintrell', suffix: '-condensed.txt', type: 'text/plain' },
+  jsonl: { program: 'vintrell-export', suffix: '.jsonl', type: 'application/jsonl' },
+  json: { program: 'vintrell-export', suffix: '.json', type: 'application/json' },
+  csv: { program: 'vintrell-export', suffix: '.csv', type: 'text/csv' },
+};
+
+// The parameters that make the program print `kind` for the page's state.
+function saveParameters(kind, { forumList, codePageName }) {
+  if (kind === 'full' || kind === 'condensed') {
+    const parameters = [FILE];
+    if (kind === 'condensed') parameters.push('con');
+    if (forumList !== '') parameters.push('for=' + forumList);
+    return parameters;
+  }
+  return ['-f', kind, '-e', codePageName, FILE];
+}
+
+function savedName(fileName, kind) {
+  const base = fileName.replace(/\.[^.]*$/, '') || 'forums';
+  return base + SAVES[kind].suffix;
+}
+
+function downloadBytes(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
