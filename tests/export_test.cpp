@@ -242,6 +242,17 @@ TEST_F(Export, StreamsAreReadToTheirEndWaitingForData) {
   }
 }
 
+TEST_F(Export, AStandardInputFileIsReadFromWhereItStands) {
+  const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(5, Awkward())));
+  const std::string skip_one = "{ dd bs=640 count=1 status=none of=/dev/null; '" + kExporter + "' ";
+  const RunResult csv = RunProgram("/bin/bash", {"-c", skip_one + "-f csv -; } < '" + path + "'"});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(Parsed(dir(), "csv", csv.out).size(), 4u);
+  const RunResult info = RunProgram("/bin/bash", {"-c", skip_one + "--info -; } < '" + path + "'"});
+  EXPECT_EQ(info.exit_code, 0);
+  EXPECT_NE(info.out.find("\"Size\":2560,"), std::string::npos) << info.out;
+}
+
 TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   // Appending the export to the file it reads: the records that were there,
   // once, and an end.

@@ -3,12 +3,18 @@
 // its calls fails (counting from 1) and the errno it fails with:
 //   VINTRELL_FAIL=pread:2:5    the second pread fails with EIO
 // Calls: read, pread (pread64 counts as pread), opendir.
+//
+// VINTRELL_SWAP=FROM|TO renames FROM over TO just before the first open of
+// TO: another file put in place between two looks at the same name.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,9 +55,50 @@ Function Next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+// Does the VINTRELL_SWAP rename when `path` is its TO, once.
+void SwapBeforeOpening(const char* path) {
+  static bool done = false;
+  const char* swap = std::getenv("VINTRELL_SWAP");
+  if (done || swap == nullptr) return;
+  const char* bar = std::strchr(swap, '|');
+  if (bar == nullptr || std::strcmp(bar + 1, path) != 0) return;
+  char from[4096];
+  const auto length = static_cast<std::size_t>(bar - swap);
+  if (length >= sizeof from) return;
+  std::memcpy(from, swap, length);
+  from[length] = '\0';
+  done = true;
+  std::rename(from, path);
+}
+
+int OpenWith(const char* real_name, const char* path, int flags, va_list rest) {
+  SwapBeforeOpening(path);
+  const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(rest, int)) : 0;
+  static const auto real_open = Next<int (*)(const char*, int, ...)>("open");
+  static const auto real_open64 = Next<int (*)(const char*, int, ...)>("open64");
+  const auto real = std::strcmp(real_name, "open") == 0 ? real_open : real_open64;
+  return real(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = OpenWith("open", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = OpenWith("open64", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
 
 ssize_t read(int fd, void* buffer, size_t count) {
   if (FailsNow("read")) return -1;

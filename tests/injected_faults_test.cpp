@@ -56,6 +56,32 @@ TEST_F(InjectedFaults, TheNameIsLookedUpOnceNotForEveryLoad) {
   EXPECT_EQ(exported.exit_code, 0);
 }
 
+TEST_F(InjectedFaults, AFolderThatCannotBeSearchedStopsBeforeTheCount) {
+  // Typed in another case, so that the name must be looked up in the folder.
+  Write("FORUMS.DB", SomeForums(5));
+  const RunResult result =
+      RunProgram(kProgram, {dir() + "/forums.DB", "con"}, {.environment = Failing("opendir:1:13")});
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string shown = Lowered(dir()) + "/forums.db";
+  EXPECT_EQ(result.out.substr(result.out.find("1.0.0\r\n\r\n") + 9),
+            "\r\nproblem opening " + shown + "\r\nError #5 Access denied\r\n");
+}
+
+TEST_F(InjectedFaults, AFileReplacedBeforeTheFirstLoadIsNotListedUnderTheCount) {
+  const std::string path = Write("forums.db", SomeForums(5));
+  const std::string other = Write("other.db", SomeForums(300));
+  const RunResult result =
+      RunProgram(kProgram, {path, "con"},
+                 {.environment = {"LD_PRELOAD=" VINTRELL_FAULT_INJECTION,
+                                  "VINTRELL_SWAP=" + other + "|" + path,
+                                  "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find(Lowered(path) + ", 5 records\r\n"), std::string::npos);
+  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+}
+
 TEST_F(InjectedFaults, AFailedReadInTheExporterIsItsOwnMessage) {
   const std::string path = Write("forums.db", SomeForums(300));
   const RunResult failed =

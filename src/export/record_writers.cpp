@@ -111,8 +111,9 @@ char* PutDecoded(char* p, CodePage page, unsigned char byte) {
 }
 
 // Every field but a text's characters fits in this: its key and
-// punctuation, a flag, a count or an enumerated object.
-constexpr std::size_t kMaxFieldFrame = 40;
+// punctuation, a flag, a count or an enumerated object (at most 43 bytes,
+// with the 9-byte move of its text).
+constexpr std::size_t kMaxFieldFrame = 48;
 // {"Record":, a 20-digit number, the closing brace and the line end.
 constexpr std::size_t kMaxRecordFrame = 64;
 static_assert(kMaxRecordFrame + std::size(kFields) * (kMaxFieldFrame + kMaxBytesPerChar * 255) <=

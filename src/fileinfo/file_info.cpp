@@ -36,6 +36,7 @@ void DescribeFile(FileInfo& info, LongText path, LongText mask, std::string_view
   info.Exists = true;
   info.Size = entry->size;
   info.Attr = entry->attributes;
+  info.Identity = entry->identity;
   info.Date = DateText(entry->modified);
   info.Time = CutText<8>(TimeText(entry->modified));
 }

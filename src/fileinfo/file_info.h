@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_files.h"
 #include "text/text.h"
 
 namespace vintrell {
@@ -31,6 +32,9 @@ struct FileInfo {
   // The name the host knows the file by: the path as typed, expanded and
   // resolved once. The parts above are what is shown, which may be folded.
   std::string HostName;
+  // Which file the probe found, for whoever opens HostName later to check
+  // that it opened that file.
+  FileIdentity Identity;
 };
 
 // Sets Drive, Dir, Name and Ext of `info` from `path`: the directory part

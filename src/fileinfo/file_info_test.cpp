@@ -55,8 +55,9 @@ TEST(DescribeFileTest, FilesDirectoriesAndWildcards) {
   { std::ofstream empty(dir.path() + "/EMPTY.DB"); }
 
   FileInfo info;
-  DescribeFile(info, LongText(dir.path() + "/forums.db"), LongText());
+  DescribeFile(info, LongText(dir.path() + "/forums.db"), LongText(), dir.path() + "/FORUMS.DB");
   EXPECT_TRUE(info.Exists);
+  EXPECT_EQ(FullFileName(info).view(), dir.path() + "/forums.db");
   EXPECT_EQ(info.Size, 1280);
   EXPECT_EQ(info.Date.size(), 10u);
   EXPECT_EQ(info.Date[2], '/');

@@ -41,11 +41,19 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
   // Resolved once, as typed: every load reopens this name, so no load looks
   // through the directory again, and folding first could find a twin.
   // A name that resolves to nothing (missing, or a pattern) is probed as it
-  // stands.
+  // stands; folders that cannot be searched stop here, before anything is
+  // counted.
+  const std::string shown = LowerPath(expanded);
   std::string host_name;
-  if (ResolveName(expanded, host_name) != kNoError) host_name = expanded;
+  const int resolved = ResolveName(expanded, host_name);
+  if (resolved == kFileNotFound || resolved == kPathNotFound) {
+    host_name = expanded;
+  } else if (CheckIo(resolved)) {
+    const std::string message = std::string(";problem opening ") + kOutsideText + ";# $";
+    StopWithMessage(out, LongText(message), kReportedFailureExitCode, shown);
+  }
   FileInfo& info = *block.Info;
-  DescribeFile(info, LongText(LowerPath(expanded)), LongText(), host_name);
+  DescribeFile(info, LongText(shown), LongText(), host_name);
   const LongText full_name = FullFileName(info);
   if (!info.Exists) {
     const std::string message = std::string(";") + kOutsideText + " not found";
@@ -76,10 +84,11 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   };
   FileHandle file;
   if (CheckIo(OpenForReading(info.HostName, file))) stop_with(";problem opening ", ";# $");
+  // Every load must reach the file that was counted, not another renamed
+  // into its place since.
   OpenFileStatus status;
   CheckedByPlatform(StatOpenFile(file, status) == kNoError ? kNoError : kDiskReadError);
-  if (!block.Opened) block.Opened = status.identity;
-  if (*block.Opened != status.identity) stop_with(";", " changed while being read");
+  if (status.identity != info.Identity) stop_with(";", " changed while being read");
   CheckedByPlatform(SeekFile(file, info.ReadPos));
   // Only the described size is read: a file that grew since it was counted
   // is listed as counted.

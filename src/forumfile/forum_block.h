@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "fileinfo/file_info.h"
@@ -33,9 +32,6 @@ struct ForumBlock {
   std::uint64_t FirstIndex;  // file index of the record in slot 0
   std::uint64_t EndIndex;    // one past the last record loaded
   std::uint32_t Current;     // the slot being listed
-  // The file the first load opened: every later load must open it again,
-  // not another one renamed into its place.
-  std::optional<FileIdentity> Opened;
 };
 
 // Allocates a zero-filled block linked to `info` into `block`; stops the

@@ -119,7 +119,9 @@ Lookup Resolve(std::string_view path, bool wildcards) {
     const bool wild = last && wild_last;
     const std::string exact = resolved.empty() ? std::string(component) : Join(resolved, component);
     if (!wild) {
-      if (::stat(exact.c_str(), &status) == 0) {
+      // The entry as named, even a link that leads nowhere: an exact name
+      // is never passed over for a folded one.
+      if (::lstat(exact.c_str(), &status) == 0) {
         resolved = exact;
         continue;
       }
@@ -205,17 +207,19 @@ std::string ExpandPath(std::string_view path) {
 
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   struct stat status;
-  const std::string exact(path);
-  // A name that matches exactly needs no search, unless it is a pattern.
   const std::string_view last_component = path.substr(path.find_last_of('/') + 1);
-  if (HasWildcard(last_component) || ::stat(exact.c_str(), &status) != 0) {
+  if (HasWildcard(last_component)) {
     const Lookup lookup = Resolve(path, /*wildcards=*/true);
     if (lookup.error != kNoError || ::stat(lookup.path.c_str(), &status) != 0) {
       return std::nullopt;
     }
+  } else if (::stat(std::string(path).c_str(), &status) != 0) {
+    return std::nullopt;
   }
   DirectoryEntry entry;
   entry.modified = LocalTime(status.st_mtime);
+  entry.identity = {.volume = static_cast<std::uint64_t>(status.st_dev),
+                    .index = static_cast<std::uint64_t>(status.st_ino)};
   if (S_ISDIR(status.st_mode)) {
     entry.attributes = kDirectoryAttribute;
     return entry;
@@ -253,7 +257,7 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait) {
 
 int ResolveName(std::string_view path, std::string& resolved) {
   struct stat status;
-  if (::stat(std::string(path).c_str(), &status) == 0) {
+  if (::lstat(std::string(path).c_str(), &status) == 0) {
     resolved = path;
     return kNoError;
   }
@@ -274,7 +278,12 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   struct stat host;
   if (::fstat(file.fd_, &host) != 0) return DosCodeFromErrno(errno);
   status.regular = S_ISREG(host.st_mode);
-  status.size = status.regular ? static_cast<std::int64_t>(host.st_size) : 0;
+  status.size = 0;
+  if (status.regular) {
+    const off_t position = ::lseek(file.fd_, 0, SEEK_CUR);
+    status.size = static_cast<std::int64_t>(host.st_size) - (position > 0 ? position : 0);
+    if (status.size < 0) status.size = 0;
+  }
   status.identity = {.volume = static_cast<std::uint64_t>(host.st_dev),
                      .index = static_cast<std::uint64_t>(host.st_ino)};
   return kNoError;

@@ -32,17 +32,27 @@ inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
 inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
 inline constexpr std::uint8_t kArchiveAttribute = 0x20;
 
+// Which file an entry or an open handle is: the same pair means the same file,
+// whatever name it was opened by.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // What the directory probe found for a path.
 struct DirectoryEntry {
   std::int64_t size = 0;  // 0 for a directory
   std::uint8_t attributes = 0;
   DateTimeFields modified;  // local time
+  FileIdentity identity;
 };
 
-// Finds the entry `path` names, of any kind. "*" and "?" in its last
-// component match any run of characters and any one character, A to Z
-// folded; the first match in byte order of names is taken ("." and ".."
-// never match). Returns nothing when no entry matches.
+// Finds the entry `path` names exactly, of any kind (ResolveName comes
+// first). "*" and "?" in its last component match any run of characters and
+// any one character, A to Z folded, with every folder looked up as above;
+// the first match in byte order of names is taken ("." and ".." never
+// match). Returns nothing when no entry matches.
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
 
 struct OpenFileStatus;
@@ -76,7 +86,10 @@ class FileHandle {
 
 // Finds the entry `path` names, looked up as above but without wildcards,
 // and stores its real name in `resolved`. `path` is taken as typed: folding
-// it first would find another file where names differ only in case.
+// it first would find another file where names differ only in case. An
+// entry that exists under the exact name wins even when it is a link to
+// nothing. Returns kFileNotFound or kPathNotFound when there is no such
+// entry, any other code when the folders could not be searched.
 [[nodiscard]] int ResolveName(std::string_view path, std::string& resolved);
 
 // Opens the file `path` names exactly (no lookup: ResolveName comes first),
@@ -88,17 +101,12 @@ class FileHandle {
 // Opens a handle on standard input, for reading in sequence.
 [[nodiscard]] int OpenStandardInput(FileHandle& file);
 
-// Which file an open handle reaches: the same pair means the same file,
-// whatever name it was opened by.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
 struct OpenFileStatus {
-  bool regular = false;   // a regular file, whose size is known up front
-  std::int64_t size = 0;  // in bytes, for a regular file
+  bool regular = false;  // a regular file, whose size is known up front
+  // For a regular file, the bytes from where the handle stands to the end:
+  // all of it for a file just opened, the rest for a standard input that a
+  // caller has read from already.
+  std::int64_t size = 0;
   FileIdentity identity;
 };
 

@@ -88,11 +88,18 @@ TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
   WriteFile(dir.path() + "/SUB/forums.db", "twin SUB");
   EXPECT_EQ(ReadAll(dir.path() + "/Sub/forums.db"), "twin Sub");
   EXPECT_EQ(ReadAll(dir.path() + "/sub/FORUMS.DB"), "twin SUB");
+  // An exact entry wins even when it leads nowhere.
+  std::filesystem::create_symlink("nowhere", dir.path() + "/OZ/forums.db");
+  std::string resolved;
+  EXPECT_EQ(ResolveName(dir.path() + "/OZ/forums.db", resolved), kNoError);
+  EXPECT_EQ(resolved, dir.path() + "/OZ/forums.db");
   // The open itself looks nothing up.
   FileHandle file;
   EXPECT_EQ(OpenForReading(dir.path() + "/oz/forums.db", file), kPathNotFound);
 
-  const auto entry = ProbeEntry(dir.path() + "/oz/forums.db");
+  // The probe, like the open, takes a name already resolved.
+  EXPECT_FALSE(ProbeEntry(dir.path() + "/oz/forums.db"));
+  const auto entry = ProbeEntry(dir.path() + "/OZ/FORUMS.DB");
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->size, 5);
   EXPECT_EQ(entry->attributes & kArchiveAttribute, kArchiveAttribute);
