@@ -102,7 +102,13 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
     EXPECT_EQ(r.at("Method"), Hex(format == "csv" ? "Unknown" : "9/Unknown"));
     EXPECT_EQ(r.at("PurgeBy"), Hex(format == "csv" ? "Days" : "3/Days"));
     EXPECT_EQ(r.at("ResetHmn"), Hex(format == "csv" ? "Never" : "0/Never"));
-    EXPECT_EQ(r.size(), 33u);  // Record and the 32 interpreted fields
+    if (format == "csv") {  // the codes beside the texts
+      EXPECT_EQ(r.at("MethodCode"), Hex("9"));
+      EXPECT_EQ(r.at("PurgeByCode"), Hex("3"));
+      EXPECT_EQ(r.at("ResetHmnCode"), Hex("0"));
+    }
+    // Record and the 32 interpreted fields, with CSV's three code columns.
+    EXPECT_EQ(r.size(), format == "csv" ? 36u : 33u);
     EXPECT_EQ(records[1].at("Record"), Hex("2"));
   }
 }
@@ -296,7 +302,7 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json or csv)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv or sql)"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{path, path}, 1, "vintrell-export: more than one FILE given"},

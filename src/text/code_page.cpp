@@ -139,8 +139,12 @@ constexpr std::array<Utf8, 256> PassThrough() {
 
 // Indexed by CodePage, in its order.
 constexpr std::array<Utf8, 256> kUtf8Tables[] = {
-    EncodeAll(CodePage::kCp437), EncodeAll(CodePage::kCp850), EncodeAll(CodePage::kCp852),
-    EncodeAll(CodePage::kCp865), EncodeAll(CodePage::kCp866), EncodeAll(CodePage::kLatin1),
+    EncodeAll(CodePage::kCp437),
+    EncodeAll(CodePage::kCp850),
+    EncodeAll(CodePage::kCp852),
+    EncodeAll(CodePage::kCp865),
+    EncodeAll(CodePage::kCp866),
+    EncodeAll(CodePage::kLatin1),
     PassThrough(),
 };
 static_assert(std::size(kUtf8Tables) == static_cast<std::size_t>(CodePage::kUtf8) + 1);

@@ -33,8 +33,8 @@ std::string IconvOfAllBytes(const char* page) {
 
 TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
   const std::pair<CodePage, const char*> pages[] = {
-      {CodePage::kCp437, "CP437"}, {CodePage::kCp850, "CP850"},       {CodePage::kCp852, "CP852"},
-      {CodePage::kCp865, "CP865"}, {CodePage::kCp866, "CP866"},       {CodePage::kLatin1, "ISO-8859-1"},
+      {CodePage::kCp437, "CP437"}, {CodePage::kCp850, "CP850"}, {CodePage::kCp852, "CP852"},
+      {CodePage::kCp865, "CP865"}, {CodePage::kCp866, "CP866"}, {CodePage::kLatin1, "ISO-8859-1"},
   };
   for (const auto& [page, name] : pages) {
     const std::string expected = IconvOfAllBytes(name);

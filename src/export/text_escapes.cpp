@@ -1,0 +1,225 @@
+#include "export/text_escapes.h"
+
+#include "text/text.h"
+
+namespace vintrell {
+namespace {
+
+constexpr ByteClasses JsonClasses() {
+  ByteClasses classes{};
+  for (int b = 0; b < 256; ++b) {
+    classes[static_cast<std::size_t>(b)] = b >= 0x80                             ? kDecoded
+                                           : (b < 0x20 || b == '"' || b == '\\') ? kEscaped
+                                                                                 : 0;
+  }
+  return classes;
+}
+
+constexpr ByteClasses SqlClasses() {
+  ByteClasses classes{};
+  for (int b = 0; b < 256; ++b) {
+    classes[static_cast<std::size_t>(b)] = b >= 0x80               ? kDecoded
+                                           : (b == 0 || b == '\'') ? kEscaped
+                                                                   : 0;
+  }
+  return classes;
+}
+
+// Once quoting is decided, only the quote and the 8-bit bytes need anything
+// in a CSV field, whatever the delimiter.
+constexpr ByteClasses CsvCharClasses() {
+  ByteClasses classes{};
+  for (int b = 0x80; b < 0x100; ++b) classes[static_cast<std::size_t>(b)] = kDecoded;
+  classes['"'] = kEscaped;
+  return classes;
+}
+
+constexpr ByteClasses kJsonClasses = JsonClasses();
+constexpr ByteClasses kCsvCharClasses = CsvCharClasses();
+constexpr ByteClasses kSqlClasses = SqlClasses();
+
+// No page decodes a byte to the character NUL stands for in SQL, so the
+// replacement is never mistaken for a stored character.
+static_assert(kSqlNul.size() == 3);
+
+// The bytes from `from` on that need nothing under `mask`.
+std::size_t PlainRun(const ByteClasses& classes, std::uint8_t mask, std::string_view text,
+                     std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && (classes[static_cast<unsigned char>(text[end])] & mask) == 0) ++end;
+  return end - from;
+}
+
+char* PutDecoded(char* p, CodePage page, unsigned char byte) {
+  return CopyChars(p, Utf8Of(page, byte));
+}
+
+// JSON's characters for a text known to hold bytes that need escaping.
+char* PutJsonEscaped(char* p, std::string_view text, CodePage page) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t run = PlainRun(kJsonClasses, kEscaped | kDecoded, text, i);
+    p = CopyChars(p, text.substr(i, run));
+    i += run;
+    if (i == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (kJsonClasses[byte] == kDecoded) {
+      p = PutDecoded(p, page, byte);
+      continue;
+    }
+    *p++ = '\\';
+    switch (byte) {
+      case '"':
+        *p++ = '"';
+        break;
+      case '\\':
+        *p++ = '\\';
+        break;
+      case '\n':
+        *p++ = 'n';
+        break;
+      case '\r':
+        *p++ = 'r';
+        break;
+      case '\t':
+        *p++ = 't';
+        break;
+      case '\b':
+        *p++ = 'b';
+        break;
+      case '\f':
+        *p++ = 'f';
+        break;
+      default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = kHex[byte >> 4];
+        *p++ = kHex[byte & 0xF];
+    }
+  }
+  return p;
+}
+
+bool StartsAFormula(std::string_view text) {
+  if (text.empty()) return false;
+  const char first = text[0];
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
+}
+
+}  // namespace
+
+std::uint8_t ClassesOf(const ByteClasses& classes, std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  // Eight lookups a step, with no test between them; the last step overlaps
+  // the one before it, which an OR does not mind.
+  unsigned found = 0;
+  if (size >= 8) {
+    const auto eight = [&](std::size_t at) {
+      found |= classes[bytes[at]] | classes[bytes[at + 1]] | classes[bytes[at + 2]] |
+               classes[bytes[at + 3]] | classes[bytes[at + 4]] | classes[bytes[at + 5]] |
+               classes[bytes[at + 6]] | classes[bytes[at + 7]];
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8) eight(at);
+    eight(size - 8);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) found |= classes[bytes[at]];
+  }
+  return static_cast<std::uint8_t>(found);
+}
+
+char* PutJsonChars(char* p, std::string_view text, CodePage page) {
+  if (ClassesOf(kJsonClasses, text) == 0) return CopyChars(p, text);
+  return PutJsonEscaped(p, text, page);
+}
+
+CsvDialect MakeCsvDialect(char delimiter, bool guard_formulas) {
+  CsvDialect dialect;
+  dialect.delimiter = delimiter;
+  dialect.guard_formulas = guard_formulas;
+  for (int b = 0x80; b < 0x100; ++b) dialect.classes[static_cast<std::size_t>(b)] = kDecoded;
+  // TAB as well as CR and LF: spreadsheets split on it by default.
+  for (const char c : {'\r', '\n', '\t', delimiter}) {
+    dialect.classes[static_cast<unsigned char>(c)] |= kNeedsQuotes;
+  }
+  dialect.classes['"'] = kNeedsQuotes | kEscaped;
+  return dialect;
+}
+
+bool CsvNeedsGuard(std::string_view text, const CsvDialect& dialect) {
+  return dialect.guard_formulas && StartsAFormula(text);
+}
+
+bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect) {
+  // A guard of ' makes a field that holds the delimiter when that is '.
+  return (ClassesOf(dialect.classes, text) & kNeedsQuotes) != 0 ||
+         (dialect.delimiter == '\'' && CsvNeedsGuard(text, dialect));
+}
+
+char* PutCsvChars(char* p, std::string_view piece, CodePage page) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const std::size_t run = PlainRun(kCsvCharClasses, kEscaped | kDecoded, piece, i);
+    p = CopyChars(p, piece.substr(i, run));
+    i += run;
+    if (i == piece.size()) break;
+    const auto byte = static_cast<unsigned char>(piece[i]);
+    if (byte >= 0x80) {
+      p = PutDecoded(p, page, byte);
+    } else {
+      *p++ = '"';
+      *p++ = '"';
+    }
+  }
+  return p;
+}
+
+char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect) {
+  const std::uint8_t found = ClassesOf(dialect.classes, text);
+  const bool guard = CsvNeedsGuard(text, dialect);
+  const bool quoted = (found & kNeedsQuotes) != 0 || (guard && dialect.delimiter == '\'');
+  if (quoted) *p++ = '"';
+  if (guard) *p++ = '\'';
+  p = (found & (kEscaped | kDecoded)) == 0 ? CopyChars(p, text) : PutCsvChars(p, text, page);
+  if (quoted) *p++ = '"';
+  return p;
+}
+
+char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul) {
+  *p++ = '\'';
+  if (ClassesOf(kSqlClasses, text) == 0) {
+    p = CopyChars(p, text);
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t run = PlainRun(kSqlClasses, kEscaped | kDecoded, text, i);
+      p = CopyChars(p, text.substr(i, run));
+      i += run;
+      if (i == text.size()) break;
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 0x80) {
+        p = PutDecoded(p, page, byte);
+      } else if (byte == '\'') {
+        *p++ = '\'';
+        *p++ = '\'';
+      } else {
+        replaced_nul = true;
+        p = CopyChars(p, kSqlNul);
+      }
+    }
+  }
+  *p++ = '\'';
+  return p;
+}
+
+char* PutHex(char* p, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    *p++ = kHex[byte >> 4];
+    *p++ = kHex[byte & 0xF];
+  }
+  return p;
+}
+
+}  // namespace vintrell
