@@ -1,5 +1,6 @@
 #include "export/record_writers.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,7 +19,7 @@ constexpr std::size_t kMaxColumnFrame = 64;
 // A line's own frame: an SQL statement's start with the longest table name,
 // the closing brace or parenthesis, the line end.
 constexpr std::size_t kMaxRecordFrame = 128;
-constexpr std::size_t kMaxTextBytesPerChar = kMaxJsonBytesPerChar;
+constexpr std::size_t kMaxTextBytesPerChar = std::max(kMaxJsonBytesPerChar, kMaxSqlBytesPerChar);
 static_assert(kMaxTextBytesPerChar >= kMaxCsvBytesPerChar &&
               kMaxTextBytesPerChar >= kMaxSqlBytesPerChar);
 constexpr std::size_t kRawBytes = 2 * kRecordSize;

@@ -111,17 +111,20 @@ std::size_t ParseCsvField(std::string_view csv, std::string& value, char delimit
   return 0;
 }
 
-// Reads the standard SQL string literal at the start of `sql` into `value`;
-// returns how many bytes it took, 0 when it is not one or holds a NUL.
+// Reads the standard SQL string literals, joined by ||, at the start of
+// `sql` into `value`; returns how many bytes they took, 0 when they are not
+// that, hold a NUL, or hold CR LF (which SQLite's shell reads as LF).
 std::size_t ParseSqlLiteral(std::string_view sql, std::string& value) {
   if (sql.empty() || sql[0] != '\'') return 0;
   for (std::size_t i = 1; i < sql.size(); ++i) {
-    if (sql[i] == '\0') return 0;
+    if (sql[i] == '\0' || sql.substr(i, 2) == "\r\n") return 0;
     if (sql[i] != '\'') {
       value += sql[i];
     } else if (i + 1 < sql.size() && sql[i + 1] == '\'') {
       value += '\'';
       ++i;
+    } else if (sql.substr(i, 6) == "' || '") {
+      i += 5;
     } else {
       return i + 1;
     }
@@ -281,6 +284,18 @@ TEST(RecordWritersTest, EveryDelimiterAndTheGuardParseBack) {
         }
       }
     }
+  }
+}
+
+TEST(RecordWritersTest, SqlLiteralsNeverHoldCrLf) {
+  for (const std::string text : {"\r\n", "a\r\nb", "\r\r\n\n", "x\r\ny\r\n", "\r", "'\r\n'"}) {
+    const std::string sql = SqlOf(BuildRecord({.ForumName = text, .GoWord = "g"}));
+    const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+    std::string value;
+    const std::size_t used = ParseSqlLiteral(std::string_view(sql).substr(start.size()), value);
+    ASSERT_GT(used, 0u) << sql;
+    EXPECT_EQ(value, text);
+    EXPECT_EQ(sql.substr(start.size() + used), ",'g');\n");
   }
 }
 

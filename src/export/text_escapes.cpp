@@ -18,9 +18,8 @@ constexpr ByteClasses JsonClasses() {
 constexpr ByteClasses SqlClasses() {
   ByteClasses classes{};
   for (int b = 0; b < 256; ++b) {
-    classes[static_cast<std::size_t>(b)] = b >= 0x80               ? kDecoded
-                                           : (b == 0 || b == '\'') ? kEscaped
-                                                                   : 0;
+    const bool escaped = b == 0 || b == '\'' || b == '\r';
+    classes[static_cast<std::size_t>(b)] = b >= 0x80 ? kDecoded : escaped ? kEscaped : 0;
   }
   return classes;
 }
@@ -202,6 +201,9 @@ char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replace
       } else if (byte == '\'') {
         *p++ = '\'';
         *p++ = '\'';
+      } else if (byte == '\r') {
+        *p++ = '\r';
+        if (i + 1 < text.size() && text[i + 1] == '\n') p = CopyChars(p, kSqlJoin);
       } else {
         replaced_nul = true;
         p = CopyChars(p, kSqlNul);

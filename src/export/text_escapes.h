@@ -59,8 +59,11 @@ char* PutCsvChars(char* p, std::string_view piece, CodePage page);
 // SQL: a string literal in standard quoting, the quote doubled and nothing
 // else escaped. A NUL, which PostgreSQL's text cannot hold, is written as
 // U+2400 SYMBOL FOR NULL, a character no supported code page decodes to.
+// SQLite's shell reads CR LF as a line end and drops the CR, even inside a
+// literal, so a CR before an LF ends the literal and || joins the next one.
 inline constexpr std::string_view kSqlNul = "\u2400";
-inline constexpr std::size_t kMaxSqlBytesPerChar = 3;
+inline constexpr std::string_view kSqlJoin = "' || '";
+inline constexpr std::size_t kMaxSqlBytesPerChar = 1 + kSqlJoin.size();
 constexpr std::size_t SqlLiteralBound(std::size_t size) { return 2 + kMaxSqlBytesPerChar * size; }
 // Writes the literal, quotes included; sets `replaced_nul` when the text
 // held a NUL.
