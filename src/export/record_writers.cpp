@@ -185,15 +185,24 @@ std::string_view EnumeratedName(FieldKind kind, std::uint8_t code) {
 }
 
 std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style) {
-  std::size_t bound = kMaxRecordFrame + style.columns.count * kMaxColumnFrame;
-  for (const ColumnId id : style.columns.view()) {
-    if (id == kRawColumn) {
-      bound += kRawBytes;
-    } else if (id != kRecordColumn && ColumnField(id).kind == FieldKind::kText) {
-      bound += kMaxTextBytesPerChar * RecordText(record.bytes(), ColumnField(id).place).size();
+  // Where each column's text keeps its length byte; 0 for other columns. A
+  // stored length is never less than the text RecordText gives for it.
+  static constexpr auto kLengthAt = [] {
+    std::array<std::uint16_t, kColumnCount> at{};
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const FieldDescription& field = record_layout::kFields[i];
+      if (field.kind == FieldKind::kText) at[i + 1] = static_cast<std::uint16_t>(field.place.offset);
     }
+    return at;
+  }();
+  std::size_t characters = 0;
+  bool raw = false;
+  for (const ColumnId id : style.columns.view()) {
+    if (kLengthAt[id] != 0) characters += record.bytes()[kLengthAt[id]];
+    raw |= id == kRawColumn;
   }
-  return bound;
+  return kMaxRecordFrame + style.columns.count * kMaxColumnFrame + (raw ? kRawBytes : 0) +
+         kMaxTextBytesPerChar * characters;
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {

@@ -1,9 +1,55 @@
 #include "export/text_escapes.h"
 
+#include <cstring>
+
 #include "text/text.h"
 
 namespace vintrell {
 namespace {
+
+// Tests on eight bytes at once, for the scan that finds a text needs
+// nothing. Each is exact as a yes or no for the whole word, which is all
+// the scan asks; the tables then say which bytes.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+constexpr std::uint64_t AnyBelow(std::uint64_t w, unsigned char n) {  // n <= 128
+  return (w - kOnes * n) & ~w & kHighs;
+}
+constexpr std::uint64_t AnyEqual(std::uint64_t w, unsigned char c) {
+  return AnyBelow(w ^ (kOnes * c), 1);
+}
+
+template <std::size_t N>
+std::uint64_t Load(const unsigned char* bytes) {
+  if constexpr (N == 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+  } else {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+  }
+}
+
+// Hands `visit` words that together hold every byte of `text` and no other:
+// whole words, the last overlapping the one before; a short text as
+// overlapping halves, or its bytes repeated. Nothing outside `text` is read.
+template <typename Visit>
+void ForEachWord(std::string_view text, Visit visit) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) visit(Load<8>(bytes + at));
+    visit(Load<8>(bytes + size - 8));
+  } else if (size >= 4) {
+    visit(Load<4>(bytes) | Load<4>(bytes + size - 4) << 32);
+  } else if (size > 0) {
+    const std::uint64_t three = std::uint64_t{bytes[0]} | std::uint64_t{bytes[size / 2]} << 8 |
+                                std::uint64_t{bytes[size - 1]} << 16;
+    visit(three | three << 24 | (three & 0xFFFF) << 48);
+  }
+}
 
 constexpr ByteClasses JsonClasses() {
   ByteClasses classes{};
@@ -130,8 +176,11 @@ std::uint8_t ClassesOf(const ByteClasses& classes, std::string_view text) {
 }
 
 char* PutJsonChars(char* p, std::string_view text, CodePage page) {
-  if (ClassesOf(kJsonClasses, text) == 0) return CopyChars(p, text);
-  return PutJsonEscaped(p, text, page);
+  std::uint64_t found = 0;
+  ForEachWord(text, [&found](std::uint64_t w) {
+    found |= (w & kHighs) | AnyBelow(w, 0x20) | AnyEqual(w, '"') | AnyEqual(w, '\\');
+  });
+  return found == 0 ? CopyChars(p, text) : PutJsonEscaped(p, text, page);
 }
 
 CsvDialect MakeCsvDialect(char delimiter, bool guard_formulas) {
@@ -175,19 +224,31 @@ char* PutCsvChars(char* p, std::string_view piece, CodePage page) {
 }
 
 char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect) {
-  const std::uint8_t found = ClassesOf(dialect.classes, text);
+  std::uint64_t forces_quotes = 0;
+  std::uint64_t needs_more = 0;
+  const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
+  ForEachWord(text, [&](std::uint64_t w) {
+    const std::uint64_t quote = AnyEqual(w, '"');
+    forces_quotes |= quote | AnyEqual(w, delimiter) | AnyEqual(w, '\r') | AnyEqual(w, '\n') |
+                     AnyEqual(w, '\t');
+    needs_more |= quote | (w & kHighs);
+  });
   const bool guard = CsvNeedsGuard(text, dialect);
-  const bool quoted = (found & kNeedsQuotes) != 0 || (guard && dialect.delimiter == '\'');
+  const bool quoted = forces_quotes != 0 || (guard && dialect.delimiter == '\'');
   if (quoted) *p++ = '"';
   if (guard) *p++ = '\'';
-  p = (found & (kEscaped | kDecoded)) == 0 ? CopyChars(p, text) : PutCsvChars(p, text, page);
+  p = needs_more == 0 ? CopyChars(p, text) : PutCsvChars(p, text, page);
   if (quoted) *p++ = '"';
   return p;
 }
 
 char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul) {
   *p++ = '\'';
-  if (ClassesOf(kSqlClasses, text) == 0) {
+  std::uint64_t found = 0;
+  ForEachWord(text, [&found](std::uint64_t w) {
+    found |= (w & kHighs) | AnyBelow(w, 1) | AnyEqual(w, '\'') | AnyEqual(w, '\r');
+  });
+  if (found == 0) {
     p = CopyChars(p, text);
   } else {
     for (std::size_t i = 0; i < text.size(); ++i) {
