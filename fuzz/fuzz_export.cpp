@@ -4,12 +4,12 @@
 //
 // The first bytes choose the options; the rest are records (the last one
 // padded with zeros).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +40,8 @@ class JsonReader {
   explicit JsonReader(std::string_view text) : text_(text) {}
 
   // One value; fills `keys` and `strings` with a top-level object's members.
-  void Value(std::vector<std::string>* keys = nullptr, std::vector<std::string>* strings = nullptr) {
+  void Value(std::vector<std::string>* keys = nullptr,
+             std::vector<std::string>* strings = nullptr) {
     Require(at_ < text_.size(), "JSON: value missing");
     const char c = text_[at_];
     if (c == '{') {
@@ -73,8 +74,9 @@ class JsonReader {
     } else if (Word("true") || Word("false") || Word("null")) {
     } else {
       Require(c >= '0' && c <= '9', "JSON: not a value");
-      Require(c != '0' || at_ + 1 >= text_.size() || !(text_[at_ + 1] >= '0' && text_[at_ + 1] <= '9'),
-              "JSON: leading zero");
+      Require(
+          c != '0' || at_ + 1 >= text_.size() || !(text_[at_ + 1] >= '0' && text_[at_ + 1] <= '9'),
+          "JSON: leading zero");
       while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
     }
   }
@@ -356,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(rows[i].size() == names.size(), "CSV: a field a column");
       if (raw_index < names.size()) Require(rows[i][raw_index] == Hex(records[i - 1]), "CSV: Raw");
     }
-  } else {
+  } else if (format == 3) {
     Require(text.find('\0') == std::string::npos, "SQL: a NUL");
     Require(text.find("\r\n") == std::string::npos, "SQL: CR LF, which SQLite's shell drops");
     const std::size_t body = text.find("\n);\n");

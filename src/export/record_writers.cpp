@@ -191,7 +191,8 @@ std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style) {
     std::array<std::uint16_t, kColumnCount> at{};
     for (std::size_t i = 0; i < kFieldCount; ++i) {
       const FieldDescription& field = record_layout::kFields[i];
-      if (field.kind == FieldKind::kText) at[i + 1] = static_cast<std::uint16_t>(field.place.offset);
+      if (field.kind == FieldKind::kText)
+        at[i + 1] = static_cast<std::uint16_t>(field.place.offset);
     }
     return at;
   }();

@@ -229,8 +229,8 @@ char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialec
   const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
   ForEachWord(text, [&](std::uint64_t w) {
     const std::uint64_t quote = AnyEqual(w, '"');
-    forces_quotes |= quote | AnyEqual(w, delimiter) | AnyEqual(w, '\r') | AnyEqual(w, '\n') |
-                     AnyEqual(w, '\t');
+    forces_quotes |=
+        quote | AnyEqual(w, delimiter) | AnyEqual(w, '\r') | AnyEqual(w, '\n') | AnyEqual(w, '\t');
     needs_more |= quote | (w & kHighs);
   });
   const bool guard = CsvNeedsGuard(text, dialect);
