@@ -71,13 +71,13 @@ void PutJsonValue(LineWriter& line, const ForumRecord& record, std::uint64_t num
       }
       return;
     case FieldKind::kCount:
-      line.PutInt(byte, 0);
+      line.Advance(PutByteNumber(line.cursor(), byte));
       return;
     case FieldKind::kPromptMode:
     case FieldKind::kPassMode:
     case FieldKind::kPurgeMode:
       line.Put("{\"Code\":");
-      line.PutInt(byte, 0);
+      line.Advance(PutByteNumber(line.cursor(), byte));
       line.Put(",\"Text\":\"");
       line.Put(EnumeratedName(field.kind, byte));  // ASCII
       line.Put("\"}");
@@ -110,14 +110,14 @@ void PutCsvValue(LineWriter& line, const ForumRecord& record, std::uint64_t numb
       }
       return;
     case FieldKind::kCount:
-      line.PutInt(byte, 0);
+      line.Advance(PutByteNumber(line.cursor(), byte));
       return;
     case FieldKind::kPromptMode:
     case FieldKind::kPassMode:
     case FieldKind::kPurgeMode:
       line.Put(EnumeratedName(field.kind, byte));
       line.Put(style.csv.delimiter);
-      line.PutInt(byte, 0);
+      line.Advance(PutByteNumber(line.cursor(), byte));
       return;
   }
 }

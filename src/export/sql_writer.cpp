@@ -92,7 +92,7 @@ bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number
         line.Put(byte != 0 ? '1' : '0');
         break;
       case FieldKind::kCount:
-        line.PutInt(byte, 0);
+        line.Advance(PutByteNumber(line.cursor(), byte));
         break;
       case FieldKind::kPromptMode:
       case FieldKind::kPassMode:
@@ -100,7 +100,7 @@ bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number
         line.Put('\'');
         line.Put(EnumeratedName(field.kind, byte));  // letters only
         line.Put("',");
-        line.PutInt(byte, 0);
+        line.Advance(PutByteNumber(line.cursor(), byte));
         break;
     }
   }

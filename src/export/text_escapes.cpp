@@ -275,6 +275,28 @@ char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replace
   return p;
 }
 
+char* PutByteNumber(char* p, std::uint8_t byte) {
+  // Every byte's digits, made once at compile time: flags' neighbours,
+  // counts and codes are a third of a record's values.
+  struct Digits {
+    char chars[4];
+    std::uint8_t length;
+  };
+  static constexpr auto kDigits = [] {
+    std::array<Digits, 256> made{};
+    for (int b = 0; b < 256; ++b) {
+      Digits& d = made[static_cast<std::size_t>(b)];
+      if (b >= 100) d.chars[d.length++] = static_cast<char>('0' + b / 100);
+      if (b >= 10) d.chars[d.length++] = static_cast<char>('0' + b / 10 % 10);
+      d.chars[d.length++] = static_cast<char>('0' + b % 10);
+    }
+    return made;
+  }();
+  const Digits& digits = kDigits[byte];
+  std::memcpy(p, digits.chars, 4);
+  return p + digits.length;
+}
+
 char* PutHex(char* p, std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (const char c : bytes) {

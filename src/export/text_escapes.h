@@ -69,6 +69,10 @@ constexpr std::size_t SqlLiteralBound(std::size_t size) { return 2 + kMaxSqlByte
 // held a NUL.
 char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul);
 
+// Writes `byte` in decimal, 1 to 3 digits. REQUIRES: room for 4 bytes (one
+// fixed move writes them all).
+char* PutByteNumber(char* p, std::uint8_t byte);
+
 // Writes the lower-case hex digits of `bytes`, two a byte.
 char* PutHex(char* p, std::string_view bytes);
 
