@@ -80,6 +80,7 @@ struct MemoryCase {
 
 void SweepAddressSpace(const MemoryCase& c) {
 #if defined(__SANITIZE_ADDRESS__)
+  (void)c;
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
 #else
   const RunResult whole = RunProgram(c.program, c.arguments);
