@@ -18,6 +18,15 @@
 #include "text/text.h"
 #include "text/text_helpers.h"
 
+// Debug builds and sanitizer builds (the fuzzers' among them) check bounds.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+#define VINTRELL_LINE_WRITER_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VINTRELL_LINE_WRITER_CHECKS 1
+#endif
+#endif
+
 namespace vintrell {
 
 class LineWriter {
@@ -85,7 +94,7 @@ class LineWriter {
 
  private:
   void Check(const char* p) const {
-#ifndef NDEBUG
+#ifdef VINTRELL_LINE_WRITER_CHECKS
     if (p > end_) {
       static constexpr char kMessage[] = "LineWriter: wrote past its bound\n";
       std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
@@ -98,7 +107,7 @@ class LineWriter {
 
   Output& out_;
   char* p_;
-  char* const end_;
+  [[maybe_unused]] char* const end_;
   char line_end_[Output::kMaxLineEnd] = {};
   std::size_t line_end_size_ = 0;
 };

@@ -45,7 +45,7 @@ TEST(LineWriterTest, ALineAtTheEndOfTheBufferGoesOutWhole) {
   EXPECT_EQ(sink.text, filler + "abc");
 }
 
-#ifndef NDEBUG
+#ifdef VINTRELL_LINE_WRITER_CHECKS
 TEST(LineWriterDeathTest, WritingPastTheBoundIsCaught) {
   EXPECT_DEATH(
       {
