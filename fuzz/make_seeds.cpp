@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
   Seed(root / "record_layouts", "overlong", Bytes(overlong));
 
   Seed(root / "message", "problem", Literal("\x05\0;problem opening x;# $"));
-  Seed(root / "message", "size",
-       Literal("\x00\0;invalid size;      700 bytes;   1.094 records"));
+  Seed(root / "message", "size", Literal("\x00\0;invalid size;      700 bytes;   1.094 records"));
   Seed(root / "message", "markers", Literal("\xff\xff$#;#$;;"));
 
   Seed(root / "split_path", "dos", "c:\\oz\\forums.db");
@@ -71,5 +70,19 @@ int main(int argc, char** argv) {
   many[1] = overlong;
   many[2] = BuildRecord({.GoWord = "abc"});
   Seed(root / "reader", "blocks", FileBytes(many));
+
+  // The export's option bytes (format and flags, code page, delimiter,
+  // columns) before its records.
+  const RecordBytes awkward = BuildRecord({.ForumName = "=Quote \"q\", comma;\ttab",
+                                           .GoWord = "awk",
+                                           .SavFile = Literal("a\r\nb\0c'd"),
+                                           .UserName = "Caf\x82",
+                                           .RemDupes = 7,
+                                           .PurgeBy = 9});
+  Seed(root / "export", "jsonl", Literal("\x00\x00\x00\x00") + Bytes(sample) + Bytes(awkward));
+  Seed(root / "export", "json_raw", Literal("\x09\x04\x00\x00") + Bytes(overlong));
+  Seed(root / "export", "csv_guard", Literal("\x06\x01\x01\x00") + Bytes(awkward));
+  Seed(root / "export", "sql_columns",
+       Literal("\x1b\x02\x05\x11") + Bytes(awkward) + Bytes(sample));
   return 0;
 }

@@ -38,10 +38,10 @@ std::string Hex(const std::string& bytes) {
 
 // Parses `output` of `format` with Python and returns each record's fields.
 std::vector<Fields> Parsed(const std::string& dir, const std::string& format,
-                           const std::string& output) {
+                           const std::string& output, const std::string& delimiter = ",") {
   const std::string path = dir + "/output." + format;
   WriteWholeFile(path, output);
-  const RunResult check = RunProgram("/usr/bin/env", {"python3", kCheck, format, path});
+  const RunResult check = RunProgram("/usr/bin/env", {"python3", kCheck, format, path, delimiter});
   EXPECT_EQ(check.exit_code, 0) << check.err;
   std::vector<Fields> records(1);
   std::size_t at = 0;
@@ -102,7 +102,13 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
     EXPECT_EQ(r.at("Method"), Hex(format == "csv" ? "Unknown" : "9/Unknown"));
     EXPECT_EQ(r.at("PurgeBy"), Hex(format == "csv" ? "Days" : "3/Days"));
     EXPECT_EQ(r.at("ResetHmn"), Hex(format == "csv" ? "Never" : "0/Never"));
-    EXPECT_EQ(r.size(), 33u);  // Record and the 32 interpreted fields
+    if (format == "csv") {  // the codes beside the texts
+      EXPECT_EQ(r.at("MethodCode"), Hex("9"));
+      EXPECT_EQ(r.at("PurgeByCode"), Hex("3"));
+      EXPECT_EQ(r.at("ResetHmnCode"), Hex("0"));
+    }
+    // Record and the 32 interpreted fields, with CSV's three code columns.
+    EXPECT_EQ(r.size(), format == "csv" ? 36u : 33u);
     EXPECT_EQ(records[1].at("Record"), Hex("2"));
   }
 }
@@ -307,7 +313,7 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json or csv)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv or sql)"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{path, path}, 1, "vintrell-export: more than one FILE given"},
@@ -346,6 +352,224 @@ TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
   ::stat(path.c_str(), &after);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(ReadWholeFile(path), FileBytes(records));
+}
+
+TEST_F(Export, SpreadsheetOptions) {
+  const std::string path =
+      Write("forums.db", FileBytes({BuildRecord({.ForumName = "=HYPERLINK(\"http://x\")",
+                                                 .GoWord = "-5",
+                                                 .Service = "a=b",
+                                                 .Path = "@SUM(A1)",
+                                                 .SavFile = "tab\there",
+                                                 .UserName = "semi;colon",
+                                                 .ReadNew = "+1",
+                                                 .QuickScan = "\tlead"}),
+                                    BuildRecord({.ForumName = "Caf\x82"})}));
+  struct Case {
+    std::vector<std::string> options;
+    std::string delimiter;
+  };
+  const Case cases[] = {
+      {{}, ","},
+      {{"-d", ";"}, ";"},
+      {{"-d", "\\t"}, "\t"},
+      {{"--delimiter=|"}, "|"},
+      {{"-d", "\t"}, "\t"},  // a TAB typed as itself
+  };
+  for (const Case& c : cases) {
+    for (const bool guard : {false, true}) {
+      std::vector<std::string> arguments = {"-f", "csv", "--bom"};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      if (guard) arguments.push_back("--guard-formulas");
+      arguments.push_back(path);
+      const RunResult result = RunProgram(kExporter, arguments);
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      ASSERT_EQ(result.out.substr(0, 3), "\xEF\xBB\xBF");
+      ASSERT_EQ(result.out.substr(3, 7), "Record" + c.delimiter);
+      const std::vector<Fields> records = Parsed(dir(), "csv", result.out.substr(3), c.delimiter);
+      ASSERT_EQ(records.size(), 2u);
+      const Fields& r = records[0];
+      const std::string g = guard ? "'" : "";
+      EXPECT_EQ(r.at("ForumName"), Hex(g + "=HYPERLINK(\"http://x\")")) << c.delimiter;
+      EXPECT_EQ(r.at("GoWord"), Hex(g + "-5"));
+      EXPECT_EQ(r.at("Service"), Hex("a=b"));  // only a leading sign starts a formula
+      EXPECT_EQ(r.at("Path"), Hex(g + "@SUM(A1)"));
+      EXPECT_EQ(r.at("SavFile"), Hex("tab\there"));
+      EXPECT_EQ(r.at("UserName"), Hex("semi;colon"));
+      EXPECT_EQ(r.at("ReadNew"), Hex(g + "+1"));
+      EXPECT_EQ(r.at("QuickScan"), Hex(g + "\tlead"));
+      EXPECT_EQ(records[1].at("ForumName"), Hex("Caf\u00e9"));
+      // A TAB is quoted whatever the delimiter: spreadsheets split on it too.
+      EXPECT_NE(result.out.find("\"tab\there\""), std::string::npos);
+    }
+  }
+  const RunResult with = RunProgram(kExporter, {"-f", "csv", "-d", ";", path});
+  const RunResult without = RunProgram(kExporter, {"-f", "csv", "-d", ";", "--no-header", path});
+  ASSERT_EQ(without.exit_code, 0);
+  EXPECT_EQ(without.out, with.out.substr(with.out.find("\r\n") + 2));
+  EXPECT_EQ(without.out.substr(0, 2), "1;");
+}
+
+TEST_F(Export, RawKeepsEveryByteInEveryFormat) {
+  RecordBytes record = Awkward();
+  SetByte(record, 0, 0xA5);  // bytes no field reads
+  SetByte(record, 580, 0x00);
+  SetByte(record, 612, 0x80);
+  SetByte(record, 639, 0xFF);
+  SetByte(record, record_layout::kSavePrg.offset, 7);  // a flag that is not 0 or 1
+  const std::string bytes(reinterpret_cast<const char*>(record.data()), record.size());
+  const std::string path = Write("forums.db", FileBytes({record}));
+  for (const std::string format : {"jsonl", "json", "csv"}) {
+    const RunResult result = RunProgram(kExporter, {"-f", format, "--raw", path});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<Fields> records = Parsed(dir(), format, result.out);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at("Raw"), Hex(Hex(bytes))) << format;
+    EXPECT_EQ(records[0].at("SavePrg"), Hex("true"));
+  }
+}
+
+TEST_F(Export, EncodingsDecodeTheirOwnPages) {
+  const std::string path =
+      Write("forums.db", FileBytes({BuildRecord({.ForumName = "\x80\x9b\xe9"})}));
+  struct Case {
+    std::string encoding;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"cp437", "\u00C7\u00A2\u0398"}, {"cp850", "\u00C7\u00F8\u00DA"},
+      {"cp852", "\u00C7\u0164\u00DA"}, {"cp865", "\u00C7\u00F8\u0398"},
+      {"cp866", "\u0410\u042B\u0449"}, {"latin1", "\u0080\u009B\u00E9"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, {"-e", c.encoding, path});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Parsed(dir(), "jsonl", result.out)[0].at("ForumName"), Hex(c.expected)) << c.encoding;
+  }
+}
+
+TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
+  const std::string path = Write("forums.db", FileBytes({Awkward(), BuildRecord({.GoWord = "b"})}));
+  const std::vector<std::string> chosen = {"GoWord", "Record", "PurgeBy", "Raw"};
+  const std::string list = "goword,Record,PURGEBY,raw";
+  const RunResult jsonl = RunProgram(kExporter, {"--columns", list, path});
+  ASSERT_EQ(jsonl.exit_code, 0) << jsonl.err;
+  const std::string starts = "{\"GoWord\":\"Awk\",\"Record\":1,\"PurgeBy\":{";
+  EXPECT_EQ(jsonl.out.substr(0, starts.size()), starts);
+  const RunResult csv = RunProgram(kExporter, {"-f", "csv", "--columns", list, path});
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\r')), "GoWord,Record,PurgeBy,PurgeByCode,Raw");
+  const RunResult sql = RunProgram(kExporter, {"-f", "sql", "--columns", list, path});
+  EXPECT_NE(sql.out.find("CREATE TABLE \"forums\" (\n  \"GoWord\" TEXT NOT NULL,\n  \"Record\" "
+                         "INTEGER NOT NULL PRIMARY KEY,\n  \"PurgeBy\" TEXT NOT NULL,\n  "
+                         "\"PurgeByCode\" INTEGER NOT NULL,\n  \"Raw\" TEXT NOT NULL\n);\n"),
+            std::string::npos)
+      << sql.out;
+  EXPECT_NE(sql.out.find("INSERT INTO \"forums\" VALUES ('Awk',1,'Days',3,'"), std::string::npos);
+  for (const std::string format : {"jsonl", "json", "csv"}) {
+    const RunResult result = RunProgram(kExporter, {"-f", format, "--columns", list, path});
+    const std::vector<Fields> records = Parsed(dir(), format, result.out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].size(), format == "csv" ? 5u : 4u) << format;
+    EXPECT_EQ(records[1].at("GoWord"), Hex("b"));
+    EXPECT_EQ(records[1].at("Record"), Hex("2"));
+  }
+
+  const RunResult unknown = RunProgram(kExporter, {"--columns", "Record,Bogus", path});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')),
+            "vintrell-export: unknown column 'Bogus'; valid names: Record, ForumName, GoWord, "
+            "Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, "
+            "ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
+            "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
+            "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
+            "SaveOutBox, Raw");
+}
+
+TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {
+  const std::string path = Write(
+      "forums.db", FileBytes({BuildRecord({.GoWord = "IBMCOM"}), BuildRecord({.GoWord = "BASE"}),
+                              BuildRecord({.GoWord = "DBASE"})}));
+  const RunResult result = RunProgram(kExporter, {"--forum", "ibmcom,dbase,nosuch", path});
+  ASSERT_EQ(result.exit_code, 0);
+  const std::vector<Fields> records = Parsed(dir(), "jsonl", result.out);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].at("Record"), Hex("1"));
+  EXPECT_EQ(records[1].at("Record"), Hex("3"));
+  EXPECT_EQ(result.err,
+            "vintrell-export: " + path + ": warning: no forum has the GO word 'nosuch'\n");
+}
+
+TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
+  const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward()}));
+  const RunResult whole = RunProgram(kExporter, {"-f", "sql", path});
+  ASSERT_EQ(whole.exit_code, 0);
+  EXPECT_EQ(whole.out.substr(0, 7), "BEGIN;\n");
+  EXPECT_EQ(whole.out.substr(whole.out.size() - 8), "COMMIT;\n");
+  // A stream with bytes left over: the records went out, but a load of
+  // them must not stand.
+  const RunResult odd = RunProgram(
+      "/bin/sh", {"-c", "(cat '" + path + "'; printf x) | '" + kExporter + "' -f sql -"});
+  EXPECT_EQ(odd.exit_code, 3);
+  EXPECT_EQ(odd.out.substr(odd.out.size() - 10), "ROLLBACK;\n");
+  const RunResult lenient = RunProgram(
+      "/bin/sh", {"-c", "(cat '" + path + "'; printf x) | '" + kExporter + "' -f sql --lenient -"});
+  EXPECT_EQ(lenient.exit_code, 0);
+  EXPECT_EQ(lenient.out.substr(lenient.out.size() - 8), "COMMIT;\n");
+}
+
+TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
+  const RunResult text = RunProgram(kExporter, {"--fields"});
+  ASSERT_EQ(text.exit_code, 0);
+  // The manual's FIELDS section holds exactly what --fields prints.
+  const std::string page =
+      ReadWholeFile(std::string(VINTRELL_SOURCE_DIR) + "/man/vintrell-export.1");
+  const std::size_t section = page.find("\n.SH FIELDS\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t from = page.find("\n.nf\n", section);
+  const std::size_t to = page.find("\n.fi\n", from);
+  ASSERT_NE(to, std::string::npos);
+  std::string shown = page.substr(from + 5, to - from - 4);
+  for (std::size_t at; (at = shown.find("\\-")) != std::string::npos;) shown.replace(at, 2, "-");
+  EXPECT_EQ(shown, text.out);
+
+  // The labels are the lister's own.
+  const std::string forums = Write("forums.db", FileBytes({Awkward()}));
+  const RunResult full = RunProgram(VINTRELL_PROGRAM, {forums});
+  const RunResult condensed = RunProgram(VINTRELL_PROGRAM, {forums, "con"});
+  for (const auto& field : record_layout::kFields) {
+    std::string line = "      " + std::string(field.label);
+    line.resize(20, ' ');
+    if (field.name == "ForumName") {
+      EXPECT_NE(condensed.out.find(" " + std::string(field.label) + " "), std::string::npos);
+    } else {
+      EXPECT_NE(full.out.find("\r\n" + line + ": "), std::string::npos) << field.label;
+    }
+  }
+
+  const RunResult json = RunProgram(kExporter, {"--fields", "-f", "json"});
+  ASSERT_EQ(json.exit_code, 0);
+  WriteWholeFile(dir() + "/fields.json", json.out);
+  // Every byte of the record is a field's or an unread run's, once.
+  const RunResult check = RunProgram(
+      "/usr/bin/env",
+      {"python3", "-c",
+       "import json, sys\n"
+       "t = json.load(open(sys.argv[1]))\n"
+       "runs = sorted([(f['Offset'], f['Size']) for f in t['Fields']] +\n"
+       "              [(u['Offset'], u['Size']) for u in t['Unread']])\n"
+       "end = 0\n"
+       "for offset, size in runs:\n"
+       "    assert offset == end, (offset, end)\n"
+       "    end = offset + size\n"
+       "assert end == t['RecordSize'] == 640\n"
+       "p = [f for f in t['Fields'] if f['Name'] == 'PurgeBy'][0]\n"
+       "print(len(t['Fields']), p['Kind'], p['Label'], [v['Text'] for v in p['Values']], "
+       "p['Otherwise'])\n",
+       dir() + "/fields.json"});
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  EXPECT_EQ(check.out,
+            "32 enum Purge by ['Always', 'Never', 'Sessions', 'Days', 'Manual'] Unknown\n");
 }
 
 }  // namespace

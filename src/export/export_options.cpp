@@ -2,10 +2,31 @@
 
 #include <optional>
 
+#include "text/text_helpers.h"
+
 namespace vintrell {
 namespace {
 
-enum class Option { kFormat, kEncoding, kForum, kInfo, kLenient, kHelp, kVersion };
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class Option {
+  kFormat,
+  kEncoding,
+  kForum,
+  kColumns,
+  kRaw,
+  kDelimiter,
+  kBom,
+  kNoHeader,
+  kGuardFormulas,
+  kTable,
+  kFields,
+  kInfo,
+  kLenient,
+  kHelp,
+  kVersion,
+};
 
 struct OptionName {
   std::string_view long_name;
@@ -15,14 +36,71 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"format", 'f', Option::kFormat, true},  {"encoding", 'e', Option::kEncoding, true},
-    {"forum", 0, Option::kForum, true},      {"info", 0, Option::kInfo, false},
-    {"lenient", 0, Option::kLenient, false}, {"help", 'h', Option::kHelp, false},
+    {"format", 'f', Option::kFormat, true},
+    {"encoding", 'e', Option::kEncoding, true},
+    {"forum", 0, Option::kForum, true},
+    {"columns", 0, Option::kColumns, true},
+    {"raw", 0, Option::kRaw, false},
+    {"delimiter", 'd', Option::kDelimiter, true},
+    {"bom", 0, Option::kBom, false},
+    {"no-header", 0, Option::kNoHeader, false},
+    {"guard-formulas", 0, Option::kGuardFormulas, false},
+    {"table", 0, Option::kTable, true},
+    {"fields", 0, Option::kFields, false},
+    {"info", 0, Option::kInfo, false},
+    {"lenient", 0, Option::kLenient, false},
+    {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
 };
 
+struct NamedPage {
+  std::string_view name;
+  CodePage page;
+};
+constexpr NamedPage kPages[] = {
+    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
+    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
+};
+
+// What was typed beside the options, before they are checked together.
+struct Typed {
+  bool raw = false;
+  bool columns = false;
+  bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
+  bool table = false;
+};
+
+// A delimiter is one byte that cannot be part of a value written unquoted:
+// TAB, the blank or ASCII punctuation other than the quote. Letters and
+// digits would split numbers and flags; 8-bit bytes would not be UTF-8.
+std::string ParseDelimiter(std::string_view value, char& delimiter) {
+  if (value == "\\t" || value == "tab") value = "\t";
+  const auto byte = value.size() == 1 ? static_cast<unsigned char>(value[0]) : 0;
+  const bool punctuation = byte >= 0x20 && byte < 0x7F && !IsAsciiLetter(static_cast<char>(byte)) &&
+                           !IsAsciiDigit(static_cast<char>(byte)) && byte != '"';
+  if (byte != '\t' && !punctuation) {
+    return "delimiter '" + std::string(value) +
+           "' is not one byte of TAB (\\t), the blank or ASCII punctuation other than the quote";
+  }
+  delimiter = static_cast<char>(byte);
+  return "";
+}
+
+// Splits a comma list of GO words; an empty word is a mistake, not a match.
+std::string AddForums(std::string_view list, std::vector<std::string>& forums) {
+  const std::string whole(list);
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view word = list.substr(0, comma);
+    if (word.empty()) return "empty GO word in --forum '" + whole + "'";
+    forums.emplace_back(word);
+    if (comma == std::string_view::npos) return "";
+    list.remove_prefix(comma + 1);
+  }
+}
+
 // Stores one option's value; returns the error, or empty.
-std::string Apply(Option option, std::string_view value, ExportOptions& options) {
+std::string Apply(Option option, std::string_view value, ExportOptions& options, Typed& typed) {
   switch (option) {
     case Option::kFormat:
       if (value == "jsonl") {
@@ -31,21 +109,50 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
         options.format = ExportFormat::kJson;
       } else if (value == "csv") {
         options.format = ExportFormat::kCsv;
+      } else if (value == "sql") {
+        options.format = ExportFormat::kSql;
       } else {
-        return "unknown format '" + std::string(value) + "' (jsonl, json or csv)";
+        return "unknown format '" + std::string(value) + "' (jsonl, json, csv or sql)";
       }
       return "";
     case Option::kEncoding:
-      if (value == "cp437") {
-        options.encoding = CodePage::kCp437;
-      } else if (value == "latin1") {
-        options.encoding = CodePage::kLatin1;
-      } else {
-        return "unknown encoding '" + std::string(value) + "' (cp437 or latin1)";
+      for (const NamedPage& named : kPages) {
+        if (value == named.name) {
+          options.encoding = named.page;
+          return "";
+        }
       }
-      return "";
+      return "unknown encoding '" + std::string(value) +
+             "' (cp437, cp850, cp852, cp865, cp866 or latin1)";
     case Option::kForum:
-      options.forums.emplace_back(value);
+      return AddForums(value, options.forums);
+    case Option::kColumns:
+      typed.columns = true;
+      return ParseColumnList(value, options.columns);
+    case Option::kRaw:
+      typed.raw = true;
+      return "";
+    case Option::kDelimiter:
+      typed.csv_only = true;
+      return ParseDelimiter(value, options.delimiter);
+    case Option::kBom:
+      typed.csv_only = true;
+      options.bom = true;
+      return "";
+    case Option::kNoHeader:
+      typed.csv_only = true;
+      options.header = false;
+      return "";
+    case Option::kGuardFormulas:
+      typed.csv_only = true;
+      options.guard_formulas = true;
+      return "";
+    case Option::kTable:
+      typed.table = true;
+      options.table = value;
+      return TableNameProblem(value);
+    case Option::kFields:
+      options.fields = true;
       return "";
     case Option::kInfo:
       options.info = true;
@@ -63,11 +170,42 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
   return "";
 }
 
+// The options that only make sense together, checked once all are read.
+std::string CheckTogether(ExportOptions& options, const Typed& typed) {
+  if (typed.csv_only && options.format != ExportFormat::kCsv) {
+    return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
+  }
+  if (typed.table && options.format != ExportFormat::kSql) return "--table is for -f sql";
+  if (options.info && options.format == ExportFormat::kSql) {
+    return "--info writes JSON or CSV, not SQL";
+  }
+  if (!typed.columns) options.columns = DefaultColumns(typed.raw);
+  if (typed.raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);
+  return "";
+}
+
 }  // namespace
+
+std::string TableNameProblem(std::string_view name) {
+  bool plain = !name.empty() && name.size() <= 63 && !IsAsciiDigit(name[0]);
+  for (const char c : name) {
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_') plain = false;
+  }
+  if (!plain) {
+    return "table name '" + std::string(name) +
+           "' is not 1 to 63 ASCII letters, digits and underscores starting with a letter or "
+           "underscore";
+  }
+  if (name.size() >= 7 && EqualFolded(name.substr(0, 7), "sqlite_")) {
+    return "table name '" + std::string(name) + "' starts with sqlite_, which SQLite reserves";
+  }
+  return "";
+}
 
 ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments) {
   ParsedExportOptions parsed;
   ExportOptions& options = parsed.options;
+  Typed typed;
   std::vector<std::string_view> files;
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -115,11 +253,15 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
-    parsed.error = Apply(found->option, value.value_or(""), options);
+    parsed.error = Apply(found->option, value.value_or(""), options, typed);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;
-  if (files.empty()) {
+  parsed.error = CheckTogether(options, typed);
+  if (!parsed.error.empty()) return parsed;
+  if (options.fields) {
+    if (!files.empty()) parsed.error = "--fields describes every file and takes no FILE";
+  } else if (files.empty()) {
     parsed.error = "missing FILE";
   } else if (files.size() > 1) {
     parsed.error = "more than one FILE given";

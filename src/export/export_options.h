@@ -1,6 +1,7 @@
 // The exporter's command line: getopt-style short and long options.
 //
 //   vintrell-export [OPTIONS] FILE     (FILE may be "-" for standard input)
+//   vintrell-export --fields [-f json]
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
 // as -fVALUE or -f VALUE; "--" ends the options.
@@ -12,18 +13,28 @@
 #include <string_view>
 #include <vector>
 
+#include "export/export_columns.h"
 #include "text/code_page.h"
 
 namespace vintrell {
 
-enum class ExportFormat { kJsonLines, kJson, kCsv };
+enum class ExportFormat { kJsonLines, kJson, kCsv, kSql };
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kJsonLines;
   CodePage encoding = CodePage::kCp437;
   std::vector<std::string> forums;  // GO words to keep; empty keeps all
+  ColumnList columns = DefaultColumns(false);
+  // CSV only.
+  char delimiter = ',';
+  bool bom = false;
+  bool header = true;
+  bool guard_formulas = false;
+  // SQL only: checked to be a plain identifier.
+  std::string table = "forums";
   bool info = false;
   bool lenient = false;
+  bool fields = false;
   bool help = false;
   bool version = false;
   std::string file;
@@ -36,6 +47,12 @@ struct ParsedExportOptions {
 };
 
 ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments);
+
+// The reason `name` cannot be a table name in the SQL output, or empty. A
+// name is 1 to 63 ASCII letters, digits and underscores, not starting with
+// a digit and not with sqlite_ (which SQLite keeps for itself): it goes into
+// SQL, quoted, and nothing in it can end the quoting.
+std::string TableNameProblem(std::string_view name);
 
 }  // namespace vintrell
 

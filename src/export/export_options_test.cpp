@@ -50,9 +50,47 @@ TEST(ParseExportOptionsTest, Errors) {
       {{"--form=csv", "f"}, "unknown option '--form=csv'"},  // no abbreviations
       {{"-hv", "f"}, "unknown option '-hv'"},                // no bundling
       {{"--format"}, "option '--format' needs a value"},
-      {{"--encoding=utf8", "f"}, "unknown encoding 'utf8' (cp437 or latin1)"},
+      {{"--encoding=utf8", "f"},
+       "unknown encoding 'utf8' (cp437, cp850, cp852, cp865, cp866 or latin1)"},
       {{"--lenient=1", "f"}, "option '--lenient' takes no value"},
       {{"a", "b"}, "more than one FILE given"},
+      {{"--forum", "ibmcom,,dbase", "f"}, "empty GO word in --forum 'ibmcom,,dbase'"},
+      {{"--forum=", "f"}, "empty GO word in --forum ''"},
+      {{"--columns", "Record,Nope", "f"},
+       "unknown column 'Nope'; valid names: Record, ForumName, GoWord, Service, Path, SavFile, "
+       "Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, ReadNew, QuickScan, SendOnPass1, "
+       "UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, PermScript, Announcements, ShortScans, "
+       "LongScans, GetNames, TempScript, DefSections, Pass2Pending, SetOptions, UpdateLibs, "
+       "SavePrg, NewHmn, ResetHmn, ReaWaiPass2, SaveOutBox, Raw"},
+      {{"--columns", "Record,", "f"},
+       "empty column name in --columns; valid names: Record, "
+       "ForumName, GoWord, Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, "
+       "ReaWaiPass1, ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
+       "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
+       "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
+       "SaveOutBox, Raw"},
+      {{"--columns", "goword,GoWord", "f"}, "column 'GoWord' given twice"},
+      {{"-f", "csv", "-d", "ab", "f"},
+       "delimiter 'ab' is not one byte of TAB (\\t), the blank or ASCII punctuation other than "
+       "the quote"},
+      {{"-f", "csv", "-d", "\"", "f"},
+       "delimiter '\"' is not one byte of TAB (\\t), the blank or ASCII punctuation other than "
+       "the quote"},
+      {{"-f", "csv", "-d", "1", "f"},
+       "delimiter '1' is not one byte of TAB (\\t), the blank or ASCII punctuation other than "
+       "the quote"},
+      {{"-f", "csv", "-d", "\r", "f"},
+       "delimiter '\r' is not one byte of TAB (\\t), the blank or ASCII punctuation other than "
+       "the quote"},
+      {{"-f", "csv", "-d", "\xa7", "f"},
+       "delimiter '\xa7' is not one byte of TAB (\\t), the blank or ASCII punctuation other "
+       "than the quote"},
+      {{"--bom", "f"}, "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
+      {{"-f", "json", "--guard-formulas", "f"},
+       "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
+      {{"--table", "t", "f"}, "--table is for -f sql"},
+      {{"-f", "sql", "--info", "f"}, "--info writes JSON or CSV, not SQL"},
+      {{"--fields", "f"}, "--fields describes every file and takes no FILE"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.error;
@@ -60,6 +98,57 @@ TEST(ParseExportOptionsTest, Errors) {
   const std::vector<std::string_view> help = {"--help"};
   EXPECT_TRUE(ParseExportOptions(help).options.help);
   EXPECT_EQ(ParseExportOptions(help).error, "");
+}
+
+TEST(ParseExportOptionsTest, ForumListsColumnsAndCsvSettings) {
+  const std::vector<std::string_view> arguments = {
+      "--forum", "ibmcom,DBASE", "--forum=x",         "-f",    "csv",         "-d",
+      "\\t",     "--columns",    "raw,GOWORD,Record", "--bom", "--no-header", "--guard-formulas",
+      "f"};
+  const ParsedExportOptions parsed = ParseExportOptions(arguments);
+  ASSERT_EQ(parsed.error, "");
+  const ExportOptions& o = parsed.options;
+  EXPECT_EQ(o.forums, (std::vector<std::string>{"ibmcom", "DBASE", "x"}));
+  EXPECT_EQ(o.delimiter, '\t');
+  EXPECT_TRUE(o.bom);
+  EXPECT_FALSE(o.header);
+  EXPECT_TRUE(o.guard_formulas);
+  const std::vector<ColumnId> chosen(o.columns.view().begin(), o.columns.view().end());
+  EXPECT_EQ(chosen, (std::vector<ColumnId>{kRawColumn, 2, kRecordColumn}));
+
+  // --raw adds Raw to the columns, chosen or not, once.
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::size_t count;
+    ColumnId last;
+  };
+  const Case cases[] = {
+      {{"f"}, kColumnCount - 1, kRawColumn - 1},
+      {{"--raw", "f"}, kColumnCount, kRawColumn},
+      {{"--columns=Path", "--raw", "f"}, 2, kRawColumn},
+      {{"--raw", "--columns=Raw,Path", "f"}, 2, 4},
+  };
+  for (const Case& c : cases) {
+    const ParsedExportOptions one = ParseExportOptions(c.arguments);
+    ASSERT_EQ(one.error, "");
+    EXPECT_EQ(one.options.columns.count, c.count) << c.arguments[0];
+    EXPECT_EQ(one.options.columns.view().back(), c.last) << c.arguments[0];
+  }
+}
+
+TEST(ParseExportOptionsTest, TableNamesThatCanGoIntoSql) {
+  for (const std::string_view good : {"forums", "_t", "Forums_1995", "a"}) {
+    EXPECT_EQ(TableNameProblem(good), "") << good;
+  }
+  const std::string longest(63, 'x');
+  EXPECT_EQ(TableNameProblem(longest), "");
+  for (const std::string_view bad :
+       {"", "1forums", "forums;drop", "f\"x", "a b", "t-1", "caf\xc3\xa9", "x.y"}) {
+    EXPECT_NE(TableNameProblem(bad), "") << bad;
+  }
+  EXPECT_NE(TableNameProblem(longest + "x"), "");
+  EXPECT_EQ(TableNameProblem("SQLite_master"),
+            "table name 'SQLite_master' starts with sqlite_, which SQLite reserves");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "export/export_options.h"
+#include "export/field_table.h"
 #include "export/record_writers.h"
+#include "export/sql_writer.h"
 #include "fileinfo/error_text.h"
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
@@ -27,14 +29,29 @@ constexpr std::string_view kProgram = "vintrell-export";
 
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE\n"
+    "       vintrell-export --fields [-f json]\n"
     "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
-    "JSON Lines, JSON or CSV in UTF-8 on standard output.\n"
+    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
     "\n"
-    "  -f, --format FORMAT    jsonl (default), json or csv\n"
-    "  -e, --encoding PAGE    code page of the file's texts: cp437 (default) or latin1\n"
-    "      --forum WORD       only forums whose GO word is WORD (case folded); repeatable\n"
+    "  -f, --format FORMAT    jsonl (default), json, csv or sql\n"
+    "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
+    "                         cp852, cp865, cp866 or latin1\n"
+    "      --forum LIST       only forums whose GO word is one of LIST, a comma list\n"
+    "                         (case folded); repeatable\n"
+    "      --columns LIST     these columns only, in this order (see --fields)\n"
+    "      --raw              add Raw, the whole 640-byte record as hex\n"
+    "      --fields           the fields of a record instead of a file's records\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "CSV:\n"
+    "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
+    "                         or TAB (\\t); a comma by default\n"
+    "      --no-header        no header row\n"
+    "      --bom              a UTF-8 byte order mark first, for Excel\n"
+    "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
+    "SQL:\n"
+    "      --table NAME       the table to create (default forums): letters, digits, _\n"
+    "\n"
     "  -h, --help             this text\n"
     "      --version          the program's version\n"
     "\n"
@@ -60,13 +77,22 @@ void StopOnOutputFailure(int code) {
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
-bool Selected(const ExportOptions& options, std::string_view go_word) {
-  if (options.forums.empty()) return true;
-  for (const std::string& word : options.forums) {
-    if (EqualFolded(word, go_word)) return true;
+// The --forum words and which of them some record matched.
+struct ForumFilter {
+  const std::vector<std::string>& words;
+  std::vector<bool> matched = std::vector<bool>(words.size(), false);
+
+  bool Keeps(std::string_view go_word) {
+    if (words.empty()) return true;
+    bool kept = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (EqualFolded(words[i], go_word)) kept = matched[i] = true;
+    }
+    return kept;
   }
-  return false;
-}
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Opens FILE: standard input for "-", else the real name DOS-style lookup
 // finds. Returns the exit code of a failure, else 0 with `path` set to what
@@ -93,29 +119,41 @@ int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
   return 0;
 }
 
-void WriteInfo(Output& out, ExportFormat format, const std::string& path, std::int64_t size) {
+void WriteInfo(Output& out, const ExportOptions& options, const CsvDialect& dialect,
+               const std::string& path, std::int64_t size) {
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
   // A host path is bytes, as a rule UTF-8; one that is not is shown as
   // Latin-1, which keeps every byte visible and the output UTF-8.
   const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
-  const bool csv = format == ExportFormat::kCsv;
+  const bool csv = options.format == ExportFormat::kCsv;
+  const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
+  constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
   if (csv) {
-    out.Write("Path,Size,RecordSize,Records,LeftOver");
-    out.EndLine();
-    WriteCsvField(out, path, path_page);
+    if (options.bom) out.Write(kByteOrderMark);
+    if (options.header) {
+      out.Write("Path");
+      for (const std::string_view name : kNames) {
+        out.Write(dialect.delimiter);
+        out.Write(name);
+      }
+      out.EndLine();
+    }
+    WriteCsvField(out, path, path_page, dialect);
   } else {
     out.Write("{\"Path\":");
     WriteJsonString(out, path, path_page);
   }
-  out.Write(csv ? "," : ",\"Size\":");
-  out.Write(Number(size));
-  out.Write(csv ? "," : ",\"RecordSize\":");
-  out.Write(Number(static_cast<std::int64_t>(kRecordSize)));
-  out.Write(csv ? "," : ",\"Records\":");
-  out.Write(Number(records));
-  out.Write(csv ? "," : ",\"LeftOver\":");
-  out.Write(Number(left_over));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    if (csv) {
+      out.Write(dialect.delimiter);
+    } else {
+      out.Write(",\"");
+      out.Write(kNames[i]);
+      out.Write("\":");
+    }
+    out.Write(Number(values[i]));
+  }
   if (!csv) out.Write('}');
   out.EndLine();
 }
@@ -126,6 +164,79 @@ std::string LeftOverReason(std::int64_t size) {
          " bytes past the last whole record)";
 }
 
+// The frame around the records of each format: what comes before the first
+// and after the last, and between two.
+class Document {
+ public:
+  Document(Output& out, const ExportOptions& options, const RecordStyle& style)
+      : out_(out), options_(options), style_(style) {}
+
+  void Open() {
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        if (options_.bom) out_.Write(kByteOrderMark);
+        if (options_.header) WriteCsvHeader(out_, style_);
+        return;
+      case ExportFormat::kJson:
+        out_.Write('[');
+        return;
+      case ExportFormat::kSql:
+        WriteSqlHead(out_, style_, options_.table);
+        return;
+      case ExportFormat::kJsonLines:
+        return;
+    }
+  }
+
+  void Add(const ForumRecord& record, std::uint64_t number) {
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        WriteCsvRecord(out_, record, number, style_);
+        break;
+      case ExportFormat::kJson:
+        out_.Write(records_ == 0 ? "\n" : ",\n");
+        WriteJsonRecord(out_, record, number, style_);
+        break;
+      case ExportFormat::kJsonLines:
+        WriteJsonRecord(out_, record, number, style_);
+        out_.EndLine();
+        break;
+      case ExportFormat::kSql:
+        if (WriteSqlRecord(out_, record, number, style_, options_.table)) ++records_with_nul_;
+        break;
+    }
+    ++records_;
+  }
+
+  // Ends the document so that what was written stays well-formed. SQL ends
+  // in COMMIT only for a complete export: a failed one is rolled back, so
+  // loading it leaves nothing half done.
+  void Close(bool complete) {
+    if (options_.format == ExportFormat::kJson) {
+      out_.Write(records_ == 0 ? "]" : "\n]");
+      out_.EndLine();
+    }
+    if (options_.format == ExportFormat::kSql) {
+      if (complete) {
+        WriteSqlTail(out_);
+      } else {
+        out_.Write("ROLLBACK;");
+        out_.EndLine();
+      }
+    }
+    out_.Finish();
+  }
+
+  std::uint64_t records_with_nul() const { return records_with_nul_; }
+
+ private:
+  Output& out_;
+  const ExportOptions& options_;
+  const RecordStyle& style_;
+  std::uint64_t records_ = 0;
+  std::uint64_t records_with_nul_ = 0;
+};
+
 // Writes the records (or the summary) of the file the options name; returns
 // the exit code.
 int ExportTo(Output& out, const ExportOptions& options) {
@@ -134,6 +245,19 @@ int ExportTo(Output& out, const ExportOptions& options) {
     out.Finish();
     return 0;
   }
+  if (options.fields) {
+    if (options.format == ExportFormat::kJson) {
+      WriteFieldTableJson(out);
+    } else {
+      WriteFieldTable(out);
+    }
+    out.Finish();
+    return 0;
+  }
+  RecordStyle style;
+  style.columns = options.columns;
+  style.page = options.encoding;
+  style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
 
   FileHandle file;
   std::string path;
@@ -141,7 +265,7 @@ int ExportTo(Output& out, const ExportOptions& options) {
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
   if (options.info && status.regular) {  // the size is known: nothing to read
-    WriteInfo(out, options.format, path, status.size);
+    WriteInfo(out, options, style.csv, path, status.size);
     out.Finish();
     return 0;
   }
@@ -164,18 +288,13 @@ int ExportTo(Output& out, const ExportOptions& options) {
   RecordSlots& slots = block->slots;
   std::int64_t size = 0;
   std::uint64_t number = 0;
-  bool first = true;
-  if (!options.info) {
-    if (options.format == ExportFormat::kCsv) WriteCsvHeader(out);
-    if (options.format == ExportFormat::kJson) out.Write('[');
-  }
-  // Closes a JSON array, so that what was written stays well-formed.
-  const auto close_document = [&] {
-    if (options.format == ExportFormat::kJson && !options.info) {
-      out.Write(first ? "]" : "\n]");
-      out.EndLine();
-    }
-    out.Finish();
+  ForumFilter filter{options.forums};
+  Document document(out, options, style);
+  if (!options.info) document.Open();
+  const auto fail = [&](std::string_view reason) {
+    if (!options.info) document.Close(false);
+    Complain(path, reason);
+    return kExportInputError;
   };
   while (true) {
     const std::size_t wanted = described
@@ -184,49 +303,48 @@ int ExportTo(Output& out, const ExportOptions& options) {
                                    : BlockBytes;
     if (wanted == 0) break;
     const RecordRun run = ReadRecords(file, slots, wanted);
-    if (run.code != kNoError) {
-      close_document();
-      Complain(path, ErrorText(run.code).view());
-      return kExportInputError;
-    }
+    if (run.code != kNoError) return fail(ErrorText(run.code).view());
     size += static_cast<std::int64_t>(run.bytes());
     if (!options.info) {
       for (std::size_t slot = 0; slot < run.records; ++slot) {
         const ForumRecord record = SlotRecord(slots, slot);
         ++number;
-        if (!Selected(options, record.GoWord())) continue;
-        if (options.format == ExportFormat::kCsv) {
-          WriteCsvRecord(out, record, number, options.encoding);
-          continue;
-        }
-        if (options.format == ExportFormat::kJson) out.Write(first ? "\n" : ",\n");
-        WriteJsonRecord(out, record, number, options.encoding);
-        if (options.format == ExportFormat::kJsonLines) out.EndLine();
-        first = false;
+        if (filter.Keeps(record.GoWord())) document.Add(record, number);
       }
     }
     if (run.bytes() < wanted) {  // the end: a read fills all it can
       if (!described) break;
       // A regular file that no longer holds what it held when opened.
-      close_document();
-      Complain(path, "changed while being read");
-      return kExportInputError;
+      return fail("changed while being read");
     }
   }
 
   if (options.info) {
-    WriteInfo(out, options.format, path, size);
+    WriteInfo(out, options, style.csv, path, size);
     out.Finish();
     return 0;
   }
-  close_document();
+  // Only a stream gets here with bytes left over without --lenient: its
+  // size shows at its end.
+  const bool refused = size % static_cast<std::int64_t>(kRecordSize) != 0 && !options.lenient;
+  document.Close(!refused);
   if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
-    // Only a stream gets here without --lenient: its size shows at its end.
-    if (!options.lenient) {
+    if (refused) {
       Complain(path, LeftOverReason(size));
       return kExportSizeError;
     }
     Complain(path, "warning: " + LeftOverReason(size) + "; exported the whole records");
+  }
+  for (std::size_t i = 0; i < options.forums.size(); ++i) {
+    if (!filter.matched[i]) {
+      Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
+    }
+  }
+  if (document.records_with_nul() > 0) {
+    Complain(path, "warning: texts of " +
+                       Number(static_cast<std::int64_t>(document.records_with_nul())) +
+                       " records hold NUL bytes, written as U+2400 in the SQL (--raw keeps the "
+                       "bytes)");
   }
   return 0;
 }
@@ -249,7 +367,8 @@ int RunExport(std::span<const std::string_view> arguments) {
     return kExportUsageError;
   }
   StandardOutputSink sink;
-  // JSON Lines ends its lines with LF alone; CSV with CR LF, as RFC 4180 has it.
+  // CSV ends its lines with CR LF, as RFC 4180 has it; every other format
+  // with LF alone.
   Output out(sink, StopOnOutputFailure, options.format == ExportFormat::kCsv ? "\r\n" : "\n");
   SetProgramOutput(&out);
   const int code = ExportTo(out, options);

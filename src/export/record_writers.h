@@ -1,41 +1,57 @@
 // A forum record as JSON and as CSV, in UTF-8.
 //
-// Every interpreted field appears under its name, in record order, after
-// "Record", the number counting through the file. Texts are all the
-// characters their length byte gives, decoded from the file's code page;
-// flags are booleans; enumerated bytes carry their code and text.
+// The style's columns are written in their order: Record, the number
+// counting through the file; fields under their names; Raw, the whole
+// record as hex. Texts are all the characters their length byte gives,
+// decoded from the file's code page; flags are booleans; an enumerated byte
+// is, in JSON, an object with its Code and Text, and in CSV its text with a
+// column <Field>Code beside it.
 #ifndef VINTRELL_EXPORT_RECORD_WRITERS_H_
 #define VINTRELL_EXPORT_RECORD_WRITERS_H_
 
 #include <cstdint>
 #include <string_view>
 
+#include "export/export_columns.h"
+#include "export/text_escapes.h"
 #include "forumfile/forum_record.h"
 #include "platform/output.h"
 #include "text/code_page.h"
-#include "text/text.h"
 
 namespace vintrell {
 
+// How records are written: made once for an export.
+struct RecordStyle {
+  ColumnList columns = DefaultColumns(false);
+  CodePage page = CodePage::kCp437;
+  CsvDialect csv = MakeCsvDialect(',', false);
+};
+
 // The text of an enumerated byte without its trailing blanks, or "Unknown"
-// for a code its table has no row for.
-Text<9> EnumeratedText(record_layout::FieldKind kind, std::uint8_t code);
+// for a code its table has no row for. The view lives as long as the program.
+std::string_view EnumeratedName(record_layout::FieldKind kind, std::uint8_t code);
+
+// The most any format writes for this record in this style (a line's worth,
+// line end included), from its texts' lengths: asking for the worst case of
+// any record would hand the sink buffers a quarter full.
+std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style);
 
 // Writes `text` as a JSON string: quoted, escaped, decoded from `page`.
 void WriteJsonString(Output& out, std::string_view text, CodePage page);
 
 // Writes the record as one JSON object, without a line end.
-void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page);
+void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number,
+                     const RecordStyle& style);
 
 // Writes the CSV header row, with its line end.
-void WriteCsvHeader(Output& out);
+void WriteCsvHeader(Output& out, const RecordStyle& style);
 
-// Writes one CSV field: quoted (inner quotes doubled) when it holds a comma,
-// a quote, CR or LF.
-void WriteCsvField(Output& out, std::string_view text, CodePage page);
+// Writes one CSV field of any length, as PutCsvField does.
+void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvDialect& dialect);
 
 // Writes the record as one CSV row, with its line end.
-void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number, CodePage page);
+void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number,
+                    const RecordStyle& style);
 
 }  // namespace vintrell
 

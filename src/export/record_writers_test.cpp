@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export/sql_writer.h"
 #include "forumfile/record_builder.h"
 #include "platform/string_sink.h"
 
@@ -83,13 +84,15 @@ std::size_t ParseJsonString(std::string_view json, std::string& value) {
   return 0;
 }
 
-// Reads the RFC 4180 field at the start of `csv`, up to a comma, CR LF or
-// the end, into `value`; returns how many bytes it took, 0 when malformed.
-std::size_t ParseCsvField(std::string_view csv, std::string& value) {
+// Reads the RFC 4180 field at the start of `csv`, up to the delimiter, CR
+// LF or the end, into `value`; returns how many bytes it took, 0 when
+// malformed. An unquoted field must not hold what forces quotes: the
+// delimiter, a quote, CR, LF or TAB.
+std::size_t ParseCsvField(std::string_view csv, std::string& value, char delimiter = ',') {
   if (csv.empty() || csv[0] != '"') {
     std::size_t end = 0;
-    while (end < csv.size() && csv[end] != ',' && csv[end] != '\r') {
-      if (csv[end] == '"' || csv[end] == '\n') return 0;  // these need quotes
+    while (end < csv.size() && csv[end] != delimiter && csv[end] != '\r') {
+      if (csv[end] == '"' || csv[end] == '\n' || csv[end] == '\t') return 0;
       ++end;
     }
     value = csv.substr(0, end);
@@ -108,18 +111,62 @@ std::size_t ParseCsvField(std::string_view csv, std::string& value) {
   return 0;
 }
 
+// Reads the standard SQL string literals, joined by ||, at the start of
+// `sql` into `value`; returns how many bytes they took, 0 when they are not
+// that, hold a NUL, or hold CR LF (which SQLite's shell reads as LF).
+std::size_t ParseSqlLiteral(std::string_view sql, std::string& value) {
+  if (sql.empty() || sql[0] != '\'') return 0;
+  for (std::size_t i = 1; i < sql.size(); ++i) {
+    if (sql[i] == '\0' || sql.substr(i, 2) == "\r\n") return 0;
+    if (sql[i] != '\'') {
+      value += sql[i];
+    } else if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+      value += '\'';
+      ++i;
+    } else if (sql.substr(i, 6) == "' || '") {
+      i += 5;
+    } else {
+      return i + 1;
+    }
+  }
+  return 0;
+}
+
+RecordStyle StyleOf(std::initializer_list<ColumnId> columns, char delimiter = ',',
+                    bool guard = false) {
+  RecordStyle style;
+  style.columns = ColumnList{};
+  for (const ColumnId id : columns) style.columns.Add(id);
+  style.csv = MakeCsvDialect(delimiter, guard);
+  return style;
+}
+
+constexpr ColumnId kForumNameColumn = 1;
+constexpr ColumnId kGoWordColumn = 2;
+
 std::string JsonOf(const RecordBytes& record) {
   StringSink sink;
   Output out(sink, ExitWithCode, "\n");
-  WriteJsonRecord(out, ForumRecord(record), 1, CodePage::kCp437);
+  WriteJsonRecord(out, ForumRecord(record), 1, RecordStyle{});
   out.Finish();
   return sink.text;
 }
 
-std::string CsvOf(const RecordBytes& record) {
+std::string CsvOf(const RecordBytes& record, const RecordStyle& style = RecordStyle{}) {
   StringSink sink;
   Output out(sink, ExitWithCode);
-  WriteCsvRecord(out, ForumRecord(record), 1, CodePage::kCp437);
+  WriteCsvRecord(out, ForumRecord(record), 1, style);
+  out.Finish();
+  return sink.text;
+}
+
+std::string SqlOf(const RecordBytes& record, bool* replaced_nul = nullptr) {
+  StringSink sink;
+  Output out(sink, ExitWithCode, "\n");
+  const bool replaced =
+      WriteSqlRecord(out, ForumRecord(record), 1,
+                     StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn}), "forums");
+  if (replaced_nul != nullptr) *replaced_nul = replaced;
   out.Finish();
   return sink.text;
 }
@@ -156,6 +203,24 @@ TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
         ASSERT_EQ(csv.substr(2 + took, 3), ",g,");
         ASSERT_EQ(from_csv, expected)
             << "length " << length << " at " << at << " byte " << int{special};
+
+        // SQL: a NUL becomes U+2400, never a cut.
+        bool replaced_nul = false;
+        const std::string sql = SqlOf(record, &replaced_nul);
+        const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+        ASSERT_EQ(sql.substr(0, start.size()), start);
+        std::string from_sql;
+        const std::size_t used =
+            ParseSqlLiteral(std::string_view(sql).substr(start.size()), from_sql);
+        ASSERT_GT(used, 0u) << "length " << length << " at " << at << " byte " << int{special};
+        ASSERT_EQ(sql.substr(start.size() + used), ",'g');\n");
+        std::string expected_sql;
+        for (const char c : text) {
+          expected_sql += c == '\0' ? std::string(kSqlNul) : Decoded(std::string(1, c));
+        }
+        ASSERT_EQ(from_sql, expected_sql)
+            << "length " << length << " at " << at << " byte " << int{special};
+        ASSERT_EQ(replaced_nul, text.find('\0') != std::string::npos);
       }
     }
   }
@@ -181,13 +246,62 @@ TEST(RecordWritersTest, ATextOfAnyLengthFitsWhereverTheBufferStands) {
     StringSink csv_sink;
     Output csv(csv_sink, ExitWithCode);
     csv.Write(std::string(already, '.'));
-    WriteCsvField(csv, text, CodePage::kLatin1);
+    WriteCsvField(csv, text, CodePage::kLatin1, MakeCsvDialect(',', false));
     csv.Finish();
     parsed.clear();
     ASSERT_EQ(ParseCsvField(std::string_view(csv_sink.text).substr(already), parsed),
               csv_sink.text.size() - already);
     EXPECT_EQ(parsed, text);
   }
+}
+
+TEST(RecordWritersTest, EveryDelimiterAndTheGuardParseBack) {
+  struct Dialect {
+    char delimiter;
+    bool guard;
+  };
+  const Dialect dialects[] = {{',', false}, {';', true}, {'\t', false}, {'\'', true}, {' ', true}};
+  const std::string specials = std::string(",;\t\r\n\"' =+-@|") + "\x82";
+  for (const Dialect& dialect : dialects) {
+    const RecordStyle style =
+        StyleOf({kForumNameColumn, kGoWordColumn}, dialect.delimiter, dialect.guard);
+    for (std::size_t length = 0; length <= 12; ++length) {
+      for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+        for (const char special : specials) {
+          std::string text(length, 'x');
+          if (length > 0) text[at] = special;
+          const std::string csv = CsvOf(BuildRecord({.ForumName = text, .GoWord = "g"}), style);
+          std::string value;
+          const std::size_t took = ParseCsvField(csv, value, dialect.delimiter);
+          const std::string where = "delimiter " + std::to_string(int{dialect.delimiter}) +
+                                    " length " + std::to_string(length) + " at " +
+                                    std::to_string(at) + " byte " + std::to_string(int{special});
+          ASSERT_TRUE(took > 0 || length == 0) << where;
+          ASSERT_EQ(csv.substr(took), std::string(1, dialect.delimiter) + "g\r\n") << where;
+          const bool formula =
+              !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+          ASSERT_EQ(value, (dialect.guard && formula ? "'" : "") + Decoded(text)) << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(RecordWritersTest, SqlLiteralsNeverHoldCrLf) {
+  for (const std::string text : {"\r\n", "a\r\nb", "\r\r\n\n", "x\r\ny\r\n", "\r", "'\r\n'"}) {
+    const std::string sql = SqlOf(BuildRecord({.ForumName = text, .GoWord = "g"}));
+    const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+    std::string value;
+    const std::size_t used = ParseSqlLiteral(std::string_view(sql).substr(start.size()), value);
+    ASSERT_GT(used, 0u) << sql;
+    EXPECT_EQ(value, text);
+    EXPECT_EQ(sql.substr(start.size() + used), ",'g');\n");
+  }
+}
+
+TEST(RecordWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
+  EXPECT_EQ(CsvOf(BuildRecord({}), StyleOf({kForumNameColumn})), "\"\"\r\n");
+  EXPECT_EQ(CsvOf(BuildRecord({.ForumName = "a"}), StyleOf({kForumNameColumn})), "a\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ namespace vintrell {
 
 enum class CodePage {
   kCp437,   // the PC's own: box drawing, accented letters, Greek
+  kCp850,   // Western Europe
+  kCp852,   // Central Europe
+  kCp865,   // Nordic
+  kCp866,   // Cyrillic
   kLatin1,  // ISO 8859-1: each byte is its own code point
   // Text that is UTF-8 already, such as a host path: every byte passes
   // through. Only for text that IsUtf8 accepts.

@@ -32,8 +32,11 @@ std::string IconvOfAllBytes(const char* page) {
 }
 
 TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
-  for (const auto& [page, name] :
-       {std::pair{CodePage::kCp437, "CP437"}, std::pair{CodePage::kLatin1, "ISO-8859-1"}}) {
+  const std::pair<CodePage, const char*> pages[] = {
+      {CodePage::kCp437, "CP437"}, {CodePage::kCp850, "CP850"}, {CodePage::kCp852, "CP852"},
+      {CodePage::kCp865, "CP865"}, {CodePage::kCp866, "CP866"}, {CodePage::kLatin1, "ISO-8859-1"},
+  };
+  for (const auto& [page, name] : pages) {
     const std::string expected = IconvOfAllBytes(name);
     if (expected.empty()) GTEST_SKIP() << "no iconv on this machine";
     std::string ours;
@@ -43,6 +46,10 @@ TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
   EXPECT_EQ(CodePoint(CodePage::kCp437, 0x82), U'\u00E9');  // é
   EXPECT_EQ(CodePoint(CodePage::kCp437, 0xC4), U'\u2500');  // ─
   EXPECT_EQ(CodePoint(CodePage::kLatin1, 0xC4), U'\u00C4');
+  EXPECT_EQ(CodePoint(CodePage::kCp850, 0x9B), U'\u00F8');  // ø where cp437 has ¢
+  EXPECT_EQ(CodePoint(CodePage::kCp852, 0x85), U'\u016F');  // ů
+  EXPECT_EQ(CodePoint(CodePage::kCp865, 0x9B), U'\u00F8');  // ø
+  EXPECT_EQ(CodePoint(CodePage::kCp866, 0x80), U'\u0410');  // А
 }
 
 TEST(CodePageTest, IsUtf8) {

@@ -1,0 +1,62 @@
+#include "export/export_columns.h"
+
+#include "text/text_helpers.h"
+
+namespace vintrell {
+
+bool ColumnList::Has(ColumnId id) const {
+  for (const ColumnId present : view()) {
+    if (present == id) return true;
+  }
+  return false;
+}
+
+void ColumnList::Add(ColumnId id) { ids[count++] = id; }
+
+std::string_view ColumnName(ColumnId id) {
+  if (id == kRecordColumn) return "Record";
+  if (id == kRawColumn) return "Raw";
+  return ColumnField(id).name;
+}
+
+const record_layout::FieldDescription& ColumnField(ColumnId id) {
+  return record_layout::kFields[id - 1];
+}
+
+ColumnList DefaultColumns(bool raw) {
+  ColumnList columns;
+  for (ColumnId id = 0; id < kRawColumn; ++id) columns.Add(id);
+  if (raw) columns.Add(kRawColumn);
+  return columns;
+}
+
+std::string ParseColumnList(std::string_view list, ColumnList& columns) {
+  const auto valid_names = [] {
+    std::string names;
+    for (std::size_t id = 0; id < kColumnCount; ++id) {
+      if (id != 0) names += ", ";
+      names += ColumnName(static_cast<ColumnId>(id));
+    }
+    return names;
+  };
+  columns = ColumnList{};
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name.empty()) return "empty column name in --columns; valid names: " + valid_names();
+    std::size_t found = kColumnCount;
+    for (std::size_t id = 0; id < kColumnCount; ++id) {
+      if (EqualFolded(name, ColumnName(static_cast<ColumnId>(id)))) found = id;
+    }
+    if (found == kColumnCount) {
+      return "unknown column '" + std::string(name) + "'; valid names: " + valid_names();
+    }
+    const auto id = static_cast<ColumnId>(found);
+    if (columns.Has(id)) return "column '" + std::string(ColumnName(id)) + "' given twice";
+    columns.Add(id);
+    if (comma == std::string_view::npos) return "";
+    list.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace vintrell

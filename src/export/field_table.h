@@ -1,0 +1,22 @@
+// --fields: the record's layout as record_layout::kFields and the value
+// tables give it, with the bytes no field reads. The manual page's FIELDS
+// section is this text.
+#ifndef VINTRELL_EXPORT_FIELD_TABLE_H_
+#define VINTRELL_EXPORT_FIELD_TABLE_H_
+
+#include "platform/output.h"
+
+namespace vintrell {
+
+// Aligned text: a row per field and per run of unread bytes, in offset
+// order; an enumerated field's codes on the line after it.
+void WriteFieldTable(Output& out);
+
+// The same as one JSON object: RecordSize, Fields (Name, Offset, Size, Kind,
+// Label, and Values and Otherwise for an enumerated field) and Unread
+// (Offset, Size).
+void WriteFieldTableJson(Output& out);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_FIELD_TABLE_H_
