@@ -103,7 +103,7 @@ export function reportOf(stdout, number) {
 export function decode(bytes, codePage) {
   const text = codePage === 'latin1'
     ? bytes.toString('latin1')
-    : execFileSync('iconv', ['-f', 'CP437', '-t', 'UTF-8'], { input: bytes }).toString('utf8');
+    : execFileSync('iconv', ['-f', codePage.toUpperCase(), '-t', 'UTF-8'], { input: bytes }).toString('utf8');
   return text.replaceAll('\u0010', '►');
 }
 
@@ -187,7 +187,8 @@ export async function setForumList(page, list) {
 }
 
 export async function setCodePage(page, name) {
-  await page.select('#code-page', name === 'latin1' ? '1' : '0');
+  const value = await page.$eval(`#code-page option[data-name="${name}"]`, (option) => option.value);
+  await page.select('#code-page', value);
 }
 
 // The table's rows as drawn, each as its cells' texts.

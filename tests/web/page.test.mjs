@@ -154,7 +154,7 @@ describe('8-bit texts and length bytes that run past their room', () => {
 
   test('table and reports decode from the chosen code page', async () => {
     const native = lister([FILE], fixtures.eightBit);
-    for (const codePage of ['cp437', 'latin1']) {
+    for (const codePage of ['cp437', 'cp850', 'cp852', 'cp865', 'cp866', 'latin1']) {
       await setCodePage(page, codePage);
       assert.deepEqual(await drawnRows(page), expectedRows(fixtures.eightBit, codePage), codePage);
       for (const number of [1, 2, 3, 4]) {

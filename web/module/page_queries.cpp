@@ -44,7 +44,12 @@ std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
 }
 
 // The code pages in the order of the page's menu, which lists the exporter's.
-CodePage PageNumbered(int number) { return number == 1 ? CodePage::kLatin1 : CodePage::kCp437; }
+CodePage PageNumbered(int number) {
+  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
+                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
+  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
+                                                                    : CodePage::kCp437;
+}
 
 // Every byte becomes one code point of the Basic Multilingual Plane, so the
 // page can cut the decoded text by counting source bytes.
