@@ -9,6 +9,7 @@
 
 #include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "version.h"
 #include "tests/forum_fixtures.h"
 
 namespace vintrell {

@@ -98,7 +98,7 @@ class LineWriter {
 
   Output& out_;
   char* p_;
-  char* const end_;
+  [[maybe_unused]] char* const end_;  // read only by the checks of debug builds
   char line_end_[Output::kMaxLineEnd] = {};
   std::size_t line_end_size_ = 0;
 };
