@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
+#include "tests/temp_dir.h"
 #include "tests/program_runner.h"
 
 namespace vintrell {

@@ -33,9 +33,12 @@ void NewForumBlock(ForumBlock*& block, FileInfo& info) {
 }
 
 void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
-  const std::string expanded = ExpandPath(name);
+  const std::string expanded = ExpandPath(HostNameOfParameter(name));
+  // What is shown, and what the Part's texts hold: lower-cased, in the
+  // records' code page.
+  const std::string shown = LowerPath(ShownName(expanded));
   // The program's texts hold 255 characters; a cut path would name another file.
-  if (expanded.size() > kMaxTextLength) {
+  if (shown.size() > kMaxTextLength) {
     StopWithMessage(out, LongText(";path too long"), kReportedFailureExitCode);
   }
   // Resolved once, as typed: every load reopens this name, so no load looks
@@ -45,7 +48,7 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
   std::string host_name;
   if (ResolveName(expanded, host_name) != kNoError) host_name = expanded;
   FileInfo& info = *block.Info;
-  DescribeFile(info, LongText(LowerPath(expanded)), LongText(), host_name);
+  DescribeFile(info, LongText(shown), LongText(), host_name);
   const LongText full_name = FullFileName(info);
   if (!info.Exists) {
     const std::string message = std::string(";") + kOutsideText + " not found";

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "forumfile/record_builder.h"
-#include "platform/string_sink.h"
-#include "platform/temp_dir.h"
+#include "tests/string_sink.h"
+#include "tests/temp_dir.h"
 
 namespace vintrell {
 namespace {
