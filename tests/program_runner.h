@@ -65,6 +65,8 @@ struct RunOptions {
   std::vector<std::string> environment = {};
   // When set, the child's address space is limited to this many bytes.
   long address_space_limit = -1;
+  // When set, standard input is opened on this file.
+  std::string stdin_path = {};
 };
 
 #ifndef _WIN32
@@ -88,6 +90,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
       ::dup2(out_fd, 1);
     }
     ::dup2(err_fd, 2);
+    if (!options.stdin_path.empty()) {
+      const int in = ::open(options.stdin_path.c_str(), O_RDONLY);
+      ::dup2(in, 0);
+      ::close(in);
+    }
     ::close(out_fd);
     ::close(err_fd);
     for (const std::string& setting : options.environment) {
@@ -202,7 +209,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   }
   HANDLE err = InheritedOutputFile(err_path);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+  const std::wstring in_path = options.stdin_path.empty() ? L"NUL" : WideOfUtf8(options.stdin_path);
+  HANDLE in = ::CreateFileW(in_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                             OPEN_EXISTING, 0, nullptr);
 
   const std::wstring wide_program = WideOfUtf8(program);

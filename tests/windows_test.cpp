@@ -207,6 +207,20 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
             "vintrell-export: " + folder + kSeparator + "none.db: File not found\n");
 }
 
+TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {
+  // Bytes a text-mode read would change: CR LF pairs, a lone LF and ^Z.
+  RecordBytes record = BuildRecord({.ForumName = "Bytes", .GoWord = "B"});
+  record[40] = '\r';
+  record[41] = '\n';
+  record[42] = '\n';
+  record[43] = '\x1a';
+  const std::string path = Write("forums.db", FileBytes({record, record, record}));
+  const RunResult info = RunProgram(kExporter, {"--info", "-"}, {.stdin_path = path});
+  EXPECT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_EQ(info.out,
+            "{\"Path\":\"-\",\"Size\":1920,\"RecordSize\":640,\"Records\":3,\"LeftOver\":0}\n");
+}
+
 TEST_F(WindowsEndToEnd, DriveLettersAndUncNamesExpand) {
   const std::string path = Write("forums.db", SomeForums(1));
   // The same file by a drive-relative name: the drive's root, then the rest.
