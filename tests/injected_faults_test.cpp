@@ -81,7 +81,7 @@ struct MemoryCase {
   bool allocates_after_output;
 };
 
-void SweepAddressSpace(const MemoryCase& c) {
+void SweepAddressSpace([[maybe_unused]] const MemoryCase& c) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
 #else
