@@ -17,7 +17,7 @@
 #include "export/record_writers.h"
 #include "export/sql_writer.h"
 #include "forumfile/record_builder.h"
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 #include "text/code_page.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fileinfo/messages.h"
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vintrell;

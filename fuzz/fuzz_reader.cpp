@@ -12,7 +12,7 @@
 #include "forumfile/forum_block.h"
 #include "lister/lister_state.h"
 #include "lister/listing_loop.h"
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vintrell;

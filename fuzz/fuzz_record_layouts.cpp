@@ -6,7 +6,7 @@
 
 #include "forumfile/forum_record.h"
 #include "lister/listing_formats.h"
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vintrell;

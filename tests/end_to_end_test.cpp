@@ -1,5 +1,7 @@
 // The built program on fixtures our own code writes, compared byte for byte.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -196,7 +199,7 @@ TEST_F(EndToEnd, FilesThatCannotBeListed) {
   Fixture("s700.db", std::string(700, '\0'));
   Fixture("s100000.db", std::string(100000, '\0'));
   Fixture("s641.db", std::string(641, '\0'));
-  std::filesystem::create_directory(dir() + "/ADIR.DB");
+  std::filesystem::create_directory(dir() + kSeparator + "ADIR.DB");
   struct Case {
     std::vector<std::string> arguments;
     std::string after_banner;
@@ -205,10 +208,10 @@ TEST_F(EndToEnd, FilesThatCannotBeListed) {
       {{"s700.db", "con"}, Crlf({"", "invalid size", "        700 bytes", "   1.094 records"})},
       {{"s100000.db"}, Crlf({"", "invalid size", "     100000 bytes", "   156.250 records"})},
       {{"s641.db"}, Crlf({"", "invalid size", "        641 bytes", "   1.002 records"})},
-      {{"missing.db", "con", "for="}, Crlf({"", lowered_dir + "/missing.db not found"})},
+      {{"missing.db", "con", "for="}, Crlf({"", lowered_dir + kSeparator + "missing.db not found"})},
       {{"adir.db", "con"},
-       Crlf({lowered_dir + "/adir.db, 0 records", "forums     : all", "",
-             "problem opening " + lowered_dir + "/adir.db", "Error #5 Access denied"})},
+       Crlf({lowered_dir + kSeparator + "adir.db, 0 records", "forums     : all", "",
+             "problem opening " + lowered_dir + kSeparator + "adir.db", "Error #5 Access denied"})},
       {{std::string(300, 'x')}, Crlf({"", "path too long"})},
   };
   for (const Case& c : cases) {
@@ -220,8 +223,10 @@ TEST_F(EndToEnd, FilesThatCannotBeListed) {
 
 TEST_F(EndToEnd, ReadOnlyUpperCaseFileTypedInLowerCase) {
   const std::string shown = Fixture("FORUMS.DB", FileBytes({Forum("A", "A")}));
-  ::chmod((dir() + "/FORUMS.DB").c_str(), 0444);
-  const RunResult result = Run({dir() + "/forums.db", "con"});
+  std::filesystem::permissions(dir() + kSeparator + "FORUMS.DB",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
+  const RunResult result = Run({dir() + kSeparator + "forums.db", "con"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, kBannerLines + Crlf({shown + ", 1 records", "forums     : all"}) +
                             kCondensedHeader + Crlf({RowOf(1, "A", "A")}));
@@ -230,6 +235,7 @@ TEST_F(EndToEnd, ReadOnlyUpperCaseFileTypedInLowerCase) {
 TEST_F(EndToEnd, TheFileTypedIsTheFileListed) {
   // Two files whose names differ only in case: the one typed is listed, by
   // both programs, and shown lower-cased.
+  SKIP_UNLESS_POSIX("names that differ only in case (Windows folds them to one)");
   const std::string shown = Fixture("FORUMS.DB", FileBytes(std::vector<RecordBytes>(5)));
   Write("forums.db", FileBytes(std::vector<RecordBytes>(10)));
   const std::string kExporter = VINTRELL_EXPORTER;
@@ -262,6 +268,7 @@ TEST_F(EndToEnd, TheFileTypedIsTheFileListed) {
 }
 
 TEST_F(EndToEnd, AFullDiskIsARunTimeError) {
+  SKIP_UNLESS_POSIX("/dev/full (windows_test.cpp fails the writes on Windows)");
   Fixture("forums.db", FileBytes({Forum("A", "A")}));
   const RunResult result = Run({"forums.db"}, {.stdout_path = "/dev/full"});
   EXPECT_EQ(result.exit_code, 101);

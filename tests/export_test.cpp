@@ -1,8 +1,10 @@
 // vintrell-export end to end: every format read back by a real parser.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +82,7 @@ RecordBytes Awkward() {
 using Export = FolderTest;
 
 TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path =
       Write("FORUMS.DB", FileBytes({Awkward(), BuildRecord({.ForumName = "Plain"})}));
   for (const std::string format : {"jsonl", "json", "csv"}) {
@@ -114,6 +117,7 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
 }
 
 TEST_F(Export, ArbitraryBytesAndLyingLengthsStillParse) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   std::mt19937 random(1995);
   std::vector<RecordBytes> records(300);
   for (RecordBytes& record : records) {
@@ -133,6 +137,7 @@ TEST_F(Export, ArbitraryBytesAndLyingLengthsStillParse) {
 }
 
 TEST_F(Export, Latin1DecodesEachByteAsItsOwnCodePoint) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write("forums.db", FileBytes({Awkward()}));
   const RunResult result = RunProgram(kExporter, {"--encoding=latin1", path});
   ASSERT_EQ(result.exit_code, 0);
@@ -149,6 +154,7 @@ TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
 }
 
 TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write(
       "forums.db", FileBytes({BuildRecord({.GoWord = "IBMCOM"}), BuildRecord({.GoWord = "BASE"}),
                               BuildRecord({.GoWord = "DBASE"})}));
@@ -162,10 +168,11 @@ TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
 }
 
 TEST_F(Export, InfoLenientAndTheSizeError) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write("Odd.DB", FileBytes({Awkward(), Awkward()}) + "sixty bytes");
   const std::string real = dir() + "/Odd.DB";
 
-  const RunResult info = RunProgram(kExporter, {"--info", dir() + "/odd.db"});
+  const RunResult info = RunProgram(kExporter, {"--info", dir() + kSeparator + "odd.db"});
   EXPECT_EQ(info.exit_code, 0);
   EXPECT_EQ(info.out, "{\"Path\":\"" + real +
                           "\",\"Size\":1291,\"RecordSize\":640,\"Records\":2,\"LeftOver\":11}\n");
@@ -187,6 +194,8 @@ TEST_F(Export, InfoLenientAndTheSizeError) {
 }
 
 TEST_F(Export, InfoShowsAUtf8PathAsItIsAndAnyOtherAsLatin1) {
+  SKIP_UNLESS_POSIX("a name that is not UTF-8 (Windows names are always Unicode)");
+#ifndef _WIN32
   for (const std::string folder : {"Jos\xc3\xa9", "Jos\xe9"}) {
     std::filesystem::create_directory(dir() + "/" + folder);
     const std::string path = Write(folder + "/forums.db", FileBytes({Awkward()}));
@@ -196,9 +205,12 @@ TEST_F(Export, InfoShowsAUtf8PathAsItIsAndAnyOtherAsLatin1) {
     const std::string shown = dir() + "/Jos\u00e9/forums.db";
     EXPECT_EQ(Parsed(dir(), "json", "[" + info.out + "]")[0].at("Path"), Hex(shown)) << folder;
   }
+#endif
 }
 
 TEST_F(Export, StandardInputFromAPipe) {
+  SKIP_UNLESS_POSIX("a shell pipeline");
+#ifndef _WIN32
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward(), Awkward()}));
   const RunResult piped =
       RunProgram("/bin/sh", {"-c", "cat '" + path + "' | '" + kExporter + "' -f json -"});
@@ -218,9 +230,12 @@ TEST_F(Export, StandardInputFromAPipe) {
   EXPECT_EQ(odd.err,
             "vintrell-export: -: size 1921 is not a whole number of 640-byte records "
             "(1 bytes past the last whole record)\n");
+#endif
 }
 
 TEST_F(Export, StreamsAreReadToTheirEndWaitingForData) {
+  SKIP_UNLESS_POSIX("named pipes, bash and /dev/fd");
+#ifndef _WIN32
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward(), Awkward()}));
   const std::string fifo = dir() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -246,6 +261,7 @@ TEST_F(Export, StreamsAreReadToTheirEndWaitingForData) {
     EXPECT_EQ(result.exit_code, 0) << c.script << "\n" << result.err;
     EXPECT_EQ(Parsed(dir(), "csv", result.out).size(), c.records) << c.script;
   }
+#endif
 }
 
 TEST_F(Export, AStandardInputFileIsReadFromWhereItStands) {
@@ -260,6 +276,8 @@ TEST_F(Export, AStandardInputFileIsReadFromWhereItStands) {
 }
 
 TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
+  SKIP_UNLESS_POSIX("bash, fork and a pipe of 4 KiB");
+#ifndef _WIN32
   // Appending the export to the file it reads: the records that were there,
   // once, and an end.
   const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(400, Awkward())));
@@ -300,6 +318,7 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n");
   EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 3000);
+#endif
 }
 
 TEST_F(Export, ExitCodesAndMessages) {
@@ -317,9 +336,11 @@ TEST_F(Export, ExitCodesAndMessages) {
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{path, path}, 1, "vintrell-export: more than one FILE given"},
-      {{dir() + "/missing.db"}, 2, "vintrell-export: " + dir() + "/missing.db: File not found"},
-      {{dir() + "/nodir/x.db"}, 2, "vintrell-export: " + dir() + "/nodir/x.db: Path not found"},
-      {{dir() + "/adir"}, 2, "vintrell-export: " + dir() + "/adir: Access denied"},
+      {{dir() + kSeparator + "missing.db"}, 2,
+       "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
+      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
+       "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
+      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Access denied"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);
@@ -327,9 +348,12 @@ TEST_F(Export, ExitCodesAndMessages) {
     EXPECT_EQ(result.out, "") << c.first_error_line;
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.first_error_line);
   }
+#ifndef _WIN32
+  // (Windows has no full device: windows_test.cpp fails its writes instead.)
   const RunResult full = RunProgram(kExporter, {path}, {.stdout_path = "/dev/full"});
   EXPECT_EQ(full.exit_code, 4);
   EXPECT_EQ(full.err, "vintrell-export: standard output: Disk write error\n");
+#endif
 
   for (const std::string flag : {"--help", "-h", "--version"}) {
     const RunResult result = RunProgram(kExporter, {flag});
@@ -339,6 +363,8 @@ TEST_F(Export, ExitCodesAndMessages) {
 }
 
 TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
+  SKIP_UNLESS_POSIX("a bash pipeline and SIGPIPE (windows_test.cpp closes a pipe on Windows)");
+#ifndef _WIN32
   std::vector<RecordBytes> records(5000, Awkward());
   const std::string path = Write("forums.db", FileBytes(records));
   struct stat before {};
@@ -352,6 +378,7 @@ TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
   ::stat(path.c_str(), &after);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(ReadWholeFile(path), FileBytes(records));
+#endif
 }
 
 TEST_F(Export, SpreadsheetOptions) {

@@ -1,11 +1,13 @@
 // What the program does when its output, its input or its parameters go
 // wrong: the exact output and exit code, no hang, and a forum file that is
 // never changed.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "version.h"
 #include "tests/forum_fixtures.h"
 
 namespace vintrell {
@@ -33,17 +36,13 @@ const std::string kCondensedTitle =
 // The bytes and modification time of a file, to show it was left alone.
 struct Snapshot {
   std::string bytes;
-  timespec modified{};
-  bool operator==(const Snapshot& other) const {
-    return bytes == other.bytes && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec;
-  }
+  std::filesystem::file_time_type modified{};
+  bool operator==(const Snapshot& other) const = default;
 };
 
 Snapshot Take(const std::string& path) {
-  struct stat status {};
-  ::stat(path.c_str(), &status);
-  return {ReadWholeFile(path), status.st_mtim};
+  std::error_code error;
+  return {ReadWholeFile(path), std::filesystem::last_write_time(path, error)};
 }
 
 using FailureMatrix = FolderTest;
@@ -52,9 +51,12 @@ TEST_F(FailureMatrix, BrokenStandardOutput) {
   const std::string path = Write("forums.db", SomeForums(3));
   const Snapshot before = Take(path);
 
+#ifndef _WIN32
+  // (Windows has no full device: windows_test.cpp fails its writes instead.)
   const RunResult full = RunProgram(kProgram, {path}, {.stdout_path = "/dev/full"});
   EXPECT_EQ(full.exit_code, 101);
   EXPECT_EQ(full.err, "vintrell: run-time error 101: Disk write error\n");
+#endif
 
   // With descriptor 1 closed, the forum file would be the next file opened
   // there: the program must stop before it opens anything.
@@ -65,6 +67,7 @@ TEST_F(FailureMatrix, BrokenStandardOutput) {
 }
 
 TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
+  SKIP_UNLESS_POSIX("a bash pipeline and SIGPIPE (windows_test.cpp closes a pipe on Windows)");
   const std::string path = Write("forums.db", SomeForums(3000));
   const Snapshot before = Take(path);
   const RunResult result =
@@ -84,6 +87,7 @@ struct BlockedRun {
   std::string out;
 };
 
+#ifndef _WIN32
 template <typename Meanwhile>
 BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanwhile) {
   BlockedRun run;
@@ -127,8 +131,15 @@ BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanw
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   return run;
 }
+#else
+template <typename Meanwhile>
+BlockedRun RunBlocked(const std::vector<std::string>&, Meanwhile) {
+  return {};
+}
+#endif
 
 TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
+  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
   const std::string path = Write("forums.db", SomeForums(300));
   const BlockedRun run =
       RunBlocked({kProgram, path}, [&] { std::filesystem::resize_file(path, 102 * kRecordSize); });
@@ -142,6 +153,7 @@ TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
 }
 
 TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
+  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
   const std::string path = Write("forums.db", SomeForums(300));
   std::string other = SomeForums(300);
   for (std::size_t at = other.find("Forum "); at != std::string::npos;
@@ -160,7 +172,7 @@ TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
 }
 
 TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {
-  const std::string path = dir() + "/big.db";
+  const std::string path = dir() + kSeparator + "big.db";
   constexpr std::uint64_t kRecords = 3'500'000;  // 2.24 GB, over 65,535 records
   {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -175,6 +187,8 @@ TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {
 }
 
 TEST_F(FailureMatrix, AFileThatCannotBeReadIsAProblemOpening) {
+  SKIP_UNLESS_POSIX("file modes and another user");
+#ifndef _WIN32
   const std::string path = Write("forums.db", SomeForums(1));
   ::chmod(dir().c_str(), 0755);
   ::chmod(path.c_str(), 0);
@@ -197,6 +211,7 @@ TEST_F(FailureMatrix, AFileThatCannotBeReadIsAProblemOpening) {
   EXPECT_EQ(result.out, kBannerLines + Lowered(path) + ", 1 records\r\nforums     : all\r\n\r\n" +
                             "problem opening " + Lowered(path) + "\r\nError #5 Access denied\r\n");
   EXPECT_TRUE(Take(path) == before);
+#endif
 }
 
 TEST_F(FailureMatrix, LengthBytesOf255RunOnButStayInTheRecord) {
@@ -286,9 +301,9 @@ TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
 }
 
 TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
-  const std::string odd = dir() + "/a #1 $x; b";
+  const std::string odd = dir() + kSeparator + "a #1 $x; b";
   std::filesystem::create_directory(odd);
-  const std::string path = Write("a #1 $x; b/forums.db", SomeForums(1));
+  const std::string path = Write(std::string("a #1 $x; b") + kSeparator + "forums.db", SomeForums(1));
   const Snapshot before = Take(path);
   const std::string shown = Lowered(path);
 
@@ -296,9 +311,9 @@ TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
   EXPECT_EQ(listed.exit_code, 0);
   EXPECT_EQ(listed.out.substr(kBannerLines.size(), shown.size() + 13), shown + ", 1 records\r\n");
 
-  const RunResult missing = RunProgram(kProgram, {odd + "/none.db"});
+  const RunResult missing = RunProgram(kProgram, {odd + kSeparator + "none.db"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.out, kBannerLines + "\r\n" + Lowered(odd) + "/none.db not found\r\n");
+  EXPECT_EQ(missing.out, kBannerLines + "\r\n" + Lowered(odd) + kSeparator + "none.db not found\r\n");
 
   const RunResult directory = RunProgram(kProgram, {odd});
   EXPECT_EQ(directory.exit_code, 1);
@@ -312,11 +327,11 @@ TEST_F(FailureMatrix, PathsOf255And256Characters) {
   // Nested folders bring the full path to exactly 255 characters.
   std::string folder = dir();
   while (folder.size() + 1 + 100 < 255 - 10) {
-    folder += "/" + std::string(100, 'd');
+    folder += kSeparator + std::string(100, 'd');
     std::filesystem::create_directory(folder);
   }
   const std::string name(255 - folder.size() - 1, 'f');
-  const std::string path = folder + "/" + name;
+  const std::string path = folder + kSeparator + name;
   ASSERT_EQ(path.size(), 255u);
   WriteWholeFile(path, SomeForums(1));
   const RunResult fits = RunProgram(kProgram, {path, "con"});
@@ -331,8 +346,8 @@ TEST_F(FailureMatrix, PathsOf255And256Characters) {
 TEST_F(FailureMatrix, AWildcardIsProbedButNeverOpened) {
   const std::string path = Write("forums.db", SomeForums(2));
   const Snapshot before = Take(path);
-  const std::string pattern = Lowered(dir()) + "/*.db";
-  const RunResult result = RunProgram(kProgram, {dir() + "/*.DB", "con"});
+  const std::string pattern = Lowered(dir()) + kSeparator + "*.db";
+  const RunResult result = RunProgram(kProgram, {dir() + kSeparator + "*.DB", "con"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, kBannerLines + pattern + ", 2 records\r\nforums     : all\r\n\r\n" +
                             "problem opening " + pattern + "\r\nError #2 File not found\r\n");

@@ -2,20 +2,31 @@
 #ifndef VINTRELL_TESTS_FOLDER_TEST_H_
 #define VINTRELL_TESTS_FOLDER_TEST_H_
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
+#include "tests/temp_dir.h"
 #include "tests/program_runner.h"
 
+// Skips a test that needs what only POSIX has, saying what.
+#ifdef _WIN32
+#define SKIP_UNLESS_POSIX(reason) GTEST_SKIP() << "POSIX only: " << reason
+#else
+#define SKIP_UNLESS_POSIX(reason) static_cast<void>(0)
+#endif
+
 namespace vintrell {
+
+// The host's own separator: how the programs show a path they expanded.
+inline constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
 class FolderTest : public testing::Test {
  protected:
   // Writes `bytes` as the file `name` in the folder and returns its path.
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_.path() + "/" + name;
+    const std::string path = dir_.path() + kSeparator + name;
     WriteWholeFile(path, bytes);
     return path;
   }

@@ -26,6 +26,7 @@ std::vector<std::string> Failing(const std::string& plan) {
 using InjectedFaults = FolderTest;
 
 TEST_F(InjectedFaults, AFailedReadIsError100AfterAllThatWasWritten) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
   const std::string path = Write("forums.db", SomeForums(300));
   const RunResult whole = RunProgram(kProgram, {path, "con"});
   ASSERT_EQ(whole.exit_code, 0);
@@ -42,6 +43,7 @@ TEST_F(InjectedFaults, AFailedReadIsError100AfterAllThatWasWritten) {
 }
 
 TEST_F(InjectedFaults, TheNameIsLookedUpOnceNotForEveryLoad) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
   // Typed in lower case, stored in upper: only the first lookup may read
   // the folder; a second would fail here.
   Write("FORUMS.DB", SomeForums(300));
@@ -83,6 +85,7 @@ TEST_F(InjectedFaults, AFileReplacedBeforeTheFirstLoadIsNotListedUnderTheCount) 
 }
 
 TEST_F(InjectedFaults, AFailedReadInTheExporterIsItsOwnMessage) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
   const std::string path = Write("forums.db", SomeForums(300));
   const RunResult failed =
       RunProgram(kExporter, {"-f", "csv", path}, {.environment = Failing("read:2:5")});
@@ -104,7 +107,7 @@ struct MemoryCase {
   bool allocates_after_output;
 };
 
-void SweepAddressSpace(const MemoryCase& c) {
+void SweepAddressSpace([[maybe_unused]] const MemoryCase& c) {
 #if defined(__SANITIZE_ADDRESS__)
   (void)c;
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
@@ -137,6 +140,7 @@ void SweepAddressSpace(const MemoryCase& c) {
 }
 
 TEST_F(InjectedFaults, MemoryRunOutIsReportedNeverAnAbort) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
   const std::string path = Write("forums.db", SomeForums(3));
   // The lister's block comes after its banner; the exporter allocates
   // before it writes.

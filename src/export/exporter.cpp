@@ -17,10 +17,7 @@
 #include "platform/standard_streams.h"
 #include "text/number_text.h"
 #include "text/text_helpers.h"
-
-#ifndef VINTRELL_VERSION
-#error "the build must define VINTRELL_VERSION"
-#endif
+#include "version.h"
 
 namespace vintrell {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "export/sql_writer.h"
 #include "forumfile/record_builder.h"
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 
 namespace vintrell {
 namespace {

@@ -9,6 +9,7 @@
 #define VINTRELL_FILEINFO_FILE_INFO_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,8 @@ struct FileInfo {
   // resolved once. The parts above are what is shown, which may be folded.
   std::string HostName;
   // Which file the probe found, for whoever opens HostName later to check
-  // that it opened that file.
-  FileIdentity Identity;
+  // that it opened that file; unknown when the host could not tell.
+  std::optional<FileIdentity> Identity;
 };
 
 // Sets Drive, Dir, Name and Ext of `info` from `path`: the directory part

@@ -33,9 +33,12 @@ void NewForumBlock(ForumBlock*& block, FileInfo& info) {
 }
 
 void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
-  const std::string expanded = ExpandPath(name);
+  const std::string expanded = ExpandPath(HostNameOfParameter(name));
+  // What is shown, and what the program's texts hold: lower-cased, in the
+  // records' code page.
+  const std::string shown = LowerPath(ShownName(expanded));
   // The program's texts hold 255 characters; a cut path would name another file.
-  if (expanded.size() > kMaxTextLength) {
+  if (shown.size() > kMaxTextLength) {
     StopWithMessage(out, LongText(";path too long"), kReportedFailureExitCode);
   }
   // Resolved once, as typed: every load reopens this name, so no load looks
@@ -43,7 +46,6 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
   // A name that resolves to nothing (missing, or a pattern) is probed as it
   // stands; folders that cannot be searched stop here, before anything is
   // counted.
-  const std::string shown = LowerPath(expanded);
   std::string host_name;
   const int resolved = ResolveName(expanded, host_name);
   if (resolved == kFileNotFound || resolved == kPathNotFound) {
@@ -84,11 +86,13 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   };
   FileHandle file;
   if (CheckIo(OpenForReading(info.HostName, file))) stop_with(";problem opening ", ";# $");
-  // Every load must reach the file that was counted, not another renamed
-  // into its place since.
+  // Every load must reach the file that was counted (or, where the probe
+  // could not tell which that was, the file of the first load), not another
+  // renamed into its place since.
   OpenFileStatus status;
   CheckedByPlatform(StatOpenFile(file, status) == kNoError ? kNoError : kDiskReadError);
-  if (status.identity != info.Identity) stop_with(";", " changed while being read");
+  if (!info.Identity) info.Identity = status.identity;
+  if (*info.Identity != status.identity) stop_with(";", " changed while being read");
   CheckedByPlatform(SeekFile(file, info.ReadPos));
   // Only the described size is read: a file that grew since it was counted
   // is listed as counted.

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "forumfile/record_builder.h"
-#include "platform/string_sink.h"
-#include "platform/temp_dir.h"
+#include "tests/string_sink.h"
+#include "tests/temp_dir.h"
 
 namespace vintrell {
 namespace {
@@ -86,7 +86,9 @@ TEST(ForumBlockTest, RecordCountLine) {
   file.out.Finish();
   std::string lowered = dir.path();
   for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(file.sink.text, lowered + "/forums.db, 12 records\r\n");
+  // Shown expanded: with the host's own separator.
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  EXPECT_EQ(file.sink.text, lowered + separator + "forums.db, 12 records\r\n");
 }
 
 TEST(ForumBlockDeathTest, AFileThatShrankStopsTheListing) {

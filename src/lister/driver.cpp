@@ -5,10 +5,7 @@
 #include "lister/listing_loop.h"
 #include "lister/options.h"
 #include "platform/standard_streams.h"
-
-#ifndef VINTRELL_VERSION
-#error "the build must define VINTRELL_VERSION"
-#endif
+#include "version.h"
 
 namespace vintrell {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "forumfile/record_builder.h"
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 
 namespace vintrell {
 namespace {

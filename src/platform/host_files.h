@@ -1,10 +1,18 @@
-// Paths and files as a DOS program sees them, on a POSIX host.
+// Paths and files as a DOS program sees them, on any host. Each host's
+// state and calls live in its own file (host_files_posix.cpp,
+// host_files_windows.cpp), which the build picks; this header names no host
+// type.
 //
-// Names are looked up one component at a time the way DOS finds them: an
-// entry whose name is exactly the component wins; otherwise the first entry,
-// in byte order of names, that equals it with A to Z folded. Files copied
-// from DOS are usually upper case while the lister shows paths in lower case,
-// so FORUMS.DB must be found however it is typed.
+// A host name is the host's own spelling of a path, as the programs pass it
+// around: its bytes on POSIX, UTF-8 on Windows (converted from and to the
+// wide names the system takes).
+//
+// On POSIX, names are looked up one component at a time the way DOS finds
+// them (dos_names.h): an entry whose name is exactly the component wins;
+// otherwise the first entry, in byte order of names, that equals it with A to
+// Z folded. Files copied from DOS are usually upper case while the lister
+// shows paths in lower case, so FORUMS.DB must be found however it is typed.
+// On Windows the file system folds case itself, as DOS did.
 //
 // Every failure is returned as a DOS error code (error_codes.h), never thrown.
 #ifndef VINTRELL_PLATFORM_HOST_FILES_H_
@@ -12,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +29,23 @@
 
 namespace vintrell {
 
-// Makes `path` absolute against the working directory and normalises it
-// lexically: "." and ".." components and repeated separators go, as DOS
-// expands a name. A trailing separator is dropped. When the working
-// directory cannot be had, `path` is normalised as it stands, its leading
-// ".." kept, and left for the open to try; an empty path is then ".".
+// The host name of a path given as a program parameter (standard_streams.h).
+// On Windows a parameter straight from CommandLineParameters is taken from
+// its wide original, so that any character works; other text is read in the
+// code page of the records' texts. On POSIX the bytes are the name.
+std::string HostNameOfParameter(std::string_view parameter);
+
+// How a host name is shown among the records' texts: in their code page
+// (the OEM code page on Windows; on POSIX the bytes as they are).
+std::string ShownName(std::string_view host_name);
+
+// Makes the host name `path` absolute against the working directory and
+// normalises it, as DOS expands a name: "." and ".." components and
+// repeated separators go, and a trailing separator. On POSIX this is
+// lexical (NormalizePath); when the working directory cannot be had, `path`
+// is normalised as it stands, its leading ".." kept, and left for the open
+// to try; an empty path is then ".". On Windows the system expands it
+// (GetFullPathNameW: drive letters, "\" and "/", UNC names).
 std::string ExpandPath(std::string_view path);
 
 // DOS attribute bits.
@@ -45,43 +66,43 @@ struct DirectoryEntry {
   std::int64_t size = 0;  // 0 for a directory
   std::uint8_t attributes = 0;
   DateTimeFields modified;  // local time
-  FileIdentity identity;
+  // Which file it is, when the host can tell without opening it for reading.
+  std::optional<FileIdentity> identity;
 };
 
 // Finds the entry `path` names exactly, of any kind (ResolveName comes
 // first). "*" and "?" in its last component match any run of characters and
-// any one character, A to Z folded, with every folder looked up as above;
-// the first match in byte order of names is taken ("." and ".." never
-// match). Returns nothing when no entry matches.
+// any one character, A to Z folded ("." and ".." never match), with every
+// folder looked up as above. On POSIX the first match in byte order of names
+// is taken; on Windows the first the system finds (FindFirstFileW), as DOS
+// took the first in its directory. Returns nothing when no entry matches.
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
-
-struct OpenFileStatus;
 
 // Whether an open waits for a stream (a named pipe, say) to have a writer
 // and each read for its data, or takes what is there now.
 enum class StreamWait { kNoWait, kWait };
 
+// A host's open file: defined by each host's file, unknown elsewhere.
+struct HostFile;
+
 // A file opened for reading. Closing is explicit, because its result is
 // reported; a FileHandle that is destroyed open is closed silently.
 class FileHandle {
  public:
-  FileHandle() = default;
+  FileHandle();
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle();
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return host_ != nullptr; }
+
+  // For the host's file only: its state of the open file, or null.
+  HostFile* host() const { return host_.get(); }
+  void Adopt(std::unique_ptr<HostFile> host);
+  std::unique_ptr<HostFile> Release();
 
  private:
-  friend int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait);
-  friend int OpenStandardInput(FileHandle& file);
-  friend int StatOpenFile(FileHandle& file, OpenFileStatus& status);
-  friend int SeekFile(FileHandle& file, std::int64_t offset);
-  friend int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read);
-  friend int CloseFile(FileHandle& file);
-
-  int fd_ = -1;
-  std::int64_t offset_ = -1;  // where pread reads next; -1 reads in sequence
+  std::unique_ptr<HostFile> host_;
 };
 
 // Finds the entry `path` names, looked up as above but without wildcards,
@@ -89,12 +110,14 @@ class FileHandle {
 // it first would find another file where names differ only in case. An
 // entry that exists under the exact name wins even when it is a link to
 // nothing. Returns kFileNotFound or kPathNotFound when there is no such
-// entry, any other code when the folders could not be searched.
+// entry, any other code when the folders could not be searched. On Windows
+// the name is its own resolution.
 [[nodiscard]] int ResolveName(std::string_view path, std::string& resolved);
 
-// Opens the file `path` names exactly (no lookup: ResolveName comes first),
-// for reading only: a lister never needs more, and asking for more would
-// refuse read-only files and media. A directory gives kAccessDenied.
+// Opens the file `path` names exactly (no lookup: ResolveName comes first;
+// no wildcards), for reading only: a lister never needs more, and asking for
+// more would refuse read-only files and media. Others may read, write,
+// rename and delete it meanwhile. A directory gives kAccessDenied.
 [[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
                                  StreamWait wait = StreamWait::kNoWait);
 

@@ -1,7 +1,5 @@
 #include "platform/host_files.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/error_codes.h"
-#include "platform/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace vintrell {
 namespace {
+
+// What every host does alike; host_files_posix_test.cpp and
+// host_files_windows_test.cpp hold what each does its own way.
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -29,101 +30,6 @@ std::string ReadAll(const std::string& path) {
   EXPECT_EQ(CloseFile(file), kNoError);
   bytes.resize(got);
   return bytes;
-}
-
-TEST(ExpandPathTest, NormalisesLexically) {
-  struct Case {
-    std::string_view path, expected;
-  };
-  const Case cases[] = {
-      {"/a/b/../c//d/./e", "/a/c/d/e"}, {"/..", "/"},  {"/", "/"}, {"/a/b/", "/a/b"},
-      {"/a/./../../b", "/b"},           {"//x", "/x"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
-
-  const std::string cwd = std::filesystem::current_path().string();
-  EXPECT_EQ(ExpandPath("forums.db"), cwd + "/forums.db");
-  EXPECT_EQ(ExpandPath("./x/../forums.db"), cwd + "/forums.db");
-}
-
-TEST(ExpandPathTest, WithoutAWorkingDirectoryThePathStandsAsTyped) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  const TempDir dir;
-  const std::string gone = dir.path() + "/gone";
-  std::filesystem::create_directory(gone);
-  ASSERT_EQ(::chdir(gone.c_str()), 0);
-  std::filesystem::remove(gone);
-  struct Case {
-    std::string_view path, expected;
-  };
-  const Case cases[] = {
-      {"", "."},
-      {"x.db", "x.db"},
-      {"../x.db", "../x.db"},
-      {"../../a/./b/../x.db", "../../a/x.db"},
-      {"a/../../y", "../y"},
-      {"a/..", "."},
-      {"/abs/../p", "/p"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
-  ASSERT_EQ(::chdir(before.c_str()), 0);
-}
-
-TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
-  const TempDir dir;
-  std::filesystem::create_directory(dir.path() + "/OZ");
-  WriteFile(dir.path() + "/OZ/FORUMS.DB", "upper");
-  WriteFile(dir.path() + "/OZ/Forums.db", "mixed");
-  WriteFile(dir.path() + "/OZ/other.db", "other");
-
-  // Folded: the first match in byte order ("FORUMS.DB" < "Forums.db").
-  EXPECT_EQ(ReadAll(dir.path() + "/oz/forums.db"), "upper");
-  // An exact name always wins.
-  EXPECT_EQ(ReadAll(dir.path() + "/OZ/Forums.db"), "mixed");
-  EXPECT_EQ(ReadAll(dir.path() + "/oz/OTHER.DB"), "other");
-  // Component by component: an exact folder wins over its folded twin.
-  std::filesystem::create_directory(dir.path() + "/Sub");
-  std::filesystem::create_directory(dir.path() + "/SUB");
-  WriteFile(dir.path() + "/Sub/forums.db", "twin Sub");
-  WriteFile(dir.path() + "/SUB/forums.db", "twin SUB");
-  EXPECT_EQ(ReadAll(dir.path() + "/Sub/forums.db"), "twin Sub");
-  EXPECT_EQ(ReadAll(dir.path() + "/sub/FORUMS.DB"), "twin SUB");
-  // An exact entry wins even when it leads nowhere.
-  std::filesystem::create_symlink("nowhere", dir.path() + "/OZ/forums.db");
-  std::string resolved;
-  EXPECT_EQ(ResolveName(dir.path() + "/OZ/forums.db", resolved), kNoError);
-  EXPECT_EQ(resolved, dir.path() + "/OZ/forums.db");
-  // The open itself looks nothing up.
-  FileHandle file;
-  EXPECT_EQ(OpenForReading(dir.path() + "/oz/forums.db", file), kPathNotFound);
-
-  // The probe, like the open, takes a name already resolved.
-  EXPECT_FALSE(ProbeEntry(dir.path() + "/oz/forums.db"));
-  const auto entry = ProbeEntry(dir.path() + "/OZ/FORUMS.DB");
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->size, 5);
-  EXPECT_EQ(entry->attributes & kArchiveAttribute, kArchiveAttribute);
-  EXPECT_GE(entry->modified.year, 2000);
-}
-
-TEST(HostFilesTest, WildcardsTakePartInTheProbeOnly) {
-  const TempDir dir;
-  WriteFile(dir.path() + "/b.db", "12");
-  WriteFile(dir.path() + "/A.DB", "1");
-  WriteFile(dir.path() + "/c.txt", "123");
-
-  struct Case {
-    std::string_view pattern;
-    std::int64_t size;  // -1: no match
-  };
-  const Case cases[] = {{"*.db", 1}, {"?.DB", 1},   {"b*", 2},     {"*.TXT", 3},
-                        {"*x*", 3},  {"*.dbx", -1}, {"??.db", -1}, {"*", 1}};
-  for (const Case& c : cases) {
-    const auto entry = ProbeEntry(dir.path() + "/" + std::string(c.pattern));
-    EXPECT_EQ(entry ? entry->size : -1, c.size) << c.pattern;
-  }
-  FileHandle file;
-  EXPECT_EQ(OpenForReading(dir.path() + "/*.db", file), kFileNotFound);
 }
 
 TEST(HostFilesTest, DirectoriesAndFailuresGiveDosCodes) {
@@ -175,6 +81,34 @@ TEST(HostFilesTest, AReadOnlyFileOpens) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadAll(path), "ro");
   EXPECT_EQ(ProbeEntry(path)->attributes, kArchiveAttribute | kReadOnlyAttribute);
+}
+
+TEST(HostFilesTest, AnOpenFileCanBeRenamedAndKeepsItsIdentity) {
+  const TempDir dir;
+  WriteFile(dir.path() + "/f.db", "first");
+  WriteFile(dir.path() + "/other.db", "other");
+  FileHandle file;
+  ASSERT_EQ(OpenForReading(dir.path() + "/f.db", file), kNoError);
+  OpenFileStatus first;
+  ASSERT_EQ(StatOpenFile(file, first), kNoError);
+  EXPECT_TRUE(first.regular);
+  EXPECT_EQ(first.size, 5);
+  // The open shares the file: others may rename it (and so replace it).
+  std::error_code error;
+  std::filesystem::rename(dir.path() + "/f.db", dir.path() + "/g.db", error);
+  EXPECT_FALSE(error) << error.message();
+  FileHandle renamed, other;
+  ASSERT_EQ(OpenForReading(dir.path() + "/g.db", renamed), kNoError);
+  ASSERT_EQ(OpenForReading(dir.path() + "/other.db", other), kNoError);
+  OpenFileStatus again, different;
+  ASSERT_EQ(StatOpenFile(renamed, again), kNoError);
+  ASSERT_EQ(StatOpenFile(other, different), kNoError);
+  EXPECT_EQ(again.identity, first.identity);
+  EXPECT_NE(different.identity, first.identity);
+  EXPECT_EQ(CloseFile(file), kNoError);
+  EXPECT_EQ(CloseFile(renamed), kNoError);
+  EXPECT_EQ(CloseFile(other), kNoError);
+  EXPECT_FALSE(file.is_open());
 }
 
 }  // namespace

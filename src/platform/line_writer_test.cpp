@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/string_sink.h"
+#include "tests/string_sink.h"
 
 namespace vintrell {
 namespace {

@@ -9,9 +9,10 @@
 
 namespace vintrell {
 
-// Writes to file descriptor 1, whatever the shell made of it: a terminal, a
-// file, a device or a pipe. A closed pipe raises SIGPIPE, whose default ends
-// the program quietly as Unix filters do.
+// Writes to the standard output, whatever the shell made of it: a terminal,
+// a file, a device or a pipe, byte for byte (the program writes its own line
+// ends; no host translation adds any). A pipe closed by its reader ends the
+// program quietly: SIGPIPE's default on POSIX, exit 101 on Windows.
 class StandardOutputSink : public Sink {
  public:
   int Write(std::string_view bytes) override;
@@ -27,9 +28,21 @@ int CheckStandardOutput();
 // has run out.
 void WriteStandardErrorLine(std::string_view line);
 
+// What a program compares its parameters with, and so the bytes it wants.
+enum class ParameterBytes {
+  // The records' texts: the lister's options and forum list. On Windows the
+  // OEM code page, converted from the wide command line.
+  kCodePage,
+  // Host names (host_files.h): the exporter's. UTF-8 on Windows.
+  kHostNames,
+};
+
 // The parameters after the program's name; none when the host gave not even
-// the name.
-std::vector<std::string_view> CommandLineParameters(int argc, char** argv);
+// the name. On POSIX they are `argv`'s bytes. On Windows they come from the
+// wide command line (GetCommandLineW), `argv` unread, in `bytes`; they live
+// until the process ends.
+std::vector<std::string_view> CommandLineParameters(
+    int argc, char** argv, ParameterBytes bytes = ParameterBytes::kHostNames);
 
 // Names the output that the end of the process flushes: the program's
 // standard output, set at start; null when there is none.

@@ -9,6 +9,10 @@ namespace vintrell {
 namespace {
 
 TEST(CommandLineParametersTest, EverythingAfterTheProgramName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows reads the wide command line, not argv "
+                  "(host_files_windows_test.cpp checks it)";
+#endif
   char program[] = "vintrell";
   char first[] = "forums.db";
   char second[] = "con";

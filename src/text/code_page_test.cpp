@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace vintrell {
 namespace {

@@ -1,5 +1,4 @@
-#include "platform/standard_streams.h"
-
+// The standard streams and the process's end on a POSIX host.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "platform/error_codes.h"
+#include "platform/standard_streams.h"
 
 namespace vintrell {
 namespace {
@@ -55,7 +55,7 @@ void WriteStandardErrorLine(std::string_view line) {
   (void)WriteAll(STDERR_FILENO, "\n");
 }
 
-std::vector<std::string_view> CommandLineParameters(int argc, char** argv) {
+std::vector<std::string_view> CommandLineParameters(int argc, char** argv, ParameterBytes) {
   if (argc <= 1 || argv == nullptr) return {};
   return std::vector<std::string_view>(argv + 1, argv + argc);
 }

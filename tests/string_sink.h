@@ -1,6 +1,6 @@
 // Test-side sinks: one that keeps what it is given, one that fails.
-#ifndef VINTRELL_PLATFORM_STRING_SINK_H_
-#define VINTRELL_PLATFORM_STRING_SINK_H_
+#ifndef VINTRELL_TESTS_STRING_SINK_H_
+#define VINTRELL_TESTS_STRING_SINK_H_
 
 #include <cstdlib>
 #include <string>
@@ -34,4 +34,4 @@ inline void ExitWithCode(int code) { std::_Exit(code); }
 
 }  // namespace vintrell
 
-#endif  // VINTRELL_PLATFORM_STRING_SINK_H_
+#endif  // VINTRELL_TESTS_STRING_SINK_H_

@@ -1,8 +1,9 @@
-#include "platform/clock.h"
-
+// The time of day on a POSIX host.
 #include <time.h>
 
 #include <algorithm>
+
+#include "platform/clock.h"
 
 namespace vintrell {
 namespace {

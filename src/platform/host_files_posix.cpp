@@ -1,5 +1,5 @@
-#include "platform/host_files.h"
-
+// Paths and files on a POSIX host: the descriptors, stat, the directory
+// listing and pread. The DOS name rules come from dos_names.h.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,10 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/error_codes.h"
-#include "text/text_helpers.h"
+#include "platform/host_files.h"
 
 namespace vintrell {
+
+struct HostFile {
+  int fd = -1;
+  std::int64_t offset = -1;  // where pread reads next; -1 reads in sequence
+};
+
 namespace {
 
 // The one place where a host error becomes a DOS error code.
@@ -54,44 +61,6 @@ std::string WorkingDirectory() {
   return std::string(buffer.data());
 }
 
-std::vector<std::string_view> Components(std::string_view path) {
-  std::vector<std::string_view> components;
-  while (!path.empty()) {
-    const std::size_t slash = path.find('/');
-    const std::string_view component = path.substr(0, slash);
-    if (!component.empty()) components.push_back(component);
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return components;
-}
-
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != name.npos; }
-
-// Matches `name` against `pattern` ("*" any run, "?" any one character),
-// A to Z folded. Backtracks only to the last "*", so it is linear enough.
-bool MatchesFolded(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, star_name = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_name = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || LowerChar(pattern[p]) == LowerChar(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++star_name;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 std::string Join(const std::string& directory, std::string_view name) {
   std::string joined = directory;
   if (joined.empty() || joined.back() != '/') joined += '/';
@@ -108,7 +77,7 @@ struct Lookup {
 // Looks `path` up component by component as DOS would; with `wildcards`,
 // "*" and "?" in the last component take part.
 Lookup Resolve(std::string_view path, bool wildcards) {
-  const std::vector<std::string_view> components = Components(path);
+  const std::vector<std::string_view> components = PathComponents(path);
   const bool absolute = !path.empty() && path.front() == '/';
   const bool wild_last = wildcards && !components.empty() && HasWildcard(components.back());
   struct stat status;
@@ -132,20 +101,11 @@ Lookup Resolve(std::string_view path, bool wildcards) {
     if (listing == nullptr) {
       return {"", errno == ENOENT ? kPathNotFound : DosCodeFromErrno(errno)};
     }
-    std::string best;
-    bool found = false;
-    while (const dirent* entry = ::readdir(listing)) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      const bool match = wild ? MatchesFolded(component, name) : EqualFolded(component, name);
-      if (match && (!found || name < best)) {
-        best = name;
-        found = true;
-      }
-    }
+    EntryChoice choice(component, wild);
+    while (const dirent* entry = ::readdir(listing)) choice.Offer(entry->d_name);
     ::closedir(listing);
-    if (!found) return {"", last ? kFileNotFound : kPathNotFound};
-    resolved = resolved.empty() ? best : Join(resolved, best);
+    if (!choice.found()) return {"", last ? kFileNotFound : kPathNotFound};
+    resolved = resolved.empty() ? choice.chosen() : Join(resolved, choice.chosen());
   }
   if (resolved.empty()) return {std::string(".")};
   return {resolved};
@@ -174,6 +134,10 @@ DateTimeFields LocalTime(time_t seconds) {
 
 }  // namespace
 
+std::string HostNameOfParameter(std::string_view parameter) { return std::string(parameter); }
+
+std::string ShownName(std::string_view host_name) { return std::string(host_name); }
+
 std::string ExpandPath(std::string_view path) {
   std::string full;
   if (path.empty() || path.front() != '/') {
@@ -183,26 +147,7 @@ std::string ExpandPath(std::string_view path) {
     if (!full.empty()) full += '/';
   }
   full += path;
-  const bool absolute = !full.empty() && full.front() == '/';
-  std::vector<std::string_view> kept;
-  for (const std::string_view component : Components(full)) {
-    if (component == ".") continue;
-    if (component == "..") {
-      if (!kept.empty() && kept.back() != "..") {
-        kept.pop_back();
-        continue;
-      }
-      // Above the root is the root; above a relative start is a real place.
-      if (absolute) continue;
-    }
-    kept.push_back(component);
-  }
-  std::string normal = absolute ? "/" : "";
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (i > 0) normal += '/';
-    normal += kept[i];
-  }
-  return normal.empty() ? "." : normal;
+  return NormalizePath(full);
 }
 
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
@@ -234,12 +179,18 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   return entry;
 }
 
+FileHandle::FileHandle() = default;
+
 FileHandle::~FileHandle() {
-  if (fd_ >= 0) ::close(fd_);
+  if (host_ != nullptr) ::close(host_->fd);
 }
 
+void FileHandle::Adopt(std::unique_ptr<HostFile> host) { host_ = std::move(host); }
+
+std::unique_ptr<HostFile> FileHandle::Release() { return std::move(host_); }
+
 int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait) {
-  if (file.fd_ >= 0) return kTooManyOpenFiles;
+  if (file.is_open()) return kTooManyOpenFiles;
   // Without waiting, O_NONBLOCK keeps a named pipe from hanging the open;
   // regular files ignore it.
   const int flags =
@@ -251,7 +202,7 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait) {
     ::close(fd);
     return kAccessDenied;
   }
-  file.fd_ = fd;
+  file.Adopt(std::make_unique<HostFile>(HostFile{.fd = fd}));
   return kNoError;
 }
 
@@ -267,20 +218,21 @@ int ResolveName(std::string_view path, std::string& resolved) {
 }
 
 int OpenStandardInput(FileHandle& file) {
-  if (file.fd_ >= 0) return kTooManyOpenFiles;
+  if (file.is_open()) return kTooManyOpenFiles;
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return DosCodeFromErrno(errno);
-  file.fd_ = fd;
+  file.Adopt(std::make_unique<HostFile>(HostFile{.fd = fd}));
   return kNoError;
 }
 
 int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
+  if (!file.is_open()) return kInvalidHandle;
   struct stat host;
-  if (::fstat(file.fd_, &host) != 0) return DosCodeFromErrno(errno);
+  if (::fstat(file.host()->fd, &host) != 0) return DosCodeFromErrno(errno);
   status.regular = S_ISREG(host.st_mode);
   status.size = 0;
   if (status.regular) {
-    const off_t position = ::lseek(file.fd_, 0, SEEK_CUR);
+    const off_t position = ::lseek(file.host()->fd, 0, SEEK_CUR);
     status.size = static_cast<std::int64_t>(host.st_size) - (position > 0 ? position : 0);
     if (status.size < 0) status.size = 0;
   }
@@ -291,41 +243,42 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
 
 int SeekFile(FileHandle& file, std::int64_t offset) {
   // Kept and handed to pread: one system call fewer per block than lseek.
-  if (offset < 0) return kDiskReadError;
-  file.offset_ = offset;
+  if (!file.is_open() || offset < 0) return kDiskReadError;
+  file.host()->offset = offset;
   return kNoError;
 }
 
 int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
+  if (!file.is_open()) return kDiskReadError;
+  HostFile& host = *file.host();
   while (bytes_read < count) {
-    const ssize_t got = file.offset_ < 0
-                            ? ::read(file.fd_, buffer + bytes_read, count - bytes_read)
-                            : ::pread(file.fd_, buffer + bytes_read, count - bytes_read,
-                                      static_cast<off_t>(file.offset_));
+    const ssize_t got = host.offset < 0 ? ::read(host.fd, buffer + bytes_read, count - bytes_read)
+                                        : ::pread(host.fd, buffer + bytes_read, count - bytes_read,
+                                                  static_cast<off_t>(host.offset));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       // A stream left non-blocking by whoever opened it: wait for its data
       // rather than take the pause for its end.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd ready{.fd = file.fd_, .events = POLLIN, .revents = 0};
+        pollfd ready{.fd = host.fd, .events = POLLIN, .revents = 0};
         if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
       }
       // The run time has one number for every failed read.
       return kDiskReadError;
     }
     bytes_read += static_cast<std::size_t>(got);
-    if (file.offset_ >= 0) file.offset_ += got;
+    if (host.offset >= 0) host.offset += got;
   }
   return kNoError;
 }
 
 int CloseFile(FileHandle& file) {
-  const int fd = file.fd_;
-  file.fd_ = -1;
+  const std::unique_ptr<HostFile> host = file.Release();
+  if (host == nullptr) return kInvalidHandle;
   // On Linux the descriptor is gone even when close reports EINTR.
-  if (::close(fd) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
+  if (::close(host->fd) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
   return kNoError;
 }
 

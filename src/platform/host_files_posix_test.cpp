@@ -1,0 +1,131 @@
+// The POSIX host's own ways: lexical expansion, the DOS lookup of names
+// among case-sensitive entries, wildcards in byte order.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "tests/temp_dir.h"
+
+namespace vintrell {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadAll(const std::string& path) {
+  FileHandle file;
+  std::string resolved;
+  EXPECT_EQ(ResolveName(path, resolved), kNoError) << path;
+  EXPECT_EQ(OpenForReading(resolved, file), kNoError) << path;
+  std::string bytes(100, '\0');
+  std::size_t got = 0;
+  EXPECT_EQ(ReadFile(file, bytes.data(), bytes.size(), got), kNoError);
+  EXPECT_EQ(CloseFile(file), kNoError);
+  bytes.resize(got);
+  return bytes;
+}
+
+TEST(ExpandPathTest, NormalisesLexically) {
+  struct Case {
+    std::string_view path, expected;
+  };
+  const Case cases[] = {
+      {"/a/b/../c//d/./e", "/a/c/d/e"}, {"/..", "/"},  {"/", "/"}, {"/a/b/", "/a/b"},
+      {"/a/./../../b", "/b"},           {"//x", "/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
+
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(ExpandPath("forums.db"), cwd + "/forums.db");
+  EXPECT_EQ(ExpandPath("./x/../forums.db"), cwd + "/forums.db");
+}
+
+TEST(ExpandPathTest, WithoutAWorkingDirectoryThePathStandsAsTyped) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const TempDir dir;
+  const std::string gone = dir.path() + "/gone";
+  std::filesystem::create_directory(gone);
+  ASSERT_EQ(::chdir(gone.c_str()), 0);
+  std::filesystem::remove(gone);
+  struct Case {
+    std::string_view path, expected;
+  };
+  const Case cases[] = {
+      {"", "."},
+      {"x.db", "x.db"},
+      {"../x.db", "../x.db"},
+      {"../../a/./b/../x.db", "../../a/x.db"},
+      {"a/../../y", "../y"},
+      {"a/..", "."},
+      {"/abs/../p", "/p"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
+TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.path() + "/OZ");
+  WriteFile(dir.path() + "/OZ/FORUMS.DB", "upper");
+  WriteFile(dir.path() + "/OZ/Forums.db", "mixed");
+  WriteFile(dir.path() + "/OZ/other.db", "other");
+
+  // Folded: the first match in byte order ("FORUMS.DB" < "Forums.db").
+  EXPECT_EQ(ReadAll(dir.path() + "/oz/forums.db"), "upper");
+  // An exact name always wins.
+  EXPECT_EQ(ReadAll(dir.path() + "/OZ/Forums.db"), "mixed");
+  EXPECT_EQ(ReadAll(dir.path() + "/oz/OTHER.DB"), "other");
+  // Component by component: an exact folder wins over its folded twin.
+  std::filesystem::create_directory(dir.path() + "/Sub");
+  std::filesystem::create_directory(dir.path() + "/SUB");
+  WriteFile(dir.path() + "/Sub/forums.db", "twin Sub");
+  WriteFile(dir.path() + "/SUB/forums.db", "twin SUB");
+  EXPECT_EQ(ReadAll(dir.path() + "/Sub/forums.db"), "twin Sub");
+  EXPECT_EQ(ReadAll(dir.path() + "/sub/FORUMS.DB"), "twin SUB");
+  // An exact entry wins even when it leads nowhere.
+  std::filesystem::create_symlink("nowhere", dir.path() + "/OZ/forums.db");
+  std::string resolved;
+  EXPECT_EQ(ResolveName(dir.path() + "/OZ/forums.db", resolved), kNoError);
+  EXPECT_EQ(resolved, dir.path() + "/OZ/forums.db");
+  // The open itself looks nothing up.
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(dir.path() + "/oz/forums.db", file), kPathNotFound);
+
+  // The probe, like the open, takes a name already resolved.
+  EXPECT_FALSE(ProbeEntry(dir.path() + "/oz/forums.db"));
+  const auto entry = ProbeEntry(dir.path() + "/OZ/FORUMS.DB");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->size, 5);
+  EXPECT_EQ(entry->attributes & kArchiveAttribute, kArchiveAttribute);
+  EXPECT_GE(entry->modified.year, 2000);
+}
+
+TEST(HostFilesTest, WildcardsTakePartInTheProbeOnly) {
+  const TempDir dir;
+  WriteFile(dir.path() + "/b.db", "12");
+  WriteFile(dir.path() + "/A.DB", "1");
+  WriteFile(dir.path() + "/c.txt", "123");
+
+  struct Case {
+    std::string_view pattern;
+    std::int64_t size;  // -1: no match
+  };
+  const Case cases[] = {{"*.db", 1}, {"?.DB", 1},   {"b*", 2},     {"*.TXT", 3},
+                        {"*x*", 3},  {"*.dbx", -1}, {"??.db", -1}, {"*", 1}};
+  for (const Case& c : cases) {
+    const auto entry = ProbeEntry(dir.path() + "/" + std::string(c.pattern));
+    EXPECT_EQ(entry ? entry->size : -1, c.size) << c.pattern;
+  }
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(dir.path() + "/*.db", file), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace vintrell

@@ -1,0 +1,260 @@
+// Paths and files on a Windows host, where the DOS program's rules are
+// native again: the file system folds case, GetFullPathNameW expands,
+// FindFirstFileW probes (wildcards included), and GetLastError's codes are
+// DOS codes. Host names are UTF-8; the system gets them as wide names.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "platform/windows_text.h"
+
+namespace vintrell {
+
+struct HostFile {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::int64_t offset = -1;  // where the next read starts; -1 reads in sequence
+};
+
+namespace {
+
+// GetLastError's codes are DOS's own: they pass through, and the error
+// table has their texts. A name the system refuses as invalid (a wildcard,
+// say, which the open never expands) is not found, as DOS's open said.
+int DosCodeFromLastError() {
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_SUCCESS) return kDiskReadError;
+  if (error == ERROR_INVALID_NAME) return kFileNotFound;
+  return static_cast<int>(error);
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The length of the root of an expanded path: "C:\", "\\server\share\",
+// "\\?\C:\" and the like, which keep their last separator.
+std::size_t RootLength(std::wstring_view path) {
+  if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2])) return 3;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    // \\server\share\ : past the second separator after the two.
+    std::size_t at = 2;
+    for (int part = 0; part < 2 && at < path.size(); ++part) {
+      while (at < path.size() && !IsSeparator(path[at])) ++at;
+      if (at < path.size()) ++at;
+    }
+    return at;
+  }
+  return 0;
+}
+
+DateTimeFields LocalTime(const FILETIME& written) {
+  SYSTEMTIME utc{}, local{};
+  // The local time of that day (its own daylight saving), as localtime does.
+  if (!::FileTimeToSystemTime(&written, &utc) ||
+      !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    return {};
+  }
+  return {.year = local.wYear,
+          .month = local.wMonth,
+          .day = local.wDay,
+          .hour = local.wHour,
+          .minute = local.wMinute,
+          .second = local.wSecond};
+}
+
+}  // namespace
+
+std::string ShownName(std::string_view host_name) { return OemFromWide(WideFromUtf8(host_name)); }
+
+std::string ExpandPath(std::string_view path) {
+  std::wstring wide = WideFromUtf8(path);
+  if (wide.empty()) wide = L".";
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  DWORD length =
+      ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+  if (length >= buffer.size()) {
+    buffer.resize(length + 1);
+    length =
+        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+  }
+  // Nothing to expand against: the name stands as typed, for the open to try.
+  if (length == 0 || length >= buffer.size()) return std::string(path);
+  std::wstring_view full(buffer.data(), length);
+  // A trailing separator goes, as on DOS, except the root's own.
+  while (full.size() > RootLength(full) && IsSeparator(full.back())) full.remove_suffix(1);
+  return Utf8FromWide(full);
+}
+
+namespace {
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {.volume = information.dwVolumeSerialNumber,
+          .index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                   information.nFileIndexLow};
+}
+
+// Which file `name` is, read from a handle that asks for no access to its
+// contents, so that files others hold open still tell; nothing when even
+// that handle cannot be had (a pattern, say).
+std::optional<FileIdentity> IdentityOfName(const std::wstring& name) {
+  HANDLE handle = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return IdentityOf(information);
+}
+
+}  // namespace
+
+std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
+  const std::wstring wide = WideFromUtf8(path);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  // As on DOS, "." and ".." are no match for a pattern.
+  bool match = true;
+  while (std::wstring_view(found.cFileName) == L"." ||
+         std::wstring_view(found.cFileName) == L"..") {
+    if (!::FindNextFileW(search, &found)) {
+      match = false;
+      break;
+    }
+  }
+  ::FindClose(search);
+  if (!match) return std::nullopt;
+  DirectoryEntry entry;
+  // DOS's bits of the attribute byte: read-only, hidden, system, volume,
+  // directory, archive (not Windows's "normal", 0x80, nor "device", 0x40).
+  entry.attributes = static_cast<std::uint8_t>(found.dwFileAttributes & 0x3F);
+  entry.modified = LocalTime(found.ftLastWriteTime);
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
+                                           found.nFileSizeLow);
+  }
+  entry.identity = IdentityOfName(wide);
+  return entry;
+}
+
+FileHandle::FileHandle() = default;
+
+FileHandle::~FileHandle() {
+  if (host_ != nullptr) ::CloseHandle(host_->handle);
+}
+
+void FileHandle::Adopt(std::unique_ptr<HostFile> host) { host_ = std::move(host); }
+
+std::unique_ptr<HostFile> FileHandle::Release() { return std::move(host_); }
+
+int ResolveName(std::string_view path, std::string& resolved) {
+  // The file system finds names as DOS did: there is nothing to look up.
+  resolved = path;
+  return kNoError;
+}
+
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait) {
+  // A pipe's open never waits on Windows (it fails when busy), so both
+  // ways of opening are one.
+  if (file.is_open()) return kTooManyOpenFiles;
+  const std::wstring wide = WideFromUtf8(path);
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return DosCodeFromLastError();
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileType(handle) == FILE_TYPE_DISK &&
+      (!::GetFileInformationByHandle(handle, &information) ||
+       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+    ::CloseHandle(handle);
+    return kAccessDenied;
+  }
+  file.Adopt(std::make_unique<HostFile>(HostFile{.handle = handle}));
+  return kNoError;
+}
+
+int OpenStandardInput(FileHandle& file) {
+  if (file.is_open()) return kTooManyOpenFiles;
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return kInvalidHandle;
+  HANDLE own = INVALID_HANDLE_VALUE;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, input, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return DosCodeFromLastError();
+  }
+  file.Adopt(std::make_unique<HostFile>(HostFile{.handle = own}));
+  return kNoError;
+}
+
+int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
+  if (!file.is_open()) return kInvalidHandle;
+  status = OpenFileStatus{};
+  // A pipe or a console is read in sequence, its size unknown.
+  if (::GetFileType(file.host()->handle) != FILE_TYPE_DISK) return kNoError;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(file.host()->handle, &information)) {
+    return DosCodeFromLastError();
+  }
+  status.regular = true;
+  // The bytes from where the handle stands: a standard input may have been
+  // read from already.
+  LARGE_INTEGER position{};
+  const LARGE_INTEGER none{};
+  if (!::SetFilePointerEx(file.host()->handle, none, &position, FILE_CURRENT)) {
+    position.QuadPart = 0;
+  }
+  const auto size = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
+  status.size = size > position.QuadPart ? size - position.QuadPart : 0;
+  status.identity = IdentityOf(information);
+  return kNoError;
+}
+
+int SeekFile(FileHandle& file, std::int64_t offset) {
+  // Kept and handed to each read, as pread takes its offset.
+  if (!file.is_open() || offset < 0) return kDiskReadError;
+  file.host()->offset = offset;
+  return kNoError;
+}
+
+int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
+  bytes_read = 0;
+  if (!file.is_open()) return kDiskReadError;
+  HostFile& host = *file.host();
+  while (bytes_read < count) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count - bytes_read, 1u << 30));
+    DWORD got = 0;
+    OVERLAPPED at{};
+    if (host.offset >= 0) {
+      at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(host.offset) & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(host.offset) >> 32);
+    }
+    if (!::ReadFile(host.handle, buffer + bytes_read, wanted, &got,
+                    host.offset >= 0 ? &at : nullptr)) {
+      const DWORD error = ::GetLastError();
+      // The end of a file read at an offset, and of a pipe whose writer
+      // has gone.
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
+      // The run time has one number for every failed read.
+      return kDiskReadError;
+    }
+    if (got == 0) break;
+    bytes_read += got;
+    if (host.offset >= 0) host.offset += got;
+  }
+  return kNoError;
+}
+
+int CloseFile(FileHandle& file) {
+  const std::unique_ptr<HostFile> host = file.Release();
+  if (host == nullptr) return kInvalidHandle;
+  if (!::CloseHandle(host->handle)) return DosCodeFromLastError();
+  return kNoError;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,118 @@
+// The Windows host's own ways: the system expands and folds names, the
+// probe takes wildcards, names are wide, shown in the OEM code page.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "platform/standard_streams.h"
+#include "tests/temp_dir.h"
+
+namespace vintrell {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+}
+
+std::string ReadAll(const std::string& path) {
+  FileHandle file;
+  std::string resolved;
+  EXPECT_EQ(ResolveName(path, resolved), kNoError) << path;
+  EXPECT_EQ(OpenForReading(resolved, file), kNoError) << path;
+  std::string bytes(100, '\0');
+  std::size_t got = 0;
+  EXPECT_EQ(ReadFile(file, bytes.data(), bytes.size(), got), kNoError);
+  EXPECT_EQ(CloseFile(file), kNoError);
+  bytes.resize(got);
+  return bytes;
+}
+
+TEST(WindowsExpandPathTest, TheSystemExpandsDrivesSeparatorsAndUncNames) {
+  struct Case {
+    std::string_view path, expected;
+  };
+  const Case cases[] = {
+      {"C:\\oz\\..\\x\\.\\f.db", "C:\\x\\f.db"},
+      {"C:/a//b/", "C:\\a\\b"},
+      {"C:\\", "C:\\"},
+      {"c:\\OZ\\FORUMS.DB", "c:\\OZ\\FORUMS.DB"},
+      {"\\\\server\\share\\x\\..\\y", "\\\\server\\share\\y"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(ExpandPath("forums.db"), cwd + "\\forums.db");
+  EXPECT_EQ(ExpandPath(""), cwd);
+}
+
+TEST(WindowsHostFilesTest, TheFileSystemFoldsNames) {
+  const TempDir dir;
+  WriteFile(dir.path() + "\\FORUMS.DB", "upper");
+  EXPECT_EQ(ReadAll(dir.path() + "\\forums.db"), "upper");
+  const auto entry = ProbeEntry(dir.path() + "\\Forums.Db");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->size, 5);
+  EXPECT_EQ(entry->attributes & kDirectoryAttribute, 0);
+  EXPECT_GE(entry->modified.year, 2000);
+}
+
+TEST(WindowsHostFilesTest, WildcardsTakePartInTheProbeOnly) {
+  const TempDir dir;
+  WriteFile(dir.path() + "\\A.DB", "1");
+  WriteFile(dir.path() + "\\c.txt", "123");
+  struct Case {
+    std::string_view pattern;
+    std::int64_t size;  // -1: no match
+  };
+  const Case cases[] = {{"*.db", 1}, {"?.DB", 1}, {"*.TXT", 3}, {"*x*", 3}, {"*.dbx", -1}};
+  for (const Case& c : cases) {
+    const auto entry = ProbeEntry(dir.path() + "\\" + std::string(c.pattern));
+    EXPECT_EQ(entry ? entry->size : -1, c.size) << c.pattern;
+  }
+  // Only a folder's own entries match: never "." or "..".
+  const TempDir empty;
+  EXPECT_FALSE(ProbeEntry(empty.path() + "\\*"));
+  FileHandle file;
+  EXPECT_NE(OpenForReading(dir.path() + "\\*.db", file), kNoError);
+  EXPECT_FALSE(file.is_open());
+}
+
+TEST(WindowsHostFilesTest, AnyCharacterWorksInANameAndShowsInTheOemCodePage) {
+  const TempDir dir;
+  // "café" and a Greek omega: the second is in no OEM code page of Europe.
+  const std::string name = dir.path() + "\\caf\xC3\xA9-\xCF\x89.db";
+  WriteFile(name, "wide");
+  EXPECT_EQ(ReadAll(name), "wide");
+  ASSERT_TRUE(ProbeEntry(name));
+  if (::GetOEMCP() == 437) {
+    EXPECT_EQ(ShownName("caf\xC3\xA9"), "caf\x82");
+    EXPECT_EQ(HostNameOfParameter("caf\x82"), "caf\xC3\xA9");
+  }
+}
+
+TEST(WindowsHostFilesTest, AnOpenFileCanBeDeleted) {
+  const TempDir dir;
+  WriteFile(dir.path() + "\\f.db", "x");
+  FileHandle file;
+  ASSERT_EQ(OpenForReading(dir.path() + "\\f.db", file), kNoError);
+  EXPECT_TRUE(::DeleteFileW((std::filesystem::path(dir.path()) / "f.db").wstring().c_str()));
+  EXPECT_EQ(CloseFile(file), kNoError);
+}
+
+TEST(WindowsHostFilesTest, DosCodesPassThrough) {
+  const TempDir dir;
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(dir.path() + "\\missing.db", file), kFileNotFound);
+  EXPECT_EQ(OpenForReading(dir.path() + "\\missing\\forums.db", file), kPathNotFound);
+  EXPECT_EQ(OpenForReading(dir.path(), file), kAccessDenied);
+}
+
+}  // namespace
+}  // namespace vintrell

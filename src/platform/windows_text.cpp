@@ -1,0 +1,36 @@
+// The wide-name conversions of the Windows host.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "platform/windows_text.h"
+
+namespace vintrell {
+namespace {
+
+std::wstring ToWide(UINT page, std::string_view text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int count = ::MultiByteToWideChar(page, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  ::MultiByteToWideChar(page, 0, text.data(), size, wide.data(), count);
+  return wide;
+}
+
+std::string FromWide(UINT page, std::wstring_view text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int count = ::WideCharToMultiByte(page, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  ::WideCharToMultiByte(page, 0, text.data(), size, bytes.data(), count, nullptr, nullptr);
+  return bytes;
+}
+
+}  // namespace
+
+std::wstring WideFromUtf8(std::string_view text) { return ToWide(CP_UTF8, text); }
+std::string Utf8FromWide(std::wstring_view text) { return FromWide(CP_UTF8, text); }
+std::wstring WideFromOem(std::string_view text) { return ToWide(CP_OEMCP, text); }
+std::string OemFromWide(std::wstring_view text) { return FromWide(CP_OEMCP, text); }
+
+}  // namespace vintrell
