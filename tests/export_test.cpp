@@ -265,6 +265,7 @@ TEST_F(Export, StreamsAreReadToTheirEndWaitingForData) {
 }
 
 TEST_F(Export, AStandardInputFileIsReadFromWhereItStands) {
+  SKIP_UNLESS_POSIX("a bash pipeline, and the read-back with the host's Python");
   const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(5, Awkward())));
   const std::string skip_one = "{ dd bs=640 count=1 status=none of=/dev/null; '" + kExporter + "' ";
   const RunResult csv = RunProgram("/bin/bash", {"-c", skip_one + "-f csv -; } < '" + path + "'"});
@@ -382,6 +383,7 @@ TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
 }
 
 TEST_F(Export, SpreadsheetOptions) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path =
       Write("forums.db", FileBytes({BuildRecord({.ForumName = "=HYPERLINK(\"http://x\")",
                                                  .GoWord = "-5",
@@ -438,6 +440,7 @@ TEST_F(Export, SpreadsheetOptions) {
 }
 
 TEST_F(Export, RawKeepsEveryByteInEveryFormat) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   RecordBytes record = Awkward();
   SetByte(record, 0, 0xA5);  // bytes no field reads
   SetByte(record, 580, 0x00);
@@ -457,6 +460,7 @@ TEST_F(Export, RawKeepsEveryByteInEveryFormat) {
 }
 
 TEST_F(Export, EncodingsDecodeTheirOwnPages) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path =
       Write("forums.db", FileBytes({BuildRecord({.ForumName = "\x80\x9b\xe9"})}));
   struct Case {
@@ -476,6 +480,7 @@ TEST_F(Export, EncodingsDecodeTheirOwnPages) {
 }
 
 TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write("forums.db", FileBytes({Awkward(), BuildRecord({.GoWord = "b"})}));
   const std::vector<std::string> chosen = {"GoWord", "Record", "PurgeBy", "Raw"};
   const std::string list = "goword,Record,PURGEBY,raw";
@@ -514,6 +519,7 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
 }
 
 TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {
+  SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write(
       "forums.db", FileBytes({BuildRecord({.GoWord = "IBMCOM"}), BuildRecord({.GoWord = "BASE"}),
                               BuildRecord({.GoWord = "DBASE"})}));
@@ -528,6 +534,7 @@ TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {
 }
 
 TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
+  SKIP_UNLESS_POSIX("a shell pipeline");
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward()}));
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", path});
   ASSERT_EQ(whole.exit_code, 0);
@@ -546,6 +553,7 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
+  SKIP_UNLESS_POSIX("reads the JSON back with the host's Python, which wine cannot start");
   const RunResult text = RunProgram(kExporter, {"--fields"});
   ASSERT_EQ(text.exit_code, 0);
   // The manual's FIELDS section holds exactly what --fields prints.

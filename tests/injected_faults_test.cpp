@@ -59,6 +59,7 @@ TEST_F(InjectedFaults, TheNameIsLookedUpOnceNotForEveryLoad) {
 }
 
 TEST_F(InjectedFaults, AFolderThatCannotBeSearchedStopsBeforeTheCount) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
   // Typed in another case, so that the name must be looked up in the folder.
   Write("FORUMS.DB", SomeForums(5));
   const RunResult result =
@@ -70,6 +71,7 @@ TEST_F(InjectedFaults, AFolderThatCannotBeSearchedStopsBeforeTheCount) {
 }
 
 TEST_F(InjectedFaults, AFileReplacedBeforeTheFirstLoadIsNotListedUnderTheCount) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
   const std::string path = Write("forums.db", SomeForums(5));
   const std::string other = Write("other.db", SomeForums(300));
   const RunResult result =

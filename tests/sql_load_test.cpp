@@ -136,6 +136,7 @@ class SqlLoad : public FolderTest {
 };
 
 TEST_F(SqlLoad, SqliteShellLoadsTheFileAndAnswersExactly) {
+  SKIP_UNLESS_POSIX("the database shells run on the host, which wine cannot start");
   if (!HaveTool("sqlite3")) {
     if (DatabasesRequired()) FAIL() << "sqlite3 is not installed";
     GTEST_SKIP() << "no sqlite3 on this machine";
@@ -155,6 +156,7 @@ TEST_F(SqlLoad, SqliteShellLoadsTheFileAndAnswersExactly) {
 }
 
 TEST_F(SqlLoad, PostgresLoadsTheSameFileAndAnswersTheSame) {
+  SKIP_UNLESS_POSIX("the database shells run on the host, which wine cannot start");
   if (!HaveTool("pg_virtualenv") || !HaveTool("psql")) {
     if (DatabasesRequired()) FAIL() << "pg_virtualenv or psql is not installed";
     GTEST_SKIP() << "no PostgreSQL on this machine";
