@@ -14,11 +14,19 @@ TEST(DosNamesTest, PatternsMatchFolded) {
     bool match;
   };
   const Case cases[] = {
-      {"*.db", "FORUMS.DB", true}, {"?.DB", "a.db", true},    {"b*", "B.DB", true},
-      {"*x*", "c.txt", true},      {"*.dbx", "a.db", false},  {"??.db", "a.db", false},
-      {"*", "anything", true},     {"forums.db", "Forums.DB", true},
-      {"a*b*c", "aXbYbZc", true},  {"a*b*c", "aXbYbZ", false}, {"", "", true},
-      {"*", "", true},             {"?", "", false},
+      {"*.db", "FORUMS.DB", true},
+      {"?.DB", "a.db", true},
+      {"b*", "B.DB", true},
+      {"*x*", "c.txt", true},
+      {"*.dbx", "a.db", false},
+      {"??.db", "a.db", false},
+      {"*", "anything", true},
+      {"forums.db", "Forums.DB", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"", "", true},
+      {"*", "", true},
+      {"?", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesFolded(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -38,8 +46,8 @@ std::string Choose(std::string_view component, bool wildcards,
 }
 
 TEST(DosNamesTest, AnExactEntryWinsElseTheFirstFoldedInByteOrder) {
-  const std::vector<std::string> entries = {".", "..", "forums.db", "Forums.db", "FORUMS.DB",
-                                            "other"};
+  const std::vector<std::string> entries = {".",         "..",        "forums.db",
+                                            "Forums.db", "FORUMS.DB", "other"};
   EXPECT_EQ(Choose("Forums.db", false, entries), "Forums.db");
   EXPECT_EQ(Choose("forums.DB", false, entries), "FORUMS.DB");
   EXPECT_EQ(Choose("FORUMS.db", false, {"forums.db", "Forums.db"}), "Forums.db");

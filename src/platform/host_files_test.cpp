@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error_codes.h"
+#include "tests/host_file_helpers.h"
 #include "tests/temp_dir.h"
 
 namespace vintrell {
@@ -14,23 +15,6 @@ namespace {
 
 // What every host does alike; host_files_posix_test.cpp and
 // host_files_windows_test.cpp hold what each does its own way.
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadAll(const std::string& path) {
-  FileHandle file;
-  std::string resolved;
-  EXPECT_EQ(ResolveName(path, resolved), kNoError) << path;
-  EXPECT_EQ(OpenForReading(resolved, file), kNoError) << path;
-  std::string bytes(100, '\0');
-  std::size_t got = 0;
-  EXPECT_EQ(ReadFile(file, bytes.data(), bytes.size(), got), kNoError);
-  EXPECT_EQ(CloseFile(file), kNoError);
-  bytes.resize(got);
-  return bytes;
-}
 
 TEST(HostFilesTest, DirectoriesAndFailuresGiveDosCodes) {
   const TempDir dir;

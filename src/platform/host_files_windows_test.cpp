@@ -13,27 +13,11 @@
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
 #include "platform/standard_streams.h"
+#include "tests/host_file_helpers.h"
 #include "tests/temp_dir.h"
 
 namespace vintrell {
 namespace {
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
-}
-
-std::string ReadAll(const std::string& path) {
-  FileHandle file;
-  std::string resolved;
-  EXPECT_EQ(ResolveName(path, resolved), kNoError) << path;
-  EXPECT_EQ(OpenForReading(resolved, file), kNoError) << path;
-  std::string bytes(100, '\0');
-  std::size_t got = 0;
-  EXPECT_EQ(ReadFile(file, bytes.data(), bytes.size(), got), kNoError);
-  EXPECT_EQ(CloseFile(file), kNoError);
-  bytes.resize(got);
-  return bytes;
-}
 
 TEST(WindowsExpandPathTest, TheSystemExpandsDrivesSeparatorsAndUncNames) {
   struct Case {

@@ -23,6 +23,10 @@ class StandardOutputSink : public Sink {
 // would otherwise be handed to the next file the program opens.
 int CheckStandardOutput();
 
+// Writes `bytes` to standard error as they are, ignoring failures: each
+// host's own write.
+void WriteStandardError(std::string_view bytes);
+
 // Writes `line` and a line end to standard error, ignoring failures: it is
 // the channel of last resort. It allocates nothing, so it serves when memory
 // has run out.

@@ -4,10 +4,9 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <string>
 
@@ -18,9 +17,6 @@
 
 namespace vintrell {
 namespace {
-
-// The one output of the run, for the process's end to flush.
-Output* program_output = nullptr;
 
 // Parameters as the program was given them, each with its wide original;
 // they live until the process ends (a deque never moves its elements).
@@ -75,19 +71,7 @@ int CheckStandardOutput() {
   return kNoError;
 }
 
-void WriteStandardErrorLine(std::string_view line) {
-  // One write where it fits, so that lines of several programs on one
-  // stream do not interleave; a buffer on the stack, as memory may be out.
-  char buffer[1024];
-  if (line.size() < sizeof buffer) {
-    std::memcpy(buffer, line.data(), line.size());
-    buffer[line.size()] = '\n';
-    (void)WriteAll(STD_ERROR_HANDLE, std::string_view(buffer, line.size() + 1));
-    return;
-  }
-  (void)WriteAll(STD_ERROR_HANDLE, line);
-  (void)WriteAll(STD_ERROR_HANDLE, "\n");
-}
+void WriteStandardError(std::string_view bytes) { (void)WriteAll(STD_ERROR_HANDLE, bytes); }
 
 std::vector<std::string_view> CommandLineParameters(int, char**, ParameterBytes bytes) {
   int count = 0;
@@ -96,8 +80,7 @@ std::vector<std::string_view> CommandLineParameters(int, char**, ParameterBytes 
   if (arguments == nullptr) return views;
   for (int i = 1; i < count; ++i) {
     std::wstring wide(arguments[i]);
-    std::string text =
-        bytes == ParameterBytes::kCodePage ? OemFromWide(wide) : Utf8FromWide(wide);
+    std::string text = bytes == ParameterBytes::kCodePage ? OemFromWide(wide) : Utf8FromWide(wide);
     parameters.push_back({std::move(text), std::move(wide)});
   }
   ::LocalFree(arguments);
@@ -115,17 +98,6 @@ std::string HostNameOfParameter(std::string_view parameter) {
     }
   }
   return Utf8FromWide(WideFromOem(parameter));
-}
-
-void SetProgramOutput(Output* out) { program_output = out; }
-
-void FlushProgramOutput() {
-  if (program_output != nullptr) program_output->Flush();
-}
-
-void ExitProcess(int code) {
-  FlushProgramOutput();
-  std::exit(code);
 }
 
 }  // namespace vintrell

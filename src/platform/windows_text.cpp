@@ -1,9 +1,9 @@
 // The wide-name conversions of the Windows host.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
-#include <windows.h>
-
 #include "platform/windows_text.h"
+
+#include <windows.h>
 
 namespace vintrell {
 namespace {
