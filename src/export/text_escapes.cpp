@@ -1,5 +1,6 @@
 #include "export/text_escapes.h"
 
+#include <bit>
 #include <cstring>
 
 #include "text/text.h"
@@ -17,6 +18,30 @@ constexpr std::uint64_t AnyBelow(std::uint64_t w, unsigned char n) {  // n <= 12
 }
 constexpr std::uint64_t AnyEqual(std::uint64_t w, unsigned char c) {
   return AnyBelow(w ^ (kOnes * c), 1);
+}
+
+// Exact tests for each byte of a word, for the scans that copy the plain
+// runs between the bytes that need work. Taken on the word's low seven
+// bits, so that no sum carries into the next byte: the high bit of each
+// byte of the result is set where that byte passes.
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+constexpr std::uint64_t kLows = ~kHighs;
+constexpr std::uint64_t NotBelow(std::uint64_t low7, unsigned char n) {  // 0 < n <= 128
+  return low7 + kOnes * (0x80 - n);
+}
+constexpr std::uint64_t NotEqual(std::uint64_t low7, unsigned char c) {  // c < 0x80
+  return (low7 ^ (kOnes * c)) + kLows;
+}
+
+// JSON: 8-bit bytes, control bytes, the quote and the backslash.
+constexpr std::uint64_t JsonSpecials(std::uint64_t w) {
+  const std::uint64_t low7 = w & kLows;
+  return (w | ~(NotBelow(low7, 0x20) & NotEqual(low7, '"') & NotEqual(low7, '\\'))) & kHighs;
+}
+
+// A CSV field's characters: 8-bit bytes and the quote.
+constexpr std::uint64_t CsvCharSpecials(std::uint64_t w) {
+  return (w | ~NotEqual(w & kLows, '"')) & kHighs;
 }
 
 template <std::size_t N>
@@ -51,14 +76,53 @@ void ForEachWord(std::string_view text, Visit visit) {
   }
 }
 
-constexpr ByteClasses JsonClasses() {
-  ByteClasses classes{};
-  for (int b = 0; b < 256; ++b) {
-    classes[static_cast<std::size_t>(b)] = b >= 0x80                             ? kDecoded
-                                           : (b < 0x20 || b == '"' || b == '\\') ? kEscaped
-                                                                                 : 0;
+// The `size` (< 8) bytes at `bytes` as the low bytes of a word, the rest
+// zero; nothing past them is read.
+std::uint64_t LoadShort(const unsigned char* bytes, std::size_t size) {
+  if (size >= 4) {
+    return Load<4>(bytes) | (Load<4>(bytes + size - 4) >> (8 * (8 - size)) << 32);
   }
-  return classes;
+  if (size == 0) return 0;
+  return std::uint64_t{bytes[0]} | std::uint64_t{bytes[size / 2]} << (8 * (size / 2)) |
+         std::uint64_t{bytes[size - 1]} << (8 * (size - 1));
+}
+
+// Writes `text` a word at a time: a word with no byte that `specials` marks
+// is copied whole; otherwise the bytes before the first marked one are, and
+// `put_special` writes that byte. A whole word is stored before its bytes
+// are known to be plain: every byte writes at least one, so the store never
+// reaches past what the text's characters end up taking.
+template <typename Specials, typename PutSpecial>
+char* PutInRuns(char* p, std::string_view text, Specials specials, PutSpecial put_special) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  while (left >= 8) {
+    const std::uint64_t word = Load<8>(bytes);
+    const std::uint64_t marked = specials(word);
+    std::memcpy(p, &word, 8);
+    if (marked == 0) {
+      p += 8;
+      bytes += 8;
+      left -= 8;
+      continue;
+    }
+    const auto plain = static_cast<std::size_t>(std::countr_zero(marked) / 8);
+    p = put_special(p + plain, bytes[plain]);
+    bytes += plain + 1;
+    left -= plain + 1;
+  }
+  while (left > 0) {
+    const std::uint64_t marked =
+        specials(LoadShort(bytes, left)) & ((std::uint64_t{1} << (8 * left)) - 1);
+    const std::size_t plain =
+        marked == 0 ? left : static_cast<std::size_t>(std::countr_zero(marked) / 8);
+    p = CopyChars(p, {reinterpret_cast<const char*>(bytes), plain});
+    if (plain == left) break;
+    p = put_special(p, bytes[plain]);
+    bytes += plain + 1;
+    left -= plain + 1;
+  }
+  return p;
 }
 
 constexpr ByteClasses SqlClasses() {
@@ -70,17 +134,6 @@ constexpr ByteClasses SqlClasses() {
   return classes;
 }
 
-// Once quoting is decided, only the quote and the 8-bit bytes need anything
-// in a CSV field, whatever the delimiter.
-constexpr ByteClasses CsvCharClasses() {
-  ByteClasses classes{};
-  for (int b = 0x80; b < 0x100; ++b) classes[static_cast<std::size_t>(b)] = kDecoded;
-  classes['"'] = kEscaped;
-  return classes;
-}
-
-constexpr ByteClasses kJsonClasses = JsonClasses();
-constexpr ByteClasses kCsvCharClasses = CsvCharClasses();
 constexpr ByteClasses kSqlClasses = SqlClasses();
 
 // No page decodes a byte to the character NUL stands for in SQL, so the
@@ -99,50 +152,48 @@ char* PutDecoded(char* p, CodePage page, unsigned char byte) {
   return CopyChars(p, Utf8Of(page, byte));
 }
 
-// JSON's characters for a text known to hold bytes that need escaping.
-char* PutJsonEscaped(char* p, std::string_view text, CodePage page) {
+// JSON's characters for one byte that JsonSpecials marks.
+char* PutJsonSpecial(char* p, unsigned char byte, CodePage page) {
   static constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t run = PlainRun(kJsonClasses, kEscaped | kDecoded, text, i);
-    p = CopyChars(p, text.substr(i, run));
-    i += run;
-    if (i == text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (kJsonClasses[byte] == kDecoded) {
-      p = PutDecoded(p, page, byte);
-      continue;
-    }
-    *p++ = '\\';
-    switch (byte) {
-      case '"':
-        *p++ = '"';
-        break;
-      case '\\':
-        *p++ = '\\';
-        break;
-      case '\n':
-        *p++ = 'n';
-        break;
-      case '\r':
-        *p++ = 'r';
-        break;
-      case '\t':
-        *p++ = 't';
-        break;
-      case '\b':
-        *p++ = 'b';
-        break;
-      case '\f':
-        *p++ = 'f';
-        break;
-      default:
-        *p++ = 'u';
-        *p++ = '0';
-        *p++ = '0';
-        *p++ = kHex[byte >> 4];
-        *p++ = kHex[byte & 0xF];
-    }
+  if (byte >= 0x80) return PutDecoded(p, page, byte);
+  *p++ = '\\';
+  switch (byte) {
+    case '"':
+      *p++ = '"';
+      break;
+    case '\\':
+      *p++ = '\\';
+      break;
+    case '\n':
+      *p++ = 'n';
+      break;
+    case '\r':
+      *p++ = 'r';
+      break;
+    case '\t':
+      *p++ = 't';
+      break;
+    case '\b':
+      *p++ = 'b';
+      break;
+    case '\f':
+      *p++ = 'f';
+      break;
+    default:
+      *p++ = 'u';
+      *p++ = '0';
+      *p++ = '0';
+      *p++ = kHex[byte >> 4];
+      *p++ = kHex[byte & 0xF];
   }
+  return p;
+}
+
+// A CSV field's characters for one byte that CsvCharSpecials marks.
+char* PutCsvSpecial(char* p, unsigned char byte, CodePage page) {
+  if (byte >= 0x80) return PutDecoded(p, page, byte);
+  *p++ = '"';
+  *p++ = '"';
   return p;
 }
 
@@ -176,11 +227,8 @@ std::uint8_t ClassesOf(const ByteClasses& classes, std::string_view text) {
 }
 
 char* PutJsonChars(char* p, std::string_view text, CodePage page) {
-  std::uint64_t found = 0;
-  ForEachWord(text, [&found](std::uint64_t w) {
-    found |= (w & kHighs) | AnyBelow(w, 0x20) | AnyEqual(w, '"') | AnyEqual(w, '\\');
-  });
-  return found == 0 ? CopyChars(p, text) : PutJsonEscaped(p, text, page);
+  return PutInRuns(p, text, JsonSpecials,
+                   [page](char* at, unsigned char byte) { return PutJsonSpecial(at, byte, page); });
 }
 
 CsvDialect MakeCsvDialect(char delimiter, bool guard_formulas) {
@@ -207,37 +255,37 @@ bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect) {
 }
 
 char* PutCsvChars(char* p, std::string_view piece, CodePage page) {
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const std::size_t run = PlainRun(kCsvCharClasses, kEscaped | kDecoded, piece, i);
-    p = CopyChars(p, piece.substr(i, run));
-    i += run;
-    if (i == piece.size()) break;
-    const auto byte = static_cast<unsigned char>(piece[i]);
-    if (byte >= 0x80) {
-      p = PutDecoded(p, page, byte);
-    } else {
-      *p++ = '"';
-      *p++ = '"';
-    }
-  }
-  return p;
+  return PutInRuns(p, piece, CsvCharSpecials,
+                   [page](char* at, unsigned char byte) { return PutCsvSpecial(at, byte, page); });
 }
 
 char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect) {
-  std::uint64_t forces_quotes = 0;
-  std::uint64_t needs_more = 0;
+  // One pass finds whether the field must be quoted and whether any byte
+  // needs more than a copy. On 7-bit bytes and a 7-bit delimiter the word
+  // tests are exact; otherwise the dialect's table decides the quoting.
   const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
+  std::uint64_t forces_quotes = 0;
+  std::uint64_t quotes = 0;
+  std::uint64_t highs = 0;
   ForEachWord(text, [&](std::uint64_t w) {
-    const std::uint64_t quote = AnyEqual(w, '"');
-    forces_quotes |=
-        quote | AnyEqual(w, delimiter) | AnyEqual(w, '\r') | AnyEqual(w, '\n') | AnyEqual(w, '\t');
-    needs_more |= quote | (w & kHighs);
+    const std::uint64_t low7 = w & kLows;
+    const std::uint64_t no_quote = NotEqual(low7, '"');
+    forces_quotes |= ~(no_quote & NotEqual(low7, delimiter & 0x7F) & NotEqual(low7, '\r') &
+                       NotEqual(low7, '\n') & NotEqual(low7, '\t'));
+    quotes |= ~no_quote;
+    highs |= w;
   });
+  highs &= kHighs;
+  const bool needs_more = ((quotes & kHighs) | highs) != 0;
+  bool quoted = (forces_quotes & kHighs) != 0;
+  if (highs != 0 || delimiter >= 0x80) {
+    quoted = (ClassesOf(dialect.classes, text) & kNeedsQuotes) != 0;
+  }
   const bool guard = CsvNeedsGuard(text, dialect);
-  const bool quoted = forces_quotes != 0 || (guard && dialect.delimiter == '\'');
+  quoted = quoted || (guard && dialect.delimiter == '\'');
   if (quoted) *p++ = '"';
   if (guard) *p++ = '\'';
-  p = needs_more == 0 ? CopyChars(p, text) : PutCsvChars(p, text, page);
+  p = needs_more ? PutCsvChars(p, text, page) : CopyChars(p, text);
   if (quoted) *p++ = '"';
   return p;
 }
@@ -298,11 +346,17 @@ char* PutByteNumber(char* p, std::uint8_t byte) {
 }
 
 char* PutHex(char* p, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  // Both digits of a byte in one move: Raw is two thirds of a record's
+  // output when asked for.
+  static constexpr auto kPairs = [] {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::array<std::array<char, 2>, 256> made{};
+    for (std::size_t b = 0; b < 256; ++b) made[b] = {kHex[b >> 4], kHex[b & 0xF]};
+    return made;
+  }();
   for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    *p++ = kHex[byte >> 4];
-    *p++ = kHex[byte & 0xF];
+    std::memcpy(p, kPairs[static_cast<unsigned char>(c)].data(), 2);
+    p += 2;
   }
   return p;
 }

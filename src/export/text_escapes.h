@@ -1,9 +1,9 @@
 // How the bytes of a record's text become the characters of a JSON string,
 // a CSV field or an SQL string literal, in UTF-8.
 //
-// Each byte is classified by a table; a text whose bytes all need nothing
-// (the usual case) is copied whole, and any other is copied in plain runs
-// between the bytes that do.
+// Texts are scanned eight bytes at a time, with tests exact for each byte:
+// a word whose bytes all need nothing (the usual case) is copied whole, and
+// any other up to its first byte that does.
 #ifndef VINTRELL_EXPORT_TEXT_ESCAPES_H_
 #define VINTRELL_EXPORT_TEXT_ESCAPES_H_
 
