@@ -87,6 +87,35 @@ std::uint64_t LoadShort(const unsigned char* bytes, std::size_t size) {
          std::uint64_t{bytes[size - 1]} << (8 * (size - 1));
 }
 
+// Stores the low `size` (< 8) bytes of `word` at `p`, and no others.
+char* StoreShort(char* p, std::uint64_t word, std::size_t size) {
+  if (size >= 4) {
+    const auto low = static_cast<std::uint32_t>(word);
+    const auto high = static_cast<std::uint32_t>(word >> (8 * (size - 4)));
+    std::memcpy(p, &low, 4);
+    std::memcpy(p + size - 4, &high, 4);
+  } else if (size > 0) {
+    p[0] = static_cast<char>(word);
+    p[size / 2] = static_cast<char>(word >> (8 * (size / 2)));
+    p[size - 1] = static_cast<char>(word >> (8 * (size - 1)));
+  }
+  return p + size;
+}
+
+// Copies `size` bytes a word at a time, the last word overlapping the one
+// before it; nothing outside either range is read or written.
+char* CopyWords(char* p, const unsigned char* bytes, std::size_t size) {
+  if (size < 8) return StoreShort(p, LoadShort(bytes, size), size);
+  char* const end = p + size;
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    const std::uint64_t word = Load<8>(bytes + at);
+    std::memcpy(p + at, &word, 8);
+  }
+  const std::uint64_t last = Load<8>(bytes + size - 8);
+  std::memcpy(end - 8, &last, 8);
+  return end;
+}
+
 // Writes `text` a word at a time: a word with no byte that `specials` marks
 // is copied whole; otherwise the bytes before the first marked one are, and
 // `put_special` writes that byte. A whole word is stored before its bytes
@@ -112,17 +141,55 @@ char* PutInRuns(char* p, std::string_view text, Specials specials, PutSpecial pu
     left -= plain + 1;
   }
   while (left > 0) {
-    const std::uint64_t marked =
-        specials(LoadShort(bytes, left)) & ((std::uint64_t{1} << (8 * left)) - 1);
-    const std::size_t plain =
-        marked == 0 ? left : static_cast<std::size_t>(std::countr_zero(marked) / 8);
-    p = CopyChars(p, {reinterpret_cast<const char*>(bytes), plain});
-    if (plain == left) break;
-    p = put_special(p, bytes[plain]);
+    const std::uint64_t word = LoadShort(bytes, left);
+    const std::uint64_t marked = specials(word) & ((std::uint64_t{1} << (8 * left)) - 1);
+    if (marked == 0) return StoreShort(p, word, left);
+    const auto plain = static_cast<std::size_t>(std::countr_zero(marked) / 8);
+    p = put_special(StoreShort(p, word, plain), bytes[plain]);
     bytes += plain + 1;
     left -= plain + 1;
   }
   return p;
+}
+
+// What a CSV field's bytes ask for, gathered a word at a time: the high
+// bits of the bytes that force quotes (exact on 7-bit bytes and a 7-bit
+// delimiter), of quotes, and of 8-bit bytes.
+struct CsvScan {
+  std::uint64_t forces_quotes = 0;
+  std::uint64_t quotes = 0;
+  std::uint64_t highs = 0;
+};
+
+CsvScan ScanCsvWord(CsvScan scan, std::uint64_t w, unsigned char delimiter7) {
+  const std::uint64_t low7 = w & kLows;
+  const std::uint64_t no_quote = NotEqual(low7, '"');
+  scan.forces_quotes |= ~(no_quote & NotEqual(low7, delimiter7) & NotEqual(low7, '\r') &
+                          NotEqual(low7, '\n') & NotEqual(low7, '\t'));
+  scan.quotes |= ~no_quote;
+  scan.highs |= w;
+  return scan;
+}
+
+CsvScan ScanCsvText(const unsigned char* bytes, std::size_t size, unsigned char delimiter) {
+  const auto delimiter7 = static_cast<unsigned char>(delimiter & 0x7F);
+  CsvScan scan;
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      scan = ScanCsvWord(scan, Load<8>(bytes + at), delimiter7);
+    }
+    scan = ScanCsvWord(scan, Load<8>(bytes + size - 8), delimiter7);
+  } else {
+    scan = ScanCsvWord(scan, LoadShort(bytes, size), delimiter7);
+    // The word's unused bytes are zeros, which must not count.
+    const std::uint64_t used = (std::uint64_t{1} << (8 * size)) - 1;
+    scan.forces_quotes &= used;
+    scan.quotes &= used;
+  }
+  scan.forces_quotes &= kHighs;
+  scan.quotes &= kHighs;
+  scan.highs &= kHighs;
+  return scan;
 }
 
 constexpr ByteClasses SqlClasses() {
@@ -260,32 +327,19 @@ char* PutCsvChars(char* p, std::string_view piece, CodePage page) {
 }
 
 char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect) {
-  // One pass finds whether the field must be quoted and whether any byte
-  // needs more than a copy. On 7-bit bytes and a 7-bit delimiter the word
-  // tests are exact; otherwise the dialect's table decides the quoting.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
-  std::uint64_t forces_quotes = 0;
-  std::uint64_t quotes = 0;
-  std::uint64_t highs = 0;
-  ForEachWord(text, [&](std::uint64_t w) {
-    const std::uint64_t low7 = w & kLows;
-    const std::uint64_t no_quote = NotEqual(low7, '"');
-    forces_quotes |= ~(no_quote & NotEqual(low7, delimiter & 0x7F) & NotEqual(low7, '\r') &
-                       NotEqual(low7, '\n') & NotEqual(low7, '\t'));
-    quotes |= ~no_quote;
-    highs |= w;
-  });
-  highs &= kHighs;
-  const bool needs_more = ((quotes & kHighs) | highs) != 0;
-  bool quoted = (forces_quotes & kHighs) != 0;
-  if (highs != 0 || delimiter >= 0x80) {
-    quoted = (ClassesOf(dialect.classes, text) & kNeedsQuotes) != 0;
-  }
+  const CsvScan scan = ScanCsvText(bytes, text.size(), delimiter);
+  // Where the word tests are not exact, the dialect's table decides.
+  const bool quotes_needed = scan.highs != 0 || delimiter >= 0x80
+                                 ? (ClassesOf(dialect.classes, text) & kNeedsQuotes) != 0
+                                 : scan.forces_quotes != 0;
   const bool guard = CsvNeedsGuard(text, dialect);
-  quoted = quoted || (guard && dialect.delimiter == '\'');
+  const bool quoted = quotes_needed || (guard && dialect.delimiter == '\'');
   if (quoted) *p++ = '"';
   if (guard) *p++ = '\'';
-  p = needs_more ? PutCsvChars(p, text, page) : CopyChars(p, text);
+  p = (scan.quotes | scan.highs) != 0 ? PutCsvChars(p, text, page)
+                                      : CopyWords(p, bytes, text.size());
   if (quoted) *p++ = '"';
   return p;
 }
@@ -343,6 +397,31 @@ char* PutByteNumber(char* p, std::uint8_t byte) {
   const Digits& digits = kDigits[byte];
   std::memcpy(p, digits.chars, 4);
   return p + digits.length;
+}
+
+char* PutNumber(char* p, std::uint64_t number) {
+  // Two digits a step: a record's number is written for every record.
+  static constexpr auto kPairs = [] {
+    std::array<std::array<char, 2>, 100> made{};
+    for (std::size_t n = 0; n < 100; ++n) {
+      made[n] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    }
+    return made;
+  }();
+  char digits[20];
+  char* first = digits + sizeof digits;
+  while (number >= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs[number % 100].data(), 2);
+    number /= 100;
+  }
+  if (number >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs[number].data(), 2);
+  } else {
+    *--first = static_cast<char>('0' + number);
+  }
+  return CopyChars(p, {first, static_cast<std::size_t>(digits + sizeof digits - first)});
 }
 
 char* PutHex(char* p, std::string_view bytes) {

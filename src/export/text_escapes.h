@@ -73,6 +73,9 @@ char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replace
 // fixed move writes them all).
 char* PutByteNumber(char* p, std::uint8_t byte);
 
+// Writes `number` in decimal.
+char* PutNumber(char* p, std::uint64_t number);
+
 // Writes the lower-case hex digits of `bytes`, two a byte.
 char* PutHex(char* p, std::string_view bytes);
 

@@ -1,0 +1,200 @@
+#include "export/record_plan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "export/export_columns.h"
+#include "export/text_escapes.h"
+#include "platform/line_writer.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+using Piece = RecordPlan::Piece;
+
+constexpr std::size_t LongestFieldName() {
+  std::size_t longest = 0;
+  for (const FieldDescription& field : record_layout::kFields) {
+    longest = std::max(longest, field.name.size());
+  }
+  return longest;
+}
+// A JSON lead is the quote closing a text, a comma, the quoted key, a colon
+// and the quote opening a text; an enumerated object's piece is at most
+// {"Code":255,"Text":"<9 letters>"}.
+static_assert(LongestFieldName() + 6 <= Piece::kCapacity);
+static_assert(31 <= Piece::kCapacity);
+// A column moves a lead, then at most a whole piece, within its frame.
+static_assert(2 * Piece::kCapacity <= kMaxColumnFrame);
+
+Piece MakePiece(std::string_view bytes) {
+  if (bytes.size() > Piece::kCapacity) {  // a field name or value text grew
+    static constexpr char kMessage[] = "RecordPlan: a fixed piece does not fit\n";
+    std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
+    std::abort();
+  }
+  Piece piece;
+  std::memcpy(piece.chars.data(), bytes.data(), bytes.size());
+  piece.size = static_cast<std::uint8_t>(bytes.size());
+  return piece;
+}
+
+// Moves N bytes whole and keeps the first `size`; the bound must hold all
+// N, and the writer's checks see that it does.
+template <std::size_t N>
+void PutFixed(LineWriter& line, const char* bytes, std::size_t size) {
+  char* const p = line.cursor();
+  std::memcpy(p, bytes, N);
+  line.Advance(p + N);
+  line.Advance(p + size);
+}
+
+void PutPiece(LineWriter& line, const Piece& piece) {
+  PutFixed<Piece::kCapacity>(line, piece.chars.data(), piece.size);
+}
+
+std::size_t TableIndex(FieldKind kind) {
+  return kind == FieldKind::kPromptMode ? 0 : kind == FieldKind::kPassMode ? 1 : 2;
+}
+
+}  // namespace
+
+RecordPlan::RecordPlan(const RecordStyle& style, Format format)
+    : format_(format), page_(style.page), csv_(style.csv), style_bound_(StyleBound(style)) {
+  const bool json = format == Format::kJson;
+  // Where each enumerated kind's pieces are in enumerated_, once made.
+  std::array<std::size_t, 3> tables{};
+  tables.fill(SIZE_MAX);
+  const auto table_for = [&](FieldKind kind) {
+    std::size_t& index = tables[TableIndex(kind)];
+    if (index != SIZE_MAX) return index;
+    index = enumerated_.size();
+    CodePieces& pieces = enumerated_.emplace_back();
+    for (int c = 0; c < 256; ++c) {
+      const auto code = static_cast<std::uint8_t>(c);
+      const std::string digits = std::to_string(c);
+      const std::string_view name = EnumeratedName(kind, code);
+      pieces[code] =
+          MakePiece(json ? "{\"Code\":" + digits + ",\"Text\":\"" + std::string(name) + "\"}"
+                         : std::string(name) + style.csv.delimiter + digits);
+    }
+    return index;
+  };
+
+  // JSON: the value before ends inside its quotes, which the next piece
+  // closes.
+  bool quote_open = false;
+  for (const ColumnId id : style.columns.view()) {
+    Step step;
+    std::string lead;
+    if (json) {
+      lead = steps_.empty() ? "{" : quote_open ? "\"," : ",";
+      lead.append("\"").append(ColumnName(id)).append("\":");
+    } else if (!steps_.empty()) {
+      lead = style.csv.delimiter;
+    }
+    bool quoted = false;
+    if (id == kRecordColumn) {
+      step.value = Value::kNumber;
+    } else if (id == kRawColumn) {
+      step.value = Value::kRaw;
+      quoted = json;
+    } else {
+      const FieldDescription& field = ColumnField(id);
+      step.offset = static_cast<std::uint16_t>(field.place.offset);
+      switch (field.kind) {
+        case FieldKind::kText:
+          step.value = Value::kText;
+          quoted = json;
+          text_lengths_.push_back(step.offset);
+          break;
+        case FieldKind::kFlag:
+          step.value = Value::kFlag;
+          break;
+        case FieldKind::kCount:
+          step.value = Value::kCount;
+          break;
+        case FieldKind::kPromptMode:
+        case FieldKind::kPassMode:
+        case FieldKind::kPurgeMode:
+          step.value = Value::kEnumerated;
+          step.table = static_cast<std::uint8_t>(table_for(field.kind));
+          break;
+      }
+    }
+    if (quoted) lead += '"';
+    step.lead = MakePiece(lead);
+    quote_open = quoted;
+    steps_.push_back(step);
+  }
+  if (json) tail_ = MakePiece(steps_.empty() ? "{}" : quote_open ? "\"}" : "}");
+}
+
+std::size_t RecordPlan::Bound(const ForumRecord& record) const {
+  std::size_t characters = 0;
+  for (const std::uint16_t at : text_lengths_) characters += record.bytes()[at];
+  return style_bound_ + kMaxTextBytesPerChar * characters;
+}
+
+template <typename PutText>
+void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::uint64_t number,
+                            PutText put_text) const {
+  static constexpr char kFlagTexts[2][8] = {"false", "true"};
+  const unsigned char* const bytes = record.bytes().data();
+  for (const Step& step : steps_) {
+    PutPiece(line, step.lead);
+    const std::uint8_t byte = bytes[step.offset];
+    switch (step.value) {
+      case Value::kNumber:
+        line.Advance(PutNumber(line.cursor(), number));
+        break;
+      case Value::kRaw:
+        line.Advance(PutHex(line.cursor(), {reinterpret_cast<const char*>(bytes), kRecordSize}));
+        break;
+      case Value::kText: {
+        // As RecordText: a length past the record's end stops at it.
+        const std::size_t first = step.offset + std::size_t{1};
+        const std::size_t length = std::min<std::size_t>(byte, kRecordSize - first);
+        line.Advance(
+            put_text(line.cursor(), {reinterpret_cast<const char*>(bytes + first), length}));
+        break;
+      }
+      case Value::kFlag:
+        PutFixed<8>(line, kFlagTexts[byte != 0], byte != 0 ? 4 : 5);
+        break;
+      case Value::kCount:
+        line.Advance(PutByteNumber(line.cursor(), byte));
+        break;
+      case Value::kEnumerated:
+        PutPiece(line, enumerated_[step.table][byte]);
+        break;
+    }
+  }
+}
+
+void RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t number) const {
+  LineWriter line(out, Bound(record));
+  if (format_ == Format::kJson) {
+    const CodePage page = page_;
+    WriteSteps(line, record, number,
+               [page](char* p, std::string_view text) { return PutJsonChars(p, text, page); });
+    PutPiece(line, tail_);
+  } else {
+    const char* const start = line.cursor();
+    WriteSteps(line, record, number, [this](char* p, std::string_view text) {
+      return PutCsvField(p, text, page_, csv_);
+    });
+    // A row of one empty text would be a blank line, which readers skip.
+    if (line.cursor() == start) line.Put("\"\"");
+    line.EndLine();
+  }
+  line.Commit();
+}
+
+}  // namespace vintrell
