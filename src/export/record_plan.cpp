@@ -30,8 +30,10 @@ constexpr std::size_t LongestFieldName() {
 // {"Code":255,"Text":"<9 letters>"}.
 static_assert(LongestFieldName() + 6 <= Piece::kCapacity);
 static_assert(31 <= Piece::kCapacity);
-// A column moves a lead, then at most a whole piece, within its frame.
+// A column moves a lead, then at most a whole piece or a text's step,
+// within its frame.
 static_assert(2 * Piece::kCapacity <= kMaxColumnFrame);
+static_assert(LongestFieldName() + 6 + 64 + kStepSpill <= kMaxColumnFrame);
 
 Piece MakePiece(std::string_view bytes) {
   if (bytes.size() > Piece::kCapacity) {  // a field name or value text grew
@@ -57,6 +59,58 @@ void PutFixed(LineWriter& line, const char* bytes, std::size_t size) {
 
 void PutPiece(LineWriter& line, const Piece& piece) {
   PutFixed<Piece::kCapacity>(line, piece.chars.data(), piece.size);
+}
+
+// The step a text of this field is written in: 32 bytes for a short field,
+// else 64 (longer texts leave it), if it can be read within the record.
+// The fields longer than 64 are DOS paths, whose backslashes JSON always
+// escapes: there the step would only add a scan.
+template <typename Value>
+Value TextValue(const FieldDescription& field, bool json, Value in32, Value in64, Value general) {
+  const std::size_t first = field.place.offset + 1;
+  const std::size_t capacity = field.place.size - 1;
+  if (capacity <= 32 && first + 32 <= kRecordSize) return in32;
+  if ((capacity <= 64 || !json) && first + 64 <= kRecordSize) return in64;
+  return general;
+}
+
+// A record's texts as JSON string characters and as CSV fields; N is the
+// step, 0 for none.
+struct JsonTexts {
+  CodePage page;
+  template <std::size_t N>
+  char* Put(char* p, const unsigned char* text, std::size_t size) const {
+    if constexpr (N == 0) {
+      return PutJsonChars(p, {reinterpret_cast<const char*>(text), size}, page);
+    } else {
+      return PutJsonStep<N>(p, text, size, page);
+    }
+  }
+};
+
+struct CsvTexts {
+  CodePage page;
+  const CsvDialect& dialect;
+  template <std::size_t N>
+  char* Put(char* p, const unsigned char* text, std::size_t size) const {
+    if constexpr (N == 0) {
+      return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
+    } else {
+      return PutCsvStep<N>(p, text, size, page, dialect);
+    }
+  }
+};
+
+// Writes a text of the record: its length byte at `at`.
+template <std::size_t N, typename Texts>
+void PutRecordText(LineWriter& line, const Texts& texts, const unsigned char* bytes,
+                   std::size_t at) {
+  // As RecordText: a length past the record's end stops at it.
+  const std::size_t first = at + 1;
+  const std::size_t size = std::min<std::size_t>(bytes[at], kRecordSize - first);
+  char* const p = line.cursor();
+  if constexpr (N != 0) line.Advance(p + N + kStepSpill);  // the bound holds the step
+  line.Advance(texts.template Put<N>(p, bytes + first, size));
 }
 
 std::size_t TableIndex(FieldKind kind) {
@@ -110,7 +164,7 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
       step.offset = static_cast<std::uint16_t>(field.place.offset);
       switch (field.kind) {
         case FieldKind::kText:
-          step.value = Value::kText;
+          step.value = TextValue(field, json, Value::kText32, Value::kText64, Value::kText);
           quoted = json;
           text_lengths_.push_back(step.offset);
           break;
@@ -142,9 +196,9 @@ std::size_t RecordPlan::Bound(const ForumRecord& record) const {
   return style_bound_ + kMaxTextBytesPerChar * characters;
 }
 
-template <typename PutText>
+template <typename Texts>
 void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::uint64_t number,
-                            PutText put_text) const {
+                            const Texts& texts) const {
   static constexpr char kFlagTexts[2][8] = {"false", "true"};
   const unsigned char* const bytes = record.bytes().data();
   for (const Step& step : steps_) {
@@ -157,14 +211,15 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
       case Value::kRaw:
         line.Advance(PutHex(line.cursor(), {reinterpret_cast<const char*>(bytes), kRecordSize}));
         break;
-      case Value::kText: {
-        // As RecordText: a length past the record's end stops at it.
-        const std::size_t first = step.offset + std::size_t{1};
-        const std::size_t length = std::min<std::size_t>(byte, kRecordSize - first);
-        line.Advance(
-            put_text(line.cursor(), {reinterpret_cast<const char*>(bytes + first), length}));
+      case Value::kText:
+        PutRecordText<0>(line, texts, bytes, step.offset);
         break;
-      }
+      case Value::kText32:
+        PutRecordText<32>(line, texts, bytes, step.offset);
+        break;
+      case Value::kText64:
+        PutRecordText<64>(line, texts, bytes, step.offset);
+        break;
       case Value::kFlag:
         PutFixed<8>(line, kFlagTexts[byte != 0], byte != 0 ? 4 : 5);
         break;
@@ -181,15 +236,11 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
 void RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t number) const {
   LineWriter line(out, Bound(record));
   if (format_ == Format::kJson) {
-    const CodePage page = page_;
-    WriteSteps(line, record, number,
-               [page](char* p, std::string_view text) { return PutJsonChars(p, text, page); });
+    WriteSteps(line, record, number, JsonTexts{page_});
     PutPiece(line, tail_);
   } else {
     const char* const start = line.cursor();
-    WriteSteps(line, record, number, [this](char* p, std::string_view text) {
-      return PutCsvField(p, text, page_, csv_);
-    });
+    WriteSteps(line, record, number, CsvTexts{page_, csv_});
     // A row of one empty text would be a blank line, which readers skip.
     if (line.cursor() == start) line.Put("\"\"");
     line.EndLine();

@@ -41,7 +41,18 @@ class RecordPlan {
   };
 
  private:
-  enum class Value : std::uint8_t { kNumber, kRaw, kText, kFlag, kCount, kEnumerated };
+  // A text is read and written in a fixed step of 32 or 64 bytes where its
+  // field and the record's end leave room.
+  enum class Value : std::uint8_t {
+    kNumber,
+    kRaw,
+    kText,
+    kText32,
+    kText64,
+    kFlag,
+    kCount,
+    kEnumerated
+  };
   struct Step {
     Piece lead;  // written before the value
     Value value = Value::kNumber;
@@ -52,9 +63,9 @@ class RecordPlan {
   // object, CSV's text, delimiter and code.
   using CodePieces = std::array<Piece, 256>;
 
-  template <typename PutText>
+  template <typename Texts>
   void WriteSteps(LineWriter& line, const ForumRecord& record, std::uint64_t number,
-                  PutText put_text) const;
+                  const Texts& texts) const;
 
   Format format_;
   CodePage page_;

@@ -34,8 +34,9 @@ struct RecordStyle {
 std::string_view EnumeratedName(record_layout::FieldKind kind, std::uint8_t code);
 
 // Every column but a text's characters and Raw fits in this: its key and
-// punctuation, a flag, a count or an enumerated object.
-inline constexpr std::size_t kMaxColumnFrame = 64;
+// punctuation, a flag, a count or an enumerated object, and the fixed step
+// a text may be written in.
+inline constexpr std::size_t kMaxColumnFrame = 96;
 // A line's own frame: an SQL statement's start with the longest table name,
 // the closing brace or parenthesis, the line end.
 inline constexpr std::size_t kMaxRecordFrame = 128;

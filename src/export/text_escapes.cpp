@@ -344,6 +344,89 @@ char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialec
   return p;
 }
 
+namespace {
+
+// Byte i of the word at kValidBytes + 64 - size + 8 * k is 0xFF where
+// 8 * k + i < size: the bytes of a step that belong to its text.
+constexpr auto kValidBytes = [] {
+  std::array<unsigned char, 128> made{};
+  for (std::size_t i = 0; i < 64; ++i) made[i] = 0xFF;
+  return made;
+}();
+
+template <std::size_t N>
+struct StepWords {
+  static_assert(N % 8 == 0 && N <= 64);
+  std::array<std::uint64_t, N / 8> words;
+  std::array<std::uint64_t, N / 8> valid;
+
+  StepWords(const unsigned char* text, std::size_t size) {
+    const unsigned char* const mask = kValidBytes.data() + 64 - std::min(size, N);
+    for (std::size_t k = 0; k < N / 8; ++k) {
+      words[k] = Load<8>(text + 8 * k);
+      valid[k] = Load<8>(mask + 8 * k);
+    }
+  }
+  void Store(char* p) const { std::memcpy(p, words.data(), N); }
+};
+
+bool IsFormulaStart(unsigned char c) {
+  return (c == '=') | (c == '+') | (c == '-') | (c == '@') | (c == '\t') | (c == '\r');
+}
+
+}  // namespace
+
+template <std::size_t N>
+char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page) {
+  const StepWords<N> step(text, size);
+  std::uint64_t marked = 0;
+  for (std::size_t k = 0; k < N / 8; ++k) marked |= JsonSpecials(step.words[k]) & step.valid[k];
+  if (size > N || marked != 0) {
+    return PutJsonChars(p, {reinterpret_cast<const char*>(text), size}, page);
+  }
+  step.Store(p);
+  return p + size;
+}
+
+template <std::size_t N>
+char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
+                 const CsvDialect& dialect) {
+  const StepWords<N> step(text, size);
+  const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
+  // The step takes only texts without 8-bit bytes, quotes and control
+  // bytes: of what forces quotes, that leaves the delimiter.
+  std::uint64_t others = 0;
+  std::uint64_t delimiters = 0;
+  for (std::size_t k = 0; k < N / 8; ++k) {
+    const std::uint64_t w = step.words[k];
+    const std::uint64_t low7 = w & kLows;
+    others |= (w | ~(NotBelow(low7, 0x20) & NotEqual(low7, '"'))) & step.valid[k];
+    delimiters |= ~NotEqual(low7, delimiter & 0x7F) & step.valid[k];
+  }
+  if (size > N || (others & kHighs) != 0 || delimiter >= 0x80) {
+    return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
+  }
+  // Quotes and guard are written and kept or not, with no branch.
+  const bool guard = dialect.guard_formulas & (size > 0) &
+                     IsFormulaStart(static_cast<unsigned char>(step.words[0]));
+  const bool quoted = ((delimiters & kHighs) != 0) | (guard & (dialect.delimiter == '\''));
+  *p = '"';
+  p += quoted;
+  *p = '\'';
+  p += guard;
+  step.Store(p);
+  p += size;
+  *p = '"';
+  return p + quoted;
+}
+
+template char* PutJsonStep<32>(char*, const unsigned char*, std::size_t, CodePage);
+template char* PutJsonStep<64>(char*, const unsigned char*, std::size_t, CodePage);
+template char* PutCsvStep<32>(char*, const unsigned char*, std::size_t, CodePage,
+                              const CsvDialect&);
+template char* PutCsvStep<64>(char*, const unsigned char*, std::size_t, CodePage,
+                              const CsvDialect&);
+
 char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul) {
   *p++ = '\'';
   std::uint64_t found = 0;

@@ -56,6 +56,18 @@ bool CsvNeedsGuard(std::string_view text, const CsvDialect& dialect);
 bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect);
 char* PutCsvChars(char* p, std::string_view piece, CodePage page);
 
+// A record's texts, in one fixed step of N bytes: the N bytes from the
+// text's start must be readable whatever its size, and N + kStepSpill bytes
+// writable from `p`. A text that fits the step and needs nothing but a copy
+// (and, in CSV, quotes or the guard) takes no branch on its bytes or its
+// length; any other is written as PutJsonChars and PutCsvField write it.
+inline constexpr std::size_t kStepSpill = 2;
+template <std::size_t N>
+char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page);
+template <std::size_t N>
+char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
+                 const CsvDialect& dialect);
+
 // SQL: a string literal in standard quoting, the quote doubled and nothing
 // else escaped. A NUL, which PostgreSQL's text cannot hold, is written as
 // U+2400 SYMBOL FOR NULL, a character no supported code page decodes to.
