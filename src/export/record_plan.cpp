@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "export/export_columns.h"
@@ -35,16 +34,51 @@ static_assert(31 <= Piece::kCapacity);
 static_assert(2 * Piece::kCapacity <= kMaxColumnFrame);
 static_assert(LongestFieldName() + 6 + 64 + kStepSpill <= kMaxColumnFrame);
 
-Piece MakePiece(std::string_view bytes) {
-  if (bytes.size() > Piece::kCapacity) {  // a field name or value text grew
+void Append(Piece& piece, std::string_view bytes) {
+  if (piece.size + bytes.size() > Piece::kCapacity) {  // a field name or value text grew
     static constexpr char kMessage[] = "RecordPlan: a fixed piece does not fit\n";
     std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
     std::abort();
   }
-  Piece piece;
-  std::memcpy(piece.chars.data(), bytes.data(), bytes.size());
-  piece.size = static_cast<std::uint8_t>(bytes.size());
-  return piece;
+  std::memcpy(piece.chars.data() + piece.size, bytes.data(), bytes.size());
+  piece.size = static_cast<std::uint8_t>(piece.size + bytes.size());
+}
+
+// Every code's piece of each enumerated kind, in JSON and in CSV, made
+// once: they depend on nothing an export chooses.
+struct EnumeratedPieces {
+  using CodePieces = std::array<Piece, 256>;
+  std::array<CodePieces, 3> json;
+  std::array<CodePieces, 3> csv;
+};
+
+std::size_t TableIndex(FieldKind kind) {
+  return kind == FieldKind::kPromptMode ? 0 : kind == FieldKind::kPassMode ? 1 : 2;
+}
+
+const EnumeratedPieces& EnumeratedPieceTables() {
+  static const EnumeratedPieces tables = [] {
+    EnumeratedPieces made;
+    for (const FieldKind kind :
+         {FieldKind::kPromptMode, FieldKind::kPassMode, FieldKind::kPurgeMode}) {
+      for (int c = 0; c < 256; ++c) {
+        const auto code = static_cast<std::uint8_t>(c);
+        const std::string_view name = EnumeratedName(kind, code);
+        char digits[4];
+        const std::string_view number(
+            digits, static_cast<std::size_t>(PutByteNumber(digits, code) - digits));
+        Piece& json = made.json[TableIndex(kind)][code];
+        Append(json, "{\"Code\":");
+        Append(json, number);
+        Append(json, ",\"Text\":\"");
+        Append(json, name);
+        Append(json, "\"}");
+        Append(made.csv[TableIndex(kind)][code], name);
+      }
+    }
+    return made;
+  }();
+  return tables;
 }
 
 // Moves N bytes whole and keeps the first `size`; the bound must hold all
@@ -86,6 +120,9 @@ struct JsonTexts {
       return PutJsonStep<N>(p, text, size, page);
     }
   }
+  void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t) const {
+    PutPiece(line, piece);
+  }
 };
 
 struct CsvTexts {
@@ -98,6 +135,12 @@ struct CsvTexts {
     } else {
       return PutCsvStep<N>(p, text, size, page, dialect);
     }
+  }
+  // The text, then the code in a column of its own.
+  void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t code) const {
+    PutPiece(line, piece);
+    line.Put(dialect.delimiter);
+    line.Advance(PutByteNumber(line.cursor(), code));
   }
 };
 
@@ -113,45 +156,23 @@ void PutRecordText(LineWriter& line, const Texts& texts, const unsigned char* by
   line.Advance(texts.template Put<N>(p, bytes + first, size));
 }
 
-std::size_t TableIndex(FieldKind kind) {
-  return kind == FieldKind::kPromptMode ? 0 : kind == FieldKind::kPassMode ? 1 : 2;
-}
-
 }  // namespace
 
 RecordPlan::RecordPlan(const RecordStyle& style, Format format)
     : format_(format), page_(style.page), csv_(style.csv), style_bound_(StyleBound(style)) {
   const bool json = format == Format::kJson;
-  // Where each enumerated kind's pieces are in enumerated_, once made.
-  std::array<std::size_t, 3> tables{};
-  tables.fill(SIZE_MAX);
-  const auto table_for = [&](FieldKind kind) {
-    std::size_t& index = tables[TableIndex(kind)];
-    if (index != SIZE_MAX) return index;
-    index = enumerated_.size();
-    CodePieces& pieces = enumerated_.emplace_back();
-    for (int c = 0; c < 256; ++c) {
-      const auto code = static_cast<std::uint8_t>(c);
-      const std::string digits = std::to_string(c);
-      const std::string_view name = EnumeratedName(kind, code);
-      pieces[code] =
-          MakePiece(json ? "{\"Code\":" + digits + ",\"Text\":\"" + std::string(name) + "\"}"
-                         : std::string(name) + style.csv.delimiter + digits);
-    }
-    return index;
-  };
-
   // JSON: the value before ends inside its quotes, which the next piece
   // closes.
   bool quote_open = false;
   for (const ColumnId id : style.columns.view()) {
     Step step;
-    std::string lead;
     if (json) {
-      lead = steps_.empty() ? "{" : quote_open ? "\"," : ",";
-      lead.append("\"").append(ColumnName(id)).append("\":");
-    } else if (!steps_.empty()) {
-      lead = style.csv.delimiter;
+      Append(step.lead, step_count_ == 0 ? "{" : quote_open ? "\"," : ",");
+      Append(step.lead, "\"");
+      Append(step.lead, ColumnName(id));
+      Append(step.lead, "\":");
+    } else if (step_count_ != 0) {
+      Append(step.lead, {&style.csv.delimiter, 1});
     }
     bool quoted = false;
     if (id == kRecordColumn) {
@@ -166,7 +187,7 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
         case FieldKind::kText:
           step.value = TextValue(field, json, Value::kText32, Value::kText64, Value::kText);
           quoted = json;
-          text_lengths_.push_back(step.offset);
+          text_lengths_[text_count_++] = step.offset;
           break;
         case FieldKind::kFlag:
           step.value = Value::kFlag;
@@ -176,23 +197,24 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
           break;
         case FieldKind::kPromptMode:
         case FieldKind::kPassMode:
-        case FieldKind::kPurgeMode:
+        case FieldKind::kPurgeMode: {
+          const EnumeratedPieces& tables = EnumeratedPieceTables();
           step.value = Value::kEnumerated;
-          step.table = static_cast<std::uint8_t>(table_for(field.kind));
+          step.codes = &(json ? tables.json : tables.csv)[TableIndex(field.kind)];
           break;
+        }
       }
     }
-    if (quoted) lead += '"';
-    step.lead = MakePiece(lead);
+    if (quoted) Append(step.lead, "\"");
     quote_open = quoted;
-    steps_.push_back(step);
+    steps_[step_count_++] = step;
   }
-  if (json) tail_ = MakePiece(steps_.empty() ? "{}" : quote_open ? "\"}" : "}");
+  if (json) Append(tail_, step_count_ == 0 ? "{}" : quote_open ? "\"}" : "}");
 }
 
 std::size_t RecordPlan::Bound(const ForumRecord& record) const {
   std::size_t characters = 0;
-  for (const std::uint16_t at : text_lengths_) characters += record.bytes()[at];
+  for (std::size_t i = 0; i < text_count_; ++i) characters += record.bytes()[text_lengths_[i]];
   return style_bound_ + kMaxTextBytesPerChar * characters;
 }
 
@@ -201,7 +223,8 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
                             const Texts& texts) const {
   static constexpr char kFlagTexts[2][8] = {"false", "true"};
   const unsigned char* const bytes = record.bytes().data();
-  for (const Step& step : steps_) {
+  for (std::size_t i = 0; i < step_count_; ++i) {
+    const Step& step = steps_[i];
     PutPiece(line, step.lead);
     const std::uint8_t byte = bytes[step.offset];
     switch (step.value) {
@@ -227,7 +250,7 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
         line.Advance(PutByteNumber(line.cursor(), byte));
         break;
       case Value::kEnumerated:
-        PutPiece(line, enumerated_[step.table][byte]);
+        texts.PutEnumerated(line, (*step.codes)[byte], byte);
         break;
     }
   }

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "export/export_columns.h"
 #include "export/record_writers.h"
 #include "forumfile/forum_record.h"
 #include "platform/output.h"
@@ -53,15 +53,15 @@ class RecordPlan {
     kCount,
     kEnumerated
   };
+  // Every code's piece of one enumerated field: in JSON its whole
+  // {"Code":..,"Text":..} object, in CSV its text.
+  using CodePieces = std::array<Piece, 256>;
   struct Step {
     Piece lead;  // written before the value
     Value value = Value::kNumber;
-    std::uint8_t table = 0;    // kEnumerated: its texts in enumerated_
-    std::uint16_t offset = 0;  // the field's byte: a text's is its length
+    std::uint16_t offset = 0;           // the field's byte: a text's is its length
+    const CodePieces* codes = nullptr;  // kEnumerated
   };
-  // Every code's piece of one enumerated field: JSON's {"Code":..,"Text":..}
-  // object, CSV's text, delimiter and code.
-  using CodePieces = std::array<Piece, 256>;
 
   template <typename Texts>
   void WriteSteps(LineWriter& line, const ForumRecord& record, std::uint64_t number,
@@ -70,10 +70,12 @@ class RecordPlan {
   Format format_;
   CodePage page_;
   CsvDialect csv_;
-  std::vector<Step> steps_;
+  std::array<Step, kColumnCount> steps_{};
+  std::size_t step_count_ = 0;
   Piece tail_;  // JSON: after the last value
-  std::vector<CodePieces> enumerated_;
-  std::vector<std::uint16_t> text_lengths_;  // where each chosen text keeps its length
+  std::array<std::uint16_t, kFieldCount>
+      text_lengths_{};  // where each chosen text keeps its length
+  std::size_t text_count_ = 0;
   std::size_t style_bound_;
 };
 
