@@ -354,21 +354,13 @@ constexpr auto kValidBytes = [] {
   return made;
 }();
 
+// Where the bytes of a step are its text's: 0xFF for each of the first
+// `size`, 0 after.
 template <std::size_t N>
-struct StepWords {
-  static_assert(N % 8 == 0 && N <= 64);
-  std::array<std::uint64_t, N / 8> words;
-  std::array<std::uint64_t, N / 8> valid;
-
-  StepWords(const unsigned char* text, std::size_t size) {
-    const unsigned char* const mask = kValidBytes.data() + 64 - std::min(size, N);
-    for (std::size_t k = 0; k < N / 8; ++k) {
-      words[k] = Load<8>(text + 8 * k);
-      valid[k] = Load<8>(mask + 8 * k);
-    }
-  }
-  void Store(char* p) const { std::memcpy(p, words.data(), N); }
-};
+const unsigned char* ValidBytes(std::size_t size) {
+  static_assert(N <= 64);
+  return kValidBytes.data() + 64 - std::min(size, N);
+}
 
 bool IsFormulaStart(unsigned char c) {
   return (c == '=') | (c == '+') | (c == '-') | (c == '@') | (c == '\t') | (c == '\r');
@@ -376,45 +368,52 @@ bool IsFormulaStart(unsigned char c) {
 
 }  // namespace
 
+// The step's tests are plain loops over a fixed count of bytes with no
+// branch, which compilers turn into vector compares where the host has them.
 template <std::size_t N>
 char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page) {
-  const StepWords<N> step(text, size);
-  std::uint64_t marked = 0;
-  for (std::size_t k = 0; k < N / 8; ++k) marked |= JsonSpecials(step.words[k]) & step.valid[k];
+  const unsigned char* const valid = ValidBytes<N>(size);
+  // In bytes, not wider numbers, so that a vector holds as many as it can;
+  // a byte outside 0x20 to 0x7F wraps to 0x60 or more.
+  std::uint8_t marked = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint8_t c = text[i];
+    const bool special = static_cast<std::uint8_t>(c - 0x20) >= 0x60 || c == '"' || c == '\\';
+    marked |= static_cast<std::uint8_t>(special) & valid[i];
+  }
   if (size > N || marked != 0) {
     return PutJsonChars(p, {reinterpret_cast<const char*>(text), size}, page);
   }
-  step.Store(p);
+  std::memcpy(p, text, N);
   return p + size;
 }
 
 template <std::size_t N>
 char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
                  const CsvDialect& dialect) {
-  const StepWords<N> step(text, size);
+  const unsigned char* const valid = ValidBytes<N>(size);
   const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
   // The step takes only texts without 8-bit bytes, quotes and control
   // bytes: of what forces quotes, that leaves the delimiter.
-  std::uint64_t others = 0;
-  std::uint64_t delimiters = 0;
-  for (std::size_t k = 0; k < N / 8; ++k) {
-    const std::uint64_t w = step.words[k];
-    const std::uint64_t low7 = w & kLows;
-    others |= (w | ~(NotBelow(low7, 0x20) & NotEqual(low7, '"'))) & step.valid[k];
-    delimiters |= ~NotEqual(low7, delimiter & 0x7F) & step.valid[k];
+  std::uint8_t others = 0;
+  std::uint8_t delimiters = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint8_t c = text[i];
+    const bool other = static_cast<std::uint8_t>(c - 0x20) >= 0x60 || c == '"';
+    others |= static_cast<std::uint8_t>(other) & valid[i];
+    delimiters |= static_cast<std::uint8_t>(c == delimiter) & valid[i];
   }
-  if (size > N || (others & kHighs) != 0 || delimiter >= 0x80) {
+  if (size > N || others != 0 || delimiter >= 0x80) {
     return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
   }
   // Quotes and guard are written and kept or not, with no branch.
-  const bool guard = dialect.guard_formulas & (size > 0) &
-                     IsFormulaStart(static_cast<unsigned char>(step.words[0]));
-  const bool quoted = ((delimiters & kHighs) != 0) | (guard & (dialect.delimiter == '\''));
+  const bool guard = dialect.guard_formulas & (size > 0) & IsFormulaStart(text[0]);
+  const bool quoted = (delimiters != 0) | (guard & (dialect.delimiter == '\''));
   *p = '"';
   p += quoted;
   *p = '\'';
   p += guard;
-  step.Store(p);
+  std::memcpy(p, text, N);
   p += size;
   *p = '"';
   return p + quoted;
