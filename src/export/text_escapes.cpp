@@ -407,7 +407,7 @@ char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage 
     return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
   }
   // Quotes and guard are written and kept or not, with no branch.
-  const bool guard = dialect.guard_formulas & (size > 0) & IsFormulaStart(text[0]);
+  const bool guard = dialect.guard_formulas && size > 0 && IsFormulaStart(text[0]);
   const bool quoted = (delimiters != 0) | (guard & (dialect.delimiter == '\''));
   *p = '"';
   p += quoted;
