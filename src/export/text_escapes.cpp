@@ -395,20 +395,22 @@ char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage 
   const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
   // The step takes only texts without 8-bit bytes, quotes and control
   // bytes: of what forces quotes, that leaves the delimiter.
-  std::uint8_t others = 0;
-  std::uint8_t delimiters = 0;
+  // Both findings in one byte, so that one reduction gathers them.
+  constexpr std::uint8_t kOther = 1;
+  constexpr std::uint8_t kDelimiter = 2;
+  std::uint8_t found = 0;
   for (std::size_t i = 0; i < N; ++i) {
     const std::uint8_t c = text[i];
     const bool other = static_cast<std::uint8_t>(c - 0x20) >= 0x60 || c == '"';
-    others |= static_cast<std::uint8_t>(other) & valid[i];
-    delimiters |= static_cast<std::uint8_t>(c == delimiter) & valid[i];
+    found |= static_cast<std::uint8_t>((other ? kOther : 0) | (c == delimiter ? kDelimiter : 0)) &
+             valid[i];
   }
-  if (size > N || others != 0 || delimiter >= 0x80) {
+  if (size > N || (found & kOther) != 0 || delimiter >= 0x80) {
     return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
   }
   // Quotes and guard are written and kept or not, with no branch.
   const bool guard = dialect.guard_formulas && size > 0 && IsFormulaStart(text[0]);
-  const bool quoted = (delimiters != 0) | (guard & (dialect.delimiter == '\''));
+  const bool quoted = ((found & kDelimiter) != 0) | (guard & (dialect.delimiter == '\''));
   *p = '"';
   p += quoted;
   *p = '\'';
