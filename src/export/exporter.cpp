@@ -7,6 +7,7 @@
 
 #include "export/export_options.h"
 #include "export/field_table.h"
+#include "export/record_plan.h"
 #include "export/record_writers.h"
 #include "export/sql_writer.h"
 #include "fileinfo/error_text.h"
@@ -166,7 +167,11 @@ std::string LeftOverReason(std::int64_t size) {
 class Document {
  public:
   Document(Output& out, const ExportOptions& options, const RecordStyle& style)
-      : out_(out), options_(options), style_(style) {}
+      : out_(out),
+        options_(options),
+        style_(style),
+        plan_(style, options.format == ExportFormat::kCsv ? RecordPlan::Format::kCsv
+                                                          : RecordPlan::Format::kJson) {}
 
   void Open() {
     switch (options_.format) {
@@ -188,14 +193,14 @@ class Document {
   void Add(const ForumRecord& record, std::uint64_t number) {
     switch (options_.format) {
       case ExportFormat::kCsv:
-        WriteCsvRecord(out_, record, number, style_);
+        plan_.Write(out_, record, number);
         break;
       case ExportFormat::kJson:
         out_.Write(records_ == 0 ? "\n" : ",\n");
-        WriteJsonRecord(out_, record, number, style_);
+        plan_.Write(out_, record, number);
         break;
       case ExportFormat::kJsonLines:
-        WriteJsonRecord(out_, record, number, style_);
+        plan_.Write(out_, record, number);
         out_.EndLine();
         break;
       case ExportFormat::kSql:
@@ -230,6 +235,7 @@ class Document {
   Output& out_;
   const ExportOptions& options_;
   const RecordStyle& style_;
+  const RecordPlan plan_;  // JSON and CSV records
   std::uint64_t records_ = 0;
   std::uint64_t records_with_nul_ = 0;
 };

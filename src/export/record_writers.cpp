@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "export/record_plan.h"
 #include "forumfile/value_texts.h"
 #include "platform/line_writer.h"
 
@@ -13,114 +14,12 @@ namespace {
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
-// Every column but a text's characters and Raw fits in this: its key and
-// punctuation, a flag, a count or an enumerated object.
-constexpr std::size_t kMaxColumnFrame = 64;
-// A line's own frame: an SQL statement's start with the longest table name,
-// the closing brace or parenthesis, the line end.
-constexpr std::size_t kMaxRecordFrame = 128;
-constexpr std::size_t kMaxTextBytesPerChar = std::max(kMaxJsonBytesPerChar, kMaxSqlBytesPerChar);
 static_assert(kMaxTextBytesPerChar >= kMaxCsvBytesPerChar &&
               kMaxTextBytesPerChar >= kMaxSqlBytesPerChar);
 constexpr std::size_t kRawBytes = 2 * kRecordSize;
 static_assert(kMaxRecordFrame + kColumnCount * kMaxColumnFrame + kRawBytes +
                   kFieldCount * kMaxTextBytesPerChar * 255 <=
               LineWriter::kMaxBound);
-
-std::string_view RecordBytesView(const ForumRecord& record) {
-  return {reinterpret_cast<const char*>(record.bytes().data()), kRecordSize};
-}
-
-// "Name": for every column, made once.
-const std::array<std::string, kColumnCount>& JsonKeys() {
-  static const std::array<std::string, kColumnCount> keys = [] {
-    std::array<std::string, kColumnCount> made;
-    for (std::size_t id = 0; id < kColumnCount; ++id) {
-      made[id].append("\"").append(ColumnName(static_cast<ColumnId>(id))).append("\":");
-    }
-    return made;
-  }();
-  return keys;
-}
-
-void PutJsonValue(LineWriter& line, const ForumRecord& record, std::uint64_t number, ColumnId id,
-                  CodePage page) {
-  if (id == kRecordColumn) {
-    line.PutInt(static_cast<std::int64_t>(number), 0);
-    return;
-  }
-  if (id == kRawColumn) {
-    line.Put('"');
-    line.Advance(PutHex(line.cursor(), RecordBytesView(record)));
-    line.Put('"');
-    return;
-  }
-  const FieldDescription& field = ColumnField(id);
-  const std::uint8_t byte = record.bytes()[field.place.offset];
-  switch (field.kind) {
-    case FieldKind::kText:
-      line.Put('"');
-      line.Advance(PutJsonChars(line.cursor(), RecordText(record.bytes(), field.place), page));
-      line.Put('"');
-      return;
-    case FieldKind::kFlag:
-      if (byte != 0) {
-        line.Put("true");
-      } else {
-        line.Put("false");
-      }
-      return;
-    case FieldKind::kCount:
-      line.Advance(PutByteNumber(line.cursor(), byte));
-      return;
-    case FieldKind::kPromptMode:
-    case FieldKind::kPassMode:
-    case FieldKind::kPurgeMode:
-      line.Put("{\"Code\":");
-      line.Advance(PutByteNumber(line.cursor(), byte));
-      line.Put(",\"Text\":\"");
-      line.Put(EnumeratedName(field.kind, byte));  // ASCII
-      line.Put("\"}");
-      return;
-  }
-}
-
-void PutCsvValue(LineWriter& line, const ForumRecord& record, std::uint64_t number, ColumnId id,
-                 const RecordStyle& style) {
-  if (id == kRecordColumn) {
-    line.PutInt(static_cast<std::int64_t>(number), 0);
-    return;
-  }
-  if (id == kRawColumn) {
-    line.Advance(PutHex(line.cursor(), RecordBytesView(record)));
-    return;
-  }
-  const FieldDescription& field = ColumnField(id);
-  const std::uint8_t byte = record.bytes()[field.place.offset];
-  switch (field.kind) {
-    case FieldKind::kText:
-      line.Advance(PutCsvField(line.cursor(), RecordText(record.bytes(), field.place), style.page,
-                               style.csv));
-      return;
-    case FieldKind::kFlag:
-      if (byte != 0) {
-        line.Put("true");
-      } else {
-        line.Put("false");
-      }
-      return;
-    case FieldKind::kCount:
-      line.Advance(PutByteNumber(line.cursor(), byte));
-      return;
-    case FieldKind::kPromptMode:
-    case FieldKind::kPassMode:
-    case FieldKind::kPurgeMode:
-      line.Put(EnumeratedName(field.kind, byte));
-      line.Put(style.csv.delimiter);
-      line.Advance(PutByteNumber(line.cursor(), byte));
-      return;
-  }
-}
 
 bool IsEnumerated(FieldKind kind) {
   return kind == FieldKind::kPromptMode || kind == FieldKind::kPassMode ||
@@ -184,6 +83,11 @@ std::string_view EnumeratedName(FieldKind kind, std::uint8_t code) {
   }
 }
 
+std::size_t StyleBound(const RecordStyle& style) {
+  return kMaxRecordFrame + style.columns.count * kMaxColumnFrame +
+         (style.columns.Has(kRawColumn) ? kRawBytes : 0);
+}
+
 std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style) {
   // Where each column's text keeps its length byte; 0 for other columns. A
   // stored length is never less than the text RecordText gives for it.
@@ -197,13 +101,10 @@ std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style) {
     return at;
   }();
   std::size_t characters = 0;
-  bool raw = false;
   for (const ColumnId id : style.columns.view()) {
     if (kLengthAt[id] != 0) characters += record.bytes()[kLengthAt[id]];
-    raw |= id == kRawColumn;
   }
-  return kMaxRecordFrame + style.columns.count * kMaxColumnFrame + (raw ? kRawBytes : 0) +
-         kMaxTextBytesPerChar * characters;
+  return StyleBound(style) + kMaxTextBytesPerChar * characters;
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
@@ -215,19 +116,7 @@ void WriteJsonString(Output& out, std::string_view text, CodePage page) {
 
 void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                      const RecordStyle& style) {
-  // Built in place, field names and all: a record is some hundred pieces.
-  const auto& keys = JsonKeys();
-  LineWriter line(out, RecordBound(record, style));
-  char separator = '{';
-  for (const ColumnId id : style.columns.view()) {
-    line.Put(separator);
-    separator = ',';
-    line.Put(keys[id]);
-    PutJsonValue(line, record, number, id, style.page);
-  }
-  if (style.columns.count == 0) line.Put('{');
-  line.Put('}');
-  line.Commit();
+  RecordPlan(style, RecordPlan::Format::kJson).Write(out, record, number);
 }
 
 void WriteCsvHeader(Output& out, const RecordStyle& style) {
@@ -256,18 +145,7 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvD
 
 void WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                     const RecordStyle& style) {
-  LineWriter line(out, RecordBound(record, style));
-  const char* const start = line.cursor();
-  bool first = true;
-  for (const ColumnId id : style.columns.view()) {
-    if (!first) line.Put(style.csv.delimiter);
-    first = false;
-    PutCsvValue(line, record, number, id, style);
-  }
-  // A row of one empty text would be a blank line, which readers skip.
-  if (line.cursor() == start) line.Put("\"\"");
-  line.EndLine();
-  line.Commit();
+  RecordPlan(style, RecordPlan::Format::kCsv).Write(out, record, number);
 }
 
 }  // namespace vintrell

@@ -144,10 +144,10 @@ RecordStyle StyleOf(std::initializer_list<ColumnId> columns, char delimiter = ',
 constexpr ColumnId kForumNameColumn = 1;
 constexpr ColumnId kGoWordColumn = 2;
 
-std::string JsonOf(const RecordBytes& record) {
+std::string JsonOf(const RecordBytes& record, const RecordStyle& style = RecordStyle{}) {
   StringSink sink;
   Output out(sink, ExitWithCode, "\n");
-  WriteJsonRecord(out, ForumRecord(record), 1, RecordStyle{});
+  WriteJsonRecord(out, ForumRecord(record), 1, style);
   out.Finish();
   return sink.text;
 }
@@ -282,6 +282,53 @@ TEST(RecordWritersTest, EveryDelimiterAndTheGuardParseBack) {
               !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
           ASSERT_EQ(value, (dialect.guard && formula ? "'" : "") + Decoded(text)) << where;
         }
+      }
+    }
+  }
+}
+
+TEST(RecordWritersTest, AStoredLengthPastItsFieldReadsOnToTheRecordsEnd) {
+  // Texts are written in fixed steps where their field leaves room; each
+  // length either side of a step, of the field and of the record's end
+  // must still give exactly the bytes the length byte covers.
+  const std::size_t lengths[] = {0, 1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 255};
+  const unsigned char last_bytes[] = {'x', ',', '"', '\\', 0x01, 0xE9};
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const record_layout::FieldDescription& field = record_layout::kFields[i];
+    if (field.kind != record_layout::FieldKind::kText) continue;
+    const RecordStyle style = StyleOf({static_cast<ColumnId>(i + 1)});
+    std::vector<std::size_t> sizes(std::begin(lengths), std::end(lengths));
+    sizes.push_back(field.place.size - 1);
+    sizes.push_back(field.place.size);
+    for (const std::size_t size : sizes) {
+      for (const unsigned char last : last_bytes) {
+        RecordBytes record{};
+        for (std::size_t at = 0; at < record.size(); ++at) {
+          record[at] = static_cast<unsigned char>('a' + at % 26);
+        }
+        record[field.place.offset] = static_cast<unsigned char>(size);
+        const std::string_view text = RecordText(record, field.place);
+        if (!text.empty()) record[field.place.offset + text.size()] = last;
+        const std::string expected = Decoded(RecordText(record, field.place));
+        const std::string where = std::string(field.name) + " length " + std::to_string(size) +
+                                  " last byte " + std::to_string(int{last});
+
+        const std::string json = JsonOf(record, style);
+        const std::string key = "{\"" + std::string(field.name) + "\":";
+        ASSERT_EQ(json.substr(0, key.size()), key) << where;
+        std::string from_json;
+        const std::size_t taken =
+            ParseJsonString(std::string_view(json).substr(key.size()), from_json);
+        ASSERT_GT(taken, 0u) << where;
+        EXPECT_EQ(json.substr(key.size() + taken), "}") << where;
+        EXPECT_EQ(from_json, expected) << where;
+
+        const std::string csv = CsvOf(record, style);
+        std::string from_csv;
+        const std::size_t took = ParseCsvField(csv, from_csv);
+        ASSERT_GT(took, 0u) << where;  // an empty text is "" alone on its row
+        EXPECT_EQ(csv.substr(took), "\r\n") << where;
+        EXPECT_EQ(from_csv, expected) << where;
       }
     }
   }

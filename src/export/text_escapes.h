@@ -1,9 +1,9 @@
 // How the bytes of a record's text become the characters of a JSON string,
 // a CSV field or an SQL string literal, in UTF-8.
 //
-// Each byte is classified by a table; a text whose bytes all need nothing
-// (the usual case) is copied whole, and any other is copied in plain runs
-// between the bytes that do.
+// Texts are scanned eight bytes at a time, with tests exact for each byte:
+// a word whose bytes all need nothing (the usual case) is copied whole, and
+// any other up to its first byte that does.
 #ifndef VINTRELL_EXPORT_TEXT_ESCAPES_H_
 #define VINTRELL_EXPORT_TEXT_ESCAPES_H_
 
@@ -56,6 +56,18 @@ bool CsvNeedsGuard(std::string_view text, const CsvDialect& dialect);
 bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect);
 char* PutCsvChars(char* p, std::string_view piece, CodePage page);
 
+// A record's texts, in one fixed step of N bytes: the N bytes from the
+// text's start must be readable whatever its size, and N + kStepSpill bytes
+// writable from `p`. A text that fits the step and needs nothing but a copy
+// (and, in CSV, quotes or the guard) takes no branch on its bytes or its
+// length; any other is written as PutJsonChars and PutCsvField write it.
+inline constexpr std::size_t kStepSpill = 2;
+template <std::size_t N>
+char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page);
+template <std::size_t N>
+char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
+                 const CsvDialect& dialect);
+
 // SQL: a string literal in standard quoting, the quote doubled and nothing
 // else escaped. A NUL, which PostgreSQL's text cannot hold, is written as
 // U+2400 SYMBOL FOR NULL, a character no supported code page decodes to.
@@ -72,6 +84,9 @@ char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replace
 // Writes `byte` in decimal, 1 to 3 digits. REQUIRES: room for 4 bytes (one
 // fixed move writes them all).
 char* PutByteNumber(char* p, std::uint8_t byte);
+
+// Writes `number` in decimal.
+char* PutNumber(char* p, std::uint64_t number);
 
 // Writes the lower-case hex digits of `bytes`, two a byte.
 char* PutHex(char* p, std::string_view bytes);

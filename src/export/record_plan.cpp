@@ -1,0 +1,274 @@
+#include "export/record_plan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "export/export_columns.h"
+#include "export/text_escapes.h"
+#include "platform/line_writer.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+using Piece = RecordPlan::Piece;
+
+constexpr std::size_t LongestFieldName() {
+  std::size_t longest = 0;
+  for (const FieldDescription& field : record_layout::kFields) {
+    longest = std::max(longest, field.name.size());
+  }
+  return longest;
+}
+// A JSON lead is the quote closing a text, a comma, the quoted key, a colon
+// and the quote opening a text; an enumerated object's piece is at most
+// {"Code":255,"Text":"<9 letters>"}.
+static_assert(LongestFieldName() + 6 <= Piece::kCapacity);
+static_assert(31 <= Piece::kCapacity);
+// A column moves a lead, then at most a whole piece or a text's step,
+// within its frame.
+static_assert(2 * Piece::kCapacity <= kMaxColumnFrame);
+static_assert(LongestFieldName() + 6 + 64 + kStepSpill <= kMaxColumnFrame);
+
+void Append(Piece& piece, std::string_view bytes) {
+  if (piece.size + bytes.size() > Piece::kCapacity) {  // a field name or value text grew
+    static constexpr char kMessage[] = "RecordPlan: a fixed piece does not fit\n";
+    std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
+    std::abort();
+  }
+  std::memcpy(piece.chars.data() + piece.size, bytes.data(), bytes.size());
+  piece.size = static_cast<std::uint8_t>(piece.size + bytes.size());
+}
+
+// Every code's piece of each enumerated kind, in JSON and in CSV, made
+// once: they depend on nothing an export chooses.
+struct EnumeratedPieces {
+  using CodePieces = std::array<Piece, 256>;
+  std::array<CodePieces, 3> json;
+  std::array<CodePieces, 3> csv;
+};
+
+std::size_t TableIndex(FieldKind kind) {
+  return kind == FieldKind::kPromptMode ? 0 : kind == FieldKind::kPassMode ? 1 : 2;
+}
+
+const EnumeratedPieces& EnumeratedPieceTables() {
+  static const EnumeratedPieces tables = [] {
+    EnumeratedPieces made;
+    for (const FieldKind kind :
+         {FieldKind::kPromptMode, FieldKind::kPassMode, FieldKind::kPurgeMode}) {
+      for (int c = 0; c < 256; ++c) {
+        const auto code = static_cast<std::uint8_t>(c);
+        const std::string_view name = EnumeratedName(kind, code);
+        char digits[4];
+        const std::string_view number(
+            digits, static_cast<std::size_t>(PutByteNumber(digits, code) - digits));
+        Piece& json = made.json[TableIndex(kind)][code];
+        Append(json, "{\"Code\":");
+        Append(json, number);
+        Append(json, ",\"Text\":\"");
+        Append(json, name);
+        Append(json, "\"}");
+        Append(made.csv[TableIndex(kind)][code], name);
+      }
+    }
+    return made;
+  }();
+  return tables;
+}
+
+// Moves N bytes whole and keeps the first `size`; the bound must hold all
+// N, and the writer's checks see that it does.
+template <std::size_t N>
+void PutFixed(LineWriter& line, const char* bytes, std::size_t size) {
+  char* const p = line.cursor();
+  std::memcpy(p, bytes, N);
+  line.Advance(p + N);
+  line.Advance(p + size);
+}
+
+void PutPiece(LineWriter& line, const Piece& piece) {
+  PutFixed<Piece::kCapacity>(line, piece.chars.data(), piece.size);
+}
+
+// The step a text of this field is written in: 32 bytes for a short field,
+// else 64 (longer texts leave it), if it can be read within the record.
+// The fields longer than 64 are DOS paths, whose backslashes JSON always
+// escapes: there the step would only add a scan.
+template <typename Value>
+Value TextValue(const FieldDescription& field, bool json, Value in32, Value in64, Value general) {
+  const std::size_t first = field.place.offset + 1;
+  const std::size_t capacity = field.place.size - 1;
+  if (capacity <= 32 && first + 32 <= kRecordSize) return in32;
+  if ((capacity <= 64 || !json) && first + 64 <= kRecordSize) return in64;
+  return general;
+}
+
+// A record's texts as JSON string characters and as CSV fields; N is the
+// step, 0 for none.
+struct JsonTexts {
+  CodePage page;
+  template <std::size_t N>
+  char* Put(char* p, const unsigned char* text, std::size_t size) const {
+    if constexpr (N == 0) {
+      return PutJsonChars(p, {reinterpret_cast<const char*>(text), size}, page);
+    } else {
+      return PutJsonStep<N>(p, text, size, page);
+    }
+  }
+  void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t) const {
+    PutPiece(line, piece);
+  }
+};
+
+struct CsvTexts {
+  CodePage page;
+  const CsvDialect& dialect;
+  template <std::size_t N>
+  char* Put(char* p, const unsigned char* text, std::size_t size) const {
+    if constexpr (N == 0) {
+      return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
+    } else {
+      return PutCsvStep<N>(p, text, size, page, dialect);
+    }
+  }
+  // The text, then the code in a column of its own.
+  void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t code) const {
+    PutPiece(line, piece);
+    line.Put(dialect.delimiter);
+    line.Advance(PutByteNumber(line.cursor(), code));
+  }
+};
+
+// Writes a text of the record: its length byte at `at`.
+template <std::size_t N, typename Texts>
+void PutRecordText(LineWriter& line, const Texts& texts, const unsigned char* bytes,
+                   std::size_t at) {
+  // As RecordText: a length past the record's end stops at it.
+  const std::size_t first = at + 1;
+  const std::size_t size = std::min<std::size_t>(bytes[at], kRecordSize - first);
+  char* const p = line.cursor();
+  if constexpr (N != 0) line.Advance(p + N + kStepSpill);  // the bound holds the step
+  line.Advance(texts.template Put<N>(p, bytes + first, size));
+}
+
+}  // namespace
+
+RecordPlan::RecordPlan(const RecordStyle& style, Format format)
+    : format_(format), page_(style.page), csv_(style.csv), style_bound_(StyleBound(style)) {
+  const bool json = format == Format::kJson;
+  // JSON: the value before ends inside its quotes, which the next piece
+  // closes.
+  bool quote_open = false;
+  for (const ColumnId id : style.columns.view()) {
+    Step step;
+    if (json) {
+      Append(step.lead, step_count_ == 0 ? "{" : quote_open ? "\"," : ",");
+      Append(step.lead, "\"");
+      Append(step.lead, ColumnName(id));
+      Append(step.lead, "\":");
+    } else if (step_count_ != 0) {
+      Append(step.lead, {&style.csv.delimiter, 1});
+    }
+    bool quoted = false;
+    if (id == kRecordColumn) {
+      step.value = Value::kNumber;
+    } else if (id == kRawColumn) {
+      step.value = Value::kRaw;
+      quoted = json;
+    } else {
+      const FieldDescription& field = ColumnField(id);
+      step.offset = static_cast<std::uint16_t>(field.place.offset);
+      switch (field.kind) {
+        case FieldKind::kText:
+          step.value = TextValue(field, json, Value::kText32, Value::kText64, Value::kText);
+          quoted = json;
+          text_lengths_[text_count_++] = step.offset;
+          break;
+        case FieldKind::kFlag:
+          step.value = Value::kFlag;
+          break;
+        case FieldKind::kCount:
+          step.value = Value::kCount;
+          break;
+        case FieldKind::kPromptMode:
+        case FieldKind::kPassMode:
+        case FieldKind::kPurgeMode: {
+          const EnumeratedPieces& tables = EnumeratedPieceTables();
+          step.value = Value::kEnumerated;
+          step.codes = &(json ? tables.json : tables.csv)[TableIndex(field.kind)];
+          break;
+        }
+      }
+    }
+    if (quoted) Append(step.lead, "\"");
+    quote_open = quoted;
+    steps_[step_count_++] = step;
+  }
+  if (json) Append(tail_, step_count_ == 0 ? "{}" : quote_open ? "\"}" : "}");
+}
+
+std::size_t RecordPlan::Bound(const ForumRecord& record) const {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text_count_; ++i) characters += record.bytes()[text_lengths_[i]];
+  return style_bound_ + kMaxTextBytesPerChar * characters;
+}
+
+template <typename Texts>
+void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::uint64_t number,
+                            const Texts& texts) const {
+  static constexpr char kFlagTexts[2][8] = {"false", "true"};
+  const unsigned char* const bytes = record.bytes().data();
+  for (std::size_t i = 0; i < step_count_; ++i) {
+    const Step& step = steps_[i];
+    PutPiece(line, step.lead);
+    const std::uint8_t byte = bytes[step.offset];
+    switch (step.value) {
+      case Value::kNumber:
+        line.Advance(PutNumber(line.cursor(), number));
+        break;
+      case Value::kRaw:
+        line.Advance(PutHex(line.cursor(), {reinterpret_cast<const char*>(bytes), kRecordSize}));
+        break;
+      case Value::kText:
+        PutRecordText<0>(line, texts, bytes, step.offset);
+        break;
+      case Value::kText32:
+        PutRecordText<32>(line, texts, bytes, step.offset);
+        break;
+      case Value::kText64:
+        PutRecordText<64>(line, texts, bytes, step.offset);
+        break;
+      case Value::kFlag:
+        PutFixed<8>(line, kFlagTexts[byte != 0], byte != 0 ? 4 : 5);
+        break;
+      case Value::kCount:
+        line.Advance(PutByteNumber(line.cursor(), byte));
+        break;
+      case Value::kEnumerated:
+        texts.PutEnumerated(line, (*step.codes)[byte], byte);
+        break;
+    }
+  }
+}
+
+void RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t number) const {
+  LineWriter line(out, Bound(record));
+  if (format_ == Format::kJson) {
+    WriteSteps(line, record, number, JsonTexts{page_});
+    PutPiece(line, tail_);
+  } else {
+    const char* const start = line.cursor();
+    WriteSteps(line, record, number, CsvTexts{page_, csv_});
+    // A row of one empty text would be a blank line, which readers skip.
+    if (line.cursor() == start) line.Put("\"\"");
+    line.EndLine();
+  }
+  line.Commit();
+}
+
+}  // namespace vintrell
