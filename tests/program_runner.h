@@ -165,6 +165,17 @@ inline std::wstring QuotedArgument(const std::wstring& argument) {
 }
 
 // A fresh file for the child's output, inherited by it.
+// The command line that hands `program` exactly `arguments`.
+inline std::wstring CommandLineOf(const std::string& program,
+                                  const std::vector<std::string>& arguments) {
+  std::wstring command_line = QuotedArgument(WideOfUtf8(program));
+  for (const std::string& argument : arguments) {
+    command_line += L' ';
+    command_line += QuotedArgument(WideOfUtf8(argument));
+  }
+  return command_line;
+}
+
 inline HANDLE InheritedOutputFile(const std::wstring& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   return ::CreateFileW(path.c_str(), GENERIC_WRITE,
@@ -214,11 +225,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
                             OPEN_EXISTING, 0, nullptr);
 
   const std::wstring wide_program = WideOfUtf8(program);
-  std::wstring command_line = QuotedArgument(wide_program);
-  for (const std::string& argument : arguments) {
-    command_line += L' ';
-    command_line += QuotedArgument(WideOfUtf8(argument));
-  }
+  std::wstring command_line = CommandLineOf(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

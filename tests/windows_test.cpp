@@ -47,10 +47,7 @@ PipedRun RunPiped(const std::string& program, const std::vector<std::string>& ar
   ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
   const std::wstring err_path = TemporaryFileName(L"verr");
   HANDLE err = InheritedOutputFile(err_path);
-  std::wstring command_line = QuotedArgument(WideOfUtf8(program));
-  for (const std::string& argument : arguments) {
-    command_line += L' ' + QuotedArgument(WideOfUtf8(argument));
-  }
+  std::wstring command_line = CommandLineOf(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
