@@ -37,6 +37,7 @@ void DescribeFile(FileInfo& info, LongText path, LongText mask, std::string_view
   info.Size = entry->size;
   info.Attr = entry->attributes;
   info.Identity = entry->identity;
+  info.Version = entry->version;
   info.Date = DateText(entry->modified);
   info.Time = CutText<8>(TimeText(entry->modified));
 }

@@ -33,9 +33,11 @@ struct FileInfo {
   // The name the host knows the file by: the path as typed, expanded and
   // resolved once. The parts above are what is shown, which may be folded.
   std::string HostName;
-  // Which file the probe found, for whoever opens HostName later to check
-  // that it opened that file; unknown when the host could not tell.
+  // Which file the probe found, and which state of its bytes, for whoever
+  // opens HostName later to check that it reads what was described. The
+  // identity is unknown when the host could not tell without an open.
   std::optional<FileIdentity> Identity;
+  FileVersion Version;
 };
 
 // Sets Drive, Dir, Name and Ext of `info` from `path`: the directory part

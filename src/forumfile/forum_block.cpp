@@ -85,30 +85,36 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
     StopWithMessage(out, LongText(message), kReportedFailureExitCode, full_name.view());
   };
   FileHandle file;
-  if (CheckIo(OpenForReading(info.HostName, file))) stop_with(";problem opening ", ";# $");
-  // Every load must reach the file that was counted (or, where the probe
-  // could not tell which that was, the file of the first load), not another
-  // renamed into its place since.
   OpenFileStatus status;
-  CheckedByPlatform(StatOpenFile(file, status) == kNoError ? kNoError : kDiskReadError);
+  if (CheckIo(OpenForReading(info.HostName, file, StreamWait::kNoWait, &status))) {
+    stop_with(";problem opening ", ";# $");
+  }
+  // Every load must read the file that was counted, as it was counted: not
+  // another made or renamed into its place since, nor the same one
+  // rewritten. Where the probe could not tell which file it found, the
+  // first load's stands for it.
   if (!info.Identity) info.Identity = status.identity;
-  if (*info.Identity != status.identity) stop_with(";", " changed while being read");
+  if (*info.Identity != status.identity || info.Version != status.version) {
+    stop_with(";", " changed while being read");
+  }
+  // A stream or a device has no size to count: it is refused as a folder is.
+  if (!status.regular) {
+    CheckIo(kAccessDenied);
+    stop_with(";problem opening ", ";# $");
+  }
   CheckedByPlatform(SeekFile(file, info.ReadPos));
-  // Only the described size is read: a file that grew since it was counted
-  // is listed as counted.
   const auto left = static_cast<std::uint64_t>(std::max<std::int64_t>(info.Size - info.ReadPos, 0));
-  const RecordRun run = ReadRecords(
-      file, block.Records, static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, left)));
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, left));
+  const RecordRun run = ReadRecords(file, block.Records, wanted);
   CheckedByPlatform(run.code);
   if (CheckIo(CloseFile(file))) stop_with(";problem closing ", ";# $");
-  // The position moves by whole records only, so a partial record at a
-  // changed end is never taken for the start of the next one.
+  // Fewer bytes than the counted size promises: the file changed under the
+  // read, and what did arrive may be of another file.
+  if (run.bytes() < wanted) stop_with(";", " changed while being read");
   block.FirstIndex = static_cast<std::uint64_t>(info.ReadPos) / kRecordSize;
-  info.ReadPos += static_cast<std::int64_t>(run.records * kRecordSize);
+  info.ReadPos += static_cast<std::int64_t>(wanted);
   block.EndIndex = static_cast<std::uint64_t>(info.ReadPos) / kRecordSize;
   block.Current = 0;
-  // The file shrank after it was counted: asking again would never end.
-  if (run.records == 0 && !AtEndOfFile(info)) stop_with(";", " changed while being read");
 }
 
 bool BlockDone(const ForumBlock& block) {

@@ -53,12 +53,24 @@ inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
 inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
 inline constexpr std::uint8_t kArchiveAttribute = 0x20;
 
-// Which file an entry or an open handle is: the same pair means the same file,
-// whatever name it was opened by.
+// Which file an entry or an open handle is: the same identity means the same
+// file, whatever name it was opened by. A file deleted and made again often
+// gets the freed volume and index back, but not the birth.
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  // When the file was made, in the host's units; 0 where the host does not
+  // record it (then it is 0 on both sides of a comparison).
+  std::int64_t birth = 0;
   bool operator==(const FileIdentity&) const = default;
+};
+
+// Which state of a file's bytes: every write moves the modification time,
+// and the size tells a truncation that the clock's grain might hide.
+struct FileVersion {
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;  // nanoseconds since the host's epoch
+  bool operator==(const FileVersion&) const = default;
 };
 
 // What the directory probe found for a path.
@@ -68,11 +80,14 @@ struct DirectoryEntry {
   DateTimeFields modified;  // local time
   // Which file it is, when the host can tell without opening it for reading.
   std::optional<FileIdentity> identity;
+  FileVersion version;
 };
 
 // Finds the entry `path` names exactly, of any kind (ResolveName comes
-// first). "*" and "?" in its last component match any run of characters and
-// any one character, A to Z folded ("." and ".." never match), with every
+// first). An entry of exactly that name wins, wildcard characters and all,
+// since that is the file an open of the name reaches. Otherwise "*" and "?"
+// in its last component match any run of characters and any one character,
+// A to Z folded ("." and ".." never match), with every
 // folder looked up as above. On POSIX the first match in byte order of names
 // is taken; on Windows the first the system finds (FindFirstFileW), as DOS
 // took the first in its directory. Returns nothing when no entry matches.
@@ -114,25 +129,32 @@ class FileHandle {
 // the name is its own resolution.
 [[nodiscard]] int ResolveName(std::string_view path, std::string& resolved);
 
-// Opens the file `path` names exactly (no lookup: ResolveName comes first;
-// no wildcards), for reading only: a lister never needs more, and asking for
-// more would refuse read-only files and media. Others may read, write,
-// rename and delete it meanwhile. A directory gives kAccessDenied.
-[[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
-                                 StreamWait wait = StreamWait::kNoWait);
-
-// Opens a handle on standard input, for reading in sequence.
-[[nodiscard]] int OpenStandardInput(FileHandle& file);
-
+// What an open handle is: a regular file (whose size is known up front) or
+// a stream, which file, and which state of its bytes.
 struct OpenFileStatus {
-  bool regular = false;  // a regular file, whose size is known up front
+  bool regular = false;
   // For a regular file, the bytes from where the handle stands to the end:
   // all of it for a file just opened, the rest for a standard input that a
   // caller has read from already.
   std::int64_t size = 0;
   FileIdentity identity;
+  FileVersion version;
 };
 
+// Opens the file `path` names exactly (no lookup: ResolveName comes first;
+// no wildcards), for reading only: a lister never needs more, and asking for
+// more would refuse read-only files and media. Others may read, write,
+// rename and delete it meanwhile. A directory gives kAccessDenied. When
+// `status` is given it is filled from the status the open takes anyway, so
+// that an open and its check cost no more system calls than the open.
+[[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
+                                 StreamWait wait = StreamWait::kNoWait,
+                                 OpenFileStatus* status = nullptr);
+
+// Opens a handle on standard input, for reading in sequence.
+[[nodiscard]] int OpenStandardInput(FileHandle& file);
+
+// The status of `file` as it is now.
 [[nodiscard]] int StatOpenFile(FileHandle& file, OpenFileStatus& status);
 
 // Positions `file` at byte `offset` from its start.

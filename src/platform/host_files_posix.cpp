@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -42,6 +44,8 @@ int DosCodeFromErrno(int error) {
     case EPERM:
     case EISDIR:
     case EROFS:
+    // A socket, or a device with nothing behind it: no file to read.
+    case ENXIO:
       return kAccessDenied;
     case EBADF:
       return kInvalidHandle;
@@ -50,6 +54,69 @@ int DosCodeFromErrno(int error) {
     default:
       return kDiskReadError;
   }
+}
+
+// What one stat call tells of a file. On Linux it is statx, which also
+// gives the birth time where the file system keeps it.
+struct HostStatus {
+  mode_t mode = 0;
+  FileIdentity identity;
+  FileVersion version;
+  time_t modified_seconds = 0;
+};
+
+#if defined(__linux__) && defined(STATX_BTIME)
+// `fd` with an empty `path` describes the open descriptor.
+bool StatusOf(int fd, const char* path, HostStatus& status) {
+  struct statx host;
+  const int flags = *path == '\0' ? AT_EMPTY_PATH : 0;
+  if (::statx(fd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &host) != 0) return false;
+  status.mode = host.stx_mode;
+  status.identity = {
+      .volume = static_cast<std::uint64_t>(makedev(host.stx_dev_major, host.stx_dev_minor)),
+      .index = host.stx_ino,
+      .birth = (host.stx_mask & STATX_BTIME) != 0
+                   ? host.stx_btime.tv_sec * std::int64_t{1000000000} + host.stx_btime.tv_nsec
+                   : 0};
+  status.version = {
+      .size = static_cast<std::int64_t>(host.stx_size),
+      .modified_ns = host.stx_mtime.tv_sec * std::int64_t{1000000000} + host.stx_mtime.tv_nsec};
+  status.modified_seconds = static_cast<time_t>(host.stx_mtime.tv_sec);
+  return true;
+}
+#else
+bool StatusOf(int fd, const char* path, HostStatus& status) {
+  struct stat host;
+  if ((*path == '\0' ? ::fstat(fd, &host) : ::stat(path, &host)) != 0) return false;
+  status.mode = host.st_mode;
+  status.identity = {.volume = static_cast<std::uint64_t>(host.st_dev),
+                     .index = static_cast<std::uint64_t>(host.st_ino)};
+#if defined(__APPLE__)
+  status.identity.birth = host.st_birthtimespec.tv_sec * std::int64_t{1000000000} +
+                          host.st_birthtimespec.tv_nsec;
+  const timespec modified = host.st_mtimespec;
+#else
+  const timespec modified = host.st_mtim;
+#endif
+  status.version = {.size = static_cast<std::int64_t>(host.st_size),
+                    .modified_ns = modified.tv_sec * std::int64_t{1000000000} + modified.tv_nsec};
+  status.modified_seconds = modified.tv_sec;
+  return true;
+}
+#endif
+
+bool StatusOfPath(const std::string& path, HostStatus& status) {
+  return StatusOf(AT_FDCWD, path.c_str(), status);
+}
+
+bool StatusOfDescriptor(int fd, HostStatus& status) { return StatusOf(fd, "", status); }
+
+OpenFileStatus OpenStatusOf(const HostStatus& host) {
+  const bool regular = S_ISREG(host.mode);
+  return {.regular = regular,
+          .size = regular ? host.version.size : 0,
+          .identity = host.identity,
+          .version = host.version};
 }
 
 std::string WorkingDirectory() {
@@ -151,28 +218,27 @@ std::string ExpandPath(std::string_view path) {
 }
 
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
-  struct stat status;
-  const std::string_view last_component = path.substr(path.find_last_of('/') + 1);
-  if (HasWildcard(last_component)) {
+  HostStatus status;
+  // The entry of exactly that name first, wildcards or not: it is the one
+  // an open of the name reaches.
+  if (!StatusOfPath(std::string(path), status)) {
+    const std::string_view last_component = path.substr(path.find_last_of('/') + 1);
+    if (!HasWildcard(last_component)) return std::nullopt;
     const Lookup lookup = Resolve(path, /*wildcards=*/true);
-    if (lookup.error != kNoError || ::stat(lookup.path.c_str(), &status) != 0) {
-      return std::nullopt;
-    }
-  } else if (::stat(std::string(path).c_str(), &status) != 0) {
-    return std::nullopt;
+    if (lookup.error != kNoError || !StatusOfPath(lookup.path, status)) return std::nullopt;
   }
   DirectoryEntry entry;
-  entry.modified = LocalTime(status.st_mtime);
-  entry.identity = {.volume = static_cast<std::uint64_t>(status.st_dev),
-                    .index = static_cast<std::uint64_t>(status.st_ino)};
-  if (S_ISDIR(status.st_mode)) {
+  entry.modified = LocalTime(status.modified_seconds);
+  entry.identity = status.identity;
+  entry.version = status.version;
+  if (S_ISDIR(status.mode)) {
     entry.attributes = kDirectoryAttribute;
     return entry;
   }
-  entry.size = static_cast<std::int64_t>(status.st_size);
-  if (S_ISREG(status.st_mode)) {
+  entry.size = status.version.size;
+  if (S_ISREG(status.mode)) {
     entry.attributes = kArchiveAttribute;
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if ((status.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
       entry.attributes |= kReadOnlyAttribute;
     }
   }
@@ -189,7 +255,8 @@ void FileHandle::Adopt(std::unique_ptr<HostFile> host) { host_ = std::move(host)
 
 std::unique_ptr<HostFile> FileHandle::Release() { return std::move(host_); }
 
-int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait) {
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait,
+                   OpenFileStatus* status) {
   if (file.is_open()) return kTooManyOpenFiles;
   // Without waiting, O_NONBLOCK keeps a named pipe from hanging the open;
   // regular files ignore it.
@@ -197,11 +264,12 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait) {
       O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait == StreamWait::kNoWait ? O_NONBLOCK : 0);
   const int fd = ::open(std::string(path).c_str(), flags);
   if (fd < 0) return errno == ENOENT ? MissingEntryCode(path) : DosCodeFromErrno(errno);
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  HostStatus host;
+  if (!StatusOfDescriptor(fd, host) || S_ISDIR(host.mode)) {
     ::close(fd);
     return kAccessDenied;
   }
+  if (status != nullptr) *status = OpenStatusOf(host);
   file.Adopt(std::make_unique<HostFile>(HostFile{.fd = fd}));
   return kNoError;
 }
@@ -227,17 +295,13 @@ int OpenStandardInput(FileHandle& file) {
 
 int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   if (!file.is_open()) return kInvalidHandle;
-  struct stat host;
-  if (::fstat(file.host()->fd, &host) != 0) return DosCodeFromErrno(errno);
-  status.regular = S_ISREG(host.st_mode);
-  status.size = 0;
+  HostStatus host;
+  if (!StatusOfDescriptor(file.host()->fd, host)) return DosCodeFromErrno(errno);
+  status = OpenStatusOf(host);
   if (status.regular) {
     const off_t position = ::lseek(file.host()->fd, 0, SEEK_CUR);
-    status.size = static_cast<std::int64_t>(host.st_size) - (position > 0 ? position : 0);
-    if (status.size < 0) status.size = 0;
+    status.size = std::max<std::int64_t>(status.size - (position > 0 ? position : 0), 0);
   }
-  status.identity = {.volume = static_cast<std::uint64_t>(host.st_dev),
-                     .index = static_cast<std::uint64_t>(host.st_ino)};
   return kNoError;
 }
 

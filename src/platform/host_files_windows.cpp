@@ -90,16 +90,38 @@ std::string ExpandPath(std::string_view path) {
 
 namespace {
 
+std::int64_t FileTimeCount(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
   return {.volume = information.dwVolumeSerialNumber,
           .index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-                   information.nFileIndexLow};
+                   information.nFileIndexLow,
+          .birth = FileTimeCount(information.ftCreationTime)};
 }
 
-// Which file `name` is, read from a handle that asks for no access to its
-// contents, so that files others hold open still tell; nothing when even
-// that handle cannot be had (a pattern, say).
-std::optional<FileIdentity> IdentityOfName(const std::wstring& name) {
+// FILETIME counts 100 ns steps.
+FileVersion VersionOf(DWORD size_high, DWORD size_low, const FILETIME& last_write) {
+  return {.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(size_high) << 32) |
+                                            size_low),
+          .modified_ns = FileTimeCount(last_write) * 100};
+}
+
+OpenFileStatus OpenStatusOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  const FileVersion version =
+      VersionOf(information.nFileSizeHigh, information.nFileSizeLow, information.ftLastWriteTime);
+  return {.regular = true,
+          .size = version.size,
+          .identity = IdentityOf(information),
+          .version = version};
+}
+
+// What the handle of `name` tells, read from a handle that asks for no
+// access to its contents, so that files others hold open still tell; nothing
+// when even that handle cannot be had (a pattern, say).
+std::optional<BY_HANDLE_FILE_INFORMATION> InformationOfName(const std::wstring& name) {
   HANDLE handle = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -108,7 +130,7 @@ std::optional<FileIdentity> IdentityOfName(const std::wstring& name) {
   const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
   ::CloseHandle(handle);
   if (!known) return std::nullopt;
-  return IdentityOf(information);
+  return information;
 }
 
 }  // namespace
@@ -138,7 +160,13 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
     entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
                                            found.nFileSizeLow);
   }
-  entry.identity = IdentityOfName(wide);
+  // The version as a handle sees it, which every load compares with: a
+  // folder's entry for a file held open for writing can lag behind.
+  entry.version = VersionOf(found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
+  if (const auto information = InformationOfName(wide)) {
+    entry.identity = IdentityOf(*information);
+    entry.version = OpenStatusOf(*information).version;
+  }
   return entry;
 }
 
@@ -158,7 +186,8 @@ int ResolveName(std::string_view path, std::string& resolved) {
   return kNoError;
 }
 
-int OpenForReading(std::string_view path, FileHandle& file, StreamWait) {
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait,
+                   OpenFileStatus* status) {
   // A pipe's open never waits on Windows (it fails when busy), so both
   // ways of opening are one.
   if (file.is_open()) return kTooManyOpenFiles;
@@ -168,12 +197,13 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return DosCodeFromLastError();
   BY_HANDLE_FILE_INFORMATION information{};
-  if (::GetFileType(handle) == FILE_TYPE_DISK &&
-      (!::GetFileInformationByHandle(handle, &information) ||
-       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+  const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  if (disk && (!::GetFileInformationByHandle(handle, &information) ||
+               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
     ::CloseHandle(handle);
     return kAccessDenied;
   }
+  if (status != nullptr) *status = disk ? OpenStatusOf(information) : OpenFileStatus{};
   file.Adopt(std::make_unique<HostFile>(HostFile{.handle = handle}));
   return kNoError;
 }
@@ -200,7 +230,7 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   if (!::GetFileInformationByHandle(file.host()->handle, &information)) {
     return DosCodeFromLastError();
   }
-  status.regular = true;
+  status = OpenStatusOf(information);
   // The bytes from where the handle stands: a standard input may have been
   // read from already.
   LARGE_INTEGER position{};
@@ -208,10 +238,7 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   if (!::SetFilePointerEx(file.host()->handle, none, &position, FILE_CURRENT)) {
     position.QuadPart = 0;
   }
-  const auto size = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
-  status.size = size > position.QuadPart ? size - position.QuadPart : 0;
-  status.identity = IdentityOf(information);
+  status.size = status.size > position.QuadPart ? status.size - position.QuadPart : 0;
   return kNoError;
 }
 
