@@ -4,7 +4,9 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -169,6 +171,59 @@ TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos);
   EXPECT_EQ(run.out.find("Other "), std::string::npos);
+}
+
+// Every way a file can change between two loads, by name or in place: the
+// listing stops after the records of the first load, never mixing in others.
+TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
+  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
+  std::string other = SomeForums(300);
+  for (std::size_t at = other.find("Forum "); at != std::string::npos;
+       at = other.find("Forum ", at)) {
+    other.replace(at, 6, "Other ");
+  }
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, const std::string& other);
+  };
+  const Case cases[] = {
+      // A new file often gets the inode just freed: only its birth tells.
+      {"deleted and made again",
+       [](const std::string& path, const std::string& other) {
+         std::filesystem::remove(path);
+         WriteWholeFile(path, other);
+       }},
+      // Same file, same size: only the modification time tells.
+      {"rewritten in place",
+       [](const std::string& path, const std::string& other) {
+         const int fd = ::open(path.c_str(), O_WRONLY);
+         ASSERT_EQ(::write(fd, other.data(), other.size()), static_cast<ssize_t>(other.size()));
+         ::close(fd);
+       }},
+      // Shorter, but still longer than what was read: the next load would
+      // bring records of a file that no longer matches its count.
+      {"cut to 150 records",
+       [](const std::string& path, const std::string&) {
+         std::filesystem::resize_file(path, 150 * kRecordSize);
+       }},
+      {"a named pipe in its place",
+       [](const std::string& path, const std::string&) {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write("forums.db", SomeForums(300));
+    const BlockedRun run = RunBlocked({kProgram, path}, [&] { c.change(path, other); });
+    EXPECT_EQ(run.exit_code, 1) << c.name;
+    const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
+    ASSERT_GE(run.out.size(), tail.size()) << c.name;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << c.name;
+    EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos) << c.name;
+    EXPECT_EQ(run.out.find("\r\n103 "), std::string::npos) << c.name;
+    EXPECT_EQ(run.out.find("Other "), std::string::npos) << c.name;
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {
@@ -341,6 +396,43 @@ TEST_F(FailureMatrix, PathsOf255And256Characters) {
   const RunResult too_long = RunProgram(kProgram, {path + "x", "con"});
   EXPECT_EQ(too_long.exit_code, 1);
   EXPECT_EQ(too_long.out, kBannerLines + "\r\npath too long\r\n");
+}
+
+TEST_F(FailureMatrix, AnExactNameWinsOverTheWildcardItHolds) {
+  SKIP_UNLESS_POSIX("a file name with \"*\" in it (Windows allows none)");
+  Write("FORUMS.DB", SomeForums(2));
+  const std::string literal = Write("f*.db", SomeForums(3));
+  const RunResult result = RunProgram(kProgram, {literal, "con"});
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string head = kBannerLines + Lowered(literal) +
+                           ", 3 records\r\nforums     : all\r\n" + kCondensedTitle;
+  EXPECT_EQ(result.out.substr(0, head.size()), head);
+  EXPECT_NE(result.out.find("\r\n  3 Forum 2 "), std::string::npos);
+  EXPECT_EQ(result.out.find("changed"), std::string::npos);
+}
+
+// Only a regular file has a size to count: anything else that a name may
+// be is counted as a folder is, as 0 records, and then refused.
+TEST_F(FailureMatrix, StreamsAndDevicesAreRefusedAsFoldersAre) {
+  SKIP_UNLESS_POSIX("named pipes, sockets and /dev/null");
+  const std::string fifo = dir() + "/fifo.db";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket_path = dir() + "/socket.db";
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {fifo, socket_path, std::string("/dev/null")}) {
+    const RunResult result = RunProgram(kProgram, {path, "con"});
+    EXPECT_EQ(result.exit_code, 1) << path;
+    EXPECT_EQ(result.out, kBannerLines + Lowered(path) + ", 0 records\r\nforums     : all\r\n" +
+                              "\r\nproblem opening " + Lowered(path) +
+                              "\r\nError #5 Access denied\r\n")
+        << path;
+  }
+  ::close(socket_fd);
 }
 
 TEST_F(FailureMatrix, AWildcardIsProbedButNeverOpened) {
