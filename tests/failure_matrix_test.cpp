@@ -68,6 +68,59 @@ TEST_F(FailureMatrix, BrokenStandardOutput) {
   EXPECT_TRUE(Take(path) == before);
 }
 
+// A stream the parent closed stays closed to the program: nothing it opens
+// (the input duplicated, the forum file) takes its place, so no output or
+// warning lands in a file, and the write failure is reported as ever.
+TEST_F(FailureMatrix, AClosedStandardStreamIsNeverAFileOfTheProgram) {
+  SKIP_UNLESS_POSIX("a shell that closes descriptors (>&-)");
+  const std::string path = Write("in.db", SomeForums(30));
+  const Snapshot before = Take(path);
+  const std::string exporter = VINTRELL_EXPORTER;
+  struct Case {
+    std::string command;
+    int exit_code;
+    std::string err;
+  };
+  const std::string in = " - <>'" + path + "'";
+  const Case cases[] = {
+      {"'" + exporter + "' -f csv" + in + " >&-", 4,
+       "vintrell-export: standard output: Disk write error\n"},
+      {"'" + exporter + "' -f csv --forum NOSUCH" + in + " >/dev/null 2>&-", 0, ""},
+      {"'" + exporter + "' -f csv" + in + " >&- 2>&-", 4, ""},
+      {"'" + kProgram + "' '" + path + "' >&- 2>&-", 101, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram("/bin/bash", {"-c", c.command});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.command;
+    EXPECT_EQ(result.err, c.err) << c.command;
+    EXPECT_TRUE(Take(path) == before) << c.command;
+  }
+}
+
+// A write past the file-size limit is a failed write like any other, not
+// a silent death by SIGXFSZ.
+TEST_F(FailureMatrix, AFileSizeLimitIsAWriteFailure) {
+  SKIP_UNLESS_POSIX("ulimit -f and SIGXFSZ");
+  const std::string path = Write("forums.db", SomeForums(1000));
+  const std::string exporter = VINTRELL_EXPORTER;
+  const std::string out = dir() + "/out.txt";
+  struct Case {
+    std::string program;
+    int exit_code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"'" + kProgram + "'", 101, "vintrell: run-time error 101: Disk write error\n"},
+      {"'" + exporter + "' -f csv", 4, "vintrell-export: standard output: Disk write error\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(
+        "/bin/bash", {"-c", "ulimit -f 100; exec " + c.program + " '" + path + "' >'" + out + "'"});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.program;
+    EXPECT_EQ(result.err, c.err) << c.program;
+  }
+}
+
 TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
   SKIP_UNLESS_POSIX("a bash pipeline and SIGPIPE (windows_test.cpp closes a pipe on Windows)");
   const std::string path = Write("forums.db", SomeForums(3000));
@@ -91,11 +144,14 @@ struct BlockedRun {
 
 #ifndef _WIN32
 template <typename Meanwhile>
-BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanwhile) {
+BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanwhile,
+                      bool non_blocking_output = false) {
   BlockedRun run;
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return run;
   ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+  // As a parent that reads its pipe with O_NONBLOCK on both ends leaves it.
+  if (non_blocking_output) ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipe_fds[1], 1);
@@ -135,10 +191,26 @@ BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanw
 }
 #else
 template <typename Meanwhile>
-BlockedRun RunBlocked(const std::vector<std::string>&, Meanwhile) {
+BlockedRun RunBlocked(const std::vector<std::string>&, Meanwhile, bool = false) {
   return {};
 }
 #endif
+
+// A full pipe that the parent left non-blocking has not failed: both
+// programs wait for their reader and write everything.
+TEST_F(FailureMatrix, ANonBlockingOutputThatFillsIsWaitedFor) {
+  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
+  const std::string path = Write("forums.db", SomeForums(300));
+  const std::string exporter = VINTRELL_EXPORTER;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{kProgram, path}, {exporter, "-f", "csv", path}}) {
+    const RunResult whole = RunProgram(arguments[0], {arguments.begin() + 1, arguments.end()});
+    const BlockedRun run = RunBlocked(arguments, [] {}, /*non_blocking_output=*/true);
+    EXPECT_EQ(run.exit_code, 0) << arguments[0];
+    EXPECT_EQ(run.out.size(), whole.out.size()) << arguments[0];
+    EXPECT_TRUE(run.out == whole.out) << arguments[0];
+  }
+}
 
 TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
   SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");

@@ -24,6 +24,7 @@ void StopOutOfMemory() { vintrell::RunTimeErrorStop(vintrell::kHeapOverflow); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  vintrell::PrepareStandardStreams();
   std::set_new_handler(StopOutOfMemory);
   vintrell::SetProgramOutput(&out);
   vintrell::AdjustTickCount();

@@ -287,7 +287,8 @@ int ResolveName(std::string_view path, std::string& resolved) {
 
 int OpenStandardInput(FileHandle& file) {
   if (file.is_open()) return kTooManyOpenFiles;
-  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  // Above the standard slots, whatever state they are in.
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return DosCodeFromErrno(errno);
   file.Adopt(std::make_unique<HostFile>(HostFile{.fd = fd}));
   return kNoError;

@@ -18,6 +18,14 @@ class StandardOutputSink : public Sink {
   int Write(std::string_view bytes) override;
 };
 
+// Called first by each program. A standard stream that the parent left
+// closed is held by a stand-in that fails as the closed stream would, so
+// that no file the program opens can land on it: a closed output would
+// otherwise write into whatever was opened next. A write past a file-size
+// limit fails as any other write does, instead of ending the process
+// without a word.
+void PrepareStandardStreams();
+
 // Returns 0 when standard output is open for writing, else the DOS code to
 // stop with. Checked before anything else is opened: a closed descriptor 1
 // would otherwise be handed to the next file the program opens.

@@ -1,5 +1,7 @@
 // The standard streams and the command line on a POSIX host.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,12 @@ bool WriteAll(int fd, std::string_view bytes) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      // A stream its parent left non-blocking is full, not failed: wait
+      // for its reader.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -24,6 +32,21 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+void PrepareStandardStreams() {
+  // /dev/null opened the other way round: reads from a stand-in for input
+  // and writes to one for output fail with EBADF, as on the closed stream.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int stand_in = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    // Opens take the lowest free descriptor, which is `fd` itself here.
+    if (stand_in >= 0 && stand_in != fd) {
+      ::dup2(stand_in, fd);
+      ::close(stand_in);
+    }
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 int StandardOutputSink::Write(std::string_view bytes) {
   return WriteAll(STDOUT_FILENO, bytes) ? kNoError : kDiskWriteError;

@@ -47,6 +47,10 @@ WriteResult WriteAll(DWORD which, std::string_view bytes) {
 
 }  // namespace
 
+// Standard handles are not numbered slots that an open could take over, and
+// there is no file-size signal: nothing to prepare.
+void PrepareStandardStreams() {}
+
 int StandardOutputSink::Write(std::string_view bytes) {
   switch (WriteAll(STD_OUTPUT_HANDLE, bytes)) {
     case WriteResult::kWritten:
