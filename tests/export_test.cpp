@@ -280,11 +280,11 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   SKIP_UNLESS_POSIX("bash, fork and a pipe of 4 KiB");
 #ifndef _WIN32
   // Appending the export to the file it reads: the records that were there,
-  // once, and an end.
+  // once, and an end that says the file changed.
   const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(400, Awkward())));
   const RunResult grown = RunProgram("/bin/bash", {"-c", "timeout 60 '" + kExporter + "' -f csv '" +
                                                              path + "' >> '" + path + "'"});
-  EXPECT_EQ(grown.exit_code, 0) << grown.err;
+  EXPECT_EQ(grown.exit_code, 2) << grown.err;
   const std::string appended = ReadWholeFile(path).substr(400 * kRecordSize);
   EXPECT_EQ(Parsed(dir(), "csv", appended).size(), 400u);
 

@@ -298,6 +298,24 @@ TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
   }
 }
 
+// The exporter keeps its file open and reads it to the end, so a rewrite at
+// the same size would pass unseen but for the check after the last read.
+TEST_F(FailureMatrix, TheExporterTellsAFileRewrittenWhileRead) {
+  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
+  const std::string path = Write("forums.db", SomeForums(300));
+  const std::string other = SomeForums(300);
+  const std::string exporter = VINTRELL_EXPORTER;
+  for (const char* format : {"csv", "sql"}) {
+    WriteWholeFile(path, SomeForums(300));
+    const BlockedRun run = RunBlocked({exporter, "-f", format, path}, [&] {
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      ASSERT_EQ(::pwrite(fd, "X", 1, 200 * kRecordSize + 1), 1);
+      ::close(fd);
+    });
+    EXPECT_EQ(run.exit_code, 2) << format;
+  }
+}
+
 TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {
   const std::string path = dir() + kSeparator + "big.db";
   constexpr std::uint64_t kRecords = 3'500'000;  // 2.24 GB, over 65,535 records

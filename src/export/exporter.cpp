@@ -322,6 +322,15 @@ int ExportTo(Output& out, const ExportOptions& options) {
     }
   }
 
+  // Rewritten in place at the same size, a file reads to its described
+  // end: only its status, taken once more after the last read, tells.
+  if (described) {
+    OpenFileStatus after;
+    if (StatOpenFile(file, after) != kNoError || after.identity != status.identity ||
+        after.version != status.version) {
+      return fail("changed while being read");
+    }
+  }
   if (options.info) {
     WriteInfo(out, options, style.csv, path, size);
     out.Finish();
