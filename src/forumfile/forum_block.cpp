@@ -26,8 +26,8 @@ std::string LowerPath(std::string path) {
 
 }  // namespace
 
-void NewForumBlock(ForumBlock*& block, FileInfo& info) {
-  block = new (std::nothrow) ForumBlock{};
+void NewForumBlock(std::unique_ptr<ForumBlock>& block, FileInfo& info) {
+  block.reset(new (std::nothrow) ForumBlock{});
   if (block == nullptr) RunTimeErrorStop(kHeapOverflow);
   block->Info = &info;
 }
@@ -123,9 +123,6 @@ bool BlockDone(const ForumBlock& block) {
 
 bool FileDone(const ForumBlock& block) { return BlockDone(block) && AtEndOfFile(*block.Info); }
 
-void FreeForumBlock(ForumBlock*& block) {
-  delete block;
-  block = nullptr;
-}
+void FreeForumBlock(std::unique_ptr<ForumBlock>& block) { block.reset(); }
 
 }  // namespace vintrell

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "fileinfo/file_info.h"
@@ -36,7 +37,7 @@ struct ForumBlock {
 
 // Allocates a zero-filled block linked to `info` into `block`; stops the
 // program with the out-of-memory run-time error when that cannot be met.
-void NewForumBlock(ForumBlock*& block, FileInfo& info);
+void NewForumBlock(std::unique_ptr<ForumBlock>& block, FileInfo& info);
 
 // Describes the file `name` (expanded to a full path, resolved once as typed
 // and shown lower-cased), checks it and writes the record-count line, or
@@ -58,7 +59,7 @@ inline ForumRecord SlotRecord(const ForumBlock& block, std::size_t slot) {
 }
 
 // Releases the block and sets `block` to null.
-void FreeForumBlock(ForumBlock*& block);
+void FreeForumBlock(std::unique_ptr<ForumBlock>& block);
 
 }  // namespace vintrell
 

@@ -27,7 +27,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 struct Opened {
   FileInfo info;
-  ForumBlock* block = nullptr;
+  std::unique_ptr<ForumBlock> block;
   StringSink sink;
   Output out{sink, ExitWithCode};
   explicit Opened(const std::string& path) {

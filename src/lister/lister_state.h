@@ -4,6 +4,8 @@
 #ifndef VINTRELL_LISTER_LISTER_STATE_H_
 #define VINTRELL_LISTER_LISTER_STATE_H_
 
+#include <memory>
+
 #include "fileinfo/file_info.h"
 #include "forumfile/forum_block.h"
 #include "text/text.h"
@@ -12,7 +14,8 @@ namespace vintrell {
 
 struct ListerState {
   FileInfo ForumFile;
-  ForumBlock* Block = nullptr;  // null before NewForumBlock and after FreeForumBlock
+  // Null before NewForumBlock and after FreeForumBlock.
+  std::unique_ptr<ForumBlock> Block;
   bool Condensed = false;
   bool Filtering = false;
   LongText ForumList;  // lower case, no blanks; empty unless Filtering
