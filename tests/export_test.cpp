@@ -276,18 +276,52 @@ TEST_F(Export, AStandardInputFileIsReadFromWhereItStands) {
   EXPECT_NE(info.out.find("\"Size\":2560,"), std::string::npos) << info.out;
 }
 
-TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
-  SKIP_UNLESS_POSIX("bash, fork and a pipe of 4 KiB");
+TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
+  // Standard output opened on the file itself, emptied as > does: the
+  // empty file would pass for an export of no records.
+  const std::string same = Write("same.db", FileBytes({Awkward()}));
+  const RunResult emptied = RunProgram(kExporter, {same}, {.stdout_path = same});
+  EXPECT_EQ(emptied.exit_code, 2);
+  EXPECT_EQ(emptied.err, "vintrell-export: " + same + ": is also the output\n");
+  EXPECT_EQ(ReadWholeFile(same), "");
 #ifndef _WIN32
-  // Appending the export to the file it reads: the records that were there,
-  // once, and an end.
-  const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(400, Awkward())));
-  const RunResult grown = RunProgram("/bin/bash", {"-c", "timeout 60 '" + kExporter + "' -f csv '" +
-                                                             path + "' >> '" + path + "'"});
-  EXPECT_EQ(grown.exit_code, 0) << grown.err;
-  const std::string appended = ReadWholeFile(path).substr(400 * kRecordSize);
-  EXPECT_EQ(Parsed(dir(), "csv", appended).size(), 400u);
+  // Bash redirections and a named pipe.
+  const std::string bytes = FileBytes(std::vector<RecordBytes>(300, Awkward()));
+  const std::string path = dir() + "/in.db";
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // (A bound on the pipe's case, which would otherwise wait for ever.)
+  const std::string run = "timeout 20 '" + kExporter + "' ";
+  struct Case {
+    std::string script;
+    std::string shown;  // the input as the message names it
+  };
+  const Case cases[] = {
+      {run + "--raw -f json '" + path + "' 1<>'" + path + "'", path},
+      {run + "'" + path + "' >> '" + path + "'", path},
+      {run + "--info '" + path + "' >> '" + path + "'", path},
+      {run + "-f csv - < '" + path + "' >> '" + path + "'", "-"},
+      // A pipe read and written at once would feed on itself for ever.
+      {run + "'" + fifo + "' 1<>'" + fifo + "'", fifo},
+  };
+  for (const Case& c : cases) {
+    WriteWholeFile(path, bytes);
+    const RunResult result = RunProgram("/bin/bash", {"-c", c.script});
+    EXPECT_EQ(result.exit_code, 2) << c.script;
+    EXPECT_EQ(result.err, "vintrell-export: " + c.shown + ": is also the output\n") << c.script;
+    EXPECT_TRUE(ReadWholeFile(path) == bytes) << "the input was written: " << c.script;
+  }
+  // A device on both sides feeds nothing back: /dev/null is read (as an
+  // empty stream) and written as usual.
+  const RunResult null = RunProgram("/bin/bash", {"-c", run + "/dev/null > /dev/null"});
+  EXPECT_EQ(null.exit_code, 0) << null.err;
+  EXPECT_EQ(null.err, "");
+#endif
+}
 
+TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
+  SKIP_UNLESS_POSIX("fork and a pipe of 4 KiB");
+#ifndef _WIN32
   // A file cut short while it is read: an error, not a short export.
   const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(3000, Awkward())));
   int pipe_fds[2];

@@ -54,8 +54,9 @@ constexpr std::string_view kHelp =
     "      --version          the program's version\n"
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
-    "read, or changed while being read, 3 its size is not a whole number of\n"
-    "640-byte records, 4 the output cannot be written, 5 not enough memory.\n";
+    "read, is also the output, or changed while being read, 3 its size is not a\n"
+    "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
+    "enough memory.\n";
 
 void Complain(std::string_view path, std::string_view reason) {
   std::string line(kProgram);
@@ -265,6 +266,13 @@ int ExportTo(Output& out, const ExportOptions& options) {
   FileHandle file;
   std::string path;
   if (const int failed = OpenInput(options.file, file, path); failed != 0) return failed;
+  // Written into, the input would feed the export its own output, and the
+  // file the exporter never writes would change: refused before a byte is
+  // read or written, --info included.
+  if (IsStandardOutput(file)) {
+    Complain(path, "is also the output");
+    return kExportInputError;
+  }
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
   if (options.info && status.regular) {  // the size is known: nothing to read
