@@ -375,7 +375,7 @@ TEST_F(Export, ExitCodesAndMessages) {
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
       {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
        "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
-      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Access denied"},
+      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);

@@ -112,7 +112,12 @@ int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
     code = OpenForReading(path, handle, StreamWait::kWait);
   }
   if (code != kNoError) {
-    Complain(path, ErrorText(code).view());
+    // The host refuses to open a folder as it refuses a protected file;
+    // the user is told which of the two it was.
+    const std::optional<DirectoryEntry> entry =
+        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
+    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
+    Complain(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
     return kExportInputError;
   }
   return 0;
