@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -353,6 +354,56 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n");
   EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 3000);
+#endif
+}
+
+TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
+  SKIP_UNLESS_POSIX("a folder deeper than PATH_MAX, made, entered and removed with bash");
+#ifndef _WIN32
+  // 25 folders of 200 characters: no absolute name of anything in the
+  // last one can be opened, but a relative one can.
+  const std::string step(200, 'd');
+  std::string deep = dir();
+  std::string make = "cd '" + dir() + "'";
+  std::string enter = make;
+  for (int i = 0; i < 25; ++i) {
+    make += " && mkdir " + step + " && cd " + step;
+    enter += " && cd " + step;  // one at a time: the whole is too long for cd
+    deep += "/" + step;
+  }
+  enter += " && '" + kExporter + "' ";
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+  const std::string source = Write("source.db", FileBytes({Awkward(), Awkward()}));
+  const RunResult made = RunProgram("/bin/bash", {"-c", make + " && cp '" + source + "' FORUMS.DB"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const RunResult lines = RunProgram("/bin/bash", {"-c", enter + "forums.db"});
+  EXPECT_EQ(lines.exit_code, 0) << lines.err.substr(0, 300);
+  EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 2) << lines.out.substr(0, 300);
+  // Messages and --info show the absolute name all the same.
+  struct Case {
+    std::string arguments;
+    std::string expected_out, expected_err;
+  };
+  const Case cases[] = {
+      {"--info forums.db",
+       "{\"Path\":\"" + deep + "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
+       "\"LeftOver\":0}\n",
+       ""},
+      {"--info ../" + step + "/./forums.db",
+       "{\"Path\":\"" + deep + "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
+       "\"LeftOver\":0}\n",
+       ""},
+      {"missing.db", "", "vintrell-export: " + deep + "/missing.db: File not found\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram("/bin/bash", {"-c", enter + c.arguments});
+    EXPECT_TRUE(result.out == c.expected_out) << c.arguments << "\n" << result.out.substr(0, 300);
+    EXPECT_TRUE(result.err == c.expected_err) << c.arguments << "\n" << result.err.substr(0, 300);
+  }
+  // The standard library's removal takes whole names, too long here.
+  const RunResult removed =
+      RunProgram("/bin/bash", {"-c", "cd '" + dir() + "' && rm -rf " + step});
+  EXPECT_EQ(removed.exit_code, 0) << removed.err.substr(0, 300);
 #endif
 }
 

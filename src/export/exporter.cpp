@@ -95,7 +95,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Opens FILE: standard input for "-", else the real name DOS-style lookup
 // finds. Returns the exit code of a failure, else 0 with `path` set to what
-// messages and --info show.
+// messages and --info show: the name made absolute.
 int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
   if (file == "-") {
     path = "-";
@@ -103,13 +103,15 @@ int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
     if (code != kNoError) Complain(path, ErrorText(code).view());
     return code == kNoError ? 0 : kExportInputError;
   }
-  path = ExpandPath(file);
+  // A relative name is opened as such: made absolute it may be too long
+  // for the host, and it is made absolute only to be shown.
+  const std::string name = NameToOpen(file);
   std::string resolved;
-  int code = ResolveName(path, resolved);
+  int code = ResolveName(name, resolved);
+  path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
-    path = resolved;
     // A named pipe or a device is read as a stream: to its end, waiting.
-    code = OpenForReading(path, handle, StreamWait::kWait);
+    code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
   if (code != kNoError) {
     // The host refuses to open a folder as it refuses a protected file;

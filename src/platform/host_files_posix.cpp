@@ -150,6 +150,8 @@ std::string ExpandPath(std::string_view path) {
   return NormalizePath(full);
 }
 
+std::string NameToOpen(std::string_view path) { return NormalizePath(path); }
+
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   struct stat status;
   const std::string_view last_component = path.substr(path.find_last_of('/') + 1);

@@ -88,6 +88,8 @@ std::string ExpandPath(std::string_view path) {
   return Utf8FromWide(full);
 }
 
+std::string NameToOpen(std::string_view path) { return ExpandPath(path); }
+
 namespace {
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
