@@ -168,6 +168,37 @@ TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
   EXPECT_EQ(records[1].at("Record"), Hex("3"));  // numbers count through the file
 }
 
+TEST_F(Export, ForumComparesTheGoWordAsExported) {
+  // 0x82 is é in cp437 and cp850, and U+0082 in Latin-1.
+  const std::string path = Write(
+      "forums.db", FileBytes({BuildRecord({.GoWord = "CAF\x82"}), BuildRecord({.GoWord = "cafe"})}));
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;  // the records kept, or empty with a warning
+  };
+  const Case cases[] = {
+      {{"--forum", "CAF\u00e9"}, "{\"Record\":1}\n"},
+      {{"--forum", "caf\u00e9"}, "{\"Record\":1}\n"},  // A to Z folded
+      {{"-e", "cp850", "--forum", "caf\u00e9"}, "{\"Record\":1}\n"},
+      {{"--forum", "CAFE"}, "{\"Record\":2}\n"},
+      {{"--forum", "CAF\u00c9"}, ""},  // É and é are not A to Z
+      {{"-e", "latin1", "--forum", "CAF\u00e9"}, ""},
+      {{"-e", "latin1", "--forum", "caf\u0082"}, "{\"Record\":1}\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--columns", "Record", path});
+    const RunResult result = RunProgram(kExporter, arguments);
+    const std::string word = c.options.back();
+    EXPECT_EQ(result.exit_code, 0) << word;
+    EXPECT_EQ(result.out, c.out) << word;
+    EXPECT_EQ(result.err, c.out.empty() ? "vintrell-export: " + path +
+                                              ": warning: no forum has the GO word '" + word + "'\n"
+                                        : "")
+        << word;
+  }
+}
+
 TEST_F(Export, InfoLenientAndTheSizeError) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write("Odd.DB", FileBytes({Awkward(), Awkward()}) + "sixty bytes");

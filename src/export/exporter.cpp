@@ -16,6 +16,7 @@
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
+#include "text/code_page.h"
 #include "text/number_text.h"
 #include "text/text_helpers.h"
 #include "version.h"
@@ -34,8 +35,9 @@ constexpr std::string_view kHelp =
     "  -f, --format FORMAT    jsonl (default), json, csv or sql\n"
     "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
     "                         cp852, cp865, cp866 or latin1\n"
-    "      --forum LIST       only forums whose GO word is one of LIST, a comma list\n"
-    "                         (case folded); repeatable\n"
+    "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
+    "                         compared as exported (decoded with --encoding),\n"
+    "                         A-Z folded; repeatable\n"
     "      --columns LIST     these columns only, in this order (see --fields)\n"
     "      --raw              add Raw, the whole 640-byte record as hex\n"
     "      --fields           the fields of a record instead of a file's records\n"
@@ -76,16 +78,23 @@ void StopOnOutputFailure(int code) {
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
-// The --forum words and which of them some record matched.
+// The --forum words and which of them some record matched. A word is
+// compared with the GO word as the export shows it, decoded from the
+// file's code page into UTF-8: that is what a user reads and can type
+// (the byte itself may not be typable at all).
 struct ForumFilter {
   const std::vector<std::string>& words;
+  CodePage page;
   std::vector<bool> matched = std::vector<bool>(words.size(), false);
+  std::string shown = {};  // the GO word decoded, kept for its capacity
 
   bool Keeps(std::string_view go_word) {
     if (words.empty()) return true;
+    shown.clear();
+    for (const char byte : go_word) shown += Utf8Of(page, static_cast<unsigned char>(byte));
     bool kept = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (EqualFolded(words[i], go_word)) kept = matched[i] = true;
+      if (EqualFolded(words[i], shown)) kept = matched[i] = true;
     }
     return kept;
   }
@@ -306,7 +315,7 @@ int ExportTo(Output& out, const ExportOptions& options) {
   RecordSlots& slots = block->slots;
   std::int64_t size = 0;
   std::uint64_t number = 0;
-  ForumFilter filter{options.forums};
+  ForumFilter filter{options.forums, options.encoding};
   Document document(out, options, style);
   if (!options.info) document.Open();
   const auto fail = [&](std::string_view reason) {
