@@ -668,6 +668,42 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
   EXPECT_EQ(lenient.out.substr(lenient.out.size() - 8), "COMMIT;\n");
 }
 
+TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
+  const std::string path = Write(
+      "forums.db", FileBytes({BuildRecord({.ForumName = std::string("a\0b", 3)}),
+                              BuildRecord({.UserName = std::string(1, '\0')}),
+                              BuildRecord({.ForumName = "none"})}));  // NUL only past its texts
+  const std::string warning = "vintrell-export: " + path + ": warning: texts of ";
+  const std::string csv_tail =
+      " records hold NUL bytes, written as they are in the CSV, where some readers cut a text "
+      "at its first NUL\n";
+  const std::string sql_tail =
+      " records hold NUL bytes, written as U+2400 in the SQL (--raw keeps the bytes)\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-f", "csv"}, warning + "2" + csv_tail},
+      {{"-f", "csv", "--columns", "UserName"}, warning + "1" + csv_tail},
+      {{"-f", "csv", "--columns", "Record,GoWord,Raw"}, ""},  // no chosen text holds one
+      {{"-f", "sql"}, warning + "2" + sql_tail},
+      {{"-f", "json"}, ""},  // written as \u0000, which no reader cuts
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(path);
+    const RunResult result = RunProgram(kExporter, arguments);
+    std::string shown;
+    for (const std::string& option : c.options) shown += option + " ";
+    EXPECT_EQ(result.exit_code, 0) << shown;
+    EXPECT_EQ(result.err, c.err) << shown;
+  }
+  const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
+  EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,"), 0), std::string::npos);
+}
+
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
   SKIP_UNLESS_POSIX("reads the JSON back with the host's Python, which wine cannot start");
   const RunResult text = RunProgram(kExporter, {"--fields"});

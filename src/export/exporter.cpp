@@ -102,6 +102,20 @@ struct ForumFilter {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a text the style writes holds a NUL byte, which CSV keeps as it
+// is and some readers take for the text's end.
+bool HasNulInTexts(const ForumRecord& record, const RecordStyle& style) {
+  for (const ColumnId id : style.columns.view()) {
+    if (id == kRecordColumn || id == kRawColumn) continue;
+    const record_layout::FieldDescription& field = ColumnField(id);
+    if (field.kind == record_layout::FieldKind::kText &&
+        RecordText(record.bytes(), field.place).find('\0') != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Opens FILE: standard input for "-", else the real name DOS-style lookup
 // finds. Returns the exit code of a failure, else 0 with `path` set to what
 // messages and --info show: the name made absolute.
@@ -211,6 +225,7 @@ class Document {
     switch (options_.format) {
       case ExportFormat::kCsv:
         plan_.Write(out_, record, number);
+        if (HasNulInTexts(record, style_)) ++records_with_nul_;
         break;
       case ExportFormat::kJson:
         out_.Write(records_ == 0 ? "\n" : ",\n");
@@ -368,10 +383,13 @@ int ExportTo(Output& out, const ExportOptions& options) {
     }
   }
   if (document.records_with_nul() > 0) {
+    const bool csv = options.format == ExportFormat::kCsv;
     Complain(path, "warning: texts of " +
                        Number(static_cast<std::int64_t>(document.records_with_nul())) +
-                       " records hold NUL bytes, written as U+2400 in the SQL (--raw keeps the "
-                       "bytes)");
+                       (csv ? " records hold NUL bytes, written as they are in the CSV, where "
+                              "some readers cut a text at its first NUL"
+                            : " records hold NUL bytes, written as U+2400 in the SQL (--raw "
+                              "keeps the bytes)"));
   }
   return 0;
 }
