@@ -102,20 +102,6 @@ struct ForumFilter {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether a text the style writes holds a NUL byte, which CSV keeps as it
-// is and some readers take for the text's end.
-bool HasNulInTexts(const ForumRecord& record, const RecordStyle& style) {
-  for (const ColumnId id : style.columns.view()) {
-    if (id == kRecordColumn || id == kRawColumn) continue;
-    const record_layout::FieldDescription& field = ColumnField(id);
-    if (field.kind == record_layout::FieldKind::kText &&
-        RecordText(record.bytes(), field.place).find('\0') != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Opens FILE: standard input for "-", else the real name DOS-style lookup
 // finds. Returns the exit code of a failure, else 0 with `path` set to what
 // messages and --info show: the name made absolute.
@@ -224,8 +210,7 @@ class Document {
   void Add(const ForumRecord& record, std::uint64_t number) {
     switch (options_.format) {
       case ExportFormat::kCsv:
-        plan_.Write(out_, record, number);
-        if (HasNulInTexts(record, style_)) ++records_with_nul_;
+        if (plan_.Write(out_, record, number)) ++records_with_nul_;
         break;
       case ExportFormat::kJson:
         out_.Write(records_ == 0 ? "\n" : ",\n");
