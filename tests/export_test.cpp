@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -167,6 +168,37 @@ TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
   EXPECT_EQ(records[1].at("Record"), Hex("3"));  // numbers count through the file
 }
 
+TEST_F(Export, ForumComparesTheGoWordAsExported) {
+  // 0x82 is é in cp437 and cp850, and U+0082 in Latin-1.
+  const std::string path = Write(
+      "forums.db", FileBytes({BuildRecord({.GoWord = "CAF\x82"}), BuildRecord({.GoWord = "cafe"})}));
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;  // the records kept, or empty with a warning
+  };
+  const Case cases[] = {
+      {{"--forum", "CAF\u00e9"}, "{\"Record\":1}\n"},
+      {{"--forum", "caf\u00e9"}, "{\"Record\":1}\n"},  // A to Z folded
+      {{"-e", "cp850", "--forum", "caf\u00e9"}, "{\"Record\":1}\n"},
+      {{"--forum", "CAFE"}, "{\"Record\":2}\n"},
+      {{"--forum", "CAF\u00c9"}, ""},  // É and é are not A to Z
+      {{"-e", "latin1", "--forum", "CAF\u00e9"}, ""},
+      {{"-e", "latin1", "--forum", "caf\u0082"}, "{\"Record\":1}\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--columns", "Record", path});
+    const RunResult result = RunProgram(kExporter, arguments);
+    const std::string word = c.options.back();
+    EXPECT_EQ(result.exit_code, 0) << word;
+    EXPECT_EQ(result.out, c.out) << word;
+    EXPECT_EQ(result.err, c.out.empty() ? "vintrell-export: " + path +
+                                              ": warning: no forum has the GO word '" + word + "'\n"
+                                        : "")
+        << word;
+  }
+}
+
 TEST_F(Export, InfoLenientAndTheSizeError) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path = Write("Odd.DB", FileBytes({Awkward(), Awkward()}) + "sixty bytes");
@@ -276,18 +308,52 @@ TEST_F(Export, AStandardInputFileIsReadFromWhereItStands) {
   EXPECT_NE(info.out.find("\"Size\":2560,"), std::string::npos) << info.out;
 }
 
-TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
-  SKIP_UNLESS_POSIX("bash, fork and a pipe of 4 KiB");
+TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
+  // Standard output opened on the file itself, emptied as > does: the
+  // empty file would pass for an export of no records.
+  const std::string same = Write("same.db", FileBytes({Awkward()}));
+  const RunResult emptied = RunProgram(kExporter, {same}, {.stdout_path = same});
+  EXPECT_EQ(emptied.exit_code, 2);
+  EXPECT_EQ(emptied.err, "vintrell-export: " + same + ": is also the output\n");
+  EXPECT_EQ(ReadWholeFile(same), "");
 #ifndef _WIN32
-  // Appending the export to the file it reads: the records that were there,
-  // once, and an end that says the file changed.
-  const std::string path = Write("forums.db", FileBytes(std::vector<RecordBytes>(400, Awkward())));
-  const RunResult grown = RunProgram("/bin/bash", {"-c", "timeout 60 '" + kExporter + "' -f csv '" +
-                                                             path + "' >> '" + path + "'"});
-  EXPECT_EQ(grown.exit_code, 2) << grown.err;
-  const std::string appended = ReadWholeFile(path).substr(400 * kRecordSize);
-  EXPECT_EQ(Parsed(dir(), "csv", appended).size(), 400u);
+  // Bash redirections and a named pipe.
+  const std::string bytes = FileBytes(std::vector<RecordBytes>(300, Awkward()));
+  const std::string path = dir() + "/in.db";
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // (A bound on the pipe's case, which would otherwise wait for ever.)
+  const std::string run = "timeout 20 '" + kExporter + "' ";
+  struct Case {
+    std::string script;
+    std::string shown;  // the input as the message names it
+  };
+  const Case cases[] = {
+      {run + "--raw -f json '" + path + "' 1<>'" + path + "'", path},
+      {run + "'" + path + "' >> '" + path + "'", path},
+      {run + "--info '" + path + "' >> '" + path + "'", path},
+      {run + "-f csv - < '" + path + "' >> '" + path + "'", "-"},
+      // A pipe read and written at once would feed on itself for ever.
+      {run + "'" + fifo + "' 1<>'" + fifo + "'", fifo},
+  };
+  for (const Case& c : cases) {
+    WriteWholeFile(path, bytes);
+    const RunResult result = RunProgram("/bin/bash", {"-c", c.script});
+    EXPECT_EQ(result.exit_code, 2) << c.script;
+    EXPECT_EQ(result.err, "vintrell-export: " + c.shown + ": is also the output\n") << c.script;
+    EXPECT_TRUE(ReadWholeFile(path) == bytes) << "the input was written: " << c.script;
+  }
+  // A device on both sides feeds nothing back: /dev/null is read (as an
+  // empty stream) and written as usual.
+  const RunResult null = RunProgram("/bin/bash", {"-c", run + "/dev/null > /dev/null"});
+  EXPECT_EQ(null.exit_code, 0) << null.err;
+  EXPECT_EQ(null.err, "");
+#endif
+}
 
+TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
+  SKIP_UNLESS_POSIX("fork and a pipe of 4 KiB");
+#ifndef _WIN32
   // A file cut short while it is read: an error, not a short export.
   const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(3000, Awkward())));
   int pipe_fds[2];
@@ -322,6 +388,56 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
 #endif
 }
 
+TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
+  SKIP_UNLESS_POSIX("a folder deeper than PATH_MAX, made, entered and removed with bash");
+#ifndef _WIN32
+  // 25 folders of 200 characters: no absolute name of anything in the
+  // last one can be opened, but a relative one can.
+  const std::string step(200, 'd');
+  std::string deep = dir();
+  std::string make = "cd '" + dir() + "'";
+  std::string enter = make;
+  for (int i = 0; i < 25; ++i) {
+    make += " && mkdir " + step + " && cd " + step;
+    enter += " && cd " + step;  // one at a time: the whole is too long for cd
+    deep += "/" + step;
+  }
+  enter += " && '" + kExporter + "' ";
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+  const std::string source = Write("source.db", FileBytes({Awkward(), Awkward()}));
+  const RunResult made = RunProgram("/bin/bash", {"-c", make + " && cp '" + source + "' FORUMS.DB"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const RunResult lines = RunProgram("/bin/bash", {"-c", enter + "forums.db"});
+  EXPECT_EQ(lines.exit_code, 0) << lines.err.substr(0, 300);
+  EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 2) << lines.out.substr(0, 300);
+  // Messages and --info show the absolute name all the same.
+  struct Case {
+    std::string arguments;
+    std::string expected_out, expected_err;
+  };
+  const Case cases[] = {
+      {"--info forums.db",
+       "{\"Path\":\"" + deep + "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
+       "\"LeftOver\":0}\n",
+       ""},
+      {"--info ../" + step + "/./forums.db",
+       "{\"Path\":\"" + deep + "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
+       "\"LeftOver\":0}\n",
+       ""},
+      {"missing.db", "", "vintrell-export: " + deep + "/missing.db: File not found\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram("/bin/bash", {"-c", enter + c.arguments});
+    EXPECT_TRUE(result.out == c.expected_out) << c.arguments << "\n" << result.out.substr(0, 300);
+    EXPECT_TRUE(result.err == c.expected_err) << c.arguments << "\n" << result.err.substr(0, 300);
+  }
+  // The standard library's removal takes whole names, too long here.
+  const RunResult removed =
+      RunProgram("/bin/bash", {"-c", "cd '" + dir() + "' && rm -rf " + step});
+  EXPECT_EQ(removed.exit_code, 0) << removed.err.substr(0, 300);
+#endif
+}
+
 TEST_F(Export, ExitCodesAndMessages) {
   const std::string path = Write("forums.db", FileBytes({Awkward()}));
   std::filesystem::create_directory(dir() + "/adir");
@@ -341,7 +457,7 @@ TEST_F(Export, ExitCodesAndMessages) {
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
       {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
        "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
-      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Access denied"},
+      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);
@@ -550,6 +666,42 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
       "/bin/sh", {"-c", "(cat '" + path + "'; printf x) | '" + kExporter + "' -f sql --lenient -"});
   EXPECT_EQ(lenient.exit_code, 0);
   EXPECT_EQ(lenient.out.substr(lenient.out.size() - 8), "COMMIT;\n");
+}
+
+TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
+  const std::string path = Write(
+      "forums.db", FileBytes({BuildRecord({.ForumName = std::string("a\0b", 3)}),
+                              BuildRecord({.UserName = std::string(1, '\0')}),
+                              BuildRecord({.ForumName = "none"})}));  // NUL only past its texts
+  const std::string warning = "vintrell-export: " + path + ": warning: texts of ";
+  const std::string csv_tail =
+      " records hold NUL bytes, written as they are in the CSV, where some readers cut a text "
+      "at its first NUL\n";
+  const std::string sql_tail =
+      " records hold NUL bytes, written as U+2400 in the SQL (--raw keeps the bytes)\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-f", "csv"}, warning + "2" + csv_tail},
+      {{"-f", "csv", "--columns", "UserName"}, warning + "1" + csv_tail},
+      {{"-f", "csv", "--columns", "Record,GoWord,Raw"}, ""},  // no chosen text holds one
+      {{"-f", "sql"}, warning + "2" + sql_tail},
+      {{"-f", "json"}, ""},  // written as \u0000, which no reader cuts
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(path);
+    const RunResult result = RunProgram(kExporter, arguments);
+    std::string shown;
+    for (const std::string& option : c.options) shown += option + " ";
+    EXPECT_EQ(result.exit_code, 0) << shown;
+    EXPECT_EQ(result.err, c.err) << shown;
+  }
+  const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
+  EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,"), 0), std::string::npos);
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {

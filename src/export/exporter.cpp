@@ -16,6 +16,7 @@
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
+#include "text/code_page.h"
 #include "text/number_text.h"
 #include "text/text_helpers.h"
 #include "version.h"
@@ -34,8 +35,9 @@ constexpr std::string_view kHelp =
     "  -f, --format FORMAT    jsonl (default), json, csv or sql\n"
     "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
     "                         cp852, cp865, cp866 or latin1\n"
-    "      --forum LIST       only forums whose GO word is one of LIST, a comma list\n"
-    "                         (case folded); repeatable\n"
+    "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
+    "                         compared as exported (decoded with --encoding),\n"
+    "                         A-Z folded; repeatable\n"
     "      --columns LIST     these columns only, in this order (see --fields)\n"
     "      --raw              add Raw, the whole 640-byte record as hex\n"
     "      --fields           the fields of a record instead of a file's records\n"
@@ -54,8 +56,9 @@ constexpr std::string_view kHelp =
     "      --version          the program's version\n"
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
-    "read, or changed while being read, 3 its size is not a whole number of\n"
-    "640-byte records, 4 the output cannot be written, 5 not enough memory.\n";
+    "read, is also the output, or changed while being read, 3 its size is not a\n"
+    "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
+    "enough memory.\n";
 
 void Complain(std::string_view path, std::string_view reason) {
   std::string line(kProgram);
@@ -75,16 +78,23 @@ void StopOnOutputFailure(int code) {
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
-// The --forum words and which of them some record matched.
+// The --forum words and which of them some record matched. A word is
+// compared with the GO word as the export shows it, decoded from the
+// file's code page into UTF-8: that is what a user reads and can type
+// (the byte itself may not be typable at all).
 struct ForumFilter {
   const std::vector<std::string>& words;
+  CodePage page;
   std::vector<bool> matched = std::vector<bool>(words.size(), false);
+  std::string shown = {};  // the GO word decoded, kept for its capacity
 
   bool Keeps(std::string_view go_word) {
     if (words.empty()) return true;
+    shown.clear();
+    for (const char byte : go_word) shown += Utf8Of(page, static_cast<unsigned char>(byte));
     bool kept = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (EqualFolded(words[i], go_word)) kept = matched[i] = true;
+      if (EqualFolded(words[i], shown)) kept = matched[i] = true;
     }
     return kept;
   }
@@ -94,7 +104,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Opens FILE: standard input for "-", else the real name DOS-style lookup
 // finds. Returns the exit code of a failure, else 0 with `path` set to what
-// messages and --info show.
+// messages and --info show: the name made absolute.
 int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
   if (file == "-") {
     path = "-";
@@ -102,16 +112,23 @@ int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
     if (code != kNoError) Complain(path, ErrorText(code).view());
     return code == kNoError ? 0 : kExportInputError;
   }
-  path = ExpandPath(file);
+  // A relative name is opened as such: made absolute it may be too long
+  // for the host, and it is made absolute only to be shown.
+  const std::string name = NameToOpen(file);
   std::string resolved;
-  int code = ResolveName(path, resolved);
+  int code = ResolveName(name, resolved);
+  path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
-    path = resolved;
     // A named pipe or a device is read as a stream: to its end, waiting.
-    code = OpenForReading(path, handle, StreamWait::kWait);
+    code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
   if (code != kNoError) {
-    Complain(path, ErrorText(code).view());
+    // The host refuses to open a folder as it refuses a protected file;
+    // the user is told which of the two it was.
+    const std::optional<DirectoryEntry> entry =
+        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
+    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
+    Complain(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
     return kExportInputError;
   }
   return 0;
@@ -193,7 +210,7 @@ class Document {
   void Add(const ForumRecord& record, std::uint64_t number) {
     switch (options_.format) {
       case ExportFormat::kCsv:
-        plan_.Write(out_, record, number);
+        if (plan_.Write(out_, record, number)) ++records_with_nul_;
         break;
       case ExportFormat::kJson:
         out_.Write(records_ == 0 ? "\n" : ",\n");
@@ -265,6 +282,13 @@ int ExportTo(Output& out, const ExportOptions& options) {
   FileHandle file;
   std::string path;
   if (const int failed = OpenInput(options.file, file, path); failed != 0) return failed;
+  // Written into, the input would feed the export its own output, and the
+  // file the exporter never writes would change: refused before a byte is
+  // read or written, --info included.
+  if (IsStandardOutput(file)) {
+    Complain(path, "is also the output");
+    return kExportInputError;
+  }
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
   if (options.info && status.regular) {  // the size is known: nothing to read
@@ -291,7 +315,7 @@ int ExportTo(Output& out, const ExportOptions& options) {
   RecordSlots& slots = block->slots;
   std::int64_t size = 0;
   std::uint64_t number = 0;
-  ForumFilter filter{options.forums};
+  ForumFilter filter{options.forums, options.encoding};
   Document document(out, options, style);
   if (!options.info) document.Open();
   const auto fail = [&](std::string_view reason) {
@@ -353,10 +377,13 @@ int ExportTo(Output& out, const ExportOptions& options) {
     }
   }
   if (document.records_with_nul() > 0) {
+    const bool csv = options.format == ExportFormat::kCsv;
     Complain(path, "warning: texts of " +
                        Number(static_cast<std::int64_t>(document.records_with_nul())) +
-                       " records hold NUL bytes, written as U+2400 in the SQL (--raw keeps the "
-                       "bytes)");
+                       (csv ? " records hold NUL bytes, written as they are in the CSV, where "
+                              "some readers cut a text at its first NUL"
+                            : " records hold NUL bytes, written as U+2400 in the SQL (--raw "
+                              "keeps the bytes)"));
   }
   return 0;
 }

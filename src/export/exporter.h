@@ -2,9 +2,9 @@
 //
 // Data goes to standard output only; messages go to standard error as
 // "vintrell-export: PATH: reason". Exit codes: 0 success, 1 usage error,
-// 2 the file cannot be found, opened or read, or changed while being read,
-// 3 its size is not a whole number of records (without --lenient), 4 the
-// output cannot be written, 5 not enough memory.
+// 2 the file cannot be found, opened or read, is also the standard output,
+// or changed while being read, 3 its size is not a whole number of records
+// (without --lenient), 4 the output cannot be written, 5 not enough memory.
 #ifndef VINTRELL_EXPORT_EXPORTER_H_
 #define VINTRELL_EXPORT_EXPORTER_H_
 

@@ -256,19 +256,23 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
   }
 }
 
-void RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t number) const {
+bool RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t number) const {
   LineWriter line(out, Bound(record));
+  bool held_nul = false;
   if (format_ == Format::kJson) {
     WriteSteps(line, record, number, JsonTexts{page_});
     PutPiece(line, tail_);
   } else {
     const char* const start = line.cursor();
     WriteSteps(line, record, number, CsvTexts{page_, csv_});
+    // One scan of the row as written, which is cheaper than one per text.
+    held_nul = std::memchr(start, '\0', static_cast<std::size_t>(line.cursor() - start)) != nullptr;
     // A row of one empty text would be a blank line, which readers skip.
     if (line.cursor() == start) line.Put("\"\"");
     line.EndLine();
   }
   line.Commit();
+  return held_nul;
 }
 
 }  // namespace vintrell

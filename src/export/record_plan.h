@@ -29,8 +29,9 @@ class RecordPlan {
   std::size_t Bound(const ForumRecord& record) const;
 
   // JSON: the record as one object, without a line end. CSV: the record as
-  // one row, with its line end.
-  void Write(Output& out, const ForumRecord& record, std::uint64_t number) const;
+  // one row, with its line end. Returns true when a CSV row holds a NUL
+  // byte (only a text can), which CSV writes as it is.
+  bool Write(Output& out, const ForumRecord& record, std::uint64_t number) const;
 
   // Bytes fixed for the whole export, moved at their capacity in one copy
   // and taken at their size.

@@ -48,6 +48,13 @@ std::string ShownName(std::string_view host_name);
 // (GetFullPathNameW: drive letters, "\" and "/", UNC names).
 std::string ExpandPath(std::string_view path);
 
+// The host name to open `path` by, ExpandPath's being for messages. On
+// POSIX `path` normalised as ExpandPath does but left relative when it is,
+// so that a file under a working directory deeper than the host's limit on
+// a whole name still opens; the two name the same file, the working
+// directory being free of links. On Windows ExpandPath's name.
+std::string NameToOpen(std::string_view path);
+
 // DOS attribute bits.
 inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
 inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
@@ -168,6 +175,13 @@ struct OpenFileStatus {
                            std::size_t& bytes_read);
 
 [[nodiscard]] int CloseFile(FileHandle& file);
+
+// True when standard output is the very file that `file` reads and what is
+// written there can be read back: the same regular file, pipe or FIFO, or
+// block device. A terminal, another character device or a socket on both
+// sides is not: what is written to it never comes back to its reader. On
+// Windows only disk files are compared.
+bool IsStandardOutput(FileHandle& file);
 
 }  // namespace vintrell
 

@@ -217,6 +217,8 @@ std::string ExpandPath(std::string_view path) {
   return NormalizePath(full);
 }
 
+std::string NameToOpen(std::string_view path) { return NormalizePath(path); }
+
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   HostStatus status;
   // The entry of exactly that name first, wildcards or not: it is the one
@@ -345,6 +347,18 @@ int CloseFile(FileHandle& file) {
   // On Linux the descriptor is gone even when close reports EINTR.
   if (::close(host->fd) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
   return kNoError;
+}
+
+bool IsStandardOutput(FileHandle& file) {
+  struct stat output;
+  struct stat input;
+  if (!file.is_open() || ::fstat(STDOUT_FILENO, &output) != 0 ||
+      ::fstat(file.host()->fd, &input) != 0) {
+    return false;
+  }
+  const bool read_back =
+      S_ISREG(output.st_mode) || S_ISFIFO(output.st_mode) || S_ISBLK(output.st_mode);
+  return read_back && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
 }
 
 }  // namespace vintrell

@@ -54,6 +54,17 @@ TEST(ExpandPathTest, WithoutAWorkingDirectoryThePathStandsAsTyped) {
   ASSERT_EQ(::chdir(before.c_str()), 0);
 }
 
+TEST(NameToOpenTest, NormalisesButKeepsARelativeNameRelative) {
+  struct Case {
+    std::string_view path, expected;
+  };
+  const Case cases[] = {
+      {"forums.db", "forums.db"}, {"./x/../forums.db", "forums.db"}, {"../../a//b/", "../../a/b"},
+      {"a/..", "."},              {"/a/b/../c", "/a/c"},             {"", "."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameToOpen(c.path), c.expected) << c.path;
+}
+
 TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
   const TempDir dir;
   std::filesystem::create_directory(dir.path() + "/OZ");

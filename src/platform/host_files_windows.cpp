@@ -88,6 +88,8 @@ std::string ExpandPath(std::string_view path) {
   return Utf8FromWide(full);
 }
 
+std::string NameToOpen(std::string_view path) { return ExpandPath(path); }
+
 namespace {
 
 std::int64_t FileTimeCount(const FILETIME& time) {
@@ -282,6 +284,18 @@ int CloseFile(FileHandle& file) {
   if (host == nullptr) return kInvalidHandle;
   if (!::CloseHandle(host->handle)) return DosCodeFromLastError();
   return kNoError;
+}
+
+bool IsStandardOutput(FileHandle& file) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!file.is_open() || output == nullptr || output == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION written{};
+  BY_HANDLE_FILE_INFORMATION read{};
+  return ::GetFileType(output) == FILE_TYPE_DISK &&
+         ::GetFileType(file.host()->handle) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandle(output, &written) &&
+         ::GetFileInformationByHandle(file.host()->handle, &read) &&
+         IdentityOf(written) == IdentityOf(read);
 }
 
 }  // namespace vintrell
