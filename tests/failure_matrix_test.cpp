@@ -249,6 +249,7 @@ TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
 // listing stops after the records of the first load, never mixing in others.
 TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
   SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
+#ifndef _WIN32
   std::string other = SomeForums(300);
   for (std::size_t at = other.find("Forum "); at != std::string::npos;
        at = other.find("Forum ", at)) {
@@ -296,12 +297,14 @@ TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
     EXPECT_EQ(run.out.find("Other "), std::string::npos) << c.name;
     std::filesystem::remove(path);
   }
+#endif
 }
 
 // The exporter keeps its file open and reads it to the end, so a rewrite at
 // the same size would pass unseen but for the check after the last read.
 TEST_F(FailureMatrix, TheExporterTellsAFileRewrittenWhileRead) {
   SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
+#ifndef _WIN32
   const std::string path = Write("forums.db", SomeForums(300));
   const std::string other = SomeForums(300);
   const std::string exporter = VINTRELL_EXPORTER;
@@ -314,6 +317,7 @@ TEST_F(FailureMatrix, TheExporterTellsAFileRewrittenWhileRead) {
     });
     EXPECT_EQ(run.exit_code, 2) << format;
   }
+#endif
 }
 
 TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {
@@ -505,6 +509,7 @@ TEST_F(FailureMatrix, AnExactNameWinsOverTheWildcardItHolds) {
 // be is counted as a folder is, as 0 records, and then refused.
 TEST_F(FailureMatrix, StreamsAndDevicesAreRefusedAsFoldersAre) {
   SKIP_UNLESS_POSIX("named pipes, sockets and /dev/null");
+#ifndef _WIN32
   const std::string fifo = dir() + "/fifo.db";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string socket_path = dir() + "/socket.db";
@@ -523,6 +528,7 @@ TEST_F(FailureMatrix, StreamsAndDevicesAreRefusedAsFoldersAre) {
         << path;
   }
   ::close(socket_fd);
+#endif
 }
 
 TEST_F(FailureMatrix, AWildcardIsProbedButNeverOpened) {
