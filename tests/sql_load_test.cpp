@@ -197,9 +197,10 @@ std::string PostgresPrograms() {
 
 // A PostgreSQL server of one test's own, so that suites running side by
 // side never meet: its data and its socket in the test's folder, no TCP
-// (so no port to share), nothing in the system's configuration. The server refuses
-// to run as root; a suite run as root hands it to the unprivileged
-// "nobody" account. Stopped when it goes; the folder goes with the test.
+// (so no port to share), nothing in the system's configuration. The
+// server refuses to run as root; a suite run as root hands it to the
+// unprivileged "nobody" account. Stopped when it goes; the folder goes
+// with the test.
 class PrivatePostgres {
  public:
   PrivatePostgres(std::string programs, const std::string& folder)
