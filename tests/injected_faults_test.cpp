@@ -2,6 +2,8 @@
 // cause: a call made to fail by a preloaded library, or an address space
 // limited until allocations fail.
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,27 @@ namespace {
 const std::string kProgram = VINTRELL_PROGRAM;
 const std::string kExporter = VINTRELL_EXPORTER;
 
+// The environment that preloads the fault library, with `settings` for it.
+// ld.so splits LD_PRELOAD at blanks and colons and knows no escape, so a
+// build folder with a blank in its path cannot be named there: the library
+// goes by its file name alone, which ld.so then looks for along
+// LD_LIBRARY_PATH, a list split at colons and semicolons only.
+std::vector<std::string> Preloading(std::vector<std::string> settings) {
+  const std::filesystem::path library = VINTRELL_FAULT_INJECTION;
+  std::string search = "LD_LIBRARY_PATH=" + library.parent_path().string();
+  if (const char* inherited = std::getenv("LD_LIBRARY_PATH"); inherited != nullptr) {
+    search += std::string(":") + inherited;
+  }
+  settings.push_back(search);
+  settings.push_back("LD_PRELOAD=" + library.filename().string());
+  // The preloaded library comes ahead of the sanitizer's run time.
+  settings.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  return settings;
+}
+
 // The environment that makes call `plan` (see fault_injection.cpp) fail.
 std::vector<std::string> Failing(const std::string& plan) {
-  return {"LD_PRELOAD=" VINTRELL_FAULT_INJECTION, "VINTRELL_FAIL=" + plan,
-          // The preloaded library comes ahead of the sanitizer's run time.
-          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  return Preloading({"VINTRELL_FAIL=" + plan});
 }
 
 using InjectedFaults = FolderTest;
@@ -49,6 +67,16 @@ TEST_F(InjectedFaults, TheNameIsLookedUpOnceNotForEveryLoad) {
   Write("FORUMS.DB", SomeForums(300));
   const RunResult exact = RunProgram(kProgram, {dir() + "/FORUMS.DB", "con"});
   ASSERT_EQ(exact.exit_code, 0);
+  // The first lookup does read the folder, so the library is in place and
+  // counting: without it the runs below would pass for nothing.
+  EXPECT_EQ(
+      RunProgram(kProgram, {dir() + "/forums.db", "con"}, {.environment = Failing("opendir:1:5")})
+          .exit_code,
+      1);
+  EXPECT_EQ(RunProgram(kExporter, {"--info", dir() + "/forums.db"},
+                       {.environment = Failing("opendir:1:5")})
+                .exit_code,
+            2);
   const RunResult folded =
       RunProgram(kProgram, {dir() + "/forums.db", "con"}, {.environment = Failing("opendir:2:5")});
   EXPECT_EQ(folded.exit_code, 0) << folded.out.substr(folded.out.size() - 200);
@@ -76,9 +104,7 @@ TEST_F(InjectedFaults, AFileReplacedBeforeTheFirstLoadIsNotListedUnderTheCount) 
   const std::string other = Write("other.db", SomeForums(300));
   const RunResult result =
       RunProgram(kProgram, {path, "con"},
-                 {.environment = {"LD_PRELOAD=" VINTRELL_FAULT_INJECTION,
-                                  "VINTRELL_SWAP=" + other + "|" + path,
-                                  "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}});
+                 {.environment = Preloading({"VINTRELL_SWAP=" + other + "|" + path})});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find(Lowered(path) + ", 5 records\r\n"), std::string::npos);
   const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";

@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,8 +106,10 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
                          .rlim_max = static_cast<rlim_t>(options.address_space_limit)};
       ::setrlimit(RLIMIT_AS, &limit);
     }
-    if (options.run_as_id >= 0 && (::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
-                                   ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
+    // The supplementary groups go too: root's would stay with the child.
+    if (options.run_as_id >= 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
+         ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
       ::_exit(125);
     }
     std::vector<char*> argv;
