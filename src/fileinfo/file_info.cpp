@@ -21,10 +21,9 @@ void SplitPath(FileInfo& info, LongText path) {
   info.Ext = LongText(chars.substr(name_end));
 }
 
-void DescribeFile(FileInfo& info, LongText path, LongText mask, std::string_view host_name) {
+void DescribeFile(FileInfo& info, LongText path, std::string_view host_name) {
   info = FileInfo{};
   SplitPath(info, path);
-  info.Mask = CutText<64>(mask);
   info.HostName = host_name;
 
   const std::optional<DirectoryEntry> entry = ProbeEntry(host_name);

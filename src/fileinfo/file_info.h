@@ -29,7 +29,7 @@ struct FileInfo {
   std::uint8_t Attr = 0;
   bool Exists = false;
   std::int64_t ReadPos = 0;
-  Text<64> Mask;  // kept with the description; nothing reads it
+  Text<64> Mask;  // part of the description, always empty: nothing fills or reads it
   // The name the host knows the file by: the path as typed, expanded and
   // resolved once. The parts above are what is shown, which may be folded.
   std::string HostName;
@@ -48,12 +48,13 @@ void SplitPath(FileInfo& info, LongText path);
 // Fills every field of `info`: the parts from `path`, the rest from the
 // probe of `host_name` (wildcards in its last component take part), which is
 // kept as HostName. A name that finds nothing is no error: it leaves Exists
-// false, Size and Attr 0 and the blank date and time.
-void DescribeFile(FileInfo& info, LongText path, LongText mask, std::string_view host_name);
+// false, Size and Attr 0 and the blank date and time. Mask is left empty, as
+// the one caller has nothing to keep there.
+void DescribeFile(FileInfo& info, LongText path, std::string_view host_name);
 
 // The same, for a path that is its own host name.
-inline void DescribeFile(FileInfo& info, LongText path, LongText mask) {
-  DescribeFile(info, path, mask, path.view());
+inline void DescribeFile(FileInfo& info, LongText path) {
+  DescribeFile(info, path, path.view());
 }
 
 // Returns Drive, Dir, Name and Ext joined: the described path.

@@ -26,7 +26,7 @@ TEST(DescribeFileTest, SplitsThePathIntoParts) {
   };
   for (const Case& c : cases) {
     FileInfo info;
-    DescribeFile(info, LongText(c.path), LongText());
+    DescribeFile(info, LongText(c.path));
     EXPECT_EQ(info.Drive.view(), c.drive) << c.path;
     EXPECT_EQ(info.Dir.view(), c.dir) << c.path;
     EXPECT_EQ(info.Name.view(), c.name) << c.path;
@@ -38,14 +38,15 @@ TEST(DescribeFileTest, SplitsThePathIntoParts) {
 TEST(DescribeFileTest, AMissingFileHasTheBlankForms) {
   FileInfo info;
   info.ReadPos = 99;
-  DescribeFile(info, LongText("/nowhere/forums.db"), LongText("mask"));
+  info.Mask = Text<64>("left over");
+  DescribeFile(info, LongText("/nowhere/forums.db"));
   EXPECT_FALSE(info.Exists);
   EXPECT_EQ(info.Size, 0);
   EXPECT_EQ(info.Attr, 0);
   EXPECT_EQ(info.Date.view(), "  /  /    ");
   EXPECT_EQ(info.Time.view(), "  :  :  ");
   EXPECT_EQ(info.ReadPos, 0);
-  EXPECT_EQ(info.Mask.view(), "mask");
+  EXPECT_EQ(info.Mask.view(), "");
   EXPECT_TRUE(AtEndOfFile(info));
 }
 
@@ -55,7 +56,7 @@ TEST(DescribeFileTest, FilesDirectoriesAndWildcards) {
   { std::ofstream empty(dir.path() + "/EMPTY.DB"); }
 
   FileInfo info;
-  DescribeFile(info, LongText(dir.path() + "/forums.db"), LongText(), dir.path() + "/FORUMS.DB");
+  DescribeFile(info, LongText(dir.path() + "/forums.db"), dir.path() + "/FORUMS.DB");
   EXPECT_TRUE(info.Exists);
   EXPECT_EQ(FullFileName(info).view(), dir.path() + "/forums.db");
   EXPECT_EQ(info.Size, 1280);
@@ -68,14 +69,14 @@ TEST(DescribeFileTest, FilesDirectoriesAndWildcards) {
   info.ReadPos = 1280;
   EXPECT_TRUE(AtEndOfFile(info));
 
-  DescribeFile(info, LongText(dir.path()), LongText());
+  DescribeFile(info, LongText(dir.path()));
   EXPECT_TRUE(info.Exists);
   EXPECT_EQ(info.Size, 0);
   EXPECT_EQ(info.Attr & 0x10, 0x10);
 
   // "EMPTY.DB" sorts before "FORUMS.DB": the first match is taken, and the
   // name parts keep the pattern.
-  DescribeFile(info, LongText(dir.path() + "/*.db"), LongText());
+  DescribeFile(info, LongText(dir.path() + "/*.db"));
   EXPECT_TRUE(info.Exists);
   EXPECT_EQ(info.Size, 0);
   EXPECT_EQ(info.Name.view(), "*");

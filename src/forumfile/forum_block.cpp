@@ -55,7 +55,7 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
     StopWithMessage(out, LongText(message), kReportedFailureExitCode, shown);
   }
   FileInfo& info = *block.Info;
-  DescribeFile(info, LongText(shown), LongText(), host_name);
+  DescribeFile(info, LongText(shown), host_name);
   const LongText full_name = FullFileName(info);
   if (!info.Exists) {
     const std::string message = std::string(";") + kOutsideText + " not found";
