@@ -1,12 +1,36 @@
 # Makes each package cpack is set up for in BUILD and checks that it holds
-# exactly the programs and the manual pages, where they belong:
+# exactly the programs, the manual pages and the licence, where they belong,
+# under the name its system gives such packages; then makes the source
+# package and checks that it holds the sources and no build output:
 #   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -P check_packages.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 include(${BUILD}/CPackConfig.cmake)
 
-set(payload bin/vintrell${EXE} bin/vintrell-export${EXE}
-            share/man/man1/vintrell.1 share/man/man1/vintrell-export.1)
+# The files of the sorted listing `listing` (a tar's), directories dropped.
+function(files_of listing out)
+  string(REPLACE "\n" ";" entries "${listing}")
+  set(files)
+  foreach(entry IN LISTS entries)
+    if(entry AND NOT entry MATCHES "/$")
+      list(APPEND files ${entry})
+    endif()
+  endforeach()
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+if(EXE)
+  # Windows: plain manual pages, and the licence as it is.
+  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE}
+              share/man/man1/vintrell.1 share/man/man1/vintrell-export.1
+              share/doc/vintrell/LICENSE)
+else()
+  set(payload bin/vintrell bin/vintrell-export
+              share/man/man1/vintrell.1.gz share/man/man1/vintrell-export.1.gz
+              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz)
+endif()
 
 foreach(generator IN LISTS CPACK_GENERATOR)
   execute_process(COMMAND ${CPACK} -G ${generator} --config ${BUILD}/CPackConfig.cmake
@@ -18,11 +42,15 @@ foreach(generator IN LISTS CPACK_GENERATOR)
   set(expected)
   if(generator STREQUAL "DEB")
     file(GLOB package ${STAGE}/${generator}/*.deb)
+    get_filename_component(name "${package}" NAME)
+    if(NOT name MATCHES "^vintrell_${CPACK_PACKAGE_VERSION}_[a-z0-9]+\\.deb$")
+      message(FATAL_ERROR "the .deb is named ${name}, not as Debian names packages")
+    endif()
     execute_process(COMMAND dpkg-deb --fsys-tarfile ${package}
                     OUTPUT_FILE ${STAGE}/${generator}/data.tar RESULT_VARIABLE listed)
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${STAGE}/${generator}/data.tar
                     OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
-    foreach(file IN LISTS payload)
+    foreach(file IN LISTS payload ITEMS share/lintian/overrides/vintrell)
       list(APPEND expected "./usr/${file}")
     endforeach()
   else()
@@ -41,19 +69,41 @@ foreach(generator IN LISTS CPACK_GENERATOR)
   if(NOT listed EQUAL 0 OR NOT package)
     message(FATAL_ERROR "cannot list the ${generator} package in ${STAGE}/${generator}")
   endif()
-  # Files only: directories end in "/".
-  string(REPLACE "\n" ";" entries "${listing}")
-  set(files)
-  foreach(entry IN LISTS entries)
-    if(entry AND NOT entry MATCHES "/$")
-      list(APPEND files ${entry})
-    endif()
-  endforeach()
-  list(SORT files)
+  files_of("${listing}" files)
   list(SORT expected)
   if(NOT files STREQUAL expected)
     message(FATAL_ERROR "${generator} package ${package} holds\n  ${files}\nnot\n  ${expected}")
   endif()
-  message(STATUS "${generator}: ${package} holds the programs and the manual pages")
+  message(STATUS "${generator}: ${package} holds the programs, the pages and the licence")
 endforeach()
+
+execute_process(COMMAND ${CPACK} --config ${BUILD}/CPackSourceConfig.cmake -B ${STAGE}/source
+                RESULT_VARIABLE made OUTPUT_VARIABLE made_output ERROR_VARIABLE made_output)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "the source package failed:\n${made_output}")
+endif()
+include(${BUILD}/CPackSourceConfig.cmake)
+file(GLOB package ${STAGE}/source/${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${package}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0 OR NOT package)
+  message(FATAL_ERROR "cannot list the source package in ${STAGE}/source")
+endif()
+files_of("${listing}" files)
+set(top ${CPACK_SOURCE_PACKAGE_FILE_NAME})
+foreach(wanted CMakeLists.txt LICENSE README.md packaging/changelog examples/forums.db)
+  if(NOT "${top}/${wanted}" IN_LIST files)
+    message(FATAL_ERROR "the source package ${package} lacks ${wanted}")
+  endif()
+endforeach()
+# Build folders (this one too, when it is inside the sources), git's files
+# and the npm packages of the browser tests.
+foreach(file IN LISTS files)
+  if(file MATCHES "^${top}/(build[^/]*/|\\.git(/|$)|(.*/)?node_modules/|CMakeCache\\.txt$)"
+     OR file MATCHES "/CMakeFiles/")
+    message(FATAL_ERROR "the source package ${package} holds ${file}")
+  endif()
+endforeach()
+list(LENGTH files count)
+message(STATUS "source: ${package} holds ${count} files and no build output")
 file(REMOVE_RECURSE ${STAGE})

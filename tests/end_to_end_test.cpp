@@ -84,6 +84,42 @@ TEST_F(EndToEnd, UsageTextWithoutParameters) {
   EXPECT_EQ(result.err, "");
 }
 
+// --help, -h and --version speak Unix when they stand alone; beside a file
+// they are parameters like any other, and first they are the file's path.
+TEST_F(EndToEnd, HelpAndVersionAsTheOnlyParameter) {
+  const RunResult usage = Run({});
+  for (const std::string flag : {"--help", "-h"}) {
+    const RunResult help = Run({flag});
+    EXPECT_EQ(help.exit_code, 0) << flag;
+    EXPECT_EQ(help.out, usage.out) << flag;
+    EXPECT_EQ(help.err, "") << flag;
+  }
+
+  const RunResult version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out,
+            "vintrell " VINTRELL_VERSION "\n"
+            "Copyright (C) 2026 the Vintrell authors.\n"
+            "License MIT <https://opensource.org/licenses/MIT>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
+  EXPECT_EQ(version.err, "");
+
+  const std::string shown = Fixture("forums.db", FileBytes({Forum("A", "A")}));
+  const RunResult listing = Run({"forums.db", "--version", "-h", "con"});
+  EXPECT_EQ(listing.exit_code, 0);
+  EXPECT_EQ(listing.out, kBannerLines + Crlf({shown + ", 1 records", "forums     : all"}) +
+                             kCondensedHeader + Crlf({RowOf(1, "A", "A")}));
+
+  for (const std::string flag : {"--help", "--version"}) {
+    const RunResult as_path = Run({flag, "con"});
+    EXPECT_EQ(as_path.exit_code, 1) << flag;
+    EXPECT_EQ(as_path.out,
+              kBannerLines + Crlf({"", Lowered(dir()) + kSeparator + flag + " not found"}))
+        << flag;
+  }
+}
+
 TEST_F(EndToEnd, CondensedAndFullListingsOfATypicalFile) {
   const std::string shown = Fixture(
       "FORUMS.DB",

@@ -20,6 +20,7 @@
 
 #include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -477,6 +478,12 @@ TEST_F(Export, ExitCodesAndMessages) {
     EXPECT_EQ(result.exit_code, 0) << flag;
     EXPECT_NE(result.out.find("vintrell-export"), std::string::npos) << flag;
   }
+  EXPECT_EQ(RunProgram(kExporter, {"--version"}).out,
+            "vintrell-export " VINTRELL_VERSION "\n"
+            "Copyright (C) 2026 the Vintrell authors.\n"
+            "License MIT <https://opensource.org/licenses/MIT>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {

@@ -261,7 +261,8 @@ class Document {
 // the exit code.
 int ExportTo(Output& out, const ExportOptions& options) {
   if (options.help || options.version) {
-    out.Write(options.help ? kHelp : "vintrell-export " VINTRELL_VERSION "\n");
+    out.Write(options.help ? kHelp
+                           : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
     out.Finish();
     return 0;
   }

@@ -70,10 +70,17 @@ void RestoreOutput(Output& out) { out.Finish(); }
 
 int RunLister(Output& out, ListerState& state, std::span<const std::string_view> parameters) {
   RedirectOutput();
+  const UnixRequest request = ReadUnixRequest(parameters);
+  // The Unix form of the answer: LF line ends, for scripts to read.
+  if (request == UnixRequest::kVersion) {
+    out.Write("vintrell " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+    out.Finish();
+    return 0;
+  }
   out.EndLine();
   WriteLine(out, kBanner);
   out.EndLine();
-  if (parameters.empty()) {
+  if (parameters.empty() || request == UnixRequest::kHelp) {
     for (const std::string_view line : kUsage) WriteLine(out, line);
     out.Finish();
     return 0;

@@ -35,4 +35,11 @@ ListerOptions ReadOptions(std::span<const std::string_view> parameters) {
   return options;
 }
 
+UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters) {
+  if (parameters.size() != 1) return UnixRequest::kNone;
+  if (parameters[0] == "--help" || parameters[0] == "-h") return UnixRequest::kHelp;
+  if (parameters[0] == "--version") return UnixRequest::kVersion;
+  return UnixRequest::kNone;
+}
+
 }  // namespace vintrell

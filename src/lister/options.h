@@ -3,6 +3,7 @@
 // with "con" asks for the condensed listing; the first that begins with
 // "forum=" (else the first that begins with "for=") gives the forum list, up
 // to its first blank. The path parameter takes part like any other.
+// Alone on the command line, --help, -h and --version are the Unix requests.
 #ifndef VINTRELL_LISTER_OPTIONS_H_
 #define VINTRELL_LISTER_OPTIONS_H_
 
@@ -19,6 +20,13 @@ struct ListerOptions {
 };
 
 ListerOptions ReadOptions(std::span<const std::string_view> parameters);
+
+enum class UnixRequest { kNone, kHelp, kVersion };
+
+// Returns the Unix request that `parameters` make: only a lone --help, -h
+// or --version, spelt exactly, makes one. Anything else is a listing whose
+// first parameter is the file.
+UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters);
 
 }  // namespace vintrell
 

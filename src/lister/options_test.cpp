@@ -43,5 +43,31 @@ TEST(ReadOptionsTest, EachParameterOnItsOwn) {
   }
 }
 
+TEST(ReadUnixRequestTest, OnlyAsTheOneParameter) {
+  struct Case {
+    std::vector<std::string_view> parameters;
+    UnixRequest request;
+  };
+  const Case cases[] = {
+      {{"--help"}, UnixRequest::kHelp},
+      {{"-h"}, UnixRequest::kHelp},
+      {{"--version"}, UnixRequest::kVersion},
+      {{}, UnixRequest::kNone},                      // the usage text, as on DOS
+      {{"forums.db", "--help"}, UnixRequest::kNone},  // with a file it is a parameter
+      {{"--help", "con"}, UnixRequest::kNone},        // ...and first it is the file's path
+      {{"--version", "--help"}, UnixRequest::kNone},
+      {{"--HELP"}, UnixRequest::kNone},  // Unix options keep their case
+      {{"-H"}, UnixRequest::kNone},
+      {{"--help="}, UnixRequest::kNone},
+      {{"--vers"}, UnixRequest::kNone},  // no abbreviations
+      {{"-v"}, UnixRequest::kNone},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto p : c.parameters) shown += std::string(p) + " ";
+    EXPECT_EQ(ReadUnixRequest(c.parameters), c.request) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace vintrell
