@@ -5,8 +5,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
 
 function setting(name) {
   const value = process.env[name];
@@ -22,7 +22,14 @@ export const settings = {
   makeBenchFile: setting('VINTRELL_MAKE_BENCH_FILE'),
   example: setting('VINTRELL_EXAMPLE'),
   output: setting('VINTRELL_WEB_OUTPUT'),
+  packages: setting('VINTRELL_TEST_PACKAGES'),
 };
+
+// The npm packages are installed in the build's folder, not beside this file.
+const packages = createRequire(path.join(settings.packages, 'package.json'));
+const puppeteer = (await import(pathToFileURL(packages.resolve('puppeteer-core')).href)).default;
+// axe-core's script, which the accessibility checks load into the page.
+export const axeSource = fs.readFileSync(packages.resolve('axe-core/axe.min.js'), 'utf8');
 
 // VINTRELL_CHROMIUM names the browser; otherwise the first of the usual
 // names on PATH.
