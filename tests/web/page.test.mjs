@@ -143,6 +143,55 @@ describe('the shipped example', () => {
   });
 });
 
+describe('choosing files', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // Waits until no open is in flight, then gives what the page shows.
+  async function shownOnceSettled() {
+    await page.waitForFunction(() => document.body.dataset.opening === '0' &&
+                               ['ready', 'failed'].includes(document.body.dataset.state),
+                               { timeout: 120000 });
+    return {
+      status: await page.$eval('#status', (s) => s.textContent),
+      header: await page.$eval('#lister-header', (h) => h.textContent),
+      rows: await drawnRows(page),
+    };
+  }
+
+  test('the last file chosen wins: an open still running when another file is chosen is dropped', async () => {
+    const input = await page.$('#file-input');
+    await input.uploadFile(fixtures.big);
+    await input.uploadFile(fixtures.example);
+    const shown = await shownOnceSettled();
+    assert.match(shown.status, /^forums\.db: 5 records/);
+    assert.equal(shown.header, listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
+    assert.deepEqual(shown.rows, expectedRows(fixtures.example, 'cp437'));
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout), 'the save is of the file chosen last');
+  });
+
+  test('choosing the same file again, edited on disk, opens it again', async () => {
+    const edited = path.join(fixtures.folder, 'edited.db');
+    fs.copyFileSync(fixtures.example, edited);
+    await openFile(page, edited);
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+    fs.copyFileSync(fixtures.eightBit, edited);
+    await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+    await (await page.$('#file-input')).uploadFile(edited);
+    const shown = await shownOnceSettled();
+    assert.deepEqual(shown.rows, expectedRows(fixtures.eightBit, 'cp437'));
+    assert.equal(await page.$eval('#file-input', (input) => input.value), '', 'the picker is cleared');
+  });
+});
+
 describe('8-bit texts and length bytes that run past their room', () => {
   let page;
   let problems;

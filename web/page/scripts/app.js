@@ -32,16 +32,46 @@ function decodeBytes(bytes) {
   return text;
 }
 
+// body[data-opening] counts the opens still running. The last file chosen
+// wins: an open that another choice has overtaken is dropped at its next
+// step and shows nothing.
+let latestOpen = 0;
+
+function countOpening(change) {
+  const opening = Number(document.body.dataset.opening ?? 0) + change;
+  document.body.dataset.opening = String(opening);
+}
+
 async function openFile(file) {
+  const ticket = ++latestOpen;
+  countOpening(+1);
+  try {
+    await openChosenFile(file, () => ticket !== latestOpen);
+  } catch (error) {
+    // An overtaken open's failure is not the shown file's.
+    if (ticket === latestOpen) throw error;
+  } finally {
+    countOpening(-1);
+  }
+}
+
+async function openChosenFile(file, overtaken) {
   const started = performance.now();
   document.body.dataset.state = 'opening';
   setStatus(`Opening ${file.name}…`);
   const bytes = new Uint8Array(await file.arrayBuffer());
-  page.file = { name: file.name, bytes };
-  page.queries = await ForumFileQueries.open(bytes);
-  page.chars = page.queries.codePage(codePage());
+  if (overtaken()) return;
+  const opened = { name: file.name, bytes };
+  const queries = await ForumFileQueries.open(bytes);
+  if (overtaken()) return;
+  const chars = queries.codePage(codePage());
+  const header = await listerReport(opened, page.forumList, chars);
+  if (overtaken()) return;
+  page.file = opened;
+  page.queries = queries;
+  page.chars = chars;
   page.selected = -1;
-  await showListerReport();
+  $('lister-header').textContent = header;
   for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
@@ -52,22 +82,28 @@ async function openFile(file) {
   showSummary();
   document.body.dataset.openSeconds = seconds.toFixed(3);
   document.body.dataset.state = 'ready';
-  setStatus(`${file.name}: ${page.queries.recordCount} whole records, opened in ${seconds.toFixed(2)} s.`);
+  setStatus(`${file.name}: ${page.queries.recordCount} records, opened in ${seconds.toFixed(2)} s.`);
 }
 
-// The lines the lister prints before its listing: the record count, or the
-// messages it stops with.
-async function showListerReport() {
+// The lines the lister prints before its listing for `file` and the forum
+// list: the record count, or the messages it stops with.
+async function listerReport(file, forumList, chars) {
   const parameters = [FILE, 'con'];
-  if (page.forumList !== '') parameters.push('for=' + page.forumList);
-  const run = await runProgram('vintrell', parameters, page.file);
+  if (forumList !== '') parameters.push('for=' + forumList);
+  const run = await runProgram('vintrell', parameters, file);
   // The lines before the listing are short; a large file's listing is not.
   const lines = utf8.decode(run.stdout.subarray(0, 8192)).split('\r\n');
   const listing = lines.indexOf('Condensed listing');
   let report = (listing >= 0 ? lines.slice(0, listing) : lines).join('\n').replace(/^\n+|\n+$/g, '');
   const problem = utf8.decode(run.stderr).trim();
   if (problem) report += '\n' + problem;
-  $('lister-header').textContent = report;
+  return report;
+}
+
+async function showListerReport() {
+  const file = page.file;
+  const report = await listerReport(file, page.forumList, page.chars);
+  if (file === page.file) $('lister-header').textContent = report;
 }
 
 // The lister's selection for the forum list, one byte per record; none when
@@ -163,6 +199,9 @@ async function start() {
   page.bytesView = new BytesView($('bytes-grid'), $('byte-info'));
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
+    // Cleared, so that choosing the same file again (edited meanwhile) opens
+    // it again.
+    event.target.value = '';
     if (file) openFile(file).catch(failed);
   });
   watchDrops();
