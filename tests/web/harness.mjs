@@ -69,8 +69,14 @@ export function makeFixtures() {
 // Runs a native program. The page names the file /NAME in its own file
 // system; the lister prints the path it was given, so the host folder it
 // shows (expanded, lower case) is put back as the page names it.
+// A parameter given as a Buffer is passed as those bytes, through the shell's
+// printf, since a child's arguments are otherwise taken as UTF-8.
 export function runNative(program, args, file) {
-  const run = spawnSync(program, args.map((a) => (a === FILE ? file : a)), { maxBuffer: 1 << 30 });
+  const given = args.map((a) => (a === FILE ? file : a));
+  const run = given.some((a) => Buffer.isBuffer(a))
+    ? spawnSync('bash', ['-c', 'args=(); for a in "$@"; do args+=("$(printf %b "$a")"); done; exec "${args[@]}"',
+                        'bash', ...[program, ...given].map(octalEscaped)], { maxBuffer: 1 << 30 })
+    : spawnSync(program, given, { maxBuffer: 1 << 30 });
   if (run.error) throw run.error;
   // The exporter shows the path as given, the lister in lower case.
   const folder = path.dirname(file) + '/';
@@ -79,6 +85,10 @@ export function runNative(program, args, file) {
   return { status: run.status, stdout: asPage(run.stdout), stderr: asPage(run.stderr) };
 }
 export const FILE = Symbol('the fixture');
+
+function octalEscaped(parameter) {
+  return [...Buffer.from(parameter)].map((byte) => '\\0' + byte.toString(8).padStart(3, '0')).join('');
+}
 
 export const lister = (args, file) => runNative(settings.program, args, file);
 export const exporter = (args, file) => runNative(settings.exporter, args, file);

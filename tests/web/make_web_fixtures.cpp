@@ -2,7 +2,8 @@
 //   invalid-size.db  two records and 100 bytes more
 //   eight-bit.db     8-bit texts in both code pages, a fit marker inside a
 //                    text, length bytes that run past their fields' room,
-//                    and a forum without a GO word
+//                    a forum without a GO word, and a GO word with an
+//                    8-bit letter
 // Run: vintrell_make_web_fixtures FOLDER
 #include <cstdio>
 #include <fstream>
@@ -70,7 +71,11 @@ std::string EightBit() {
   vintrell::SetByte(overlong, layout::kNewHmn.offset, 255);
   vintrell::SetByte(overlong, 620, 'Z');
   RecordBytes no_go_word = BuildRecord({.ForumName = "No GO word", .Service = "CIS"});
-  return vintrell::FileBytes({accented, marker, overlong, no_go_word});
+  // cp437 and cp850: 0x90 is a capital E acute, which the lister's case
+  // folding leaves as it is.
+  RecordBytes eight_bit_go_word = BuildRecord({.ForumName = "Caf\x90 capital", .GoWord = "CAF\x90",
+                                               .Service = "CIS"});
+  return vintrell::FileBytes({accented, marker, overlong, no_go_word, eight_bit_go_word});
 }
 
 }  // namespace

@@ -240,6 +240,43 @@ describe('8-bit texts and length bytes that run past their room', () => {
     }
   });
 
+  test('the forum list is matched in the chosen code page, as the lister\'s for= matches it', async () => {
+    const cases = [
+      { codePage: 'cp437', typed: 'CAFÉ', bytes: 'CAF\x90', shown: [5] },
+      { codePage: 'cp850', typed: 'xcafÉ', bytes: 'xcaf\x90', shown: [5] },
+      { codePage: 'cp437', typed: 'café', bytes: 'caf\x82', shown: [] },
+      { codePage: 'latin1', typed: 'CAFÉ', bytes: 'CAF\xC9', shown: [] },
+      { codePage: 'cp437', typed: 'cafe,marker', bytes: 'cafe,marker', shown: [1, 2] },
+    ];
+    for (const { codePage, typed, bytes, shown } of cases) {
+      await setCodePage(page, codePage);
+      await setForumList(page, typed);
+      const native = lister([FILE, 'con', Buffer.from('for=' + bytes, 'latin1')], fixtures.eightBit);
+      assert.deepEqual(condensedNumbers(native.stdout), shown, `the lister's own choice for ${typed}`);
+      assert.deepEqual(await shownNumbers(page), shown, `${typed} in ${codePage}`);
+      const forumsLine = decode(native.stdout, codePage).split('\r\n').find((l) => l.startsWith('forums'));
+      const header = await page.$eval('#lister-header', (h) => h.textContent);
+      assert.ok(header.split('\n').includes(forumsLine), `the lister's echo of ${typed}: ${header}`);
+      assert.equal(await page.$eval('#forum-filter-problem', (p) => p.textContent), '');
+    }
+    await setCodePage(page, 'cp437');
+    await setForumList(page, 'CAFÉ');
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(lister([FILE, 'con', Buffer.from('for=CAF\x90', 'latin1')], fixtures.eightBit).stdout),
+              'the condensed save carries the list in cp437');
+  });
+
+  test('a character the code page lacks is said, and the list is not applied', async () => {
+    await setCodePage(page, 'cp437');
+    await setForumList(page, 'CAFE€');
+    assert.equal(await page.$eval('#forum-filter-problem', (p) => p.textContent),
+                 'cp437 has no “€”: the forum list is not applied until it is taken out.');
+    assert.equal(await page.$eval('#forum-filter', (input) => input.getAttribute('aria-invalid')), 'true');
+    assert.deepEqual(await shownNumbers(page), [1, 2, 3, 4, 5]);
+    await setForumList(page, '');
+    assert.equal(await page.$eval('#forum-filter-problem', (p) => p.textContent), '');
+  });
+
   test('exports in latin1 are the exporter\'s', async () => {
     await setCodePage(page, 'latin1');
     for (const kind of ['jsonl', 'csv']) {

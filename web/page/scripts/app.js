@@ -92,12 +92,36 @@ async function listerReport(file, forumList, chars) {
   if (forumList !== '') parameters.push('for=' + forumList);
   const run = await runProgram('vintrell', parameters, file);
   // The lines before the listing are short; a large file's listing is not.
-  const lines = utf8.decode(run.stdout.subarray(0, 8192)).split('\r\n');
+  const lines = decodeLines(run.stdout.subarray(0, 8192), chars);
   const listing = lines.indexOf('Condensed listing');
   let report = (listing >= 0 ? lines.slice(0, listing) : lines).join('\n').replace(/^\n+|\n+$/g, '');
   const problem = utf8.decode(run.stderr).trim();
   if (problem) report += '\n' + problem;
   return report;
+}
+
+// The path line carries the file's name as UTF-8, the forums line the list
+// in the code page: each line is read as UTF-8 where it is that, else in the
+// code page.
+function decodeLines(bytes, chars) {
+  const strict = new TextDecoder('utf-8', { fatal: true });
+  const lines = [];
+  let start = 0;
+  while (start <= bytes.length) {
+    let end = bytes.indexOf(0x0d, start);
+    while (end >= 0 && bytes[end + 1] !== 0x0a) end = bytes.indexOf(0x0d, end + 1);
+    if (end < 0) end = bytes.length;
+    const line = bytes.subarray(start, end);
+    try {
+      lines.push(strict.decode(line));
+    } catch {
+      let text = '';
+      for (const byte of line) text += chars[byte];
+      lines.push(text);
+    }
+    start = end + 2;
+  }
+  return lines;
 }
 
 async function showListerReport() {
@@ -134,18 +158,56 @@ function showRecord(index) {
 async function changeCodePage() {
   if (!page.queries) return;
   page.chars = page.queries.codePage(codePage());
+  // The same typed list is other bytes in another code page.
+  readForumList();
   page.table.setForums(page.queries.table(codePage()));
   page.table.setSelection(currentSelection());
+  showSummary();
   if (page.selected >= 0) showRecord(page.selected);
+  await showListerReport();
+}
+
+// `text` in the code page's bytes, one character U+0000 to U+00FF per byte,
+// and the characters of `text` that the code page lacks.
+function encodeInCodePage(text, chars) {
+  const byteOf = new Map();
+  for (let byte = 255; byte >= 0; --byte) byteOf.set(chars[byte], byte);
+  let bytes = '';
+  const missing = new Set();
+  for (const character of text) {
+    const byte = byteOf.get(character);
+    if (byte === undefined) missing.add(character);
+    else bytes += String.fromCharCode(byte);
+  }
+  return { bytes, missing: [...missing] };
+}
+
+// Takes the typed forum list into page.forumList as the code page's bytes,
+// which the lister compares with the GO words. A list with a character the
+// code page lacks is not applied, and the page says so.
+function readForumList() {
+  const input = $('forum-filter');
+  const { bytes, missing } = encodeInCodePage(input.value, page.chars);
+  const problem = $('forum-filter-problem');
+  if (missing.length) {
+    page.forumList = '';
+    input.setAttribute('aria-invalid', 'true');
+    problem.textContent = `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
+        'the forum list is not applied until it is taken out.';
+  } else {
+    page.forumList = bytes;
+    input.removeAttribute('aria-invalid');
+    problem.textContent = '';
+  }
 }
 
 let filterTimer = 0;
 function filterChanged() {
   clearTimeout(filterTimer);
   filterTimer = setTimeout(async () => {
-    page.forumList = $('forum-filter').value;
     if (!page.queries) return;
     document.body.dataset.state = 'filtering';
+    readForumList();
     page.table.setSelection(currentSelection());
     showSummary();
     await showListerReport();
