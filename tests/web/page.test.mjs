@@ -290,9 +290,11 @@ describe('8-bit texts and length bytes that run past their room', () => {
 describe('a file of invalid size', () => {
   let page;
   let problems;
+  let openedStatus;
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
     await openFile(page, fixtures.invalidSize);
+    openedStatus = await page.$eval('#status', (s) => s.textContent);
   });
   after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
 
@@ -307,12 +309,25 @@ describe('a file of invalid size', () => {
     assert.ok(bytes.equals(native.stdout));
   });
 
-  test('an export reports the exporter\'s message instead of saving', async () => {
-    const native = exporter(['-f', 'csv', '-e', 'cp437', FILE], fixtures.invalidSize);
-    assert.equal(native.status, 3);
-    const { bytes, status } = await save(page, downloads, 'csv');
-    assert.equal(bytes, null);
-    assert.equal(status, `Not saved: ${native.stderr.toString('utf8').trim()}`);
+  test('says the size is invalid, and exports the whole records as --lenient does', async () => {
+    assert.equal(openedStatus.replace(/, opened in .*/, ''),
+                 'invalid-size.db: invalid size: 1380 bytes is not a whole number of 640-byte records; ' +
+                 'the 2 whole records are shown, the 100 bytes after them are left out');
+    const note = await page.$eval('#whole-records-note', (n) => (n.hidden ? '' : n.textContent));
+    assert.match(note, /exports hold its 2 whole records and leave out the 100 bytes after them/);
+    assert.notEqual(exporter(['-f', 'csv', '-e', 'cp437', FILE], fixtures.invalidSize).status, 0,
+                    'the exporter refuses the file unless told --lenient');
+    for (const kind of ['csv', 'json']) {
+      const { bytes, status } = await save(page, downloads, kind);
+      assert.ok(bytes, status);
+      assert.ok(bytes.equals(exporter(['-f', kind, '-e', 'cp437', '--lenient', FILE], fixtures.invalidSize).stdout), kind);
+    }
+  });
+
+  test('a file of whole records carries no such note', async () => {
+    await openFile(page, fixtures.example);
+    assert.equal(await page.$eval('#whole-records-note', (n) => n.hidden), true);
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^forums\.db: 5 records, opened in/);
   });
 });
 

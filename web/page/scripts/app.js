@@ -13,6 +13,7 @@ const page = {
 };
 
 const $ = (id) => document.getElementById(id);
+const RECORD_SIZE = 640;
 
 function setStatus(text) {
   $('status').textContent = text;
@@ -82,7 +83,28 @@ async function openChosenFile(file, overtaken) {
   showSummary();
   document.body.dataset.openSeconds = seconds.toFixed(3);
   document.body.dataset.state = 'ready';
-  setStatus(`${file.name}: ${page.queries.recordCount} records, opened in ${seconds.toFixed(2)} s.`);
+  setStatus(`${file.name}: ${sizeSummary(bytes.length)}, opened in ${seconds.toFixed(2)} s.`);
+  showWholeRecordsNote(bytes.length);
+}
+
+// A size that is not a whole number of records is said wherever it matters:
+// the lister stops on it, the table and the exports hold the whole records.
+function sizeSummary(size) {
+  const records = Math.floor(size / RECORD_SIZE);
+  const leftOver = size % RECORD_SIZE;
+  if (leftOver === 0) return `${records} records`;
+  return `invalid size: ${size} bytes is not a whole number of ${RECORD_SIZE}-byte records; ` +
+         `the ${records} whole records are shown, the ${leftOver} bytes after them are left out`;
+}
+
+function showWholeRecordsNote(size) {
+  const leftOver = size % RECORD_SIZE;
+  const note = $('whole-records-note');
+  note.hidden = leftOver === 0;
+  note.textContent = leftOver === 0 ? '' :
+    `This file's size is not a whole number of records: the exports hold its ` +
+    `${Math.floor(size / RECORD_SIZE)} whole records and leave out the ${leftOver} bytes after them ` +
+    '(as vintrell-export --lenient); the listings are the lister\'s, which stops on the size.';
 }
 
 // The lines the lister prints before its listing for `file` and the forum
@@ -148,7 +170,7 @@ function showRecord(index) {
   const report = page.queries.report(index);
   $('report').textContent = showFitMarker(decodeBytes(report));
   $('report-title').textContent = `Report of forum ${index + 1}`;
-  const bytes = page.file.bytes.subarray(index * 640, index * 640 + 640);
+  const bytes = page.file.bytes.subarray(index * RECORD_SIZE, (index + 1) * RECORD_SIZE);
   page.bytesView.show(bytes, page.queries.reading(index), page.chars);
   $('bytes-title').textContent = `Bytes of forum ${index + 1}`;
   $('report-section').hidden = false;
@@ -216,7 +238,11 @@ function filterChanged() {
 }
 
 async function save(kind) {
-  const parameters = saveParameters(kind, { forumList: page.forumList, codePageName: codePageName() });
+  const parameters = saveParameters(kind, {
+    forumList: page.forumList,
+    codePageName: codePageName(),
+    wholeRecordsOnly: page.file.bytes.length % RECORD_SIZE !== 0,
+  });
   const buttons = document.querySelectorAll('[data-save]');
   buttons.forEach((button) => { button.disabled = true; });
   setStatus(`Running ${SAVES[kind].program}…`);
