@@ -63,6 +63,12 @@ export function makeFixtures() {
     eightBit: path.join(folder, 'eight-bit.db'),
     invalidSize: path.join(folder, 'invalid-size.db'),
     big,
+    // Made on first use: 768 MB.
+    huge() {
+      const huge = path.join(folder, 'huge.db');
+      if (!fs.existsSync(huge)) execFileSync(settings.makeBenchFile, [huge, '1200000']);
+      return huge;
+    },
   };
 }
 

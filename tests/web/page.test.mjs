@@ -389,6 +389,64 @@ describe('100,000 records', () => {
   });
 });
 
+describe('1,200,000 records, more rows than a browser makes an element tall', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.huge());
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // The records whose rows are wholly inside the view, top to bottom.
+  function rowsInView() {
+    return page.evaluate(() => {
+      const scroller = document.getElementById('table-scroll');
+      const view = scroller.getBoundingClientRect();
+      const headerBottom = scroller.querySelector('thead').getBoundingClientRect().bottom;
+      return [...scroller.querySelectorAll('tbody tr.row')].filter((row) => {
+        const box = row.getBoundingClientRect();
+        return box.top >= headerBottom - 0.5 && box.bottom <= view.bottom - scroller.clientTop + 0.5;
+      }).map((row) => Number(row.dataset.record));
+    });
+  }
+
+  async function scrollTo(fraction) {
+    await page.$eval('#table-scroll', (scroller, f) => {
+      scroller.scrollTop = f * (scroller.scrollHeight - scroller.clientHeight);
+    }, fraction);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  }
+
+  test('End, the scroll bar and the wheel reach every record', async () => {
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
+    await page.focus('#forum-table tbody tr.row[tabindex="0"]');
+    await page.keyboard.press('End');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '1200000');
+    assert.equal((await rowsInView()).at(-1), 1200000, 'End shows the last record');
+
+    await page.keyboard.press('Home');
+    assert.equal((await rowsInView())[0], 1);
+    await scrollTo(1);
+    assert.equal((await rowsInView()).at(-1), 1200000, 'the scroll bar\'s end shows the last record');
+    await scrollTo(0.5);
+    const middle = await rowsInView();
+    assert.ok(Math.abs(middle[0] - 600000) < 100, `half way down shows record ${middle[0]}`);
+    for (let i = 1; i < middle.length; ++i) assert.equal(middle[i], middle[i - 1] + 1, 'rows in view follow on');
+
+    await scrollTo(0);
+    const rowHeight = await page.$eval('#forum-table tbody tr.row', (row) => row.getBoundingClientRect().height);
+    await page.hover('#table-scroll');
+    await page.mouse.wheel({ deltaY: 10 * rowHeight });
+    await page.waitForFunction(() => document.getElementById('table-scroll').scrollTop > 0);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal((await rowsInView())[0], 11, 'a wheel turn of ten rows moves ten rows');
+  });
+});
+
 describe('served by a static host', () => {
   let server;
   after(() => server?.close());
