@@ -122,12 +122,19 @@ export function reportOf(stdout, number) {
   return Buffer.from(text.slice(start, end), 'latin1');
 }
 
-// Decodes as the page does: the code page, with the fit marker as ►.
+// What a DOS screen shows for the control bytes 0x00 to 0x1F and 0x7F.
+const DOS_GLYPHS = [...' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼'];
+export function dosGlyphs(text) {
+  return text.replace(/[\u0000-\u001f\u007f]/g, (c) => (c === '\u007f' ? '⌂' : DOS_GLYPHS[c.charCodeAt(0)]));
+}
+
+// Decodes as the page does: the code page, with the control bytes inside
+// the lines as DOS glyphs.
 export function decode(bytes, codePage) {
   const text = codePage === 'latin1'
     ? bytes.toString('latin1')
     : execFileSync('iconv', ['-f', codePage.toUpperCase(), '-t', 'UTF-8'], { input: bytes }).toString('utf8');
-  return text.replaceAll('\u0010', '►');
+  return text.split('\r\n').map(dosGlyphs).join('\r\n');
 }
 
 export async function launchBrowser() {

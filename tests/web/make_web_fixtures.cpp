@@ -3,7 +3,8 @@
 //   eight-bit.db     8-bit texts in both code pages, a fit marker inside a
 //                    text, length bytes that run past their fields' room,
 //                    a forum without a GO word, and a GO word with an
-//                    8-bit letter
+//                    8-bit letter, control bytes in texts, and a Path
+//                    whose length byte claims 255
 // Run: vintrell_make_web_fixtures FOLDER
 #include <cstdio>
 #include <fstream>
@@ -75,7 +76,16 @@ std::string EightBit() {
   // folding leaves as it is.
   RecordBytes eight_bit_go_word = BuildRecord({.ForumName = "Caf\x90 capital", .GoWord = "CAF\x90",
                                                .Service = "CIS"});
-  return vintrell::FileBytes({accented, marker, overlong, no_go_word, eight_bit_go_word});
+  // Control bytes, a line feed and a carriage return among them, which a DOS
+  // screen shows as glyphs; and a Path whose length byte claims 255.
+  RecordBytes control_bytes = BuildRecord({.ForumName = "Line\nbreak\r end \x01\x03\x0E\x7F",
+                                           .GoWord = "CTRL", .Service = "CIS",
+                                           .UserName = "Tab\there"});
+  RecordBytes long_path = BuildRecord({.ForumName = "Long path", .GoWord = "LONG", .Service = "CIS",
+                                       .Path = "C:\\" + std::string(70, 'P')});
+  vintrell::SetByte(long_path, layout::kPath.offset, 255);
+  return vintrell::FileBytes(
+      {accented, marker, overlong, no_go_word, eight_bit_go_word, control_bytes, long_path});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, condensedNumbers, decode, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
+  FILE, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
   makeFixtures, openFile, openPage, reportOf, save, servePage, setCodePage, setForumList, settings,
 } from './harness.mjs';
 
@@ -32,7 +32,7 @@ after(async () => {
 function expectedRows(file, codePage) {
   const records = JSON.parse(exporter(['-f', 'json', '-e', codePage, '--lenient', FILE], file).stdout);
   return records.map((r) => [String(r.Record), r.ForumName, `${r.Service}:${r.GoWord}`,
-    r.Pass1Active ? 'Yes' : 'No ', r.Path, r.UserName].map((cell) => cell.replaceAll('\u0010', '►')));
+    r.Pass1Active ? 'Yes' : 'No ', r.Path, r.UserName].map(dosGlyphs));
 }
 
 async function shownNumbers(page) {
@@ -247,6 +247,7 @@ describe('8-bit texts and length bytes that run past their room', () => {
       { codePage: 'cp437', typed: 'café', bytes: 'caf\x82', shown: [] },
       { codePage: 'latin1', typed: 'CAFÉ', bytes: 'CAF\xC9', shown: [] },
       { codePage: 'cp437', typed: 'cafe,marker', bytes: 'cafe,marker', shown: [1, 2] },
+      { codePage: 'cp437', typed: 'ctrl♥', bytes: 'ctrl\x03', shown: [6] },
     ];
     for (const { codePage, typed, bytes, shown } of cases) {
       await setCodePage(page, codePage);
@@ -272,9 +273,37 @@ describe('8-bit texts and length bytes that run past their room', () => {
     assert.equal(await page.$eval('#forum-filter-problem', (p) => p.textContent),
                  'cp437 has no “€”: the forum list is not applied until it is taken out.');
     assert.equal(await page.$eval('#forum-filter', (input) => input.getAttribute('aria-invalid')), 'true');
-    assert.deepEqual(await shownNumbers(page), [1, 2, 3, 4, 5]);
+    assert.deepEqual(await shownNumbers(page), [1, 2, 3, 4, 5, 6, 7]);
     await setForumList(page, '');
     assert.equal(await page.$eval('#forum-filter-problem', (p) => p.textContent), '');
+  });
+
+  test('control bytes show as DOS glyphs; rows never wrap; a long text is cut to its column and shown whole on hover', async () => {
+    await setCodePage(page, 'cp437');
+    await page.setViewport({ width: 1366, height: 768 });
+    const rows = await page.$$eval('#forum-table tbody tr.row', (trs) => trs.map((tr) => ({
+      record: tr.dataset.record,
+      height: tr.getBoundingClientRect().height,
+      cells: [...tr.cells].map((td) => ({ text: td.textContent, title: td.title, cut: td.scrollWidth > td.clientWidth })),
+    })));
+    assert.equal(rows.length, 7);
+    for (const row of rows) assert.equal(row.height, rows[0].height, `row ${row.record} is one line tall`);
+    const control = rows.find((row) => row.record === '6');
+    assert.equal(control.cells[1].text, 'Line◙break♪ end ☺♥♫⌂');
+    assert.equal(control.cells[5].text, 'Tab○here');
+    const longPath = rows.find((row) => row.record === '7').cells[4];
+    assert.equal(longPath.text.length, 255);
+    assert.ok(longPath.cut, 'the 255 characters are cut to the column');
+    assert.equal(longPath.title, longPath.text, 'and shown whole on hover');
+    const fits = await page.$eval('#table-scroll', (scroller) =>
+      scroller.querySelector('table').getBoundingClientRect().width <= scroller.clientWidth);
+    assert.ok(fits, 'every column fits at 1366 px');
+    await page.click('#forum-table tbody tr.row[data-record="6"]');
+    const native = lister([FILE], fixtures.eightBit);
+    const report = await reportShown(page);
+    assert.equal(report, decode(reportOf(native.stdout, 6), 'cp437'));
+    assert.match(report, /Line◙break♪ end ☺♥♫⌂/);
+    await page.setViewport({ width: 1400, height: 1300 });
   });
 
   test('exports in latin1 are the exporter\'s', async () => {

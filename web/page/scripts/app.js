@@ -116,7 +116,8 @@ async function listerReport(file, forumList, chars) {
   // The lines before the listing are short; a large file's listing is not.
   const lines = decodeLines(run.stdout.subarray(0, 8192), chars);
   const listing = lines.indexOf('Condensed listing');
-  let report = (listing >= 0 ? lines.slice(0, listing) : lines).join('\n').replace(/^\n+|\n+$/g, '');
+  let report = (listing >= 0 ? lines.slice(0, listing) : lines).map(showDosGlyphs).join('\n')
+    .replace(/^\n+|\n+$/g, '');
   const problem = utf8.decode(run.stderr).trim();
   if (problem) report += '\n' + problem;
   return report;
@@ -168,7 +169,7 @@ function showSummary() {
 function showRecord(index) {
   page.selected = index;
   const report = page.queries.report(index);
-  $('report').textContent = showFitMarker(decodeBytes(report));
+  $('report').textContent = showReportGlyphs(decodeBytes(report));
   $('report-title').textContent = `Report of forum ${index + 1}`;
   const bytes = page.file.bytes.subarray(index * RECORD_SIZE, (index + 1) * RECORD_SIZE);
   page.bytesView.show(bytes, page.queries.reading(index), page.chars);
@@ -194,6 +195,10 @@ async function changeCodePage() {
 function encodeInCodePage(text, chars) {
   const byteOf = new Map();
   for (let byte = 255; byte >= 0; --byte) byteOf.set(chars[byte], byte);
+  // The glyphs the page shows for control bytes stand for those bytes.
+  for (let byte = 0; byte < DOS_GLYPHS.length; ++byte) {
+    if (!byteOf.has(DOS_GLYPHS[byte])) byteOf.set(DOS_GLYPHS[byte], byte);
+  }
   let bytes = '';
   const missing = new Set();
   for (const character of text) {

@@ -14,6 +14,9 @@ const TABLE_COLUMNS = [
 
 // Rows drawn beyond the visible ones, above and below.
 const OVERSCAN_ROWS = 8;
+// The widest a column grows, in characters: a text's room is at most 80
+// bytes, but a length byte can claim 255.
+const MAX_COLUMN_CHARACTERS = 36;
 // Browsers cap an element's height (Chromium near 33.5 million px, others
 // lower). Past this height the table's scroll range stays at it, and a
 // scroll position stands for the same fraction of all the rows.
@@ -78,18 +81,22 @@ class ForumTable {
     this.applyOrder();
   }
 
-  // Every text is shown whole: each column is as wide as its longest text.
+  // Each column is as wide as its longest text, up to MAX_COLUMN_CHARACTERS;
+  // a longer text is cut with an ellipsis, and shown whole on hover and in
+  // the forum's report.
   setColumnWidths() {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
-    this.cells.forEach((texts, c) => {
+    this.widths = this.cells.map((texts, c) => {
       let widest = TABLE_COLUMNS[c].label.length + 2;
       for (const text of texts) if (text.length > widest) widest = text.length;
+      widest = Math.min(widest, MAX_COLUMN_CHARACTERS);
       const col = document.createElement('col');
       col.style.width = `calc(${widest}ch + 1rem)`;
       colgroup.append(col);
       total += widest;
+      return widest;
     });
     this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
   }
@@ -262,7 +269,10 @@ class ForumTable {
     this.cells.forEach((texts, c) => {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
-      td.textContent = showFitMarker(texts[index]);
+      const text = showDosGlyphs(texts[index]);
+      td.textContent = text;
+      // A cell cut to its column's width shows its whole text on hover.
+      if (text.length > this.widths[c]) td.title = text;
       tr.append(td);
     });
     return tr;
@@ -331,7 +341,19 @@ class ForumTable {
   }
 }
 
-// The lister cuts a value to fit with the byte 0x10, which DOS shows as ►.
-function showFitMarker(text) {
-  return text.replaceAll('\u0010', '►');
+// Control bytes show as the glyphs a DOS screen showed for them: 0x10, with
+// which the lister cuts a value to fit, as ►; 0x0A and 0x0D as ◙ and ♪, so
+// that no text breaks its line.
+const DOS_GLYPHS = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
+const DOS_DELETE_GLYPH = '⌂';
+
+function showDosGlyphs(text) {
+  return text.replace(/[\u0000-\u001f\u007f]/g,
+                      (c) => (c === '\u007f' ? DOS_DELETE_GLYPH : DOS_GLYPHS[c.charCodeAt(0)]));
+}
+
+// A report's lines keep their CR LF; the control bytes inside them show as
+// glyphs.
+function showReportGlyphs(text) {
+  return text.split('\r\n').map(showDosGlyphs).join('\r\n');
 }
