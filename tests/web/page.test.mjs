@@ -114,6 +114,35 @@ describe('the shipped example', () => {
     assert.equal(await reportShown(page), decode(reportOf(native.stdout, 3), 'cp437'));
   });
 
+  test('Enter on a forum shows its report: beside the table on a wide window, scrolled to on a narrow one', async () => {
+    const cases = [
+      { width: 1366, height: 768, beside: true, focus: 'row', announced: 'Forum 2: its report is shown beside the table.' },
+      { width: 390, height: 844, beside: false, focus: 'report', announced: 'Forum 2: its report is shown below the table.' },
+    ];
+    for (const { width, height, beside, focus, announced } of cases) {
+      await page.setViewport({ width, height });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.$eval('#announce', (a) => { a.textContent = ''; });
+      await page.focus('#forum-table tbody tr.row[tabindex="0"]');
+      await page.keyboard.press('Home');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      const shown = await page.evaluate(() => {
+        const report = document.getElementById('report').getBoundingClientRect();
+        const table = document.getElementById('table-scroll').getBoundingClientRect();
+        return { top: report.top, left: report.left, tableRight: table.right, tableTop: table.top };
+      });
+      assert.ok(shown.top >= 0 && shown.top < height - 100, `${width} px: the report starts in view, at ${shown.top}`);
+      assert.equal(shown.left >= shown.tableRight, beside, `${width} px: beside the table`);
+      const focused = await page.evaluate(() => (document.activeElement.id === 'report' ? 'report'
+        : document.activeElement.dataset.record ? 'row' : document.activeElement.tagName));
+      assert.equal(focused, focus, `${width} px: the focus`);
+      assert.equal(await page.$eval('#announce', (a) => a.textContent), announced);
+      assert.match(await reportShown(page), /^2 /);
+    }
+    await page.setViewport({ width: 1400, height: 1300 });
+  });
+
   test('each save is the programs\' output, byte for byte', async () => {
     const cases = [
       { kind: 'full', program: lister, args: [FILE] },

@@ -178,6 +178,22 @@ function showRecord(index) {
   $('bytes-section').hidden = false;
 }
 
+// A forum chosen in the table: its report stands beside the table on a wide
+// window; on a narrow one, below it, the report is scrolled to and takes the
+// focus. Either way the choice is announced.
+function chooseRecord(index) {
+  showRecord(index);
+  const section = $('report-section');
+  const beside = section.getBoundingClientRect().left >= $('table-scroll').getBoundingClientRect().right;
+  if (beside) {
+    $('announce').textContent = `Forum ${index + 1}: its report is shown beside the table.`;
+    return;
+  }
+  section.scrollIntoView({ block: 'start' });
+  $('report').focus({ preventScroll: true });
+  $('announce').textContent = `Forum ${index + 1}: its report is shown below the table.`;
+}
+
 async function changeCodePage() {
   if (!page.queries) return;
   page.chars = page.queries.codePage(codePage());
@@ -288,7 +304,7 @@ function failed(error) {
 }
 
 async function start() {
-  page.table = new ForumTable($('forum-table'), $('table-scroll'), (index) => showRecord(index));
+  page.table = new ForumTable($('forum-table'), $('table-scroll'), (index) => chooseRecord(index));
   page.bytesView = new BytesView($('bytes-grid'), $('byte-info'));
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
