@@ -324,9 +324,15 @@ describe('8-bit texts and length bytes that run past their room', () => {
     assert.equal(longPath.text.length, 255);
     assert.ok(longPath.cut, 'the 255 characters are cut to the column');
     assert.equal(longPath.title, longPath.text, 'and shown whole on hover');
-    const fits = await page.$eval('#table-scroll', (scroller) =>
-      scroller.querySelector('table').getBoundingClientRect().width <= scroller.clientWidth);
-    assert.ok(fits, 'every column fits at 1366 px');
+    const widths = await page.$eval('#forum-table', (table) => {
+      const probe = document.createElement('span');
+      probe.textContent = '0'.repeat(100);
+      table.querySelector('td').append(probe);
+      const character = probe.getBoundingClientRect().width / 100;
+      probe.remove();
+      return [...table.tHead.rows[0].cells].map((th) => th.getBoundingClientRect().width / character);
+    });
+    assert.ok(Math.max(...widths) < 40, `no column is wider than 36 characters and its padding: ${widths}`);
     await page.click('#forum-table tbody tr.row[data-record="6"]');
     const native = lister([FILE], fixtures.eightBit);
     const report = await reportShown(page);
