@@ -246,3 +246,12 @@ export async function save(page, downloads, kind) {
   fs.rmSync(file);
   return { status, bytes };
 }
+
+// axe-core's findings on the page as it stands: each violated rule with
+// the first few nodes it names.
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}` +
+                                       (v.nodes.length > 3 ? ` and ${v.nodes.length - 3} more` : ''));
+}

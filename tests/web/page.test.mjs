@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
+  FILE, axeViolations, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
   makeFixtures, openFile, openPage, reportOf, save, servePage, setCodePage, setForumList, settings,
 } from './harness.mjs';
 
@@ -508,6 +508,36 @@ describe('1,200,000 records, more rows than a browser makes an element tall', ()
     await page.waitForFunction(() => document.getElementById('table-scroll').scrollTop > 0);
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     assert.equal((await rowsInView())[0], 11, 'a wheel turn of ten rows moves ten rows');
+  });
+});
+
+describe('accessibility, as axe-core finds it', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('no violations: empty, with a file, with a report, light and dark, wide and phone', async () => {
+    const states = [
+      ['the empty page', async () => {}],
+      ['a file open', () => openFile(page, fixtures.eightBit)],
+      ['a report shown', () => page.click('#forum-table tbody tr.row[data-record="3"]')],
+    ];
+    for (const [state, reach] of states) {
+      await reach();
+      for (const scheme of ['light', 'dark']) {
+        for (const [width, height] of [[1366, 768], [390, 844]]) {
+          await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+          await page.setViewport({ width, height });
+          assert.deepEqual(await axeViolations(page), [], `${state}, ${scheme}, ${width} px`);
+        }
+      }
+    }
   });
 });
 
