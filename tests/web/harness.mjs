@@ -5,8 +5,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
 
 function setting(name) {
   const value = process.env[name];
@@ -22,7 +22,14 @@ export const settings = {
   makeBenchFile: setting('VINTRELL_MAKE_BENCH_FILE'),
   example: setting('VINTRELL_EXAMPLE'),
   output: setting('VINTRELL_WEB_OUTPUT'),
+  packages: setting('VINTRELL_TEST_PACKAGES'),
 };
+
+// The npm packages are installed in the build's folder, not beside this file.
+const packages = createRequire(path.join(settings.packages, 'package.json'));
+const puppeteer = (await import(pathToFileURL(packages.resolve('puppeteer-core')).href)).default;
+// axe-core's script, which the accessibility checks load into the page.
+export const axeSource = fs.readFileSync(packages.resolve('axe-core/axe.min.js'), 'utf8');
 
 // VINTRELL_CHROMIUM names the browser; otherwise the first of the usual
 // names on PATH.
@@ -56,14 +63,26 @@ export function makeFixtures() {
     eightBit: path.join(folder, 'eight-bit.db'),
     invalidSize: path.join(folder, 'invalid-size.db'),
     big,
+    // Made on first use: 768 MB.
+    huge() {
+      const huge = path.join(folder, 'huge.db');
+      if (!fs.existsSync(huge)) execFileSync(settings.makeBenchFile, [huge, '1200000']);
+      return huge;
+    },
   };
 }
 
 // Runs a native program. The page names the file /NAME in its own file
 // system; the lister prints the path it was given, so the host folder it
 // shows (expanded, lower case) is put back as the page names it.
+// A parameter given as a Buffer is passed as those bytes, through the shell's
+// printf, since a child's arguments are otherwise taken as UTF-8.
 export function runNative(program, args, file) {
-  const run = spawnSync(program, args.map((a) => (a === FILE ? file : a)), { maxBuffer: 1 << 30 });
+  const given = args.map((a) => (a === FILE ? file : a));
+  const run = given.some((a) => Buffer.isBuffer(a))
+    ? spawnSync('bash', ['-c', 'args=(); for a in "$@"; do args+=("$(printf %b "$a")"); done; exec "${args[@]}"',
+                        'bash', ...[program, ...given].map(octalEscaped)], { maxBuffer: 1 << 30 })
+    : spawnSync(program, given, { maxBuffer: 1 << 30 });
   if (run.error) throw run.error;
   // The exporter shows the path as given, the lister in lower case.
   const folder = path.dirname(file) + '/';
@@ -72,6 +91,10 @@ export function runNative(program, args, file) {
   return { status: run.status, stdout: asPage(run.stdout), stderr: asPage(run.stderr) };
 }
 export const FILE = Symbol('the fixture');
+
+function octalEscaped(parameter) {
+  return [...Buffer.from(parameter)].map((byte) => '\\0' + byte.toString(8).padStart(3, '0')).join('');
+}
 
 export const lister = (args, file) => runNative(settings.program, args, file);
 export const exporter = (args, file) => runNative(settings.exporter, args, file);
@@ -99,12 +122,19 @@ export function reportOf(stdout, number) {
   return Buffer.from(text.slice(start, end), 'latin1');
 }
 
-// Decodes as the page does: the code page, with the fit marker as ►.
+// What a DOS screen shows for the control bytes 0x00 to 0x1F and 0x7F.
+const DOS_GLYPHS = [...' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼'];
+export function dosGlyphs(text) {
+  return text.replace(/[\u0000-\u001f\u007f]/g, (c) => (c === '\u007f' ? '⌂' : DOS_GLYPHS[c.charCodeAt(0)]));
+}
+
+// Decodes as the page does: the code page, with the control bytes inside
+// the lines as DOS glyphs.
 export function decode(bytes, codePage) {
   const text = codePage === 'latin1'
     ? bytes.toString('latin1')
     : execFileSync('iconv', ['-f', codePage.toUpperCase(), '-t', 'UTF-8'], { input: bytes }).toString('utf8');
-  return text.replaceAll('\u0010', '►');
+  return text.split('\r\n').map(dosGlyphs).join('\r\n');
 }
 
 export async function launchBrowser() {
@@ -215,4 +245,13 @@ export async function save(page, downloads, kind) {
   const bytes = fs.readFileSync(file);
   fs.rmSync(file);
   return { status, bytes };
+}
+
+// axe-core's findings on the page as it stands: each violated rule with
+// the first few nodes it names.
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}` +
+                                       (v.nodes.length > 3 ? ` and ${v.nodes.length - 3} more` : ''));
 }

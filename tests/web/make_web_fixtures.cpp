@@ -2,7 +2,9 @@
 //   invalid-size.db  two records and 100 bytes more
 //   eight-bit.db     8-bit texts in both code pages, a fit marker inside a
 //                    text, length bytes that run past their fields' room,
-//                    and a forum without a GO word
+//                    a forum without a GO word, and a GO word with an
+//                    8-bit letter, control bytes in texts, and a Path
+//                    whose length byte claims 255
 // Run: vintrell_make_web_fixtures FOLDER
 #include <cstdio>
 #include <fstream>
@@ -70,7 +72,20 @@ std::string EightBit() {
   vintrell::SetByte(overlong, layout::kNewHmn.offset, 255);
   vintrell::SetByte(overlong, 620, 'Z');
   RecordBytes no_go_word = BuildRecord({.ForumName = "No GO word", .Service = "CIS"});
-  return vintrell::FileBytes({accented, marker, overlong, no_go_word});
+  // cp437 and cp850: 0x90 is a capital E acute, which the lister's case
+  // folding leaves as it is.
+  RecordBytes eight_bit_go_word = BuildRecord({.ForumName = "Caf\x90 capital", .GoWord = "CAF\x90",
+                                               .Service = "CIS"});
+  // Control bytes, a line feed and a carriage return among them, which a DOS
+  // screen shows as glyphs; and a Path whose length byte claims 255.
+  RecordBytes control_bytes = BuildRecord({.ForumName = "Line\nbreak\r end \x01\x03\x0E\x7F",
+                                           .GoWord = "CTRL", .Service = "CIS",
+                                           .UserName = "Tab\there"});
+  RecordBytes long_path = BuildRecord({.ForumName = "Long path", .GoWord = "LONG", .Service = "CIS",
+                                       .Path = "C:\\" + std::string(70, 'P')});
+  vintrell::SetByte(long_path, layout::kPath.offset, 255);
+  return vintrell::FileBytes(
+      {accented, marker, overlong, no_go_word, eight_bit_go_word, control_bytes, long_path});
 }
 
 }  // namespace

@@ -28,11 +28,31 @@ bool SendTo(int descriptor, const char* path) {
   return file >= 0 && ::dup2(file, descriptor) == descriptor && ::close(file) == 0;
 }
 
+// The page hands every parameter over as bytes, one character U+0000 to
+// U+00FF per byte, which arrive here encoded as UTF-8; each is taken back to
+// its byte in place, so that a forum list in the file's code page reaches
+// the program as the lister's own command line would carry it.
+void TakeBackBytes(char* parameter) {
+  const char* in = parameter;
+  char* out = parameter;
+  while (*in != '\0') {
+    const auto lead = static_cast<unsigned char>(*in);
+    if (lead >= 0xC0 && in[1] != '\0') {
+      *out++ = static_cast<char>(((lead & 0x03) << 6) | (static_cast<unsigned char>(in[1]) & 0x3F));
+      in += 2;
+    } else {
+      *out++ = *in++;
+    }
+  }
+  *out = '\0';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!SendTo(STDOUT_FILENO, "/tmp/stdout") || !SendTo(STDERR_FILENO, "/tmp/stderr")) return kCannotRun;
   if (argc < 2) return kCannotRun;
+  for (int i = 2; i < argc; ++i) TakeBackBytes(argv[i]);
   const std::string_view program = argv[1];
   // The program sees itself as argv[0], as when started from a shell.
   if (program == "vintrell") return vintrell_lister_main(argc - 1, argv + 1);

@@ -139,12 +139,12 @@ function hex(value, digits) {
   return value.toString(16).toUpperCase().padStart(digits, '0');
 }
 
-// Control characters show as a dot, except the fit marker.
+// Control bytes show as a DOS screen's glyphs, as in the table; latin1's
+// C1 controls, which have none, as a dot.
 function visibleChar(chars, byte) {
   const code = chars.charCodeAt(byte);
-  if (byte === 0x10) return '►';
-  if (code < 0x20 || code === 0x7f || (code >= 0x80 && code < 0xa0)) return '·';
-  return chars[byte];
+  if (code >= 0x80 && code < 0xa0) return '·';
+  return showDosGlyphs(chars[byte]);
 }
 
 function escapeHtml(text) {

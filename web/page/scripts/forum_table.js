@@ -14,6 +14,13 @@ const TABLE_COLUMNS = [
 
 // Rows drawn beyond the visible ones, above and below.
 const OVERSCAN_ROWS = 8;
+// The widest a column grows, in characters: a text's room is at most 80
+// bytes, but a length byte can claim 255.
+const MAX_COLUMN_CHARACTERS = 36;
+// Browsers cap an element's height (Chromium near 33.5 million px, others
+// lower). Past this height the table's scroll range stays at it, and a
+// scroll position stands for the same fraction of all the rows.
+const MAX_SCROLL_HEIGHT = 8000000;
 
 class ForumTable {
   constructor(table, scroller, onSelect) {
@@ -31,7 +38,9 @@ class ForumTable {
     this.drawn = { first: -1, last: -1 };
     this.buildHeader();
     this.tbody = table.tBodies[0];
+    this.pinned = null;       // { scrollTop, rowsTop } last set by the table
     scroller.addEventListener('scroll', () => this.requestDraw());
+    scroller.addEventListener('wheel', (event) => this.wheeled(event), { passive: false });
     this.tbody.addEventListener('click', (event) => this.clicked(event));
     this.tbody.addEventListener('keydown', (event) => this.keyPressed(event));
     window.addEventListener('resize', () => this.requestDraw());
@@ -72,18 +81,22 @@ class ForumTable {
     this.applyOrder();
   }
 
-  // Every text is shown whole: each column is as wide as its longest text.
+  // Each column is as wide as its longest text, up to MAX_COLUMN_CHARACTERS;
+  // a longer text is cut with an ellipsis, and shown whole on hover and in
+  // the forum's report.
   setColumnWidths() {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
-    this.cells.forEach((texts, c) => {
+    this.widths = this.cells.map((texts, c) => {
       let widest = TABLE_COLUMNS[c].label.length + 2;
       for (const text of texts) if (text.length > widest) widest = text.length;
+      widest = Math.min(widest, MAX_COLUMN_CHARACTERS);
       const col = document.createElement('col');
       col.style.width = `calc(${widest}ch + 1rem)`;
       colgroup.append(col);
       total += widest;
+      return widest;
     });
     this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
   }
@@ -151,19 +164,72 @@ class ForumTable {
     });
   }
 
-  draw() {
+  // The geometry of the scroll: the rows' full height, the height the body
+  // takes in the page (at most MAX_SCROLL_HEIGHT) and the view's height.
+  geometry() {
     const headerHeight = this.table.tHead.getBoundingClientRect().height;
-    const top = Math.max(0, this.scroller.scrollTop - headerHeight);
+    const rowsHeight = this.shown.length * this.rowHeight;
+    const bodyHeight = Math.min(rowsHeight, MAX_SCROLL_HEIGHT);
+    const viewHeight = Math.max(this.rowHeight, this.scroller.clientHeight - headerHeight);
+    return { headerHeight, rowsHeight, bodyHeight, viewHeight, scaled: rowsHeight > bodyHeight };
+  }
+
+  // Where the view's top is among the rows, in px of their full height.
+  rowsTop(geometry) {
+    const scrollTop = this.scroller.scrollTop;
+    if (!geometry.scaled) return scrollTop;
+    if (this.pinned && this.pinned.scrollTop === scrollTop) return this.pinned.rowsTop;
+    const scrollRange = geometry.bodyHeight - geometry.viewHeight;
+    const rowsRange = geometry.rowsHeight - geometry.viewHeight;
+    return Math.min(rowsRange, Math.max(0, (scrollTop * rowsRange) / scrollRange));
+  }
+
+  // Scrolls so that the view's top is at `rowsTop`.
+  scrollToRows(rowsTop, geometry) {
+    const rowsRange = Math.max(0, geometry.rowsHeight - geometry.viewHeight);
+    const top = Math.min(rowsRange, Math.max(0, rowsTop));
+    const scrollRange = geometry.bodyHeight - geometry.viewHeight;
+    this.scroller.scrollTop = geometry.scaled ? (top * scrollRange) / rowsRange : top;
+    this.pinned = { scrollTop: this.scroller.scrollTop, rowsTop: top };
+  }
+
+  // Scaled, a wheel's turn moves the rows as far as it would unscaled.
+  wheeled(event) {
+    const geometry = this.geometry();
+    if (!geometry.scaled || event.ctrlKey || Math.abs(event.deltaX) > Math.abs(event.deltaY)) return;
+    event.preventDefault();
+    const unit = [1, this.rowHeight, geometry.viewHeight][event.deltaMode] ?? 1;
+    this.scrollToRows(this.rowsTop(geometry) + event.deltaY * unit, geometry);
+    this.requestDraw();
+  }
+
+  draw() {
+    const geometry = this.geometry();
+    const rowsTop = this.rowsTop(geometry);
     const visible = Math.ceil(this.scroller.clientHeight / this.rowHeight);
-    const first = Math.max(0, Math.floor(top / this.rowHeight) - OVERSCAN_ROWS);
-    const last = Math.min(this.shown.length, first + visible + 2 * OVERSCAN_ROWS);
-    if (first === this.drawn.first && last === this.drawn.last) return;
+    let first;
+    let last;
+    let topHeight;
+    if (geometry.scaled) {
+      // The rows in view are drawn where the view is; each scroll step moves
+      // many rows, so none are drawn beyond the view.
+      first = Math.min(Math.max(0, this.shown.length - 1), Math.floor(rowsTop / this.rowHeight));
+      last = Math.min(this.shown.length, first + visible + 1);
+      const scrollTop = Math.min(this.scroller.scrollTop, geometry.bodyHeight - geometry.viewHeight);
+      topHeight = Math.max(0, scrollTop - (rowsTop - first * this.rowHeight));
+    } else {
+      const top = Math.max(0, rowsTop - geometry.headerHeight);
+      first = Math.max(0, Math.floor(top / this.rowHeight) - OVERSCAN_ROWS);
+      last = Math.min(this.shown.length, first + visible + 2 * OVERSCAN_ROWS);
+      topHeight = first * this.rowHeight;
+    }
+    if (first === this.drawn.first && last === this.drawn.last && topHeight === this.drawn.topHeight) return;
     const hadFocus = this.tbody.contains(document.activeElement);
-    const rows = [this.spacer(first * this.rowHeight)];
+    const rows = [this.spacer(topHeight)];
     for (let position = first; position < last; ++position) rows.push(this.row(position));
-    rows.push(this.spacer((this.shown.length - last) * this.rowHeight));
+    rows.push(this.spacer(Math.max(0, geometry.bodyHeight - topHeight - (last - first) * this.rowHeight)));
     this.tbody.replaceChildren(...rows);
-    this.drawn = { first, last };
+    this.drawn = { first, last, topHeight };
     this.measureRowHeight();
     if (hadFocus) this.focusActive();
   }
@@ -203,7 +269,10 @@ class ForumTable {
     this.cells.forEach((texts, c) => {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
-      td.textContent = showFitMarker(texts[index]);
+      const text = showDosGlyphs(texts[index]);
+      td.textContent = text;
+      // A cell cut to its column's width shows its whole text on hover.
+      if (text.length > this.widths[c]) td.title = text;
       tr.append(td);
     });
     return tr;
@@ -223,14 +292,13 @@ class ForumTable {
     this.active = Math.max(0, Math.min(this.shown.length - 1, position));
     // Drawing first settles the row height that the scroll position uses.
     this.draw();
-    const headerHeight = this.table.tHead.getBoundingClientRect().height;
+    const geometry = this.geometry();
     const rowTop = this.active * this.rowHeight;
-    const viewTop = this.scroller.scrollTop;
-    const viewHeight = this.scroller.clientHeight - headerHeight;
+    const viewTop = this.rowsTop(geometry);
     if (rowTop < viewTop) {
-      this.scroller.scrollTop = rowTop;
-    } else if (rowTop + this.rowHeight > viewTop + viewHeight) {
-      this.scroller.scrollTop = rowTop + this.rowHeight - viewHeight;
+      this.scrollToRows(rowTop, geometry);
+    } else if (rowTop + this.rowHeight > viewTop + geometry.viewHeight) {
+      this.scrollToRows(rowTop + this.rowHeight - geometry.viewHeight, geometry);
     }
     this.drawn = { first: -1, last: -1 };
     this.draw();
@@ -273,7 +341,19 @@ class ForumTable {
   }
 }
 
-// The lister cuts a value to fit with the byte 0x10, which DOS shows as ►.
-function showFitMarker(text) {
-  return text.replaceAll('\u0010', '►');
+// Control bytes show as the glyphs a DOS screen showed for them: 0x10, with
+// which the lister cuts a value to fit, as ►; 0x0A and 0x0D as ◙ and ♪, so
+// that no text breaks its line.
+const DOS_GLYPHS = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
+const DOS_DELETE_GLYPH = '⌂';
+
+function showDosGlyphs(text) {
+  return text.replace(/[\u0000-\u001f\u007f]/g,
+                      (c) => (c === '\u007f' ? DOS_DELETE_GLYPH : DOS_GLYPHS[c.charCodeAt(0)]));
+}
+
+// A report's lines keep their CR LF; the control bytes inside them show as
+// glyphs.
+function showReportGlyphs(text) {
+  return text.split('\r\n').map(showDosGlyphs).join('\r\n');
 }

@@ -41,15 +41,22 @@ function pathInRun(instance, name) {
   return instance.FS.analyzePath(plain).exists ? '/forums/' + name : plain;
 }
 
+// A text's UTF-8 bytes, one character per byte, as parameters travel.
+function utf8Bytes(text) {
+  return String.fromCharCode(...new TextEncoder().encode(text));
+}
+
 // Runs `program` ("vintrell" or "vintrell-export") with `parameters`, where
-// the string FILE stands for the forum file's path. Returns the exit code and
-// both outputs as bytes.
+// the symbol FILE stands for the forum file's path. Every other parameter is
+// bytes, one character U+0000 to U+00FF per byte (a forum list is in the
+// file's code page); the module's entry takes them back to bytes. Returns the
+// exit code and both outputs as bytes.
 async function runProgram(program, parameters, file) {
   const instance = await newInstance();
   const path = pathInRun(instance, file.name);
   if (path.startsWith('/forums/')) instance.FS.mkdir('/forums');
   instance.FS.writeFile(path, file.bytes);
-  const exitCode = instance.callMain([program, ...parameters.map((p) => (p === FILE ? path : p))]);
+  const exitCode = instance.callMain([program, ...parameters.map((p) => (p === FILE ? utf8Bytes(path) : p))]);
   return {
     exitCode,
     stdout: instance.FS.readFile('/tmp/stdout'),
@@ -106,13 +113,14 @@ class ForumFileQueries {
     return result;
   }
 
-  // The lister's selection for a forum list: one byte per record, 1 when
-  // selected, or null when the lister would stop on the list instead.
+  // The lister's selection for a forum list (bytes, one character each):
+  // one byte per record, 1 when selected, or null when the lister would stop
+  // on the list instead.
   select(list) {
-    const bytes = new TextEncoder().encode('for=' + list);
-    const parameter = this.m._malloc(bytes.length + 1);
-    this.m.HEAPU8.set(bytes, parameter);
-    this.m.HEAPU8[parameter + bytes.length] = 0;
+    const text = 'for=' + list;
+    const parameter = this.m._malloc(text.length + 1);
+    for (let i = 0; i < text.length; ++i) this.m.HEAPU8[parameter + i] = text.charCodeAt(i);
+    this.m.HEAPU8[parameter + text.length] = 0;
     const problem = this.m._vintrell_page_select(parameter);
     this.m._free(parameter);
     return problem ? null : this.answer();

@@ -10,14 +10,16 @@ const SAVES = {
 };
 
 // The parameters that make the program print `kind` for the page's state.
-function saveParameters(kind, { forumList, codePageName }) {
+// A file whose size is not a whole number of records is exported as its
+// whole records, which the page shows; the exporter says so on stderr.
+function saveParameters(kind, { forumList, codePageName, wholeRecordsOnly }) {
   if (kind === 'full' || kind === 'condensed') {
     const parameters = [FILE];
     if (kind === 'condensed') parameters.push('con');
     if (forumList !== '') parameters.push('for=' + forumList);
     return parameters;
   }
-  return ['-f', kind, '-e', codePageName, FILE];
+  return ['-f', kind, '-e', codePageName, ...(wholeRecordsOnly ? ['--lenient'] : []), FILE];
 }
 
 function savedName(fileName, kind) {
