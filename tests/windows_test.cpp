@@ -183,6 +183,45 @@ TEST_F(WindowsEndToEnd, TheForumListIsComparedInTheOemCodePage) {
   EXPECT_EQ(result.out.find("Plain"), std::string::npos) << result.out;
 }
 
+TEST_F(WindowsEndToEnd, ALetterTheOemCodePageLacksIsAQuestionMarkNeverALookAlike) {
+  if (::GetOEMCP() != 437) GTEST_SKIP() << "the check is written for OEM code page 437";
+  // Code page 437 has none of these: "\xC3\x93" is a capital O with an acute
+  // accent, "\xC5\x8F" a small o with a breve, "\xEF\xBD\x83..." full-width
+  // "con". A best fit would take each for its plain look-alike.
+  const std::string accented = dir() + kSeparator + "F\xC3\x93RUMS.DB";
+  std::ofstream(std::filesystem::u8path(accented), std::ios::binary) << SomeForums(2);
+  Write("forums.db", FileBytes({BuildRecord({.ForumName = "Plain Cafe", .GoWord = "CAFO"}),
+                                BuildRecord({.ForumName = "Other", .GoWord = "OTHER"}),
+                                BuildRecord({.ForumName = "Third", .GoWord = "THIRD"})}));
+  const std::string plain = Lowered(dir()) + kSeparator + "forums.db";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> shown, not_shown;
+  };
+  const Case cases[] = {
+      // The file opened is the one shown, never its look-alike.
+      {{accented, "con"},
+       {Lowered(dir()) + kSeparator + "f?rums.db, 2 records\r\n", "Forum 1"},
+       {"forums.db", "Plain Cafe"}},
+      {{plain, "\xEF\xBD\x83\xEF\xBD\x8F\xEF\xBD\x8E"},
+       {"Full listing\r\n", "Plain Cafe"},
+       {"Condensed listing"}},
+      {{plain, "con", "for=caf\xC5\x8F"},
+       {"forums     : caf?\r\n", "Condensed listing\r\n"},
+       {"Plain Cafe"}},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kProgram, c.arguments);
+    EXPECT_EQ(result.exit_code, 0) << c.arguments[1] << "\n" << result.out;
+    for (const std::string& text : c.shown) {
+      EXPECT_NE(result.out.find(text), std::string::npos) << text << " in\n" << result.out;
+    }
+    for (const std::string& text : c.not_shown) {
+      EXPECT_EQ(result.out.find(text), std::string::npos) << text << " in\n" << result.out;
+    }
+  }
+}
+
 TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
   // A folder named with a Greek omega, which no OEM code page of Europe has.
   const std::string folder = dir() + kSeparator + "\xCF\x89-Jos\xC3\xA9";

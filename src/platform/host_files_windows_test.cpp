@@ -77,6 +77,10 @@ TEST(WindowsHostFilesTest, AnyCharacterWorksInANameAndShowsInTheOemCodePage) {
   ASSERT_TRUE(ProbeEntry(name));
   if (::GetOEMCP() == 437) {
     EXPECT_EQ(ShownName("caf\xC3\xA9"), "caf\x82");
+    // Letters the page lacks are "?", never a look-alike: a capital O with
+    // an acute accent, a full-width "c", a Greek omega.
+    EXPECT_EQ(ShownName("F\xC3\x93RUMS.DB"), "F?RUMS.DB");
+    EXPECT_EQ(ShownName("\xEF\xBD\x83on-\xCF\x89"), "?on-?");
     EXPECT_EQ(HostNameOfParameter("caf\x82"), "caf\xC3\xA9");
   }
 }
