@@ -34,17 +34,42 @@ struct PipedRun {
   std::string err;
 };
 
+// How the reader of a child's standard output ends.
+enum class ReaderEnd {
+  kDrain,       // reads to the end
+  kClose,       // closes its end of an anonymous pipe
+  kDisconnect,  // disconnects the server end of a named pipe
+};
+
+// A pipe for a child's standard output: what the test reads, and the end
+// the child inherits. `named` makes a named pipe, whose server can
+// disconnect the child.
+bool MakeOutputPipe(bool named, HANDLE& read_end, HANDLE& write_end) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  if (!named) {
+    if (!::CreatePipe(&read_end, &write_end, &inherit, 4096)) return false;
+    return ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0) != 0;
+  }
+  static int made = 0;
+  const std::wstring name = L"\\\\.\\pipe\\vintrell-test-" +
+                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++made);
+  read_end = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                4096, 4096, 0, nullptr);
+  if (read_end == INVALID_HANDLE_VALUE) return false;
+  write_end = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+  return write_end != INVALID_HANDLE_VALUE;
+}
+
 // Runs `program` with its standard output on a pipe of 4 KiB; once
-// `keep_bytes` bytes have been read, `meanwhile` runs, and then the pipe is
-// drained to its end (`close_early`: closed instead).
+// `keep_bytes` bytes have been read, `meanwhile` runs, and then the reader
+// ends as `end` says.
 template <typename Meanwhile>
 PipedRun RunPiped(const std::string& program, const std::vector<std::string>& arguments,
-                  std::size_t keep_bytes, bool close_early, Meanwhile meanwhile) {
+                  std::size_t keep_bytes, ReaderEnd end, Meanwhile meanwhile) {
   PipedRun run;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
-  if (!::CreatePipe(&read_end, &write_end, &inherit, 4096)) return run;
-  ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  if (!MakeOutputPipe(end == ReaderEnd::kDisconnect, read_end, write_end)) return run;
   const std::wstring err_path = TemporaryFileName(L"verr");
   HANDLE err = InheritedOutputFile(err_path);
   std::wstring command_line = CommandLineOf(program, arguments);
@@ -76,11 +101,12 @@ PipedRun RunPiped(const std::string& program, const std::vector<std::string>& ar
   // Let the program block on the full pipe.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   meanwhile();
-  if (!close_early) {
+  if (end == ReaderEnd::kDrain) {
     while (::ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
       run.out.append(buffer, got);
     }
   }
+  if (end == ReaderEnd::kDisconnect) ::DisconnectNamedPipe(read_end);
   ::CloseHandle(read_end);
   if (::WaitForSingleObject(process.hProcess, 60'000) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.hProcess, 255);
@@ -99,10 +125,15 @@ using WindowsEndToEnd = FolderTest;
 
 TEST_F(WindowsEndToEnd, APipeClosedByItsReaderEndsQuietlyWith101) {
   const std::string path = Write("forums.db", SomeForums(3000));
-  for (const std::string& program : {kProgram, kExporter}) {
-    const PipedRun run = RunPiped(program, {path}, 1, /*close_early=*/true, [] {});
-    EXPECT_EQ(run.exit_code, 101) << program;
-    EXPECT_EQ(run.err, "") << program;
+  // A closed anonymous pipe fails the write with error 232 or 109; a
+  // disconnected named pipe, and under wine a POSIX pipe whose reader is
+  // gone, with 233.
+  for (const ReaderEnd end : {ReaderEnd::kClose, ReaderEnd::kDisconnect}) {
+    for (const std::string& program : {kProgram, kExporter}) {
+      const PipedRun run = RunPiped(program, {path}, 1, end, [] {});
+      EXPECT_EQ(run.exit_code, 101) << program << " " << static_cast<int>(end);
+      EXPECT_EQ(run.err, "") << program << " " << static_cast<int>(end);
+    }
   }
 }
 
@@ -159,7 +190,7 @@ TEST_F(WindowsEndToEnd, AFileReplacedWhileListedIsNotMixedIn) {
     other.replace(at, 6, "Other ");
   }
   const std::string replacement = Write("other.db", other);
-  const PipedRun run = RunPiped(kProgram, {path}, 4096, /*close_early=*/false, [&] {
+  const PipedRun run = RunPiped(kProgram, {path}, 4096, ReaderEnd::kDrain, [&] {
     EXPECT_TRUE(::MoveFileExW(WideOfUtf8(replacement).c_str(), WideOfUtf8(path).c_str(),
                               MOVEFILE_REPLACE_EXISTING));
   });

@@ -55,7 +55,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
     "read, or changed while being read, 3 its size is not a whole number of\n"
-    "640-byte records, 4 the output cannot be written, 5 not enough memory.\n";
+    "640-byte records, 4 the output cannot be written, 5 not enough memory.\n"
+    "A pipe closed by its reader ends it quietly: by SIGPIPE, on Windows with 101.\n";
 
 void Complain(std::string_view path, std::string_view reason) {
   std::string line(kProgram);
