@@ -274,6 +274,95 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
             "vintrell-export: " + folder + kSeparator + "none.db: File not found\n");
 }
 
+// `count` forums named `stem` 0, `stem` 1, ...
+std::string NamedForums(const std::string& stem, int count) {
+  std::vector<RecordBytes> records;
+  for (int i = 0; i < count; ++i) {
+    records.push_back(BuildRecord({.ForumName = stem + " " + std::to_string(i),
+                                   .GoWord = stem.substr(0, 1) + std::to_string(i)}));
+  }
+  return FileBytes(records);
+}
+
+// Under wine, renames the file `from` in `folder` to `to` with the host's
+// own rename, which compares names exactly, so that it can stand beside a
+// file whose name differs only in case, as in a case-sensitive folder.
+// Windows's own calls fold case and would replace that file. False where
+// there is no such host (Windows itself) or the rename did not happen.
+bool RenameOnTheHost(const std::string& folder, const std::string& from,
+                     const std::string& to) {
+  using UnixName = char* (*)(const wchar_t*);
+  using DosName = wchar_t* (*)(const char*);
+  // Through void (*)(), the one cast between function types that says so.
+  using AnyFunction = void (*)();
+  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+  const auto unix_name = reinterpret_cast<UnixName>(
+      reinterpret_cast<AnyFunction>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
+  const auto dos_name = reinterpret_cast<DosName>(
+      reinterpret_cast<AnyFunction>(::GetProcAddress(kernel, "wine_get_dos_file_name")));
+  if (unix_name == nullptr || dos_name == nullptr) return false;
+  const auto host = [&](const std::string& path) {
+    char* named = unix_name(WideOfUtf8(path).c_str());
+    const std::string host_name = named == nullptr ? "" : named;
+    ::HeapFree(::GetProcessHeap(), 0, named);
+    return host_name;
+  };
+  wchar_t* move = dos_name("/bin/mv");
+  if (move == nullptr) return false;
+  const std::wstring program = move;
+  ::HeapFree(::GetProcessHeap(), 0, move);
+  // The folder's host name, not the file's: wine would find the twin for it.
+  const std::string host_folder = host(folder);
+  std::wstring command_line = L"mv -- " + QuotedArgument(WideOfUtf8(host_folder + "/" + from)) +
+                              L" " + QuotedArgument(WideOfUtf8(host_folder + "/" + to));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+    return false;
+  }
+  if (process.hThread != nullptr) ::CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) ::CloseHandle(process.hProcess);
+  // Wine starts a host program with no handle to wait on: the rename is
+  // done when both names stand in the folder, each exactly. Bounded, so
+  // that a host program that never ran cannot hang the suite.
+  const auto renamed = [&] {
+    bool original = false, twin = false;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::u8path(folder))) {
+      const std::wstring entry_name = entry.path().filename().wstring();
+      original = original || entry_name == WideOfUtf8(from);
+      twin = twin || entry_name == WideOfUtf8(to);
+    }
+    return twin && !original;
+  };
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (renamed()) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
+TEST_F(WindowsEndToEnd, NamesThatDifferOnlyInCaseListTheFileTheProbeCounted) {
+  const std::string folder = dir() + kSeparator + "d2";
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(folder)));
+  WriteWholeFile(folder + kSeparator + "FORUMS.DB", NamedForums("Upper", 3));
+  WriteWholeFile(folder + kSeparator + "lower.tmp", NamedForums("Lower", 5));
+  if (!RenameOnTheHost(folder, "lower.tmp", "forums.db")) {
+    GTEST_SKIP() << "no host rename under these folders: no two names differ only in case";
+  }
+  const RunResult result =
+      RunProgram(kProgram, {"d2\\Forums.db", "con"}, {.working_directory = dir()});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(result.out.find("\\d2\\forums.db, 3 records\r\n"), std::string::npos) << result.out;
+  // All three rows, each of the file that was counted.
+  for (const std::string row : {"  1 Upper 0 ", "  2 Upper 1 ", "  3 Upper 2 "}) {
+    EXPECT_NE(result.out.find(row), std::string::npos) << row << " in\n" << result.out;
+  }
+  EXPECT_EQ(result.out.find("Lower"), std::string::npos) << result.out;
+}
+
 TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {
   // Bytes a text-mode read would change: CR LF pairs, a lone LF and ^Z.
   RecordBytes record = BuildRecord({.ForumName = "Bytes", .GoWord = "B"});

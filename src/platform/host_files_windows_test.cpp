@@ -68,6 +68,28 @@ TEST(WindowsHostFilesTest, WildcardsTakePartInTheProbeOnly) {
   EXPECT_FALSE(file.is_open());
 }
 
+TEST(WindowsHostFilesTest, ANameResolvesToTheEntryItsSearchFinds) {
+  const TempDir dir;
+  WriteFile(dir.path() + "\\FORUMS.DB", "upper");
+  struct Case {
+    std::string typed, resolved;
+  };
+  const Case cases[] = {
+      // The entry's own spelling, so that no open reaches a twin.
+      {dir.path() + "\\Forums.db", dir.path() + "\\FORUMS.DB"},
+      {dir.path() + "/forums.db", dir.path() + "/FORUMS.DB"},
+      // Patterns are the probe's; what no search finds is the open's to try.
+      {dir.path() + "\\F*.DB", dir.path() + "\\F*.DB"},
+      {dir.path() + "\\missing.db", dir.path() + "\\missing.db"},
+      {"NUL", "NUL"},
+  };
+  for (const Case& c : cases) {
+    std::string resolved;
+    EXPECT_EQ(ResolveName(c.typed, resolved), kNoError) << c.typed;
+    EXPECT_EQ(resolved, c.resolved) << c.typed;
+  }
+}
+
 TEST(WindowsHostFilesTest, AnyCharacterWorksInANameAndShowsInTheOemCodePage) {
   const TempDir dir;
   // "café" and a Greek omega: the second is in no OEM code page of Europe.
