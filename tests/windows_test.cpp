@@ -182,23 +182,59 @@ TEST_F(WindowsEndToEnd, AFailedWriteIsRunTimeError101WithItsReport) {
   ::CloseHandle(read_only);
 }
 
+// Writes `bytes` over the start of the file `path`, which keeps its name,
+// its index and, for bytes as many as it holds, its size.
+bool RewriteInPlace(const std::string& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(WideOfUtf8(path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                 nullptr) != 0 &&
+                     written == bytes.size();
+  return ::CloseHandle(file) != 0 && whole;
+}
+
 TEST_F(WindowsEndToEnd, AFileReplacedWhileListedIsNotMixedIn) {
-  const std::string path = Write("forums.db", SomeForums(300));
+  // Another file of the same size, every forum of it named "Other".
   std::string other = SomeForums(300);
   for (std::size_t at = other.find("Forum "); at != std::string::npos;
        at = other.find("Forum ", at)) {
     other.replace(at, 6, "Other ");
   }
-  const std::string replacement = Write("other.db", other);
-  const PipedRun run = RunPiped(kProgram, {path}, 4096, ReaderEnd::kDrain, [&] {
-    EXPECT_TRUE(::MoveFileExW(WideOfUtf8(replacement).c_str(), WideOfUtf8(path).c_str(),
-                              MOVEFILE_REPLACE_EXISTING));
-  });
-  EXPECT_EQ(run.exit_code, 1);
-  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
-  ASSERT_GE(run.out.size(), tail.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-  EXPECT_EQ(run.out.find("Other "), std::string::npos);
+  enum class Change { kRenamedOver, kDeletedAndMadeAgain, kRewrittenInPlace };
+  for (const Change change :
+       {Change::kRenamedOver, Change::kDeletedAndMadeAgain, Change::kRewrittenInPlace}) {
+    const std::string path = Write("forums.db", SomeForums(300));
+    const std::string replacement = Write("other.db", other);
+    // The first load of 102 records fills the pipe long before it is done;
+    // the file changes before the second.
+    const PipedRun run = RunPiped(kProgram, {path}, 4096, ReaderEnd::kDrain, [&] {
+      switch (change) {
+        case Change::kRenamedOver:
+          EXPECT_TRUE(::MoveFileExW(WideOfUtf8(replacement).c_str(), WideOfUtf8(path).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING));
+          break;
+        case Change::kDeletedAndMadeAgain:
+          EXPECT_TRUE(::DeleteFileW(WideOfUtf8(path).c_str()));
+          WriteWholeFile(path, other);
+          break;
+        case Change::kRewrittenInPlace:
+          EXPECT_TRUE(RewriteInPlace(path, other));
+          break;
+      }
+    });
+    const std::string label = "change " + std::to_string(static_cast<int>(change));
+    EXPECT_EQ(run.exit_code, 1) << label;
+    const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
+    ASSERT_GE(run.out.size(), tail.size()) << label;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << label;
+    // All of the first load, none of the other file.
+    EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos) << label;
+    EXPECT_EQ(run.out.find("Other "), std::string::npos) << label;
+    ::DeleteFileW(WideOfUtf8(replacement).c_str());
+  }
 }
 
 TEST_F(WindowsEndToEnd, TheForumListIsComparedInTheOemCodePage) {
