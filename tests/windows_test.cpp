@@ -399,6 +399,57 @@ TEST_F(WindowsEndToEnd, NamesThatDifferOnlyInCaseListTheFileTheProbeCounted) {
   EXPECT_EQ(result.out.find("Lower"), std::string::npos) << result.out;
 }
 
+TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {
+  // Without it Windows stops every name at 260 characters, whatever the
+  // system's own setting; the exporter has no shorter limit of its own.
+  for (const std::string& program : {kProgram, kExporter}) {
+    const HMODULE image = ::LoadLibraryExW(WideOfUtf8(program).c_str(), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr) << program;
+    // The manifest the loader reads at process creation: resource 1.
+    const HRSRC resource = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    std::string manifest;
+    if (resource != nullptr) {
+      const HGLOBAL loaded = ::LoadResource(image, resource);
+      const char* bytes = static_cast<const char*>(::LockResource(loaded));
+      if (bytes != nullptr) manifest.assign(bytes, ::SizeofResource(image, resource));
+    }
+    ::FreeLibrary(image);
+    EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos)
+        << program << ":\n" << manifest;
+    EXPECT_NE(manifest.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
+              std::string::npos)
+        << program << ":\n" << manifest;
+  }
+}
+
+TEST_F(WindowsEndToEnd, APathOf300CharactersIsExportedAndTheListerSaysItIsTooLong) {
+  // Three folders of 90 characters each under the test's own folder.
+  std::string folder = dir();
+  for (const char letter : {'a', 'b', 'c'}) {
+    folder += kSeparator + std::string(90, letter);
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(folder))) << folder;
+  }
+  const std::string path = folder + kSeparator + "forums.db";
+  ASSERT_GT(path.size(), 300u);
+  {
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << NamedForums("Deep", 3);
+  }
+  const RunResult info = RunProgram(kExporter, {"--info", path});
+  EXPECT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_NE(info.out.find("\"Size\":1920,\"RecordSize\":640,\"Records\":3,"), std::string::npos)
+      << info.out;
+  const RunResult csv = RunProgram(kExporter, {"-f", "csv", "--columns", "ForumName", path});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(csv.out, "ForumName\r\nDeep 0\r\nDeep 1\r\nDeep 2\r\n");
+  // The lister's texts hold 255 characters: a cut path would name another
+  // file, so it stops before anything is counted.
+  const RunResult listed = RunProgram(kProgram, {path, "con"});
+  EXPECT_EQ(listed.exit_code, 1) << listed.out;
+  EXPECT_NE(listed.out.find("\r\npath too long\r\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("records"), std::string::npos) << listed.out;
+}
+
 TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {
   // Bytes a text-mode read would change: CR LF pairs, a lone LF and ^Z.
   RecordBytes record = BuildRecord({.ForumName = "Bytes", .GoWord = "B"});
