@@ -9,9 +9,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,64 +322,97 @@ std::string NamedForums(const std::string& stem, int count) {
   return FileBytes(records);
 }
 
-// Under wine, renames the file `from` in `folder` to `to` with the host's
-// own rename, which compares names exactly, so that it can stand beside a
-// file whose name differs only in case, as in a case-sensitive folder.
-// Windows's own calls fold case and would replace that file. False where
-// there is no such host (Windows itself) or the rename did not happen.
-bool RenameOnTheHost(const std::string& folder, const std::string& from,
-                     const std::string& to) {
-  using UnixName = char* (*)(const wchar_t*);
-  using DosName = wchar_t* (*)(const char*);
+// Under wine, the host's own names: kernel32's wine_get_unix_file_name and
+// wine_get_dos_file_name. Null on Windows itself.
+using UnixNameOf = char* (*)(const wchar_t*);
+using DosNameOf = wchar_t* (*)(const char*);
+template <typename Function>
+Function WineFunction(const char* name) {
   // Through void (*)(), the one cast between function types that says so.
   using AnyFunction = void (*)();
-  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-  const auto unix_name = reinterpret_cast<UnixName>(
-      reinterpret_cast<AnyFunction>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
-  const auto dos_name = reinterpret_cast<DosName>(
-      reinterpret_cast<AnyFunction>(::GetProcAddress(kernel, "wine_get_dos_file_name")));
-  if (unix_name == nullptr || dos_name == nullptr) return false;
-  const auto host = [&](const std::string& path) {
-    char* named = unix_name(WideOfUtf8(path).c_str());
-    const std::string host_name = named == nullptr ? "" : named;
-    ::HeapFree(::GetProcessHeap(), 0, named);
-    return host_name;
-  };
-  wchar_t* move = dos_name("/bin/mv");
-  if (move == nullptr) return false;
-  const std::wstring program = move;
-  ::HeapFree(::GetProcessHeap(), 0, move);
-  // The folder's host name, not the file's: wine would find the twin for it.
-  const std::string host_folder = host(folder);
-  std::wstring command_line = L"mv -- " + QuotedArgument(WideOfUtf8(host_folder + "/" + from)) +
-                              L" " + QuotedArgument(WideOfUtf8(host_folder + "/" + to));
+  return reinterpret_cast<Function>(reinterpret_cast<AnyFunction>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// The host's name of the Windows path `path`, empty where there is none.
+std::string HostNameOf(const std::string& path) {
+  const auto unix_name = WineFunction<UnixNameOf>("wine_get_unix_file_name");
+  if (unix_name == nullptr) return "";
+  char* named = unix_name(WideOfUtf8(path).c_str());
+  const std::string host_name = named == nullptr ? "" : named;
+  ::HeapFree(::GetProcessHeap(), 0, named);
+  return host_name;
+}
+
+// The Windows path of the host's name `host_name`, empty where there is none.
+std::string WindowsNameOf(const std::string& host_name) {
+  const auto dos_name = WineFunction<DosNameOf>("wine_get_dos_file_name");
+  if (dos_name == nullptr) return "";
+  wchar_t* named = dos_name(host_name.c_str());
+  if (named == nullptr) return "";
+  const std::wstring wide = named;
+  ::HeapFree(::GetProcessHeap(), 0, named);
+  std::string bytes(static_cast<std::size_t>(::WideCharToMultiByte(
+                        CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                        nullptr, nullptr)),
+                    '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                        static_cast<int>(bytes.size()), nullptr, nullptr);
+  return bytes;
+}
+
+// Under wine, runs the host's program `tool` (say "/bin/mv") with `arguments`
+// (host names) and waits until `done` holds: wine starts a host program
+// with no handle to wait on. The wait is bounded, so that a host program
+// that never ran cannot hang the suite. False on Windows itself, or when
+// `done` never held.
+template <typename Done>
+bool RunOnTheHost(const std::string& tool, const std::vector<std::string>& arguments, Done done) {
+  const std::string program = WindowsNameOf(tool);
+  if (program.empty()) return false;
+  std::wstring command_line = CommandLineOf(tool, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+  if (!::CreateProcessW(WideOfUtf8(program).c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                        0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
   if (process.hThread != nullptr) ::CloseHandle(process.hThread);
   if (process.hProcess != nullptr) ::CloseHandle(process.hProcess);
-  // Wine starts a host program with no handle to wait on: the rename is
-  // done when both names stand in the folder, each exactly. Bounded, so
-  // that a host program that never ran cannot hang the suite.
-  const auto renamed = [&] {
-    bool original = false, twin = false;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::u8path(folder))) {
-      const std::wstring entry_name = entry.path().filename().wstring();
-      original = original || entry_name == WideOfUtf8(from);
-      twin = twin || entry_name == WideOfUtf8(to);
-    }
-    return twin && !original;
-  };
   for (int wait = 0; wait < 3000; ++wait) {
-    if (renamed()) return true;
+    if (done()) return true;
     ::Sleep(10);
   }
   return false;
+}
+
+// The names in `folder`, exactly as they stand.
+std::vector<std::wstring> NamesIn(const std::string& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder))) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  return names;
+}
+
+bool Holds(const std::vector<std::wstring>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), WideOfUtf8(name)) != names.end();
+}
+
+// Under wine, renames the file `from` in `folder` to `to` with the host's
+// own rename, which compares names exactly, so that it can stand beside a
+// file whose name differs only in case, as in a case-sensitive folder.
+// Windows's own calls fold case and would replace that file.
+bool RenameOnTheHost(const std::string& folder, const std::string& from,
+                     const std::string& to) {
+  // The folder's host name, not the file's: wine would find the twin for it.
+  const std::string host_folder = HostNameOf(folder);
+  return !host_folder.empty() &&
+         RunOnTheHost("/bin/mv", {"--", host_folder + "/" + from, host_folder + "/" + to}, [&] {
+           const std::vector<std::wstring> names = NamesIn(folder);
+           return Holds(names, to) && !Holds(names, from);
+         });
 }
 
 TEST_F(WindowsEndToEnd, NamesThatDifferOnlyInCaseListTheFileTheProbeCounted) {
@@ -397,6 +432,34 @@ TEST_F(WindowsEndToEnd, NamesThatDifferOnlyInCaseListTheFileTheProbeCounted) {
     EXPECT_NE(result.out.find(row), std::string::npos) << row << " in\n" << result.out;
   }
   EXPECT_EQ(result.out.find("Lower"), std::string::npos) << result.out;
+}
+
+TEST_F(WindowsEndToEnd, AStreamOrADeviceIsRefusedAsAFolderIs) {
+  // Under wine a folder can hold what Windows's own cannot: a FIFO, and the
+  // host's devices are names too.
+  const std::string fifo = dir() + kSeparator + "fifo.db";
+  const std::string host_fifo = HostNameOf(dir()) + "/fifo.db";
+  const auto made = [&] { return Holds(NamesIn(dir()), "fifo.db"); };
+  if (!RunOnTheHost("/usr/bin/mkfifo", {host_fifo}, made)) {
+    GTEST_SKIP() << "no host to make a FIFO with";
+  }
+  // Removed by the host too: wine opens a file to delete it, and an open of
+  // a FIFO waits for a writer.
+  struct RemovedByTheHost {
+    std::string host_name;
+    std::function<bool()> gone;
+    ~RemovedByTheHost() { RunOnTheHost("/bin/rm", {"--", host_name}, gone); }
+  } removed{host_fifo, [&] { return !made(); }};
+  for (const std::string& path : {fifo, WindowsNameOf("/dev/null")}) {
+    const RunResult result = RunProgram(kProgram, {path, "con"});
+    EXPECT_EQ(result.exit_code, 1) << path << "\n" << result.out;
+    const std::string shown = Lowered(path);
+    ASSERT_NE(result.out.find(shown), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.find(shown)),
+              shown + ", 0 records\r\nforums     : all\r\n\r\nproblem opening " + shown +
+                  "\r\nError #5 Access denied\r\n")
+        << path;
+  }
 }
 
 TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {

@@ -29,6 +29,10 @@ int DosCodeFromLastError() {
   const DWORD error = ::GetLastError();
   if (error == ERROR_SUCCESS) return kDiskReadError;
   if (error == ERROR_INVALID_NAME) return kFileNotFound;
+  // ERROR_NO_SUCH_DEVICE, which mingw's headers lack: wine's answer for a
+  // socket in a folder, no file to open, as a folder is not.
+  constexpr DWORD kNoSuchDevice = 433;
+  if (error == kNoSuchDevice) return kAccessDenied;
   return static_cast<int>(error);
 }
 
@@ -185,9 +189,11 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
     entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
                                            found.nFileSizeLow);
   }
-  // The version as a handle sees it, which every load compares with: a
-  // folder's entry for a file held open for writing can lag behind.
-  entry.version = VersionOf(found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
+  // Identity and version as a handle sees them, which every load compares
+  // with: a folder's entry for a file held open for writing can lag behind.
+  // Where no handle tells them (a stream or a device: a FIFO or /dev/null
+  // under wine), both stay unknown, as an open of it reports them, so that
+  // the load refuses it as what it is rather than as a changed file.
   // Of the entry found, by its own name: the pattern, or a name that
   // matches more than one entry, could reach another file.
   if (const auto information = InformationOfName(FoundEntryPath(wide, found))) {
