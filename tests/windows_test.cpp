@@ -9,9 +9,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,17 +36,42 @@ struct PipedRun {
   std::string err;
 };
 
+// How the reader of a child's standard output ends.
+enum class ReaderEnd {
+  kDrain,       // reads to the end
+  kClose,       // closes its end of an anonymous pipe
+  kDisconnect,  // disconnects the server end of a named pipe
+};
+
+// A pipe for a child's standard output: what the test reads, and the end
+// the child inherits. `named` makes a named pipe, whose server can
+// disconnect the child.
+bool MakeOutputPipe(bool named, HANDLE& read_end, HANDLE& write_end) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  if (!named) {
+    if (!::CreatePipe(&read_end, &write_end, &inherit, 4096)) return false;
+    return ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0) != 0;
+  }
+  static int made = 0;
+  const std::wstring name = L"\\\\.\\pipe\\vintrell-test-" +
+                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++made);
+  read_end = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                4096, 4096, 0, nullptr);
+  if (read_end == INVALID_HANDLE_VALUE) return false;
+  write_end = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+  return write_end != INVALID_HANDLE_VALUE;
+}
+
 // Runs `program` with its standard output on a pipe of 4 KiB; once
-// `keep_bytes` bytes have been read, `meanwhile` runs, and then the pipe is
-// drained to its end (`close_early`: closed instead).
+// `keep_bytes` bytes have been read, `meanwhile` runs, and then the reader
+// ends as `end` says.
 template <typename Meanwhile>
 PipedRun RunPiped(const std::string& program, const std::vector<std::string>& arguments,
-                  std::size_t keep_bytes, bool close_early, Meanwhile meanwhile) {
+                  std::size_t keep_bytes, ReaderEnd end, Meanwhile meanwhile) {
   PipedRun run;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
-  if (!::CreatePipe(&read_end, &write_end, &inherit, 4096)) return run;
-  ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  if (!MakeOutputPipe(end == ReaderEnd::kDisconnect, read_end, write_end)) return run;
   const std::wstring err_path = TemporaryFileName(L"verr");
   HANDLE err = InheritedOutputFile(err_path);
   std::wstring command_line = CommandLineOf(program, arguments);
@@ -76,11 +103,12 @@ PipedRun RunPiped(const std::string& program, const std::vector<std::string>& ar
   // Let the program block on the full pipe.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   meanwhile();
-  if (!close_early) {
+  if (end == ReaderEnd::kDrain) {
     while (::ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
       run.out.append(buffer, got);
     }
   }
+  if (end == ReaderEnd::kDisconnect) ::DisconnectNamedPipe(read_end);
   ::CloseHandle(read_end);
   if (::WaitForSingleObject(process.hProcess, 60'000) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.hProcess, 255);
@@ -99,10 +127,15 @@ using WindowsEndToEnd = FolderTest;
 
 TEST_F(WindowsEndToEnd, APipeClosedByItsReaderEndsQuietlyWith101) {
   const std::string path = Write("forums.db", SomeForums(3000));
-  for (const std::string& program : {kProgram, kExporter}) {
-    const PipedRun run = RunPiped(program, {path}, 1, /*close_early=*/true, [] {});
-    EXPECT_EQ(run.exit_code, 101) << program;
-    EXPECT_EQ(run.err, "") << program;
+  // A closed anonymous pipe fails the write with error 232 or 109; a
+  // disconnected named pipe, and under wine a POSIX pipe whose reader is
+  // gone, with 233.
+  for (const ReaderEnd end : {ReaderEnd::kClose, ReaderEnd::kDisconnect}) {
+    for (const std::string& program : {kProgram, kExporter}) {
+      const PipedRun run = RunPiped(program, {path}, 1, end, [] {});
+      EXPECT_EQ(run.exit_code, 101) << program << " " << static_cast<int>(end);
+      EXPECT_EQ(run.err, "") << program << " " << static_cast<int>(end);
+    }
   }
 }
 
@@ -151,23 +184,59 @@ TEST_F(WindowsEndToEnd, AFailedWriteIsRunTimeError101WithItsReport) {
   ::CloseHandle(read_only);
 }
 
+// Writes `bytes` over the start of the file `path`, which keeps its name,
+// its index and, for bytes as many as it holds, its size.
+bool RewriteInPlace(const std::string& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(WideOfUtf8(path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                 nullptr) != 0 &&
+                     written == bytes.size();
+  return ::CloseHandle(file) != 0 && whole;
+}
+
 TEST_F(WindowsEndToEnd, AFileReplacedWhileListedIsNotMixedIn) {
-  const std::string path = Write("forums.db", SomeForums(300));
+  // Another file of the same size, every forum of it named "Other".
   std::string other = SomeForums(300);
   for (std::size_t at = other.find("Forum "); at != std::string::npos;
        at = other.find("Forum ", at)) {
     other.replace(at, 6, "Other ");
   }
-  const std::string replacement = Write("other.db", other);
-  const PipedRun run = RunPiped(kProgram, {path}, 4096, /*close_early=*/false, [&] {
-    EXPECT_TRUE(::MoveFileExW(WideOfUtf8(replacement).c_str(), WideOfUtf8(path).c_str(),
-                              MOVEFILE_REPLACE_EXISTING));
-  });
-  EXPECT_EQ(run.exit_code, 1);
-  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
-  ASSERT_GE(run.out.size(), tail.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-  EXPECT_EQ(run.out.find("Other "), std::string::npos);
+  enum class Change { kRenamedOver, kDeletedAndMadeAgain, kRewrittenInPlace };
+  for (const Change change :
+       {Change::kRenamedOver, Change::kDeletedAndMadeAgain, Change::kRewrittenInPlace}) {
+    const std::string path = Write("forums.db", SomeForums(300));
+    const std::string replacement = Write("other.db", other);
+    // The first load of 102 records fills the pipe long before it is done;
+    // the file changes before the second.
+    const PipedRun run = RunPiped(kProgram, {path}, 4096, ReaderEnd::kDrain, [&] {
+      switch (change) {
+        case Change::kRenamedOver:
+          EXPECT_TRUE(::MoveFileExW(WideOfUtf8(replacement).c_str(), WideOfUtf8(path).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING));
+          break;
+        case Change::kDeletedAndMadeAgain:
+          EXPECT_TRUE(::DeleteFileW(WideOfUtf8(path).c_str()));
+          WriteWholeFile(path, other);
+          break;
+        case Change::kRewrittenInPlace:
+          EXPECT_TRUE(RewriteInPlace(path, other));
+          break;
+      }
+    });
+    const std::string label = "change " + std::to_string(static_cast<int>(change));
+    EXPECT_EQ(run.exit_code, 1) << label;
+    const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
+    ASSERT_GE(run.out.size(), tail.size()) << label;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << label;
+    // All of the first load, none of the other file.
+    EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos) << label;
+    EXPECT_EQ(run.out.find("Other "), std::string::npos) << label;
+    ::DeleteFileW(WideOfUtf8(replacement).c_str());
+  }
 }
 
 TEST_F(WindowsEndToEnd, TheForumListIsComparedInTheOemCodePage) {
@@ -181,6 +250,45 @@ TEST_F(WindowsEndToEnd, TheForumListIsComparedInTheOemCodePage) {
   EXPECT_NE(result.out.find("forums     : caf\x82\r\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("  1 Cafe "), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("Plain"), std::string::npos) << result.out;
+}
+
+TEST_F(WindowsEndToEnd, ALetterTheOemCodePageLacksIsAQuestionMarkNeverALookAlike) {
+  if (::GetOEMCP() != 437) GTEST_SKIP() << "the check is written for OEM code page 437";
+  // Code page 437 has none of these: "\xC3\x93" is a capital O with an acute
+  // accent, "\xC5\x8F" a small o with a breve, "\xEF\xBD\x83..." full-width
+  // "con". A best fit would take each for its plain look-alike.
+  const std::string accented = dir() + kSeparator + "F\xC3\x93RUMS.DB";
+  std::ofstream(std::filesystem::u8path(accented), std::ios::binary) << SomeForums(2);
+  Write("forums.db", FileBytes({BuildRecord({.ForumName = "Plain Cafe", .GoWord = "CAFO"}),
+                                BuildRecord({.ForumName = "Other", .GoWord = "OTHER"}),
+                                BuildRecord({.ForumName = "Third", .GoWord = "THIRD"})}));
+  const std::string plain = Lowered(dir()) + kSeparator + "forums.db";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> shown, not_shown;
+  };
+  const Case cases[] = {
+      // The file opened is the one shown, never its look-alike.
+      {{accented, "con"},
+       {Lowered(dir()) + kSeparator + "f?rums.db, 2 records\r\n", "Forum 1"},
+       {"forums.db", "Plain Cafe"}},
+      {{plain, "\xEF\xBD\x83\xEF\xBD\x8F\xEF\xBD\x8E"},
+       {"Full listing\r\n", "Plain Cafe"},
+       {"Condensed listing"}},
+      {{plain, "con", "for=caf\xC5\x8F"},
+       {"forums     : caf?\r\n", "Condensed listing\r\n"},
+       {"Plain Cafe"}},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kProgram, c.arguments);
+    EXPECT_EQ(result.exit_code, 0) << c.arguments[1] << "\n" << result.out;
+    for (const std::string& text : c.shown) {
+      EXPECT_NE(result.out.find(text), std::string::npos) << text << " in\n" << result.out;
+    }
+    for (const std::string& text : c.not_shown) {
+      EXPECT_EQ(result.out.find(text), std::string::npos) << text << " in\n" << result.out;
+    }
+  }
 }
 
 TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
@@ -202,6 +310,207 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
   const RunResult missing = RunProgram(kExporter, {folder + kSeparator + "none.db"});
   EXPECT_EQ(missing.err,
             "vintrell-export: " + folder + kSeparator + "none.db: File not found\n");
+}
+
+// `count` forums named `stem` 0, `stem` 1, ...
+std::string NamedForums(const std::string& stem, int count) {
+  std::vector<RecordBytes> records;
+  for (int i = 0; i < count; ++i) {
+    records.push_back(BuildRecord({.ForumName = stem + " " + std::to_string(i),
+                                   .GoWord = stem.substr(0, 1) + std::to_string(i)}));
+  }
+  return FileBytes(records);
+}
+
+// Under wine, the host's own names: kernel32's wine_get_unix_file_name and
+// wine_get_dos_file_name. Null on Windows itself.
+using UnixNameOf = char* (*)(const wchar_t*);
+using DosNameOf = wchar_t* (*)(const char*);
+template <typename Function>
+Function WineFunction(const char* name) {
+  // Through void (*)(), the one cast between function types that says so.
+  using AnyFunction = void (*)();
+  return reinterpret_cast<Function>(reinterpret_cast<AnyFunction>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// The host's name of the Windows path `path`, empty where there is none.
+std::string HostNameOf(const std::string& path) {
+  const auto unix_name = WineFunction<UnixNameOf>("wine_get_unix_file_name");
+  if (unix_name == nullptr) return "";
+  char* named = unix_name(WideOfUtf8(path).c_str());
+  const std::string host_name = named == nullptr ? "" : named;
+  ::HeapFree(::GetProcessHeap(), 0, named);
+  return host_name;
+}
+
+// The Windows path of the host's name `host_name`, empty where there is none.
+std::string WindowsNameOf(const std::string& host_name) {
+  const auto dos_name = WineFunction<DosNameOf>("wine_get_dos_file_name");
+  if (dos_name == nullptr) return "";
+  wchar_t* named = dos_name(host_name.c_str());
+  if (named == nullptr) return "";
+  const std::wstring wide = named;
+  ::HeapFree(::GetProcessHeap(), 0, named);
+  std::string bytes(static_cast<std::size_t>(::WideCharToMultiByte(
+                        CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                        nullptr, nullptr)),
+                    '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                        static_cast<int>(bytes.size()), nullptr, nullptr);
+  return bytes;
+}
+
+// Under wine, runs the host's program `tool` (say "/bin/mv") with `arguments`
+// (host names) and waits until `done` holds: wine starts a host program
+// with no handle to wait on. The wait is bounded, so that a host program
+// that never ran cannot hang the suite. False on Windows itself, or when
+// `done` never held.
+template <typename Done>
+bool RunOnTheHost(const std::string& tool, const std::vector<std::string>& arguments, Done done) {
+  const std::string program = WindowsNameOf(tool);
+  if (program.empty()) return false;
+  std::wstring command_line = CommandLineOf(tool, arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(WideOfUtf8(program).c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                        0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  if (process.hThread != nullptr) ::CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) ::CloseHandle(process.hProcess);
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (done()) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
+// The names in `folder`, exactly as they stand.
+std::vector<std::wstring> NamesIn(const std::string& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder))) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  return names;
+}
+
+bool Holds(const std::vector<std::wstring>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), WideOfUtf8(name)) != names.end();
+}
+
+// Under wine, renames the file `from` in `folder` to `to` with the host's
+// own rename, which compares names exactly, so that it can stand beside a
+// file whose name differs only in case, as in a case-sensitive folder.
+// Windows's own calls fold case and would replace that file.
+bool RenameOnTheHost(const std::string& folder, const std::string& from,
+                     const std::string& to) {
+  // The folder's host name, not the file's: wine would find the twin for it.
+  const std::string host_folder = HostNameOf(folder);
+  return !host_folder.empty() &&
+         RunOnTheHost("/bin/mv", {"--", host_folder + "/" + from, host_folder + "/" + to}, [&] {
+           const std::vector<std::wstring> names = NamesIn(folder);
+           return Holds(names, to) && !Holds(names, from);
+         });
+}
+
+TEST_F(WindowsEndToEnd, NamesThatDifferOnlyInCaseListTheFileTheProbeCounted) {
+  const std::string folder = dir() + kSeparator + "d2";
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(folder)));
+  WriteWholeFile(folder + kSeparator + "FORUMS.DB", NamedForums("Upper", 3));
+  WriteWholeFile(folder + kSeparator + "lower.tmp", NamedForums("Lower", 5));
+  if (!RenameOnTheHost(folder, "lower.tmp", "forums.db")) {
+    GTEST_SKIP() << "no host rename under these folders: no two names differ only in case";
+  }
+  const RunResult result =
+      RunProgram(kProgram, {"d2\\Forums.db", "con"}, {.working_directory = dir()});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(result.out.find("\\d2\\forums.db, 3 records\r\n"), std::string::npos) << result.out;
+  // All three rows, each of the file that was counted.
+  for (const std::string row : {"  1 Upper 0 ", "  2 Upper 1 ", "  3 Upper 2 "}) {
+    EXPECT_NE(result.out.find(row), std::string::npos) << row << " in\n" << result.out;
+  }
+  EXPECT_EQ(result.out.find("Lower"), std::string::npos) << result.out;
+}
+
+TEST_F(WindowsEndToEnd, AStreamOrADeviceIsRefusedAsAFolderIs) {
+  // Under wine a folder can hold what Windows's own cannot: a FIFO, and the
+  // host's devices are names too.
+  const std::string fifo = dir() + kSeparator + "fifo.db";
+  const std::string host_fifo = HostNameOf(dir()) + "/fifo.db";
+  const auto made = [&] { return Holds(NamesIn(dir()), "fifo.db"); };
+  if (!RunOnTheHost("/usr/bin/mkfifo", {host_fifo}, made)) {
+    GTEST_SKIP() << "no host to make a FIFO with";
+  }
+  // Removed by the host too: wine opens a file to delete it, and an open of
+  // a FIFO waits for a writer.
+  struct RemovedByTheHost {
+    std::string host_name;
+    std::function<bool()> gone;
+    ~RemovedByTheHost() { RunOnTheHost("/bin/rm", {"--", host_name}, gone); }
+  } removed{host_fifo, [&] { return !made(); }};
+  for (const std::string& path : {fifo, WindowsNameOf("/dev/null")}) {
+    const RunResult result = RunProgram(kProgram, {path, "con"});
+    EXPECT_EQ(result.exit_code, 1) << path << "\n" << result.out;
+    const std::string shown = Lowered(path);
+    ASSERT_NE(result.out.find(shown), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.find(shown)),
+              shown + ", 0 records\r\nforums     : all\r\n\r\nproblem opening " + shown +
+                  "\r\nError #5 Access denied\r\n")
+        << path;
+  }
+}
+
+TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {
+  // Without it Windows stops every name at 260 characters, whatever the
+  // system's own setting; the exporter has no shorter limit of its own.
+  for (const std::string& program : {kProgram, kExporter}) {
+    const HMODULE image = ::LoadLibraryExW(WideOfUtf8(program).c_str(), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr) << program;
+    // The manifest the loader reads at process creation: resource 1.
+    const HRSRC resource = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    std::string manifest;
+    if (resource != nullptr) {
+      const HGLOBAL loaded = ::LoadResource(image, resource);
+      const char* bytes = static_cast<const char*>(::LockResource(loaded));
+      if (bytes != nullptr) manifest.assign(bytes, ::SizeofResource(image, resource));
+    }
+    ::FreeLibrary(image);
+    EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos)
+        << program << ":\n" << manifest;
+    EXPECT_NE(manifest.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
+              std::string::npos)
+        << program << ":\n" << manifest;
+  }
+}
+
+TEST_F(WindowsEndToEnd, APathOf300CharactersIsExportedAndTheListerSaysItIsTooLong) {
+  // Three folders of 90 characters each under the test's own folder.
+  std::string folder = dir();
+  for (const char letter : {'a', 'b', 'c'}) {
+    folder += kSeparator + std::string(90, letter);
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(folder))) << folder;
+  }
+  const std::string path = folder + kSeparator + "forums.db";
+  ASSERT_GT(path.size(), 300u);
+  {
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << NamedForums("Deep", 3);
+  }
+  const RunResult info = RunProgram(kExporter, {"--info", path});
+  EXPECT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_NE(info.out.find("\"Size\":1920,\"RecordSize\":640,\"Records\":3,"), std::string::npos)
+      << info.out;
+  const RunResult csv = RunProgram(kExporter, {"-f", "csv", "--columns", "ForumName", path});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(csv.out, "ForumName\r\nDeep 0\r\nDeep 1\r\nDeep 2\r\n");
+  // The lister's texts hold 255 characters: a cut path would name another
+  // file, so it stops before anything is counted.
+  const RunResult listed = RunProgram(kProgram, {path, "con"});
+  EXPECT_EQ(listed.exit_code, 1) << listed.out;
+  EXPECT_NE(listed.out.find("\r\npath too long\r\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("records"), std::string::npos) << listed.out;
 }
 
 TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {

@@ -58,7 +58,8 @@ constexpr std::string_view kHelp =
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
-    "enough memory.\n";
+    "enough memory. A pipe closed by its reader ends it quietly: by SIGPIPE, on\n"
+    "Windows with 101.\n";
 
 void Complain(std::string_view path, std::string_view reason) {
   std::string line(kProgram);

@@ -133,7 +133,8 @@ class FileHandle {
 // entry that exists under the exact name wins even when it is a link to
 // nothing. Returns kFileNotFound or kPathNotFound when there is no such
 // entry, any other code when the folders could not be searched. On Windows
-// the name is its own resolution.
+// the system folds case itself: only the last component is replaced by the
+// entry's own name, and a name no search finds stays as typed (kNoError).
 [[nodiscard]] int ResolveName(std::string_view path, std::string& resolved);
 
 // What an open handle is: a regular file (whose size is known up front) or

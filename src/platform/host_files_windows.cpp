@@ -29,6 +29,10 @@ int DosCodeFromLastError() {
   const DWORD error = ::GetLastError();
   if (error == ERROR_SUCCESS) return kDiskReadError;
   if (error == ERROR_INVALID_NAME) return kFileNotFound;
+  // ERROR_NO_SUCH_DEVICE, which mingw's headers lack: wine's answer for a
+  // socket in a folder, no file to open, as a folder is not.
+  constexpr DWORD kNoSuchDevice = 433;
+  if (error == kNoSuchDevice) return kAccessDenied;
   return static_cast<int>(error);
 }
 
@@ -120,6 +124,42 @@ OpenFileStatus OpenStatusOf(const BY_HANDLE_FILE_INFORMATION& information) {
           .version = version};
 }
 
+// Where the last component of `path` starts: past its last "\", "/" or
+// drive colon.
+std::size_t LastComponentStart(std::wstring_view path) {
+  const std::size_t last = path.find_last_of(L"\\/:");
+  return last == std::wstring_view::npos ? 0 : last + 1;
+}
+
+// `path` with its last component replaced by the name of the entry a search
+// found: the entry itself, whatever else the name matches. A folder that
+// compares names exactly (a case-sensitive one, as wine's can be) may hold
+// FORUMS.DB and forums.db, and "Forums.db" matches both.
+std::wstring FoundEntryPath(std::wstring_view path, const WIN32_FIND_DATAW& found) {
+  std::wstring entry(path.substr(0, LastComponentStart(path)));
+  entry += found.cFileName;
+  return entry;
+}
+
+// The first entry FindFirstFileW finds for `path` that is not "." or "..".
+std::optional<WIN32_FIND_DATAW> FindEntry(const std::wstring& path) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  // As on DOS, "." and ".." are no match for a pattern.
+  bool match = true;
+  while (std::wstring_view(found.cFileName) == L"." ||
+         std::wstring_view(found.cFileName) == L"..") {
+    if (!::FindNextFileW(search, &found)) {
+      match = false;
+      break;
+    }
+  }
+  ::FindClose(search);
+  if (!match) return std::nullopt;
+  return found;
+}
+
 // What the handle of `name` tells, read from a handle that asks for no
 // access to its contents, so that files others hold open still tell; nothing
 // when even that handle cannot be had (a pattern, say).
@@ -139,20 +179,9 @@ std::optional<BY_HANDLE_FILE_INFORMATION> InformationOfName(const std::wstring& 
 
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   const std::wstring wide = WideFromUtf8(path);
-  WIN32_FIND_DATAW found{};
-  HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  // As on DOS, "." and ".." are no match for a pattern.
-  bool match = true;
-  while (std::wstring_view(found.cFileName) == L"." ||
-         std::wstring_view(found.cFileName) == L"..") {
-    if (!::FindNextFileW(search, &found)) {
-      match = false;
-      break;
-    }
-  }
-  ::FindClose(search);
+  const std::optional<WIN32_FIND_DATAW> match = FindEntry(wide);
   if (!match) return std::nullopt;
+  const WIN32_FIND_DATAW& found = *match;
   DirectoryEntry entry;
   // DOS's bits of the attribute byte: read-only, hidden, system, volume,
   // directory, archive (not Windows's "normal", 0x80, nor "device", 0x40).
@@ -162,10 +191,14 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
     entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
                                            found.nFileSizeLow);
   }
-  // The version as a handle sees it, which every load compares with: a
-  // folder's entry for a file held open for writing can lag behind.
-  entry.version = VersionOf(found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
-  if (const auto information = InformationOfName(wide)) {
+  // Identity and version as a handle sees them, which every load compares
+  // with: a folder's entry for a file held open for writing can lag behind.
+  // Where no handle tells them (a stream or a device: a FIFO or /dev/null
+  // under wine), both stay unknown, as an open of it reports them, so that
+  // the load refuses it as what it is rather than as a changed file.
+  // Of the entry found, by its own name: the pattern, or a name that
+  // matches more than one entry, could reach another file.
+  if (const auto information = InformationOfName(FoundEntryPath(wide, found))) {
     entry.identity = IdentityOf(*information);
     entry.version = OpenStatusOf(*information).version;
   }
@@ -183,8 +216,17 @@ void FileHandle::Adopt(std::unique_ptr<HostFile> host) { host_ = std::move(host)
 std::unique_ptr<HostFile> FileHandle::Release() { return std::move(host_); }
 
 int ResolveName(std::string_view path, std::string& resolved) {
-  // The file system finds names as DOS did: there is nothing to look up.
+  // The file system finds names as DOS did; only the entry's own name is
+  // looked up, so that every open reaches the entry the probe finds, not a
+  // twin whose name differs only in case. Wildcards are the probe's alone;
+  // a name the search cannot find (a device, a pipe, a root, a missing
+  // file) is left for the open to try or refuse.
   resolved = path;
+  const std::wstring wide = WideFromUtf8(path);
+  if (wide.find_first_of(L"*?", LastComponentStart(wide)) != std::wstring::npos) return kNoError;
+  if (const std::optional<WIN32_FIND_DATAW> found = FindEntry(wide)) {
+    resolved = Utf8FromWide(FoundEntryPath(wide, *found));
+  }
   return kNoError;
 }
 

@@ -68,6 +68,28 @@ TEST(WindowsHostFilesTest, WildcardsTakePartInTheProbeOnly) {
   EXPECT_FALSE(file.is_open());
 }
 
+TEST(WindowsHostFilesTest, ANameResolvesToTheEntryItsSearchFinds) {
+  const TempDir dir;
+  WriteFile(dir.path() + "\\FORUMS.DB", "upper");
+  struct Case {
+    std::string typed, resolved;
+  };
+  const Case cases[] = {
+      // The entry's own spelling, so that no open reaches a twin.
+      {dir.path() + "\\Forums.db", dir.path() + "\\FORUMS.DB"},
+      {dir.path() + "/forums.db", dir.path() + "/FORUMS.DB"},
+      // Patterns are the probe's; what no search finds is the open's to try.
+      {dir.path() + "\\F*.DB", dir.path() + "\\F*.DB"},
+      {dir.path() + "\\missing.db", dir.path() + "\\missing.db"},
+      {"NUL", "NUL"},
+  };
+  for (const Case& c : cases) {
+    std::string resolved;
+    EXPECT_EQ(ResolveName(c.typed, resolved), kNoError) << c.typed;
+    EXPECT_EQ(resolved, c.resolved) << c.typed;
+  }
+}
+
 TEST(WindowsHostFilesTest, AnyCharacterWorksInANameAndShowsInTheOemCodePage) {
   const TempDir dir;
   // "café" and a Greek omega: the second is in no OEM code page of Europe.
@@ -77,6 +99,10 @@ TEST(WindowsHostFilesTest, AnyCharacterWorksInANameAndShowsInTheOemCodePage) {
   ASSERT_TRUE(ProbeEntry(name));
   if (::GetOEMCP() == 437) {
     EXPECT_EQ(ShownName("caf\xC3\xA9"), "caf\x82");
+    // Letters the page lacks are "?", never a look-alike: a capital O with
+    // an acute accent, a full-width "c", a Greek omega.
+    EXPECT_EQ(ShownName("F\xC3\x93RUMS.DB"), "F?RUMS.DB");
+    EXPECT_EQ(ShownName("\xEF\xBD\x83on-\xCF\x89"), "?on-?");
     EXPECT_EQ(HostNameOfParameter("caf\x82"), "caf\xC3\xA9");
   }
 }

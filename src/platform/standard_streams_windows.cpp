@@ -36,9 +36,14 @@ WriteResult WriteAll(DWORD which, std::string_view bytes) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      // The reader of a pipe is gone: a closed anonymous pipe says 232 or
+      // 109; a disconnected named pipe, and under wine a POSIX pipe whose
+      // reader closed it, 233.
       const DWORD error = ::GetLastError();
-      return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? WriteResult::kReaderGone
-                                                                  : WriteResult::kFailed;
+      return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+                     error == ERROR_PIPE_NOT_CONNECTED
+                 ? WriteResult::kReaderGone
+                 : WriteResult::kFailed;
     }
     bytes.remove_prefix(written);
   }

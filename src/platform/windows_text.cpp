@@ -20,9 +20,14 @@ std::wstring ToWide(UINT page, std::string_view text) {
 std::string FromWide(UINT page, std::wstring_view text) {
   if (text.empty()) return std::string();
   const int size = static_cast<int>(text.size());
-  const int count = ::WideCharToMultiByte(page, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  // No best fit: a look-alike ("O" for "\u00D3", "c" for a full-width "c")
+  // would name another file or turn on an option; the page's "?" does not.
+  // UTF-8 takes no flags, and has every character anyway.
+  const DWORD flags = page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int count =
+      ::WideCharToMultiByte(page, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(count), '\0');
-  ::WideCharToMultiByte(page, 0, text.data(), size, bytes.data(), count, nullptr, nullptr);
+  ::WideCharToMultiByte(page, flags, text.data(), size, bytes.data(), count, nullptr, nullptr);
   return bytes;
 }
 
