@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/date_time_text.h"
 
@@ -107,24 +108,40 @@ enum class StreamWait { kNoWait, kWait };
 // A host's open file: defined by each host's file, unknown elsewhere.
 struct HostFile;
 
+// Closes and frees a host's open file without a word: each host's own.
+struct CloseHostFileQuietly {
+  void operator()(HostFile* host) const;
+};
+using HostFilePointer = std::unique_ptr<HostFile, CloseHostFileQuietly>;
+
 // A file opened for reading. Closing is explicit, because its result is
 // reported; a FileHandle that is destroyed open is closed silently.
 class FileHandle {
  public:
-  FileHandle();
+  FileHandle() = default;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle();
 
   bool is_open() const { return host_ != nullptr; }
 
   // For the host's file only: its state of the open file, or null.
   HostFile* host() const { return host_.get(); }
-  void Adopt(std::unique_ptr<HostFile> host);
-  std::unique_ptr<HostFile> Release();
+  // Takes `host` as the open file, read in sequence until SeekFile.
+  void Adopt(HostFilePointer host) {
+    host_ = std::move(host);
+    offset_ = -1;
+  }
+  HostFilePointer Release() { return std::move(host_); }
+
+  // Where the next read starts, from the file's start; -1 reads in sequence
+  // (so pipes work too). Each read passes it to the host, which saves a
+  // positioning call per read.
+  std::int64_t offset() const { return offset_; }
+  void set_offset(std::int64_t offset) { offset_ = offset; }
 
  private:
-  std::unique_ptr<HostFile> host_;
+  HostFilePointer host_;
+  std::int64_t offset_ = -1;
 };
 
 // Finds the entry `path` names, looked up as above but without wildcards,

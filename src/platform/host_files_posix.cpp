@@ -21,8 +21,12 @@ namespace vintrell {
 
 struct HostFile {
   int fd = -1;
-  std::int64_t offset = -1;  // where pread reads next; -1 reads in sequence
 };
+
+void CloseHostFileQuietly::operator()(HostFile* host) const {
+  if (host->fd >= 0) ::close(host->fd);
+  delete host;
+}
 
 namespace {
 
@@ -247,16 +251,6 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   return entry;
 }
 
-FileHandle::FileHandle() = default;
-
-FileHandle::~FileHandle() {
-  if (host_ != nullptr) ::close(host_->fd);
-}
-
-void FileHandle::Adopt(std::unique_ptr<HostFile> host) { host_ = std::move(host); }
-
-std::unique_ptr<HostFile> FileHandle::Release() { return std::move(host_); }
-
 int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait,
                    OpenFileStatus* status) {
   if (file.is_open()) return kTooManyOpenFiles;
@@ -272,7 +266,7 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait,
     return kAccessDenied;
   }
   if (status != nullptr) *status = OpenStatusOf(host);
-  file.Adopt(std::make_unique<HostFile>(HostFile{.fd = fd}));
+  file.Adopt(HostFilePointer(new HostFile{.fd = fd}));
   return kNoError;
 }
 
@@ -292,7 +286,7 @@ int OpenStandardInput(FileHandle& file) {
   // Above the standard slots, whatever state they are in.
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return DosCodeFromErrno(errno);
-  file.Adopt(std::make_unique<HostFile>(HostFile{.fd = fd}));
+  file.Adopt(HostFilePointer(new HostFile{.fd = fd}));
   return kNoError;
 }
 
@@ -308,44 +302,38 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   return kNoError;
 }
 
-int SeekFile(FileHandle& file, std::int64_t offset) {
-  // Kept and handed to pread: one system call fewer per block than lseek.
-  if (!file.is_open() || offset < 0) return kDiskReadError;
-  file.host()->offset = offset;
-  return kNoError;
-}
-
 int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   if (!file.is_open()) return kDiskReadError;
-  HostFile& host = *file.host();
+  const int fd = file.host()->fd;
   while (bytes_read < count) {
-    const ssize_t got = host.offset < 0 ? ::read(host.fd, buffer + bytes_read, count - bytes_read)
-                                        : ::pread(host.fd, buffer + bytes_read, count - bytes_read,
-                                                  static_cast<off_t>(host.offset));
+    const std::int64_t offset = file.offset();
+    const ssize_t got = offset < 0 ? ::read(fd, buffer + bytes_read, count - bytes_read)
+                                   : ::pread(fd, buffer + bytes_read, count - bytes_read,
+                                             static_cast<off_t>(offset));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       // A stream left non-blocking by whoever opened it: wait for its data
       // rather than take the pause for its end.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd ready{.fd = host.fd, .events = POLLIN, .revents = 0};
+        pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
         if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
       }
       // The run time has one number for every failed read.
       return kDiskReadError;
     }
     bytes_read += static_cast<std::size_t>(got);
-    if (host.offset >= 0) host.offset += got;
+    if (offset >= 0) file.set_offset(offset + got);
   }
   return kNoError;
 }
 
 int CloseFile(FileHandle& file) {
-  const std::unique_ptr<HostFile> host = file.Release();
+  const HostFilePointer host = file.Release();
   if (host == nullptr) return kInvalidHandle;
   // On Linux the descriptor is gone even when close reports EINTR.
-  if (::close(host->fd) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
+  if (::close(std::exchange(host->fd, -1)) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
   return kNoError;
 }
 

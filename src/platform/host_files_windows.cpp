@@ -17,8 +17,12 @@ namespace vintrell {
 
 struct HostFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::int64_t offset = -1;  // where the next read starts; -1 reads in sequence
 };
+
+void CloseHostFileQuietly::operator()(HostFile* host) const {
+  if (host->handle != INVALID_HANDLE_VALUE) ::CloseHandle(host->handle);
+  delete host;
+}
 
 namespace {
 
@@ -205,16 +209,6 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   return entry;
 }
 
-FileHandle::FileHandle() = default;
-
-FileHandle::~FileHandle() {
-  if (host_ != nullptr) ::CloseHandle(host_->handle);
-}
-
-void FileHandle::Adopt(std::unique_ptr<HostFile> host) { host_ = std::move(host); }
-
-std::unique_ptr<HostFile> FileHandle::Release() { return std::move(host_); }
-
 int ResolveName(std::string_view path, std::string& resolved) {
   // The file system finds names as DOS did; only the entry's own name is
   // looked up, so that every open reaches the entry the probe finds, not a
@@ -248,7 +242,7 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait,
     return kAccessDenied;
   }
   if (status != nullptr) *status = disk ? OpenStatusOf(information) : OpenFileStatus{};
-  file.Adopt(std::make_unique<HostFile>(HostFile{.handle = handle}));
+  file.Adopt(HostFilePointer(new HostFile{.handle = handle}));
   return kNoError;
 }
 
@@ -261,7 +255,7 @@ int OpenStandardInput(FileHandle& file) {
   if (!::DuplicateHandle(process, input, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
     return DosCodeFromLastError();
   }
-  file.Adopt(std::make_unique<HostFile>(HostFile{.handle = own}));
+  file.Adopt(HostFilePointer(new HostFile{.handle = own}));
   return kNoError;
 }
 
@@ -286,27 +280,21 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   return kNoError;
 }
 
-int SeekFile(FileHandle& file, std::int64_t offset) {
-  // Kept and handed to each read, as pread takes its offset.
-  if (!file.is_open() || offset < 0) return kDiskReadError;
-  file.host()->offset = offset;
-  return kNoError;
-}
-
 int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& bytes_read) {
   bytes_read = 0;
   if (!file.is_open()) return kDiskReadError;
-  HostFile& host = *file.host();
+  const HANDLE handle = file.host()->handle;
   while (bytes_read < count) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count - bytes_read, 1u << 30));
     DWORD got = 0;
     OVERLAPPED at{};
-    if (host.offset >= 0) {
-      at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(host.offset) & 0xFFFFFFFFu);
-      at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(host.offset) >> 32);
+    const std::int64_t offset = file.offset();
+    if (offset >= 0) {
+      at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     }
-    if (!::ReadFile(host.handle, buffer + bytes_read, wanted, &got,
-                    host.offset >= 0 ? &at : nullptr)) {
+    if (!::ReadFile(handle, buffer + bytes_read, wanted, &got,
+                    offset >= 0 ? &at : nullptr)) {
       const DWORD error = ::GetLastError();
       // The end of a file read at an offset, and of a pipe whose writer
       // has gone.
@@ -316,15 +304,17 @@ int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& byt
     }
     if (got == 0) break;
     bytes_read += got;
-    if (host.offset >= 0) host.offset += got;
+    if (offset >= 0) file.set_offset(offset + got);
   }
   return kNoError;
 }
 
 int CloseFile(FileHandle& file) {
-  const std::unique_ptr<HostFile> host = file.Release();
+  const HostFilePointer host = file.Release();
   if (host == nullptr) return kInvalidHandle;
-  if (!::CloseHandle(host->handle)) return DosCodeFromLastError();
+  if (!::CloseHandle(std::exchange(host->handle, INVALID_HANDLE_VALUE))) {
+    return DosCodeFromLastError();
+  }
   return kNoError;
 }
 
