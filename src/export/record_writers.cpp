@@ -93,8 +93,9 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvD
   const bool quoted = CsvNeedsQuotes(text, dialect);
   if (quoted) out.Write('"');
   if (CsvNeedsGuard(text, dialect)) out.Write('\'');
-  WriteInPieces(out, text, kMaxCsvBytesPerChar,
-                [page](char* p, std::string_view piece) { return PutCsvChars(p, piece, page); });
+  WriteInPieces(out, text, kMaxCsvBytesPerChar, [&](char* p, std::string_view piece) {
+    return PutCsvChars(p, piece, page, dialect);
+  });
   if (quoted) out.Write('"');
 }
 
