@@ -13,13 +13,6 @@ namespace {
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
-static_assert(kMaxTextBytesPerChar >= kMaxCsvBytesPerChar &&
-              kMaxTextBytesPerChar >= kMaxSqlBytesPerChar);
-constexpr std::size_t kRawBytes = 2 * kRecordSize;
-static_assert(kMaxRecordFrame + kColumnCount * kMaxColumnFrame + kRawBytes +
-                  kFieldCount * kMaxTextBytesPerChar * 255 <=
-              LineWriter::kMaxBound);
-
 // A text of any length: encoded a piece at a time, each piece in room
 // of its own, since no reservation holds the worst case of every text.
 template <typename PutChars>
@@ -37,29 +30,23 @@ void WriteInPieces(Output& out, std::string_view text, std::size_t bytes_per_cha
 
 }  // namespace
 
-std::size_t StyleBound(const RecordStyle& style) {
-  return kMaxRecordFrame + style.columns.count * kMaxColumnFrame +
-         (style.columns.Has(kRawColumn) ? kRawBytes : 0);
+TextCharacters::TextCharacters(const ColumnList& columns) {
+  for (const ColumnId id : columns.view()) {
+    if (id == kRecordColumn || id == kRawColumn) continue;
+    const FieldDescription& field = ColumnField(id);
+    if (field.kind != FieldKind::kText) continue;
+    length_at_[count_++] = static_cast<std::uint16_t>(field.place.offset);
+    most_ += kMostOfOne;
+  }
 }
 
-std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style) {
-  // Where each column's text keeps its length byte; 0 for other columns. A
-  // stored length is never less than the text RecordText gives for it.
-  static constexpr auto kLengthAt = [] {
-    std::array<std::uint16_t, kColumnCount> at{};
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      const FieldDescription& field = record_layout::kFields[i];
-      if (field.kind == FieldKind::kText)
-        at[i + 1] = static_cast<std::uint16_t>(field.place.offset);
-    }
-    return at;
-  }();
+std::size_t TextCharacters::Of(const ForumRecord& record) const {
   std::size_t characters = 0;
-  for (const ColumnId id : style.columns.view()) {
-    if (kLengthAt[id] != 0) characters += record.bytes()[kLengthAt[id]];
-  }
-  return StyleBound(style) + kMaxTextBytesPerChar * characters;
+  for (std::size_t i = 0; i < count_; ++i) characters += record.bytes()[length_at_[i]];
+  return characters;
 }
+
+std::size_t TextCharacters::Most() const { return most_; }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
   out.Write('"');

@@ -245,6 +245,12 @@ template char* PutCsvStep<64>(char*, const unsigned char*, std::size_t, CodePage
 
 char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul) {
   *p++ = '\'';
+  // Most texts need nothing: the table's branch-free pass finds that out.
+  if ((ClassesOf(kSqlClasses, text) & (kEscaped | kDecoded)) == 0) {
+    p = CopyChars(p, text);
+    *p++ = '\'';
+    return p;
+  }
   p = PutInRuns(p, text, kSqlClasses, [&](char* at, std::size_t i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) return PutDecoded(at, page, byte);

@@ -125,9 +125,36 @@ constexpr std::size_t kMaxReportBytes = [] {
 static_assert(kMaxReportBytes <= LineWriter::kMaxBound);
 static_assert(std::size(kReportLines) + 1 == 38);
 
-// A row holds one text uncut (Service), the number, and columns of fixed
-// width that take 73 characters with their separators.
-constexpr std::size_t kMaxRowBytes = kMaxNumberWidth + kMaxTextLength + 73 + Output::kMaxLineEnd;
+// The condensed row after its number, in order: each column is the
+// character before it and a field, cut or filled to a width or whole.
+struct RowColumn {
+  enum class Shape { kPadded, kWhole, kFitted, kFlag };
+  char before;
+  const FieldDescription* field;
+  Shape shape;
+  std::size_t width = 0;  // kPadded and kFitted
+};
+using Shape = RowColumn::Shape;
+constexpr RowColumn kRowColumns[] = {
+    {' ', &FieldNamed("ForumName"), Shape::kPadded, 20},
+    {' ', &FieldNamed("Service"), Shape::kWhole},
+    {':', &FieldNamed("GoWord"), Shape::kPadded, 10},
+    {' ', &FieldNamed("Pass1Active"), Shape::kFlag},
+    {' ', &FieldNamed("Path"), Shape::kFitted, 10},
+    {' ', &FieldNamed("UserName"), Shape::kFitted, 24},
+};
+constexpr std::size_t kRowNumberWidth = 3;
+
+constexpr std::size_t kMaxRowBytes = [] {
+  std::size_t bytes = kMaxNumberWidth + Output::kMaxLineEnd;
+  for (const RowColumn& column : kRowColumns) {
+    bytes += 1 + (column.shape == Shape::kWhole  ? kMaxTextLength
+                  : column.shape == Shape::kFlag ? 3
+                                                 : column.width);
+  }
+  return bytes;
+}();
+static_assert(kMaxRowBytes <= LineWriter::kMaxBound);
 
 // Every text of a value table as the report shows it, filled to the
 // table's width: one per named code, then the one for every other code.
@@ -174,6 +201,28 @@ template <std::size_t I>
   line.EndLine();
 }
 
+template <std::size_t I>
+[[gnu::always_inline]] inline void PutRowColumn(LineWriter& line, const ForumRecord& record) {
+  constexpr RowColumn kColumn = kRowColumns[I];
+  constexpr FieldPlace kPlace = kColumn.field->place;
+  line.Put(kColumn.before);
+  if constexpr (kColumn.shape == Shape::kPadded) {
+    line.PutPadded(record.Text(kPlace), ' ', kColumn.width);
+  } else if constexpr (kColumn.shape == Shape::kWhole) {
+    line.Put(record.Text(kPlace));
+  } else if constexpr (kColumn.shape == Shape::kFitted) {
+    line.PutFitted(record.Text(kPlace), kColumn.width);
+  } else {
+    PutFlag(line, record.Byte(kPlace));
+  }
+}
+
+template <std::size_t... I>
+[[gnu::always_inline]] inline void PutRowColumns(LineWriter& line, const ForumRecord& record,
+                                                 std::index_sequence<I...>) {
+  (PutRowColumn<I>(line, record), ...);
+}
+
 template <std::size_t... I>
 [[gnu::always_inline]] inline void PutReportLines(LineWriter& line, const ForumRecord& record,
                                                   std::index_sequence<I...>) {
@@ -203,19 +252,8 @@ void ListingHeader(Output& out, bool condensed) {
 
 void CondensedRow(Output& out, const ForumRecord& record, RecordNumber number) {
   LineWriter line(out, kMaxRowBytes);
-  line.PutInt(static_cast<std::int64_t>(number), 3);
-  line.Put(' ');
-  line.PutPadded(record.ForumName(), ' ', 20);
-  line.Put(' ');
-  line.Put(record.Service());
-  line.Put(':');
-  line.PutPadded(record.GoWord(), ' ', 10);
-  line.Put(' ');
-  PutFlag(line, record.Pass1Active());
-  line.Put(' ');
-  line.PutFitted(record.Path(), 10);
-  line.Put(' ');
-  line.PutFitted(record.UserName(), 24);
+  line.PutInt(static_cast<std::int64_t>(number), kRowNumberWidth);
+  PutRowColumns(line, record, std::make_index_sequence<std::size(kRowColumns)>());
   line.EndLine();
   line.Commit();
 }
