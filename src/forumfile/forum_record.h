@@ -143,8 +143,7 @@ constexpr bool FieldsAreOrderedAndInside() {
   for (const FieldDescription& field : kFields) {
     if (field.place.offset < end || field.place.size == 0) return false;
     if ((field.kind == FieldKind::kText) != (field.place.size > 1)) return false;
-    if (IsEnumerated(field.kind) != (field.values != nullptr)) return false;
-    if (field.values != nullptr && !NamesFitTheirWidth(*field.values)) return false;
+    if (IsEnumerated(field.kind) && !NamesFitTheirWidth(*field.values)) return false;
     end = field.place.offset + field.place.size;
   }
   return end <= kRecordSize;

@@ -23,11 +23,12 @@ using record_layout::FieldNamed;
 // The full report's lines after its first, in order, which is not the
 // record's: a field's label line, a heading, or an empty line.
 struct ReportLine {
+  bool shows_field = false;
   const FieldDescription* field = nullptr;
-  std::string_view heading;  // when there is no field; empty for an empty line
+  std::string_view heading;  // without a field; empty for an empty line
 };
-consteval ReportLine Shown(std::string_view name) { return {&FieldNamed(name), {}}; }
-consteval ReportLine Heading(std::string_view text) { return {nullptr, text}; }
+consteval ReportLine Shown(std::string_view name) { return {true, &FieldNamed(name), {}}; }
+consteval ReportLine Heading(std::string_view text) { return {false, nullptr, text}; }
 constexpr ReportLine kEmpty{};
 
 constexpr ReportLine kReportLines[] = {
@@ -79,7 +80,7 @@ constexpr std::size_t kLabelWidth = kLabelIndent + kLabelRoom + 2;
 using Label = std::array<char, kLabelWidth>;
 constexpr bool LabelsFit() {
   for (const ReportLine& line : kReportLines) {
-    if (line.field != nullptr && line.field->label.size() > kLabelRoom) return false;
+    if (line.shows_field && line.field->label.size() > kLabelRoom) return false;
   }
   return true;
 }
@@ -87,7 +88,7 @@ static_assert(LabelsFit(), "a report label is longer than its room");
 constexpr auto kLabels = [] {
   std::array<Label, std::size(kReportLines)> made{};
   for (std::size_t i = 0; i < std::size(kReportLines); ++i) {
-    if (kReportLines[i].field == nullptr) continue;
+    if (!kReportLines[i].shows_field) continue;
     const std::string_view label = kReportLines[i].field->label;
     made[i].fill(' ');
     for (std::size_t c = 0; c < label.size(); ++c) made[i][kLabelIndent + c] = label[c];
@@ -116,9 +117,8 @@ constexpr std::size_t kMaxNumberWidth = 20;
 constexpr std::size_t kMaxReportBytes = [] {
   std::size_t bytes = kMaxNumberWidth + 1 + kMaxTextLength + Output::kMaxLineEnd;
   for (const ReportLine& line : kReportLines) {
-    bytes +=
-        (line.field != nullptr ? kLabelWidth + MostValueBytes(*line.field) : line.heading.size()) +
-        Output::kMaxLineEnd;
+    bytes += (line.shows_field ? kLabelWidth + MostValueBytes(*line.field) : line.heading.size()) +
+             Output::kMaxLineEnd;
   }
   return bytes;
 }();
@@ -181,7 +181,7 @@ constexpr auto kValueTexts = [] {
 template <std::size_t I>
 [[gnu::always_inline]] inline void PutReportLine(LineWriter& line, const ForumRecord& record) {
   constexpr ReportLine kLine = kReportLines[I];
-  if constexpr (kLine.field == nullptr) {
+  if constexpr (!kLine.shows_field) {
     line.Put(kLine.heading);
   } else {
     constexpr FieldDescription kField = *kLine.field;
