@@ -26,16 +26,16 @@ constexpr std::size_t LongestFieldName() {
   return longest;
 }
 // A JSON lead is the quote closing a text, a comma, the quoted key, a colon
-// and the quote opening a text; an enumerated object's piece is at most
-// {"Code":255,"Text":"<9 letters>"}.
+// and the quote opening a text; an enumerated object's piece is its code's
+// {"Code":255,"Text":"..."} with the longest name.
 static_assert(LongestFieldName() + 6 <= Piece::kCapacity);
-static_assert(31 <= Piece::kCapacity);
-// A column moves a lead, then at most a whole piece or a text's step,
-// within its frame.
+static_assert(std::string_view(R"({"Code":255,"Text":""})").size() +
+                  record_layout::kMaxValueWidth <=
+              Piece::kCapacity);
 
 void Append(Piece& piece, std::string_view bytes) {
   if (piece.size + bytes.size() > Piece::kCapacity) {  // a field name or value text grew
-    static constexpr char kMessage[] = "RecordPlan: a fixed piece does not fit\n";
+    static constexpr char kMessage[] = "program fault: RecordPlan: a fixed piece does not fit\n";
     std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
     std::abort();
   }
@@ -57,7 +57,7 @@ const EnumeratedPieces& EnumeratedPieceTables() {
     auto* made = new EnumeratedPieces;
     for (std::size_t i = 0; i < kFieldCount; ++i) {
       const FieldDescription& field = record_layout::kFields[i];
-      if (field.values == nullptr) continue;
+      if (!record_layout::IsEnumerated(field.kind)) continue;
       made->slot[i] = made->json.size();
       EnumeratedPieces::CodePieces& json = made->json.emplace_back();
       EnumeratedPieces::CodePieces& csv = made->csv.emplace_back();
