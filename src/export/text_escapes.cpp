@@ -34,18 +34,23 @@ constexpr ByteClasses kSqlClasses = SqlClasses();
 static_assert(kSqlNul.size() == 3);
 
 // The OR of the classes of every byte of `text`: eight lookups a step, with
-// no test between them.
+// no test between them; the last step overlaps the one before it, which an
+// OR does not mind.
 std::uint8_t ClassesOf(const ByteClasses& classes, std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
+  const auto eight = [&](std::size_t at) {
+    return classes[bytes[at]] | classes[bytes[at + 1]] | classes[bytes[at + 2]] |
+           classes[bytes[at + 3]] | classes[bytes[at + 4]] | classes[bytes[at + 5]] |
+           classes[bytes[at + 6]] | classes[bytes[at + 7]];
+  };
   unsigned found = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= size; at += 8) {
-    found |= classes[bytes[at]] | classes[bytes[at + 1]] | classes[bytes[at + 2]] |
-             classes[bytes[at + 3]] | classes[bytes[at + 4]] | classes[bytes[at + 5]] |
-             classes[bytes[at + 6]] | classes[bytes[at + 7]];
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) found |= eight(at);
+    found |= eight(size - 8);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) found |= classes[bytes[at]];
   }
-  for (; at < size; ++at) found |= classes[bytes[at]];
   return static_cast<std::uint8_t>(found);
 }
 
