@@ -36,7 +36,6 @@ TextCharacters::TextCharacters(const ColumnList& columns) {
     const FieldDescription& field = ColumnField(id);
     if (field.kind != FieldKind::kText) continue;
     length_at_[count_++] = static_cast<std::uint16_t>(field.place.offset);
-    most_ += kMostOfOne;
   }
 }
 
@@ -45,8 +44,6 @@ std::size_t TextCharacters::Of(const ForumRecord& record) const {
   for (std::size_t i = 0; i < count_; ++i) characters += record.bytes()[length_at_[i]];
   return characters;
 }
-
-std::size_t TextCharacters::Most() const { return most_; }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
   out.Write('"');

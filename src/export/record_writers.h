@@ -9,7 +9,6 @@
 #ifndef VINTRELL_EXPORT_RECORD_WRITERS_H_
 #define VINTRELL_EXPORT_RECORD_WRITERS_H_
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +44,6 @@ class TextCharacters {
   explicit TextCharacters(const ColumnList& columns);
 
   std::size_t Of(const ForumRecord& record) const;
-  // The most any record has.
-  std::size_t Most() const;
 
   // The most one text can have: what a length byte can say.
   static constexpr std::size_t kMostOfOne = 255;
@@ -54,7 +51,6 @@ class TextCharacters {
  private:
   std::array<std::uint16_t, kFieldCount> length_at_{};  // each text's length byte
   std::size_t count_ = 0;
-  std::size_t most_ = 0;
 };
 
 // Writes `text` as a JSON string: quoted, escaped, decoded from `page`.
