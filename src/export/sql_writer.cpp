@@ -1,7 +1,5 @@
 #include "export/sql_writer.h"
 
-#include <cstdlib>
-
 #include "platform/line_writer.h"
 
 namespace vintrell {
