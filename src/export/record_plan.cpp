@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "export/export_columns.h"
 #include "export/text_escapes.h"
@@ -25,18 +26,16 @@ constexpr std::size_t LongestFieldName() {
   return longest;
 }
 // A JSON lead is the quote closing a text, a comma, the quoted key, a colon
-// and the quote opening a text; an enumerated object's piece is at most
-// {"Code":255,"Text":"<9 letters>"}.
+// and the quote opening a text; an enumerated object's piece is its code's
+// {"Code":255,"Text":"..."} with the longest name.
 static_assert(LongestFieldName() + 6 <= Piece::kCapacity);
-static_assert(31 <= Piece::kCapacity);
-// A column moves a lead, then at most a whole piece or a text's step,
-// within its frame.
-static_assert(2 * Piece::kCapacity <= kMaxColumnFrame);
-static_assert(LongestFieldName() + 6 + 64 + kStepSpill <= kMaxColumnFrame);
+static_assert(std::string_view(R"({"Code":255,"Text":""})").size() +
+                  record_layout::kMaxValueWidth <=
+              Piece::kCapacity);
 
 void Append(Piece& piece, std::string_view bytes) {
   if (piece.size + bytes.size() > Piece::kCapacity) {  // a field name or value text grew
-    static constexpr char kMessage[] = "RecordPlan: a fixed piece does not fit\n";
+    static constexpr char kMessage[] = "program fault: RecordPlan: a fixed piece does not fit\n";
     std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
     std::abort();
   }
@@ -44,42 +43,45 @@ void Append(Piece& piece, std::string_view bytes) {
   piece.size = static_cast<std::uint8_t>(piece.size + bytes.size());
 }
 
-// Every code's piece of each enumerated kind, in JSON and in CSV, made
+// Every code's piece of each enumerated field, in JSON and in CSV, made
 // once: they depend on nothing an export chooses.
 struct EnumeratedPieces {
   using CodePieces = std::array<Piece, 256>;
-  std::array<CodePieces, 3> json;
-  std::array<CodePieces, 3> csv;
+  std::vector<CodePieces> json;
+  std::vector<CodePieces> csv;
+  std::array<std::size_t, kFieldCount> slot{};  // of the field with that row in kFields
 };
 
-std::size_t TableIndex(FieldKind kind) {
-  return kind == FieldKind::kPromptMode ? 0 : kind == FieldKind::kPassMode ? 1 : 2;
-}
-
 const EnumeratedPieces& EnumeratedPieceTables() {
-  static const EnumeratedPieces tables = [] {
-    EnumeratedPieces made;
-    for (const FieldKind kind :
-         {FieldKind::kPromptMode, FieldKind::kPassMode, FieldKind::kPurgeMode}) {
+  static const EnumeratedPieces* const tables = [] {
+    auto* made = new EnumeratedPieces;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const FieldDescription& field = record_layout::kFields[i];
+      if (!record_layout::IsEnumerated(field.kind)) continue;
+      made->slot[i] = made->json.size();
+      EnumeratedPieces::CodePieces& json = made->json.emplace_back();
+      EnumeratedPieces::CodePieces& csv = made->csv.emplace_back();
       for (int c = 0; c < 256; ++c) {
         const auto code = static_cast<std::uint8_t>(c);
-        const std::string_view name = EnumeratedName(kind, code);
+        const std::string_view name = EnumeratedName(*field.values, code);
         char digits[4];
         const std::string_view number(
             digits, static_cast<std::size_t>(PutByteNumber(digits, code) - digits));
-        Piece& json = made.json[TableIndex(kind)][code];
-        Append(json, "{\"Code\":");
-        Append(json, number);
-        Append(json, ",\"Text\":\"");
-        Append(json, name);
-        Append(json, "\"}");
-        Append(made.csv[TableIndex(kind)][code], name);
+        Append(json[code], "{\"Code\":");
+        Append(json[code], number);
+        Append(json[code], ",\"Text\":\"");
+        Append(json[code], name);
+        Append(json[code], "\"}");
+        Append(csv[code], name);
       }
     }
     return made;
   }();
-  return tables;
+  return *tables;
 }
+
+// A flag's text is moved at 8 bytes.
+constexpr std::size_t kFlagRoom = 8;
 
 // Moves N bytes whole and keeps the first `size`; the bound must hold all
 // N, and the writer's checks see that it does.
@@ -96,17 +98,67 @@ void PutPiece(LineWriter& line, const Piece& piece) {
 }
 
 // The step a text of this field is written in: 32 bytes for a short field,
-// else 64 (longer texts leave it), if it can be read within the record.
-// The fields longer than 64 are DOS paths, whose backslashes JSON always
-// escapes: there the step would only add a scan.
-template <typename Value>
-Value TextValue(const FieldDescription& field, bool json, Value in32, Value in64, Value general) {
+// else 64 (longer texts leave it), if it can be read within the record; 0
+// for none. The fields longer than 64 are DOS paths, whose backslashes
+// JSON always escapes: there the step would only add a scan.
+constexpr std::size_t StepOf(const FieldDescription& field, bool json) {
   const std::size_t first = field.place.offset + 1;
   const std::size_t capacity = field.place.size - 1;
-  if (capacity <= 32 && first + 32 <= kRecordSize) return in32;
-  if ((capacity <= 64 || !json) && first + 64 <= kRecordSize) return in64;
-  return general;
+  if (capacity <= 32 && first + 32 <= kRecordSize) return 32;
+  if ((capacity <= 64 || !json) && first + 64 <= kRecordSize) return 64;
+  return 0;
 }
+
+// The most a column takes in a format, but for a text's characters: its
+// lead, moved at its whole capacity, and its value with whatever a fixed
+// move writes past it. The bound of every record is these and the texts'
+// characters at the most each becomes.
+constexpr std::size_t ColumnRoom(ColumnId id, bool json) {
+  std::size_t value = 0;
+  if (id == kRecordColumn) {
+    value = kMaxNumberDigits;
+  } else if (id == kRawColumn) {
+    value = 2 * kRecordSize;
+  } else {
+    const FieldDescription& field = record_layout::kFields[id - 1];
+    switch (field.kind) {
+      case FieldKind::kText:
+        value = StepOf(field, json) + kStepSpill + (json ? 0 : kCsvFieldFrame);
+        break;
+      case FieldKind::kFlag:
+        value = kFlagRoom;
+        break;
+      case FieldKind::kCount:
+        value = kByteNumberRoom;
+        break;
+      case FieldKind::kEnumerated:  // CSV: the code's own column after the text
+        value = Piece::kCapacity + (json ? 0 : 1 + kByteNumberRoom);
+        break;
+    }
+  }
+  return Piece::kCapacity + value;
+}
+constexpr std::size_t BytesPerChar(bool json) {
+  return json ? kMaxJsonBytesPerChar : kMaxCsvBytesPerChar;
+}
+// After the last column: JSON's tail, CSV's "" for a row of one empty text,
+// and the line end.
+constexpr std::size_t kEndRoom = Piece::kCapacity + Output::kMaxLineEnd;
+
+// The most any record takes, with every column chosen: within what one
+// writer can ask for.
+constexpr bool EveryRecordFits(bool json) {
+  std::size_t room = kEndRoom;
+  for (std::size_t id = 0; id < kColumnCount; ++id) {
+    room += ColumnRoom(static_cast<ColumnId>(id), json);
+    if (id != kRecordColumn && id != kRawColumn &&
+        record_layout::kFields[id - 1].kind == FieldKind::kText) {
+      room += BytesPerChar(json) * TextCharacters::kMostOfOne;
+    }
+  }
+  return room <= LineWriter::kMaxBound;
+}
+static_assert(EveryRecordFits(true) && EveryRecordFits(false));
 
 // A record's texts as JSON string characters and as CSV fields; N is the
 // step, 0 for none.
@@ -159,7 +211,12 @@ void PutRecordText(LineWriter& line, const Texts& texts, const unsigned char* by
 }  // namespace
 
 RecordPlan::RecordPlan(const RecordStyle& style, Format format)
-    : format_(format), page_(style.page), csv_(style.csv), style_bound_(StyleBound(style)) {
+    : format_(format),
+      page_(style.page),
+      csv_(style.csv),
+      texts_(style.columns),
+      bytes_per_char_(BytesPerChar(format == Format::kJson)),
+      fixed_room_(kEndRoom) {
   const bool json = format == Format::kJson;
   // JSON: the value before ends inside its quotes, which the next piece
   // closes.
@@ -185,9 +242,10 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
       step.offset = static_cast<std::uint16_t>(field.place.offset);
       switch (field.kind) {
         case FieldKind::kText:
-          step.value = TextValue(field, json, Value::kText32, Value::kText64, Value::kText);
+          step.value = StepOf(field, json) == 32   ? Value::kText32
+                       : StepOf(field, json) == 64 ? Value::kText64
+                                                   : Value::kText;
           quoted = json;
-          text_lengths_[text_count_++] = step.offset;
           break;
         case FieldKind::kFlag:
           step.value = Value::kFlag;
@@ -195,12 +253,10 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
         case FieldKind::kCount:
           step.value = Value::kCount;
           break;
-        case FieldKind::kPromptMode:
-        case FieldKind::kPassMode:
-        case FieldKind::kPurgeMode: {
+        case FieldKind::kEnumerated: {
           const EnumeratedPieces& tables = EnumeratedPieceTables();
           step.value = Value::kEnumerated;
-          step.codes = &(json ? tables.json : tables.csv)[TableIndex(field.kind)];
+          step.codes = &(json ? tables.json : tables.csv)[tables.slot[id - 1]];
           break;
         }
       }
@@ -208,20 +264,19 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
     if (quoted) Append(step.lead, "\"");
     quote_open = quoted;
     steps_[step_count_++] = step;
+    fixed_room_ += ColumnRoom(id, json);
   }
   if (json) Append(tail_, step_count_ == 0 ? "{}" : quote_open ? "\"}" : "}");
 }
 
 std::size_t RecordPlan::Bound(const ForumRecord& record) const {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text_count_; ++i) characters += record.bytes()[text_lengths_[i]];
-  return style_bound_ + kMaxTextBytesPerChar * characters;
+  return fixed_room_ + bytes_per_char_ * texts_.Of(record);
 }
 
 template <typename Texts>
 void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::uint64_t number,
                             const Texts& texts) const {
-  static constexpr char kFlagTexts[2][8] = {"false", "true"};
+  static constexpr char kFlagTexts[2][kFlagRoom] = {"false", "true"};
   const unsigned char* const bytes = record.bytes().data();
   for (std::size_t i = 0; i < step_count_; ++i) {
     const Step& step = steps_[i];
@@ -244,7 +299,7 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
         PutRecordText<64>(line, texts, bytes, step.offset);
         break;
       case Value::kFlag:
-        PutFixed<8>(line, kFlagTexts[byte != 0], byte != 0 ? 4 : 5);
+        PutFixed<kFlagRoom>(line, kFlagTexts[byte != 0], byte != 0 ? 4 : 5);
         break;
       case Value::kCount:
         line.Advance(PutByteNumber(line.cursor(), byte));

@@ -25,7 +25,8 @@ class RecordPlan {
 
   RecordPlan(const RecordStyle& style, Format format);
 
-  // As RecordBound.
+  // The most Write takes for this record: worked out from the steps it
+  // writes, and the characters of the record's texts.
   std::size_t Bound(const ForumRecord& record) const;
 
   // JSON: the record as one object, without a line end. CSV: the record as
@@ -74,10 +75,9 @@ class RecordPlan {
   std::array<Step, kColumnCount> steps_{};
   std::size_t step_count_ = 0;
   Piece tail_;  // JSON: after the last value
-  std::array<std::uint16_t, kFieldCount>
-      text_lengths_{};  // where each chosen text keeps its length
-  std::size_t text_count_ = 0;
-  std::size_t style_bound_;
+  TextCharacters texts_;
+  std::size_t bytes_per_char_;
+  std::size_t fixed_room_;  // every step's room and the end's
 };
 
 }  // namespace vintrell

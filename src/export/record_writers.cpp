@@ -5,7 +5,6 @@
 #include <string>
 
 #include "export/record_plan.h"
-#include "forumfile/value_texts.h"
 #include "platform/line_writer.h"
 
 namespace vintrell {
@@ -13,18 +12,6 @@ namespace {
 
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
-
-static_assert(kMaxTextBytesPerChar >= kMaxCsvBytesPerChar &&
-              kMaxTextBytesPerChar >= kMaxSqlBytesPerChar);
-constexpr std::size_t kRawBytes = 2 * kRecordSize;
-static_assert(kMaxRecordFrame + kColumnCount * kMaxColumnFrame + kRawBytes +
-                  kFieldCount * kMaxTextBytesPerChar * 255 <=
-              LineWriter::kMaxBound);
-
-bool IsEnumerated(FieldKind kind) {
-  return kind == FieldKind::kPromptMode || kind == FieldKind::kPassMode ||
-         kind == FieldKind::kPurgeMode;
-}
 
 // A text of any length: encoded a piece at a time, each piece in room
 // of its own, since no reservation holds the worst case of every text.
@@ -43,68 +30,19 @@ void WriteInPieces(Output& out, std::string_view text, std::size_t bytes_per_cha
 
 }  // namespace
 
-std::string_view EnumeratedName(FieldKind kind, std::uint8_t code) {
-  // Every code of every table, trimmed once: each record asks three times.
-  using Names = std::array<std::string_view, 256>;
-  struct Tables {
-    std::array<Text<9>, 3 * 256> texts;
-    std::array<Names, 3> names;
-  };
-  static const Tables tables = [] {
-    Tables made;
-    for (int c = 0; c < 256; ++c) {
-      const auto code_byte = static_cast<std::uint8_t>(c);
-      const auto i = static_cast<std::size_t>(c);
-      made.texts[i] = c < kPromptModeCodes ? Text<9>(PromptModeText(code_byte).view())
-                                           : Text<9>(std::string_view("Unknown"));
-      made.texts[256 + i] = c < kPassModeCodes ? Text<9>(PassModeText(code_byte).view())
-                                               : Text<9>(std::string_view("Unknown"));
-      made.texts[512 + i] = c < kPurgeModeCodes ? Text<9>(PurgeModeText(code_byte).view())
-                                                : Text<9>(std::string_view("Unknown"));
-    }
-    for (std::size_t table = 0; table < 3; ++table) {
-      for (std::size_t i = 0; i < 256; ++i) {
-        std::string_view text = made.texts[table * 256 + i].view();
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        made.names[table][i] = text;
-      }
-    }
-    return made;
-  }();
-  switch (kind) {
-    case FieldKind::kPromptMode:
-      return tables.names[0][code];
-    case FieldKind::kPassMode:
-      return tables.names[1][code];
-    case FieldKind::kPurgeMode:
-      return tables.names[2][code];
-    default:
-      return "Unknown";
+TextCharacters::TextCharacters(const ColumnList& columns) {
+  for (const ColumnId id : columns.view()) {
+    if (id == kRecordColumn || id == kRawColumn) continue;
+    const FieldDescription& field = ColumnField(id);
+    if (field.kind != FieldKind::kText) continue;
+    length_at_[count_++] = static_cast<std::uint16_t>(field.place.offset);
   }
 }
 
-std::size_t StyleBound(const RecordStyle& style) {
-  return kMaxRecordFrame + style.columns.count * kMaxColumnFrame +
-         (style.columns.Has(kRawColumn) ? kRawBytes : 0);
-}
-
-std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style) {
-  // Where each column's text keeps its length byte; 0 for other columns. A
-  // stored length is never less than the text RecordText gives for it.
-  static constexpr auto kLengthAt = [] {
-    std::array<std::uint16_t, kColumnCount> at{};
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      const FieldDescription& field = record_layout::kFields[i];
-      if (field.kind == FieldKind::kText)
-        at[i + 1] = static_cast<std::uint16_t>(field.place.offset);
-    }
-    return at;
-  }();
+std::size_t TextCharacters::Of(const ForumRecord& record) const {
   std::size_t characters = 0;
-  for (const ColumnId id : style.columns.view()) {
-    if (kLengthAt[id] != 0) characters += record.bytes()[kLengthAt[id]];
-  }
-  return StyleBound(style) + kMaxTextBytesPerChar * characters;
+  for (std::size_t i = 0; i < count_; ++i) characters += record.bytes()[length_at_[i]];
+  return characters;
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
@@ -125,7 +63,8 @@ void WriteCsvHeader(Output& out, const RecordStyle& style) {
     if (!first) out.Write(style.csv.delimiter);
     first = false;
     out.Write(ColumnName(id));
-    if (id != kRecordColumn && id != kRawColumn && IsEnumerated(ColumnField(id).kind)) {
+    if (id != kRecordColumn && id != kRawColumn &&
+        record_layout::IsEnumerated(ColumnField(id).kind)) {
       out.Write(style.csv.delimiter);
       out.Write(ColumnName(id));
       out.Write("Code");
@@ -138,8 +77,9 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvD
   const bool quoted = CsvNeedsQuotes(text, dialect);
   if (quoted) out.Write('"');
   if (CsvNeedsGuard(text, dialect)) out.Write('\'');
-  WriteInPieces(out, text, kMaxCsvBytesPerChar,
-                [page](char* p, std::string_view piece) { return PutCsvChars(p, piece, page); });
+  WriteInPieces(out, text, kMaxCsvBytesPerChar, [&](char* p, std::string_view piece) {
+    return PutCsvChars(p, piece, page, dialect);
+  });
   if (quoted) out.Write('"');
 }
 

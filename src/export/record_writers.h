@@ -9,7 +9,7 @@
 #ifndef VINTRELL_EXPORT_RECORD_WRITERS_H_
 #define VINTRELL_EXPORT_RECORD_WRITERS_H_
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,27 +29,29 @@ struct RecordStyle {
   CsvDialect csv = MakeCsvDialect(',', false);
 };
 
-// The text of an enumerated byte without its trailing blanks, or "Unknown"
-// for a code its table has no row for. The view lives as long as the program.
-std::string_view EnumeratedName(record_layout::FieldKind kind, std::uint8_t code);
+// The name of an enumerated byte's code, or "Unknown" for a code its table
+// has no name for. The view lives as long as the program.
+constexpr std::string_view EnumeratedName(const record_layout::ValueTable& table,
+                                          std::uint8_t code) {
+  return code < table.names.size() ? table.names[code] : "Unknown";
+}
 
-// Every column but a text's characters and Raw fits in this: its key and
-// punctuation, a flag, a count or an enumerated object, and the fixed step
-// a text may be written in.
-inline constexpr std::size_t kMaxColumnFrame = 96;
-// A line's own frame: an SQL statement's start with the longest table name,
-// the closing brace or parenthesis, the line end.
-inline constexpr std::size_t kMaxRecordFrame = 128;
-// The most one text byte becomes in any format.
-inline constexpr std::size_t kMaxTextBytesPerChar =
-    std::max(kMaxJsonBytesPerChar, kMaxSqlBytesPerChar);
+// How many characters a record's chosen texts have at the most: the sum of
+// their length bytes, which RecordText may cut at the record's end but
+// never exceeds. The room a record asks for grows with them.
+class TextCharacters {
+ public:
+  explicit TextCharacters(const ColumnList& columns);
 
-// The most any format writes for this record in this style (a line's worth,
-// line end included), from its texts' lengths: asking for the worst case of
-// any record would hand the sink buffers a quarter full. It is StyleBound
-// and kMaxTextBytesPerChar for each byte of the chosen texts.
-std::size_t RecordBound(const ForumRecord& record, const RecordStyle& style);
-std::size_t StyleBound(const RecordStyle& style);
+  std::size_t Of(const ForumRecord& record) const;
+
+  // The most one text can have: what a length byte can say.
+  static constexpr std::size_t kMostOfOne = 255;
+
+ private:
+  std::array<std::uint16_t, kFieldCount> length_at_{};  // each text's length byte
+  std::size_t count_ = 0;
+};
 
 // Writes `text` as a JSON string: quoted, escaped, decoded from `page`.
 void WriteJsonString(Output& out, std::string_view text, CodePage page);

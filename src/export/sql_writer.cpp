@@ -7,11 +7,7 @@ namespace {
 
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
-
-bool IsEnumerated(FieldKind kind) {
-  return kind == FieldKind::kPromptMode || kind == FieldKind::kPassMode ||
-         kind == FieldKind::kPurgeMode;
-}
+using record_layout::IsEnumerated;
 
 // Only our own names and a checked table name are quoted here, so none
 // holds a double quote; the quotes keep names and case as written.
@@ -21,6 +17,67 @@ void WriteIdentifier(Output& out, std::string_view name, std::string_view suffix
   out.Write(suffix);
   out.Write('"');
 }
+
+// What a statement writes around its values, the table's name aside.
+constexpr std::string_view kInsertStart = "INSERT INTO \"";
+constexpr std::string_view kInsertValues = "\" VALUES (";
+constexpr std::string_view kInsertEnd = ");";
+constexpr std::size_t kMaxTableName = 63;
+
+// The most a column takes in an INSERT, with the comma before it, when its
+// text (if it is one) has `characters` characters.
+constexpr std::size_t SqlColumnRoom(ColumnId id, std::size_t characters) {
+  std::size_t value = 0;
+  if (id == kRecordColumn) {
+    value = kMaxNumberDigits;
+  } else if (id == kRawColumn) {
+    value = 2 + 2 * kRecordSize;
+  } else {
+    switch (record_layout::kFields[id - 1].kind) {
+      case FieldKind::kText:
+        value = 2 + kMaxSqlBytesPerChar * characters;
+        break;
+      case FieldKind::kFlag:
+        value = 1;
+        break;
+      case FieldKind::kCount:
+        value = kByteNumberRoom;
+        break;
+      case FieldKind::kEnumerated:  // 'name',code
+        value = 3 + record_layout::kMaxValueWidth + kByteNumberRoom;
+        break;
+    }
+  }
+  return 1 + value;
+}
+
+constexpr std::size_t kStatementRoom =
+    kInsertStart.size() + kInsertValues.size() + kInsertEnd.size() + Output::kMaxLineEnd;
+
+std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
+                           std::string_view table) {
+  std::size_t room = kStatementRoom + table.size();
+  for (const ColumnId id : style.columns.view()) {
+    const bool text =
+        id != kRecordColumn && id != kRawColumn && ColumnField(id).kind == FieldKind::kText;
+    room += SqlColumnRoom(id, text ? record.bytes()[ColumnField(id).place.offset] : 0);
+  }
+  return room;
+}
+
+// The most any INSERT takes, every column chosen: within one writer's room.
+constexpr bool EveryStatementFits() {
+  std::size_t room = kStatementRoom + kMaxTableName;
+  for (std::size_t id = 0; id < kColumnCount; ++id) {
+    const bool text = id != kRecordColumn && id != kRawColumn &&
+                      record_layout::kFields[id - 1].kind == FieldKind::kText;
+    room += SqlColumnRoom(static_cast<ColumnId>(id), text ? TextCharacters::kMostOfOne : 0);
+  }
+  return room <= LineWriter::kMaxBound;
+}
+static_assert(EveryStatementFits());
+static_assert(EnumeratedName(record_layout::kPassModes, 255).size() <=
+              record_layout::kMaxValueWidth);
 
 void WriteColumn(Output& out, std::string_view name, std::string_view suffix, std::string_view type,
                  bool& first) {
@@ -62,10 +119,10 @@ void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table)
 bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                     const RecordStyle& style, std::string_view table) {
   bool replaced_nul = false;
-  LineWriter line(out, RecordBound(record, style));
-  line.Put("INSERT INTO \"");
+  LineWriter line(out, SqlRecordBound(record, style, table));
+  line.Put(kInsertStart);
   line.Put(table);
-  line.Put("\" VALUES (");
+  line.Put(kInsertValues);
   bool first = true;
   for (const ColumnId id : style.columns.view()) {
     if (!first) line.Put(',');
@@ -94,17 +151,15 @@ bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number
       case FieldKind::kCount:
         line.Advance(PutByteNumber(line.cursor(), byte));
         break;
-      case FieldKind::kPromptMode:
-      case FieldKind::kPassMode:
-      case FieldKind::kPurgeMode:
+      case FieldKind::kEnumerated:
         line.Put('\'');
-        line.Put(EnumeratedName(field.kind, byte));  // letters only
+        line.Put(EnumeratedName(*field.values, byte));  // letters only
         line.Put("',");
         line.Advance(PutByteNumber(line.cursor(), byte));
         break;
     }
   }
-  line.Put(");");
+  line.Put(kInsertEnd);
   line.EndLine();
   line.Commit();
   return replaced_nul;

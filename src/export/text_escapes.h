@@ -1,9 +1,11 @@
 // How the bytes of a record's text become the characters of a JSON string,
 // a CSV field or an SQL string literal, in UTF-8.
 //
-// Texts are scanned eight bytes at a time, with tests exact for each byte:
-// a word whose bytes all need nothing (the usual case) is copied whole, and
-// any other up to its first byte that does.
+// Each format has one table of what its bytes need; a text is written as
+// runs of bytes that need nothing, each copied whole, and the bytes between
+// them, each written as the format says. The texts of a record, where most
+// need nothing, first take one fixed step that finds that out without a
+// branch (PutJsonStep, PutCsvStep).
 #ifndef VINTRELL_EXPORT_TEXT_ESCAPES_H_
 #define VINTRELL_EXPORT_TEXT_ESCAPES_H_
 
@@ -21,9 +23,6 @@ using ByteClasses = std::array<std::uint8_t, 256>;
 inline constexpr std::uint8_t kNeedsQuotes = 1;  // CSV: the field must be quoted
 inline constexpr std::uint8_t kEscaped = 2;      // written some other way than itself
 inline constexpr std::uint8_t kDecoded = 4;      // 0x80 and up: the code page decides
-
-// The OR of the classes of every byte of `text`.
-std::uint8_t ClassesOf(const ByteClasses& classes, std::string_view text);
 
 // JSON: a backslash form for the quote, the backslash and bytes below 0x20;
 // \u00XX is the longest.
@@ -43,8 +42,8 @@ CsvDialect MakeCsvDialect(char delimiter, bool guard_formulas);
 
 // A decoded byte takes at most three; a doubled quote two.
 inline constexpr std::size_t kMaxCsvBytesPerChar = 3;
-// The most a field of `size` text bytes takes: quotes, guard and characters.
-constexpr std::size_t CsvFieldBound(std::size_t size) { return 3 + kMaxCsvBytesPerChar * size; }
+// Around a field's characters: two quotes and the guard.
+inline constexpr std::size_t kCsvFieldFrame = 3;
 
 // Writes `text` as one CSV field: quoted (inner quotes doubled) when it
 // holds the delimiter, a quote, CR, LF or TAB; guarded when asked.
@@ -54,7 +53,7 @@ char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialec
 // and the guard, then each piece's characters.
 bool CsvNeedsGuard(std::string_view text, const CsvDialect& dialect);
 bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect);
-char* PutCsvChars(char* p, std::string_view piece, CodePage page);
+char* PutCsvChars(char* p, std::string_view piece, CodePage page, const CsvDialect& dialect);
 
 // A record's texts, in one fixed step of N bytes: the N bytes from the
 // text's start must be readable whatever its size, and N + kStepSpill bytes
@@ -76,16 +75,17 @@ char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage 
 inline constexpr std::string_view kSqlNul = "\u2400";
 inline constexpr std::string_view kSqlJoin = "' || '";
 inline constexpr std::size_t kMaxSqlBytesPerChar = 1 + kSqlJoin.size();
-constexpr std::size_t SqlLiteralBound(std::size_t size) { return 2 + kMaxSqlBytesPerChar * size; }
 // Writes the literal, quotes included; sets `replaced_nul` when the text
 // held a NUL.
 char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul);
 
 // Writes `byte` in decimal, 1 to 3 digits. REQUIRES: room for 4 bytes (one
 // fixed move writes them all).
+inline constexpr std::size_t kByteNumberRoom = 4;
 char* PutByteNumber(char* p, std::uint8_t byte);
 
-// Writes `number` in decimal.
+// Writes `number` in decimal: at most 20 digits.
+inline constexpr std::size_t kMaxNumberDigits = 20;
 char* PutNumber(char* p, std::uint64_t number);
 
 // Writes the lower-case hex digits of `bytes`, two a byte.

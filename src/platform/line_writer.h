@@ -1,11 +1,14 @@
 // Lines built in place: a row, a report or an exported record is written
 // straight into the Output's buffer, piece by piece, with no copy and no
 // test per piece. The writer asks the Output for room for the most it will
-// write (its bound) up front; debug and sanitizer builds check every piece
-// against that bound.
+// write (its bound) up front, worked out by its caller from what it writes.
+// Every build checks the bound when room is asked for and when the line is
+// committed, and stops on a bound exceeded as on any fault of the program;
+// debug and sanitizer builds check every piece as well.
 #ifndef VINTRELL_PLATFORM_LINE_WRITER_H_
 #define VINTRELL_PLATFORM_LINE_WRITER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +40,10 @@ class LineWriter {
   static_assert(Output::kMaxLineEnd == sizeof(std::uint16_t));
   static constexpr std::size_t kMaxBound = Output::kBufferSize - kSlack;
 
-  // Room for `bound` bytes in `out`.
-  // REQUIRES: bound <= kMaxBound; nothing else writes to `out` until Commit.
+  // Room for `bound` bytes in `out`; a bound over kMaxBound is a fault.
+  // REQUIRES: nothing else writes to `out` until Commit.
   LineWriter(Output& out, std::size_t bound)
-      : out_(out), p_(out.Reserve(bound + kSlack)), end_(p_ + bound) {
+      : out_(out), p_(out.Reserve(Checked(bound) + kSlack)), end_(p_ + bound) {
     const std::string_view line_end = out.line_end();
     char bytes[Output::kMaxLineEnd] = {};
     std::memcpy(bytes, line_end.data(), line_end.size());
@@ -57,6 +60,11 @@ class LineWriter {
     std::memcpy(p_, literal, N - 1);
     Check(p_ += N - 1);
   }
+  template <std::size_t N>
+  void Put(const std::array<char, N>& chars) {
+    std::memcpy(p_, chars.data(), N);
+    Check(p_ += N);
+  }
   void Put(char c) {
     *p_ = c;
     Check(++p_);
@@ -70,15 +78,6 @@ class LineWriter {
     static_assert(W <= N);
     std::memcpy(p_, text.data(), W);
     Check(p_ += W);
-  }
-  // A short text, moved at its whole capacity in one fixed copy and taken
-  // at its size: the bound must hold the capacity.
-  template <std::size_t N>
-  void PutShort(const Text<N>& text) {
-    static_assert(N <= 16, "only short texts are moved whole");
-    Check(p_ + N);
-    std::memcpy(p_, text.data(), N);
-    p_ += text.size();
   }
   // As PadText and FitText (text_helpers.h).
   void PutPadded(std::string_view s, char fill, std::size_t width) {
@@ -101,17 +100,25 @@ class LineWriter {
   void Advance(char* end) { Check(p_ = end); }
 
   // Takes what was written into the output, which then tests its error
-  // state as a line end does.
-  void Commit() { out_.Commit(p_); }
+  // state as a line end does. Past the bound, nothing is taken: the program
+  // stops.
+  void Commit() {
+    if (p_ > end_) Fault("LineWriter: wrote past its bound");
+    out_.Commit(p_);
+  }
 
  private:
+  [[noreturn]] static void Fault(std::string_view what) {
+    std::fprintf(stderr, "program fault: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+  }
+  static std::size_t Checked(std::size_t bound) {
+    if (bound > kMaxBound) Fault("LineWriter: a bound larger than the output's buffer");
+    return bound;
+  }
   void Check(const char* p) const {
 #ifdef VINTRELL_LINE_WRITER_CHECKS
-    if (p > end_) {
-      static constexpr char kMessage[] = "LineWriter: wrote past its bound\n";
-      std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
-      std::abort();
-    }
+    if (p > end_) Fault("LineWriter: wrote past its bound");
 #else
     (void)p;
 #endif
@@ -119,7 +126,7 @@ class LineWriter {
 
   Output& out_;
   char* p_;
-  [[maybe_unused]] char* const end_;
+  char* const end_;
   // Held as a value, not as bytes: stores through a char pointer could
   // change bytes, so a value stays in a register where bytes are reloaded.
   std::uint16_t line_end_ = 0;

@@ -17,7 +17,6 @@ std::string Written(std::string_view line_end) {
   line.Put(std::string_view("cd"));
   line.Put('e');
   line.PutWidth<3>(Text<8>("Yes"));
-  line.PutShort(Text<9>("Sh"));
   line.PutPadded("xy", '.', 4);
   line.PutFitted("abcdef", 4);
   line.PutInt(-42, 5);
@@ -29,7 +28,7 @@ std::string Written(std::string_view line_end) {
 }
 
 TEST(LineWriterTest, WritesEachPieceAndTheOutputsLineEnd) {
-  const std::string pieces = "abcdeYesShxy..abc\x10  -42";
+  const std::string pieces = "abcdeYesxy..abc\x10  -42";
   EXPECT_EQ(Written("\r\n"), pieces + "\r\n\r\n");
   EXPECT_EQ(Written("\n"), pieces + "\n\n");
 }
@@ -58,6 +57,22 @@ TEST(LineWriterDeathTest, WritingPastTheBoundIsCaught) {
       "wrote past its bound");
 }
 #endif
+
+// In every build: one piece too long for the bound stops the program at
+// the commit, before anything of the line is taken.
+TEST(LineWriterDeathTest, ALinePastItsBoundIsAFaultInEveryBuild) {
+  const auto write_past = [](std::size_t bound, std::string_view piece) {
+    StringSink sink;
+    Output out(sink, ExitWithCode);
+    LineWriter line(out, bound);
+    line.Advance(CopyChars(line.cursor(), piece));  // a piece the bound missed
+    line.Commit();
+  };
+  EXPECT_DEATH(write_past(4, "abcde"), "program fault: LineWriter: wrote past its bound");
+  EXPECT_DEATH(write_past(0, "a"), "program fault: LineWriter: wrote past its bound");
+  EXPECT_DEATH(write_past(LineWriter::kMaxBound + 1, ""),
+               "a bound larger than the output's buffer");
+}
 
 }  // namespace
 }  // namespace vintrell
