@@ -24,6 +24,7 @@ enum class Option {
   kFields,
   kInfo,
   kLenient,
+  kOutput,
   kHelp,
   kVersion,
 };
@@ -49,6 +50,7 @@ constexpr OptionName kOptions[] = {
     {"fields", 0, Option::kFields, false},
     {"info", 0, Option::kInfo, false},
     {"lenient", 0, Option::kLenient, false},
+    {"output", 'o', Option::kOutput, true},
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
 };
@@ -159,6 +161,10 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       return "";
     case Option::kLenient:
       options.lenient = true;
+      return "";
+    case Option::kOutput:
+      if (value.empty()) return "an empty name for --output";
+      options.output = value == "-" ? "" : value;  // "-": standard output
       return "";
     case Option::kHelp:
       options.help = true;

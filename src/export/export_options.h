@@ -1,6 +1,6 @@
 // The exporter's command line: getopt-style short and long options.
 //
-//   vintrell-export [OPTIONS] FILE     (FILE may be "-" for standard input)
+//   vintrell-export [OPTIONS] [-o OUTPUT] FILE   (FILE may be "-" for standard input)
 //   vintrell-export --fields [-f json]
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
@@ -38,6 +38,7 @@ struct ExportOptions {
   bool help = false;
   bool version = false;
   std::string file;
+  std::string output;  // -o: the file to write; empty: standard output
 };
 
 // The options, or the reason they are not usable (`error` not empty).

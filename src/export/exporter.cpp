@@ -6,7 +6,9 @@
 #include <string>
 
 #include "export/export_options.h"
+#include "export/export_messages.h"
 #include "export/field_table.h"
+#include "export/output_file.h"
 #include "export/record_plan.h"
 #include "export/record_writers.h"
 #include "export/sql_writer.h"
@@ -43,6 +45,7 @@ constexpr std::string_view kHelp =
     "      --fields           the fields of a record instead of a file's records\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
     "CSV:\n"
     "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
     "                         or TAB (\\t); a comma by default\n"
@@ -60,21 +63,15 @@ constexpr std::string_view kHelp =
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
     "enough memory.\n";
 
-void Complain(std::string_view path, std::string_view reason) {
-  std::string line(kProgram);
-  line += ": ";
-  if (!path.empty()) {
-    line += path;
-    line += ": ";
-  }
-  line += reason;
-  WriteStandardErrorLine(line);
-}
+void Complain(std::string_view path, std::string_view reason) { SayExportProblem(path, reason); }
 
 void StopOnOutputFailure(int code) {
   Complain("standard output", ErrorText(code).view());
   ExitProcess(kExportOutputError);
 }
+
+// The file's sink has said what failed and removed the file.
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
@@ -258,14 +255,21 @@ class Document {
 };
 
 // Writes the records (or the summary) of the file the options name; returns
-// the exit code.
-int ExportTo(Output& out, const ExportOptions& options) {
+// the exit code. With -o, `output_file` is the target, checked against the
+// input and made beside it before anything is written.
+int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  const auto prepare_output = [output_file](FileHandle* input) {
+    if (output_file == nullptr) return 0;
+    const int refused = output_file->Check(input);
+    return refused != 0 ? refused : output_file->Create();
+  };
   if (options.help || options.version) {
     out.Write(options.help ? kHelp : "vintrell-export " VINTRELL_VERSION "\n");
     out.Finish();
     return 0;
   }
   if (options.fields) {
+    if (const int failed = prepare_output(nullptr); failed != 0) return failed;
     if (options.format == ExportFormat::kJson) {
       WriteFieldTableJson(out);
     } else {
@@ -285,10 +289,11 @@ int ExportTo(Output& out, const ExportOptions& options) {
   // Written into, the input would feed the export its own output, and the
   // file the exporter never writes would change: refused before a byte is
   // read or written, --info included.
-  if (IsStandardOutput(file)) {
+  if (output_file == nullptr && IsStandardOutput(file)) {
     Complain(path, "is also the output");
     return kExportInputError;
   }
+  if (const int failed = prepare_output(&file); failed != 0) return failed;
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
   if (options.info && status.regular) {  // the size is known: nothing to read
@@ -405,12 +410,24 @@ int RunExport(std::span<const std::string_view> arguments) {
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
-  StandardOutputSink sink;
   // CSV ends its lines with CR LF, as RFC 4180 has it; every other format
   // with LF alone.
-  Output out(sink, StopOnOutputFailure, options.format == ExportFormat::kCsv ? "\r\n" : "\n");
+  const std::string_view line_end = options.format == ExportFormat::kCsv ? "\r\n" : "\n";
+  if (!options.output.empty() && !options.help && !options.version) {
+    OutputFile output_file(options.output);
+    Output out(output_file.sink(), StopOnFileOutputFailure, line_end);
+    SetProgramOutput(&out);
+    int code = ExportTo(out, options, &output_file);
+    SetProgramOutput(nullptr);
+    // Only a whole export takes the target's place; the file beside it
+    // goes with `output_file` otherwise.
+    if (code == 0) code = output_file.Commit();
+    return code;
+  }
+  StandardOutputSink sink;
+  Output out(sink, StopOnOutputFailure, line_end);
   SetProgramOutput(&out);
-  const int code = ExportTo(out, options);
+  const int code = ExportTo(out, options, nullptr);
   SetProgramOutput(nullptr);
   return code;
 }
