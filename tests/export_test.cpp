@@ -449,7 +449,7 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv or sql)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{path, path}, 1, "vintrell-export: more than one FILE given"},

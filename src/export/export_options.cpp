@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "export/format_support.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -25,6 +26,8 @@ enum class Option {
   kInfo,
   kLenient,
   kOutput,
+  kReplace,
+  kAppend,
   kHelp,
   kVersion,
 };
@@ -51,6 +54,8 @@ constexpr OptionName kOptions[] = {
     {"info", 0, Option::kInfo, false},
     {"lenient", 0, Option::kLenient, false},
     {"output", 'o', Option::kOutput, true},
+    {"replace", 0, Option::kReplace, false},
+    {"append", 0, Option::kAppend, false},
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
 };
@@ -70,6 +75,8 @@ struct Typed {
   bool columns = false;
   bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
   bool table = false;
+  bool replace = false;
+  bool append = false;
 };
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -113,8 +120,14 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
         options.format = ExportFormat::kCsv;
       } else if (value == "sql") {
         options.format = ExportFormat::kSql;
+      } else if (value == "sqlite") {
+        if (!kHaveSqlite) return "-f sqlite is not in this build (made without the SQLite library)";
+        options.format = ExportFormat::kSqlite;
+      } else if (value == "xlsx") {
+        if (!kHaveXlsx) return "-f xlsx is not in this build (made without libxlsxwriter)";
+        options.format = ExportFormat::kXlsx;
       } else {
-        return "unknown format '" + std::string(value) + "' (jsonl, json, csv or sql)";
+        return "unknown format '" + std::string(value) + "' (jsonl, json, csv, sql, sqlite or xlsx)";
       }
       return "";
     case Option::kEncoding:
@@ -166,6 +179,14 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       if (value.empty()) return "an empty name for --output";
       options.output = value == "-" ? "" : value;  // "-": standard output
       return "";
+    case Option::kReplace:
+      typed.replace = true;
+      options.table_conflict = TableConflict::kReplace;
+      return "";
+    case Option::kAppend:
+      typed.append = true;
+      options.table_conflict = TableConflict::kAppend;
+      return "";
     case Option::kHelp:
       options.help = true;
       return "";
@@ -181,9 +202,26 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   if (typed.csv_only && options.format != ExportFormat::kCsv) {
     return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
   }
-  if (typed.table && options.format != ExportFormat::kSql) return "--table is for -f sql";
+  const bool file_format =
+      options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
+  const std::string_view format_option =
+      options.format == ExportFormat::kSqlite ? "-f sqlite" : "-f xlsx";
+  if (typed.table && options.format != ExportFormat::kSql && !file_format) {
+    return "--table is for -f sql, -f sqlite and -f xlsx";
+  }
+  if (typed.replace && typed.append) return "--replace and --append do not go together";
+  if ((typed.replace || typed.append) && options.format != ExportFormat::kSqlite) {
+    return std::string(typed.replace ? "--replace" : "--append") + " is for -f sqlite";
+  }
   if (options.info && options.format == ExportFormat::kSql) {
     return "--info writes JSON or CSV, not SQL";
+  }
+  if (file_format && options.info) return "--info writes JSON or CSV, not " + std::string(format_option);
+  if (file_format && options.fields) {
+    return "--fields writes text, JSON, JSON Lines, CSV or SQL, not " + std::string(format_option);
+  }
+  if (file_format && options.output.empty()) {
+    return std::string(format_option) + " writes a file: name it with -o FILE";
   }
   if (!typed.columns) options.columns = DefaultColumns(typed.raw);
   if (typed.raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);

@@ -18,7 +18,10 @@
 
 namespace vintrell {
 
-enum class ExportFormat { kJsonLines, kJson, kCsv, kSql };
+enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx };
+
+// -f sqlite, when the table is already in the database.
+enum class TableConflict { kRefuse, kReplace, kAppend };
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kJsonLines;
@@ -32,6 +35,7 @@ struct ExportOptions {
   bool guard_formulas = false;
   // SQL only: checked to be a plain identifier.
   std::string table = "forums";
+  TableConflict table_conflict = TableConflict::kRefuse;
   bool info = false;
   bool lenient = false;
   bool fields = false;

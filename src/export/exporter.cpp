@@ -9,6 +9,7 @@
 #include "export/export_messages.h"
 #include "export/field_table.h"
 #include "export/output_file.h"
+#include "export/record_table.h"
 #include "export/record_plan.h"
 #include "export/record_writers.h"
 #include "export/sql_writer.h"
@@ -34,7 +35,8 @@ constexpr std::string_view kHelp =
     "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
     "\n"
-    "  -f, --format FORMAT    jsonl (default), json, csv or sql\n"
+    "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
+    "                         (a database file) or xlsx (a spreadsheet)\n"
     "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
     "                         cp852, cp865, cp866 or latin1\n"
     "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
@@ -53,7 +55,11 @@ constexpr std::string_view kHelp =
     "      --bom              a UTF-8 byte order mark first, for Excel\n"
     "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
     "SQL:\n"
-    "      --table NAME       the table to create (default forums): letters, digits, _\n"
+    "      --table NAME       the table to create (default forums): letters, digits,\n"
+    "                         underscores\n"
+    "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
+    "      --replace          drop a table of that name first\n"
+    "      --append           add to a table of that name\n"
     "\n"
     "  -h, --help             this text\n"
     "      --version          the program's version\n"
@@ -180,10 +186,13 @@ std::string LeftOverReason(std::int64_t size) {
 // and after the last, and between two.
 class Document {
  public:
-  Document(Output& out, const ExportOptions& options, const RecordStyle& style)
+  // `table`, when not null, takes the records instead of `out`.
+  Document(Output& out, const ExportOptions& options, const RecordStyle& style,
+           RecordTable* table)
       : out_(out),
         options_(options),
         style_(style),
+        table_(table),
         plan_(style, options.format == ExportFormat::kCsv ? RecordPlan::Format::kCsv
                                                           : RecordPlan::Format::kJson) {}
 
@@ -200,6 +209,8 @@ class Document {
         WriteSqlHead(out_, style_, options_.table);
         return;
       case ExportFormat::kJsonLines:
+      case ExportFormat::kSqlite:
+      case ExportFormat::kXlsx:
         return;
     }
   }
@@ -220,6 +231,10 @@ class Document {
       case ExportFormat::kSql:
         if (WriteSqlRecord(out_, record, number, style_, options_.table)) ++records_with_nul_;
         break;
+      case ExportFormat::kSqlite:
+      case ExportFormat::kXlsx:
+        table_->Add(record, number);
+        break;
     }
     ++records_;
   }
@@ -228,6 +243,7 @@ class Document {
   // in COMMIT only for a complete export: a failed one is rolled back, so
   // loading it leaves nothing half done.
   void Close(bool complete) {
+    if (table_ != nullptr) table_->Finish(complete);
     if (options_.format == ExportFormat::kJson) {
       out_.Write(records_ == 0 ? "]" : "\n]");
       out_.EndLine();
@@ -243,12 +259,15 @@ class Document {
     out_.Finish();
   }
 
-  std::uint64_t records_with_nul() const { return records_with_nul_; }
+  std::uint64_t records_with_nul() const {
+    return table_ != nullptr ? table_->records_with_nul() : records_with_nul_;
+  }
 
  private:
   Output& out_;
   const ExportOptions& options_;
   const RecordStyle& style_;
+  RecordTable* table_;
   const RecordPlan plan_;  // JSON and CSV records
   std::uint64_t records_ = 0;
   std::uint64_t records_with_nul_ = 0;
@@ -258,10 +277,13 @@ class Document {
 // the exit code. With -o, `output_file` is the target, checked against the
 // input and made beside it before anything is written.
 int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  const auto prepare_output = [output_file](FileHandle* input) {
+  const bool library_format =
+      options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
+  // A library format's table makes (or opens) its file itself.
+  const auto prepare_output = [output_file, library_format](FileHandle* input) {
     if (output_file == nullptr) return 0;
     const int refused = output_file->Check(input);
-    return refused != 0 ? refused : output_file->Create();
+    return refused != 0 || library_format ? refused : output_file->Create();
   };
   if (options.help || options.version) {
     out.Write(options.help ? kHelp : "vintrell-export " VINTRELL_VERSION "\n");
@@ -321,7 +343,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file)
   std::int64_t size = 0;
   std::uint64_t number = 0;
   ForumFilter filter{options.forums, options.encoding};
-  Document document(out, options, style);
+  std::unique_ptr<RecordTable> table;
+  if (library_format) {
+    if (const int failed = OpenRecordTable(options, style, *output_file, table); failed != 0) {
+      return failed;
+    }
+  }
+  Document document(out, options, style, table.get());
   if (!options.info) document.Open();
   const auto fail = [&](std::string_view reason) {
     if (!options.info) document.Close(false);

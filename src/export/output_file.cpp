@@ -52,6 +52,7 @@ int OutputFile::Create() {
 }
 
 int OutputFile::Commit() {
+  if (!file_.exists()) return 0;  // written in place
   const int code = file_.Commit();
   if (code == kNoError) return 0;
   SayExportProblem(shown_, ErrorText(code).view());

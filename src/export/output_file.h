@@ -38,8 +38,8 @@ class OutputFile {
   FileBeside& file() { return file_; }
   Sink& sink() { return sink_; }
 
-  // Puts the file in the target's place; returns 0, or 4 with the message
-  // said.
+  // Puts the file in the target's place (nothing to do when the target was
+  // written in place); returns 0, or 4 with the message said.
   int Commit();
 
   const std::string& target() const { return target_; }
