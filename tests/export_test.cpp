@@ -614,7 +614,9 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
                          "\"PurgeByCode\" INTEGER NOT NULL,\n  \"Raw\" TEXT NOT NULL\n);\n"),
             std::string::npos)
       << sql.out;
-  EXPECT_NE(sql.out.find("INSERT INTO \"forums\" VALUES ('Awk',1,'Days',3,'"), std::string::npos);
+  EXPECT_NE(sql.out.find("INSERT INTO \"forums\" (\"GoWord\",\"Record\",\"PurgeBy\",\"PurgeByCode\","
+                         "\"Raw\") VALUES\n('Awk',1,'Days',3,'"),
+            std::string::npos);
   for (const std::string format : {"jsonl", "json", "csv"}) {
     const RunResult result = RunProgram(kExporter, {"-f", format, "--columns", list, path});
     const std::vector<Fields> records = Parsed(dir(), format, result.out);

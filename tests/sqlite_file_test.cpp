@@ -240,3 +240,54 @@ TEST_F(SqliteFile, UsageErrors) {
 
 }  // namespace
 }  // namespace vintrell
+
+namespace vintrell {
+namespace {
+
+using SqlText = FolderTest;
+
+TEST_F(SqlText, BatchesAndSchemasLoadInTheShellAsAsked) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string input = Write("FORUMS.DB", SomeForums(5));
+  const std::string db = dir() + "/forums.sqlite";
+  const auto load = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {"-f", "sql", "-o", dir() + "/forums.sql"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(input);
+    EXPECT_EQ(RunProgram(kExporter, arguments).exit_code, 0);
+    return RunProgram("/usr/bin/env", {"sqlite3", "-bail", "-batch", db},
+                      {.stdin_path = dir() + "/forums.sql"});
+  };
+  const auto count = [&] {
+    return RunProgram("/usr/bin/env", {"sqlite3", db, "SELECT count(*) FROM forums;"}).out;
+  };
+  ASSERT_EQ(load({"--batch", "2"}).exit_code, 0);
+  EXPECT_EQ(count(), "5\n");
+  std::string sql = ReadWholeFile(dir() + "/forums.sql");
+  std::size_t inserts = 0;
+  for (std::size_t at = 0; (at = sql.find("INSERT INTO", at)) != std::string::npos; ++at) ++inserts;
+  EXPECT_EQ(inserts, 3u);
+  // The table exists: CREATE fails, and -bail stops before any row.
+  const RunResult again = load({});
+  EXPECT_NE(again.exit_code, 0);
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+  EXPECT_EQ(count(), "5\n");
+  ASSERT_EQ(load({"--schema", "replace", "--batch", "10000"}).exit_code, 0);
+  EXPECT_EQ(count(), "5\n");
+  // Data only, into the table that is there: the keys clash, and the
+  // transaction leaves the table as it was.
+  const RunResult rows_only = load({"--schema", "none"});
+  EXPECT_NE(rows_only.exit_code, 0);
+  EXPECT_NE(rows_only.err.find("UNIQUE constraint failed"), std::string::npos) << rows_only.err;
+  EXPECT_EQ(count(), "5\n");
+  EXPECT_EQ(ReadWholeFile(dir() + "/forums.sql").find("CREATE"), std::string::npos);
+  // --fields -f sql is the export's CREATE TABLE alone.
+  const RunResult schema = RunProgram(kExporter, {"--fields", "-f", "sql"});
+  EXPECT_EQ(schema.exit_code, 0);
+  EXPECT_EQ(schema.out.substr(0, 13), "CREATE TABLE ");
+  const RunResult whole = RunProgram(kExporter, {"-f", "sql", input});
+  EXPECT_EQ(whole.out.substr(0, 7 + schema.out.size()), "BEGIN;\n" + schema.out);
+}
+
+}  // namespace
+}  // namespace vintrell

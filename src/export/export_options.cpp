@@ -28,6 +28,10 @@ enum class Option {
   kOutput,
   kReplace,
   kAppend,
+  kBatch,
+  kSchema,
+  kDialect,
+  kNames,
   kHelp,
   kVersion,
 };
@@ -56,6 +60,10 @@ constexpr OptionName kOptions[] = {
     {"output", 'o', Option::kOutput, true},
     {"replace", 0, Option::kReplace, false},
     {"append", 0, Option::kAppend, false},
+    {"batch", 0, Option::kBatch, true},
+    {"schema", 0, Option::kSchema, true},
+    {"dialect", 0, Option::kDialect, true},
+    {"names", 0, Option::kNames, true},
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
 };
@@ -77,6 +85,9 @@ struct Typed {
   bool table = false;
   bool replace = false;
   bool append = false;
+  bool batch = false;
+  bool schema = false;
+  bool dialect = false;
 };
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -187,6 +198,52 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       typed.append = true;
       options.table_conflict = TableConflict::kAppend;
       return "";
+    case Option::kBatch: {
+      typed.batch = true;
+      std::size_t rows = 0;
+      bool digits = !value.empty() && value.size() <= 5;
+      for (const char c : value) {
+        digits &= IsAsciiDigit(c);
+        rows = rows * 10 + static_cast<std::size_t>(c - '0');
+      }
+      if (!digits || rows == 0 || rows > kMaxSqlBatch) {
+        return "--batch '" + std::string(value) + "' is not a number of rows from 1 to " +
+               std::to_string(kMaxSqlBatch);
+      }
+      options.batch = rows;
+      return "";
+    }
+    case Option::kSchema:
+      typed.schema = true;
+      if (value == "create") {
+        options.schema = SqlSchema::kCreate;
+      } else if (value == "replace") {
+        options.schema = SqlSchema::kReplace;
+      } else if (value == "none") {
+        options.schema = SqlSchema::kNone;
+      } else {
+        return "unknown --schema '" + std::string(value) + "' (create, replace or none)";
+      }
+      return "";
+    case Option::kDialect:
+      typed.dialect = true;
+      if (value == "portable") {
+        options.dialect = SqlDialect::kPortable;
+      } else if (value == "postgresql") {
+        options.dialect = SqlDialect::kPostgres;
+      } else {
+        return "unknown --dialect '" + std::string(value) + "' (portable or postgresql)";
+      }
+      return "";
+    case Option::kNames:
+      if (value == "snake") {
+        options.names = NameStyle::kSnake;
+      } else if (value == "fields") {
+        options.names = NameStyle::kAsLabelled;
+      } else {
+        return "unknown --names '" + std::string(value) + "' (fields or snake)";
+      }
+      return "";
     case Option::kHelp:
       options.help = true;
       return "";
@@ -208,6 +265,13 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
       options.format == ExportFormat::kSqlite ? "-f sqlite" : "-f xlsx";
   if (typed.table && options.format != ExportFormat::kSql && !file_format) {
     return "--table is for -f sql, -f sqlite and -f xlsx";
+  }
+  const bool sql = options.format == ExportFormat::kSql;
+  if (typed.schema && !sql) return "--schema is for -f sql";
+  if (typed.dialect && !sql) return "--dialect is for -f sql";
+  if (typed.batch && !sql) return "--batch is for -f sql";
+  if (typed.batch && options.dialect == SqlDialect::kPostgres) {
+    return "--batch has no effect with --dialect postgresql, whose rows go in one COPY";
   }
   if (typed.replace && typed.append) return "--replace and --append do not go together";
   if ((typed.replace || typed.append) && options.format != ExportFormat::kSqlite) {

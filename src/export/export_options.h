@@ -13,12 +13,19 @@
 #include <string_view>
 #include <vector>
 
+#include "export/column_names.h"
 #include "export/export_columns.h"
 #include "text/code_page.h"
 
 namespace vintrell {
 
 enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx };
+
+// -f sql: what comes before the rows, and which database the SQL is for.
+enum class SqlSchema { kCreate, kReplace, kNone };
+enum class SqlDialect { kPortable, kPostgres };
+inline constexpr std::size_t kDefaultSqlBatch = 100;
+inline constexpr std::size_t kMaxSqlBatch = 10000;
 
 // -f sqlite, when the table is already in the database.
 enum class TableConflict { kRefuse, kReplace, kAppend };
@@ -36,6 +43,10 @@ struct ExportOptions {
   // SQL only: checked to be a plain identifier.
   std::string table = "forums";
   TableConflict table_conflict = TableConflict::kRefuse;
+  SqlSchema schema = SqlSchema::kCreate;
+  SqlDialect dialect = SqlDialect::kPortable;
+  std::size_t batch = kDefaultSqlBatch;  // rows per INSERT
+  NameStyle names = NameStyle::kAsLabelled;
   bool info = false;
   bool lenient = false;
   bool fields = false;

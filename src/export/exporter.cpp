@@ -12,7 +12,7 @@
 #include "export/record_table.h"
 #include "export/record_plan.h"
 #include "export/record_writers.h"
-#include "export/sql_writer.h"
+#include "export/sql_document.h"
 #include "fileinfo/error_text.h"
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
@@ -44,7 +44,8 @@ constexpr std::string_view kHelp =
     "                         A-Z folded; repeatable\n"
     "      --columns LIST     these columns only, in this order (see --fields)\n"
     "      --raw              add Raw, the whole 640-byte record as hex\n"
-    "      --fields           the fields of a record instead of a file's records\n"
+    "      --fields           the fields of a record instead of a file's records;\n"
+    "                         with -f sql the CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
     "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
@@ -57,6 +58,9 @@ constexpr std::string_view kHelp =
     "SQL:\n"
     "      --table NAME       the table to create (default forums): letters, digits,\n"
     "                         underscores\n"
+    "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
+    "      --schema WHAT      create (default), replace (drop it first) or none\n"
+    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n"
     "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
     "      --replace          drop a table of that name first\n"
     "      --append           add to a table of that name\n"
@@ -193,6 +197,7 @@ class Document {
         options_(options),
         style_(style),
         table_(table),
+        sql_(out, options, style),
         plan_(style, options.format == ExportFormat::kCsv ? RecordPlan::Format::kCsv
                                                           : RecordPlan::Format::kJson) {}
 
@@ -206,7 +211,7 @@ class Document {
         out_.Write('[');
         return;
       case ExportFormat::kSql:
-        WriteSqlHead(out_, style_, options_.table);
+        sql_.Open();
         return;
       case ExportFormat::kJsonLines:
       case ExportFormat::kSqlite:
@@ -229,7 +234,7 @@ class Document {
         out_.EndLine();
         break;
       case ExportFormat::kSql:
-        if (WriteSqlRecord(out_, record, number, style_, options_.table)) ++records_with_nul_;
+        if (sql_.Add(record, number)) ++records_with_nul_;
         break;
       case ExportFormat::kSqlite:
       case ExportFormat::kXlsx:
@@ -248,14 +253,7 @@ class Document {
       out_.Write(records_ == 0 ? "]" : "\n]");
       out_.EndLine();
     }
-    if (options_.format == ExportFormat::kSql) {
-      if (complete) {
-        WriteSqlTail(out_);
-      } else {
-        out_.Write("ROLLBACK;");
-        out_.EndLine();
-      }
-    }
+    if (options_.format == ExportFormat::kSql) sql_.Close(complete);
     out_.Finish();
   }
 
@@ -268,6 +266,7 @@ class Document {
   const ExportOptions& options_;
   const RecordStyle& style_;
   RecordTable* table_;
+  SqlDocument sql_;
   const RecordPlan plan_;  // JSON and CSV records
   std::uint64_t records_ = 0;
   std::uint64_t records_with_nul_ = 0;
@@ -290,20 +289,23 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file)
     out.Finish();
     return 0;
   }
+  RecordStyle style;
+  style.columns = options.columns;
+  style.page = options.encoding;
+  style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
+  style.names = options.names;
   if (options.fields) {
     if (const int failed = prepare_output(nullptr); failed != 0) return failed;
     if (options.format == ExportFormat::kJson) {
       WriteFieldTableJson(out);
+    } else if (options.format == ExportFormat::kSql) {
+      WriteSqlSchema(out, options, style);
     } else {
       WriteFieldTable(out);
     }
     out.Finish();
     return 0;
   }
-  RecordStyle style;
-  style.columns = options.columns;
-  style.page = options.encoding;
-  style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
 
   FileHandle file;
   std::string path;

@@ -1,67 +1,26 @@
 #include "export/sql_writer.h"
 
+#include "export/sql_schema.h"
 #include "platform/line_writer.h"
 
 namespace vintrell {
-namespace {
 
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
-using record_layout::IsEnumerated;
-
-// Only our own names and a checked table name are quoted here, so none
-// holds a double quote; the quotes keep names and case as written.
-void WriteIdentifier(Output& out, std::string_view name, std::string_view suffix = "") {
-  out.Write('"');
-  out.Write(name);
-  out.Write(suffix);
-  out.Write('"');
-}
-
-void WriteColumn(Output& out, std::string_view name, std::string_view suffix, std::string_view type,
-                 bool& first) {
-  out.Write(first ? "  " : ",\n  ");
-  first = false;
-  WriteIdentifier(out, name, suffix);
-  out.Write(type);
-}
-
-}  // namespace
 
 void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table) {
   out.Write("BEGIN;");
   out.EndLine();
-  out.Write("CREATE TABLE ");
-  WriteIdentifier(out, table);
-  out.Write(" (\n");
-  bool first = true;
-  for (const ColumnId id : style.columns.view()) {
-    if (id == kRecordColumn) {
-      WriteColumn(out, "Record", "", " INTEGER NOT NULL PRIMARY KEY", first);
-      continue;
-    }
-    if (id == kRawColumn) {
-      WriteColumn(out, "Raw", "", " TEXT NOT NULL", first);
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    WriteColumn(out, field.name, "",
-                field.kind == FieldKind::kText || IsEnumerated(field.kind) ? " TEXT NOT NULL"
-                                                                           : " INTEGER NOT NULL",
-                first);
-    if (IsEnumerated(field.kind)) WriteColumn(out, field.name, "Code", " INTEGER NOT NULL", first);
-  }
-  out.Write("\n);");
+  out.Write(CreateTableStatement(style, table, SqlTypes::kPortable));
   out.EndLine();
 }
 
-bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
-                    const RecordStyle& style, std::string_view table) {
-  bool replaced_nul = false;
-  LineWriter line(out, RecordBound(record, style));
-  line.Put("INSERT INTO \"");
-  line.Put(table);
-  line.Put("\" VALUES (");
+namespace {
+
+// The record's values, comma-separated; sets `replaced_nul` when a text
+// held a NUL.
+void PutSqlValues(LineWriter& line, const ForumRecord& record, std::uint64_t number,
+                  const RecordStyle& style, bool& replaced_nul) {
   bool first = true;
   for (const ColumnId id : style.columns.view()) {
     if (!first) line.Put(',');
@@ -98,8 +57,31 @@ bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number
         break;
     }
   }
+}
+
+}  // namespace
+
+bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
+                    const RecordStyle& style, std::string_view table) {
+  bool replaced_nul = false;
+  LineWriter line(out, RecordBound(record, style));
+  line.Put("INSERT INTO \"");
+  line.Put(table);
+  line.Put("\" VALUES (");
+  PutSqlValues(line, record, number, style, replaced_nul);
   line.Put(");");
   line.EndLine();
+  line.Commit();
+  return replaced_nul;
+}
+
+bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
+                 const RecordStyle& style) {
+  bool replaced_nul = false;
+  LineWriter line(out, RecordBound(record, style));
+  line.Put('(');
+  PutSqlValues(line, record, number, style, replaced_nul);
+  line.Put(')');
   line.Commit();
   return replaced_nul;
 }
