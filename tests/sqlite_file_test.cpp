@@ -91,6 +91,7 @@ TEST_F(SqliteFile, PythonReadsEveryValueAsTheJsonExportHasIt) {
       {{"--raw"}, "forums"},
       {{"-e", "cp866"}, "archive_1995"},
       {{"--columns", "Raw,PurgeBy,ForumName,RemDupes"}, "forums"},
+      {{"--names", "snake", "--raw"}, "snake"},
   };
   for (const Case& c : cases) {
     const std::string db = dir() + "/" + c.table + std::to_string(c.options.size()) + ".sqlite";

@@ -44,6 +44,7 @@ constexpr std::string_view kHelp =
     "                         A-Z folded; repeatable\n"
     "      --columns LIST     these columns only, in this order (see --fields)\n"
     "      --raw              add Raw, the whole 640-byte record as hex\n"
+    "      --names snake      keys and column names as forum_name, purge_by_code, ...\n"
     "      --fields           the fields of a record instead of a file's records;\n"
     "                         with -f sql the CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
