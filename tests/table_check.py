@@ -51,6 +51,58 @@ def sqlite_differences(expected, rows, types, code_key):
     return wrong
 
 
+def xlsx_rows(path, sheet):
+    """The sheet's rows as dicts of (value, openpyxl's data type), and what
+    the sheet says of itself: its header's boldness, frozen panes and
+    autofilter. openpyxl leaves the format's _xHHHH_ escapes of control
+    characters in strings (Excel and Calc read them as the characters), so
+    they are read here as those do; it has itself already taken the
+    escape of a literal underscore, _x005F_, so a text that spells out an
+    escape cannot be told apart here, and the fixtures hold none."""
+    import openpyxl
+    from openpyxl.utils.escape import unescape
+    sheet = openpyxl.load_workbook(path)[sheet]
+    rows = list(sheet.iter_rows())
+    header = [cell.value for cell in rows[0]]
+    frame = {"bold": all(cell.font.b for cell in rows[0]), "freeze": sheet.freeze_panes,
+             "filter": sheet.auto_filter.ref,
+             "narrow": [c for c in header
+                        if sheet.column_dimensions[openpyxl.utils.get_column_letter(
+                            header.index(c) + 1)].width is None]}
+    records = []
+    for row in rows[1:]:
+        record = {}
+        for name, cell in zip(header, row):
+            value = cell.value
+            if isinstance(value, str):
+                value = unescape(value)
+            record[name] = (value, cell.data_type)
+        records.append(record)
+    return records, frame
+
+
+def xlsx_differences(expected, rows, code_key):
+    wrong = []
+    for number, (want, row) in enumerate(zip(expected, rows), 1):
+        for key, value in want.items():
+            where = "record %d %s" % (number, key)
+            if isinstance(value, dict):
+                pairs = [(key, value["Text"], "s"), (code_key(key), value["Code"], "n")]
+            elif isinstance(value, bool):
+                pairs = [(key, value, "b")]
+            elif isinstance(value, int):
+                pairs = [(key, value, "n")]
+            else:
+                # A NUL is U+2400; an empty text an empty cell.
+                pairs = [(key, value.replace("\0", "\u2400") or None, "s" if value else "n")]
+            for column, value_wanted, kind in pairs:
+                got, data_type = row.get(column, (None, None))
+                if type(got) is not type(value_wanted) or got != value_wanted or data_type != kind:
+                    wrong.append("%s: %r (%s), not %r (%s)" % (where, got, data_type, value_wanted,
+                                                               kind))
+    return wrong
+
+
 def main():
     form, path, table, json_path = sys.argv[1:5]
     expected = json.load(open(json_path, encoding="utf-8"))
@@ -62,6 +114,13 @@ def main():
     if form == "sqlite":
         rows, types = sqlite_rows(path, table)
         wrong = sqlite_differences(expected, rows, types, code_key)
+    elif form == "xlsx":
+        rows, frame = xlsx_rows(path, table)
+        wrong = xlsx_differences(expected, rows, code_key)
+        last = len(rows) + 1
+        if not frame["bold"] or frame["freeze"] != "A2" or not frame["filter"].startswith("A1:") \
+                or not frame["filter"].endswith(str(last)) or frame["narrow"]:
+            wrong.append("the sheet's frame: %r" % frame)
     else:
         raise SystemExit("unknown form " + form)
     if len(rows) != len(expected):

@@ -284,6 +284,9 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   if (file_format && options.fields) {
     return "--fields writes text, JSON, JSON Lines, CSV or SQL, not " + std::string(format_option);
   }
+  if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
+    return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
+  }
   if (file_format && options.output.empty()) {
     return std::string(format_option) + " writes a file: name it with -o FILE";
   }

@@ -414,12 +414,14 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file)
   }
   if (document.records_with_nul() > 0) {
     const bool csv = options.format == ExportFormat::kCsv;
+    const std::string_view where =
+        options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
     Complain(path, "warning: texts of " +
                        Number(static_cast<std::int64_t>(document.records_with_nul())) +
                        (csv ? " records hold NUL bytes, written as they are in the CSV, where "
                               "some readers cut a text at its first NUL"
-                            : " records hold NUL bytes, written as U+2400 in the SQL (--raw "
-                              "keeps the bytes)"));
+                            : " records hold NUL bytes, written as U+2400 in " +
+                                  std::string(where) + " (--raw keeps the bytes)"));
   }
   return 0;
 }
