@@ -19,7 +19,7 @@ namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
 
-std::string Hex(std::string_view bytes) {
+[[maybe_unused]] std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (const unsigned char c : bytes) {
@@ -32,7 +32,7 @@ std::string Hex(std::string_view bytes) {
 // What COPY's text format and the settings get wrong: backslashes (DOS
 // paths, a line of \. that ends COPY's data), TAB, LF and CR, quotes, 8-bit
 // bytes, a NUL; flag bytes other than 0 and 1.
-std::vector<RecordBytes> Fixtures() {
+[[maybe_unused]] std::vector<RecordBytes> Fixtures() {
   RecordBytes unread = BuildRecord({{"ForumName", "Bytes no field holds"}, {"GoWord", "raw"}});
   SetByte(unread, 0, 0xA5);
   SetByte(unread, 639, 0xFF);

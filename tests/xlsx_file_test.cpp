@@ -20,7 +20,7 @@ const std::string kTableCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/table
 
 // The Python that has openpyxl: the one PATH finds, else the system's own,
 // where Debian's python3-openpyxl puts it. Empty when neither has it.
-std::string PythonWithOpenpyxl() {
+[[maybe_unused]] std::string PythonWithOpenpyxl() {
   for (const std::string python : {"python3", "/usr/bin/python3"}) {
     if (RunProgram("/bin/sh", {"-c", python + " -c 'import openpyxl' >/dev/null 2>&1"})
             .exit_code == 0) {
