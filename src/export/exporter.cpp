@@ -27,8 +27,6 @@
 namespace vintrell {
 namespace {
 
-constexpr std::string_view kProgram = "vintrell-export";
-
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE\n"
     "       vintrell-export --fields [-f json]\n"
