@@ -451,7 +451,7 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv or sql)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{path, path}, 1, "vintrell-export: more than one FILE given"},
@@ -622,7 +622,9 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
                          "\"PurgeByCode\" INTEGER NOT NULL,\n  \"Raw\" TEXT NOT NULL\n);\n"),
             std::string::npos)
       << sql.out;
-  EXPECT_NE(sql.out.find("INSERT INTO \"forums\" VALUES ('Awk',1,'Days',3,'"), std::string::npos);
+  EXPECT_NE(sql.out.find("INSERT INTO \"forums\" (\"GoWord\",\"Record\",\"PurgeBy\",\"PurgeByCode\","
+                         "\"Raw\") VALUES\n('Awk',1,'Days',3,'"),
+            std::string::npos);
   for (const std::string format : {"jsonl", "json", "csv"}) {
     const RunResult result = RunProgram(kExporter, {"-f", format, "--columns", list, path});
     const std::vector<Fields> records = Parsed(dir(), format, result.out);

@@ -2,7 +2,7 @@
 // as the disk or the system would. VINTRELL_FAIL names the call, which of
 // its calls fails (counting from 1) and the errno it fails with:
 //   VINTRELL_FAIL=pread:2:5    the second pread fails with EIO
-// Calls: read, pread (pread64 counts as pread), opendir.
+// Calls: read, pread (pread64 counts as pread), opendir, write, rename.
 //
 // VINTRELL_SWAP=FROM|TO renames FROM over TO just before the first open of
 // TO: another file put in place between two looks at the same name.
@@ -116,6 +116,19 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
   if (FailsNow("pread")) return -1;
   static const auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
   return real(fd, buffer, count, offset);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  // Standard error stays open for the messages that tell of the failure.
+  if (fd != STDERR_FILENO && FailsNow("write")) return -1;
+  static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  return real(fd, buffer, count);
+}
+
+int rename(const char* from, const char* to) noexcept {
+  if (FailsNow("rename")) return -1;
+  static const auto real = Next<int (*)(const char*, const char*)>("rename");
+  return real(from, to);
 }
 
 DIR* opendir(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "export/format_support.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -24,6 +25,13 @@ enum class Option {
   kFields,
   kInfo,
   kLenient,
+  kOutput,
+  kReplace,
+  kAppend,
+  kBatch,
+  kSchema,
+  kDialect,
+  kNames,
   kHelp,
   kVersion,
 };
@@ -49,6 +57,13 @@ constexpr OptionName kOptions[] = {
     {"fields", 0, Option::kFields, false},
     {"info", 0, Option::kInfo, false},
     {"lenient", 0, Option::kLenient, false},
+    {"output", 'o', Option::kOutput, true},
+    {"replace", 0, Option::kReplace, false},
+    {"append", 0, Option::kAppend, false},
+    {"batch", 0, Option::kBatch, true},
+    {"schema", 0, Option::kSchema, true},
+    {"dialect", 0, Option::kDialect, true},
+    {"names", 0, Option::kNames, true},
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
 };
@@ -68,6 +83,11 @@ struct Typed {
   bool columns = false;
   bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
   bool table = false;
+  bool replace = false;
+  bool append = false;
+  bool batch = false;
+  bool schema = false;
+  bool dialect = false;
 };
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -111,8 +131,14 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
         options.format = ExportFormat::kCsv;
       } else if (value == "sql") {
         options.format = ExportFormat::kSql;
+      } else if (value == "sqlite") {
+        if (!kHaveSqlite) return "-f sqlite is not in this build (made without the SQLite library)";
+        options.format = ExportFormat::kSqlite;
+      } else if (value == "xlsx") {
+        if (!kHaveXlsx) return "-f xlsx is not in this build (made without libxlsxwriter)";
+        options.format = ExportFormat::kXlsx;
       } else {
-        return "unknown format '" + std::string(value) + "' (jsonl, json, csv or sql)";
+        return "unknown format '" + std::string(value) + "' (jsonl, json, csv, sql, sqlite or xlsx)";
       }
       return "";
     case Option::kEncoding:
@@ -160,6 +186,64 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
     case Option::kLenient:
       options.lenient = true;
       return "";
+    case Option::kOutput:
+      if (value.empty()) return "an empty name for --output";
+      options.output = value == "-" ? "" : value;  // "-": standard output
+      return "";
+    case Option::kReplace:
+      typed.replace = true;
+      options.table_conflict = TableConflict::kReplace;
+      return "";
+    case Option::kAppend:
+      typed.append = true;
+      options.table_conflict = TableConflict::kAppend;
+      return "";
+    case Option::kBatch: {
+      typed.batch = true;
+      std::size_t rows = 0;
+      bool digits = !value.empty() && value.size() <= 5;
+      for (const char c : value) {
+        digits &= IsAsciiDigit(c);
+        rows = rows * 10 + static_cast<std::size_t>(c - '0');
+      }
+      if (!digits || rows == 0 || rows > kMaxSqlBatch) {
+        return "--batch '" + std::string(value) + "' is not a number of rows from 1 to " +
+               std::to_string(kMaxSqlBatch);
+      }
+      options.batch = rows;
+      return "";
+    }
+    case Option::kSchema:
+      typed.schema = true;
+      if (value == "create") {
+        options.schema = SqlSchema::kCreate;
+      } else if (value == "replace") {
+        options.schema = SqlSchema::kReplace;
+      } else if (value == "none") {
+        options.schema = SqlSchema::kNone;
+      } else {
+        return "unknown --schema '" + std::string(value) + "' (create, replace or none)";
+      }
+      return "";
+    case Option::kDialect:
+      typed.dialect = true;
+      if (value == "portable") {
+        options.dialect = SqlDialect::kPortable;
+      } else if (value == "postgresql") {
+        options.dialect = SqlDialect::kPostgres;
+      } else {
+        return "unknown --dialect '" + std::string(value) + "' (portable or postgresql)";
+      }
+      return "";
+    case Option::kNames:
+      if (value == "snake") {
+        options.names = NameStyle::kSnake;
+      } else if (value == "fields") {
+        options.names = NameStyle::kAsLabelled;
+      } else {
+        return "unknown --names '" + std::string(value) + "' (fields or snake)";
+      }
+      return "";
     case Option::kHelp:
       options.help = true;
       return "";
@@ -175,9 +259,36 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   if (typed.csv_only && options.format != ExportFormat::kCsv) {
     return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
   }
-  if (typed.table && options.format != ExportFormat::kSql) return "--table is for -f sql";
+  const bool file_format =
+      options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
+  const std::string_view format_option =
+      options.format == ExportFormat::kSqlite ? "-f sqlite" : "-f xlsx";
+  if (typed.table && options.format != ExportFormat::kSql && !file_format) {
+    return "--table is for -f sql, -f sqlite and -f xlsx";
+  }
+  const bool sql = options.format == ExportFormat::kSql;
+  if (typed.schema && !sql) return "--schema is for -f sql";
+  if (typed.dialect && !sql) return "--dialect is for -f sql";
+  if (typed.batch && !sql) return "--batch is for -f sql";
+  if (typed.batch && options.dialect == SqlDialect::kPostgres) {
+    return "--batch has no effect with --dialect postgresql, whose rows go in one COPY";
+  }
+  if (typed.replace && typed.append) return "--replace and --append do not go together";
+  if ((typed.replace || typed.append) && options.format != ExportFormat::kSqlite) {
+    return std::string(typed.replace ? "--replace" : "--append") + " is for -f sqlite";
+  }
   if (options.info && options.format == ExportFormat::kSql) {
     return "--info writes JSON or CSV, not SQL";
+  }
+  if (file_format && options.info) return "--info writes JSON or CSV, not " + std::string(format_option);
+  if (file_format && options.fields) {
+    return "--fields writes text, JSON, JSON Lines, CSV or SQL, not " + std::string(format_option);
+  }
+  if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
+    return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
+  }
+  if (file_format && options.output.empty()) {
+    return std::string(format_option) + " writes a file: name it with -o FILE";
   }
   if (!typed.columns) options.columns = DefaultColumns(typed.raw);
   if (typed.raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);

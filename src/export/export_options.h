@@ -1,6 +1,6 @@
 // The exporter's command line: getopt-style short and long options.
 //
-//   vintrell-export [OPTIONS] FILE     (FILE may be "-" for standard input)
+//   vintrell-export [OPTIONS] [-o OUTPUT] FILE   (FILE may be "-" for standard input)
 //   vintrell-export --fields [-f json]
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
@@ -13,12 +13,22 @@
 #include <string_view>
 #include <vector>
 
+#include "export/column_names.h"
 #include "export/export_columns.h"
 #include "text/code_page.h"
 
 namespace vintrell {
 
-enum class ExportFormat { kJsonLines, kJson, kCsv, kSql };
+enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx };
+
+// -f sql: what comes before the rows, and which database the SQL is for.
+enum class SqlSchema { kCreate, kReplace, kNone };
+enum class SqlDialect { kPortable, kPostgres };
+inline constexpr std::size_t kDefaultSqlBatch = 100;
+inline constexpr std::size_t kMaxSqlBatch = 10000;
+
+// -f sqlite, when the table is already in the database.
+enum class TableConflict { kRefuse, kReplace, kAppend };
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kJsonLines;
@@ -32,12 +42,18 @@ struct ExportOptions {
   bool guard_formulas = false;
   // SQL only: checked to be a plain identifier.
   std::string table = "forums";
+  TableConflict table_conflict = TableConflict::kRefuse;
+  SqlSchema schema = SqlSchema::kCreate;
+  SqlDialect dialect = SqlDialect::kPortable;
+  std::size_t batch = kDefaultSqlBatch;  // rows per INSERT
+  NameStyle names = NameStyle::kAsLabelled;
   bool info = false;
   bool lenient = false;
   bool fields = false;
   bool help = false;
   bool version = false;
   std::string file;
+  std::string output;  // -o: the file to write; empty: standard output
 };
 
 // The options, or the reason they are not usable (`error` not empty).

@@ -88,7 +88,7 @@ TEST(ParseExportOptionsTest, Errors) {
       {{"--bom", "f"}, "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
       {{"-f", "json", "--guard-formulas", "f"},
        "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
-      {{"--table", "t", "f"}, "--table is for -f sql"},
+      {{"--table", "t", "f"}, "--table is for -f sql, -f sqlite and -f xlsx"},
       {{"-f", "sql", "--info", "f"}, "--info writes JSON or CSV, not SQL"},
       {{"--fields", "f"}, "--fields describes every file and takes no FILE"},
   };

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "export/export_options.h"
+#include "export/export_messages.h"
 #include "export/field_table.h"
+#include "export/output_file.h"
+#include "export/record_table.h"
 #include "export/record_plan.h"
 #include "export/record_writers.h"
-#include "export/sql_writer.h"
+#include "export/sql_document.h"
 #include "fileinfo/error_text.h"
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
@@ -24,15 +27,14 @@
 namespace vintrell {
 namespace {
 
-constexpr std::string_view kProgram = "vintrell-export";
-
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE\n"
     "       vintrell-export --fields [-f json]\n"
     "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
     "\n"
-    "  -f, --format FORMAT    jsonl (default), json, csv or sql\n"
+    "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
+    "                         (a database file) or xlsx (a spreadsheet)\n"
     "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
     "                         cp852, cp865, cp866 or latin1\n"
     "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
@@ -40,9 +42,12 @@ constexpr std::string_view kHelp =
     "                         A-Z folded; repeatable\n"
     "      --columns LIST     these columns only, in this order (see --fields)\n"
     "      --raw              add Raw, the whole 640-byte record as hex\n"
-    "      --fields           the fields of a record instead of a file's records\n"
+    "      --names snake      keys and column names as forum_name, purge_by_code, ...\n"
+    "      --fields           the fields of a record instead of a file's records;\n"
+    "                         with -f sql the CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
     "CSV:\n"
     "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
     "                         or TAB (\\t); a comma by default\n"
@@ -50,7 +55,14 @@ constexpr std::string_view kHelp =
     "      --bom              a UTF-8 byte order mark first, for Excel\n"
     "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
     "SQL:\n"
-    "      --table NAME       the table to create (default forums): letters, digits, _\n"
+    "      --table NAME       the table to create (default forums): letters, digits,\n"
+    "                         underscores\n"
+    "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
+    "      --schema WHAT      create (default), replace (drop it first) or none\n"
+    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n"
+    "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
+    "      --replace          drop a table of that name first\n"
+    "      --append           add to a table of that name\n"
     "\n"
     "  -h, --help             this text\n"
     "      --version          the program's version\n"
@@ -61,21 +73,15 @@ constexpr std::string_view kHelp =
     "enough memory. A pipe closed by its reader ends it quietly: by SIGPIPE, on\n"
     "Windows with 101.\n";
 
-void Complain(std::string_view path, std::string_view reason) {
-  std::string line(kProgram);
-  line += ": ";
-  if (!path.empty()) {
-    line += path;
-    line += ": ";
-  }
-  line += reason;
-  WriteStandardErrorLine(line);
-}
+void Complain(std::string_view path, std::string_view reason) { SayExportProblem(path, reason); }
 
 void StopOnOutputFailure(int code) {
   Complain("standard output", ErrorText(code).view());
   ExitProcess(kExportOutputError);
 }
+
+// The file's sink has said what failed and removed the file.
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
@@ -184,10 +190,14 @@ std::string LeftOverReason(std::int64_t size) {
 // and after the last, and between two.
 class Document {
  public:
-  Document(Output& out, const ExportOptions& options, const RecordStyle& style)
+  // `table`, when not null, takes the records instead of `out`.
+  Document(Output& out, const ExportOptions& options, const RecordStyle& style,
+           RecordTable* table)
       : out_(out),
         options_(options),
         style_(style),
+        table_(table),
+        sql_(out, options, style),
         plan_(style, options.format == ExportFormat::kCsv ? RecordPlan::Format::kCsv
                                                           : RecordPlan::Format::kJson) {}
 
@@ -201,9 +211,11 @@ class Document {
         out_.Write('[');
         return;
       case ExportFormat::kSql:
-        WriteSqlHead(out_, style_, options_.table);
+        sql_.Open();
         return;
       case ExportFormat::kJsonLines:
+      case ExportFormat::kSqlite:
+      case ExportFormat::kXlsx:
         return;
     }
   }
@@ -222,7 +234,11 @@ class Document {
         out_.EndLine();
         break;
       case ExportFormat::kSql:
-        if (WriteSqlRecord(out_, record, number, style_, options_.table)) ++records_with_nul_;
+        if (sql_.Add(record, number)) ++records_with_nul_;
+        break;
+      case ExportFormat::kSqlite:
+      case ExportFormat::kXlsx:
+        table_->Add(record, number);
         break;
     }
     ++records_;
@@ -232,47 +248,45 @@ class Document {
   // in COMMIT only for a complete export: a failed one is rolled back, so
   // loading it leaves nothing half done.
   void Close(bool complete) {
+    if (table_ != nullptr) table_->Finish(complete);
     if (options_.format == ExportFormat::kJson) {
       out_.Write(records_ == 0 ? "]" : "\n]");
       out_.EndLine();
     }
-    if (options_.format == ExportFormat::kSql) {
-      if (complete) {
-        WriteSqlTail(out_);
-      } else {
-        out_.Write("ROLLBACK;");
-        out_.EndLine();
-      }
-    }
+    if (options_.format == ExportFormat::kSql) sql_.Close(complete);
     out_.Finish();
   }
 
-  std::uint64_t records_with_nul() const { return records_with_nul_; }
+  std::uint64_t records_with_nul() const {
+    return table_ != nullptr ? table_->records_with_nul() : records_with_nul_;
+  }
 
  private:
   Output& out_;
   const ExportOptions& options_;
   const RecordStyle& style_;
+  RecordTable* table_;
+  SqlDocument sql_;
   const RecordPlan plan_;  // JSON and CSV records
   std::uint64_t records_ = 0;
   std::uint64_t records_with_nul_ = 0;
 };
 
 // Writes the records (or the summary) of the file the options name; returns
-// the exit code.
-int ExportTo(Output& out, const ExportOptions& options) {
+// the exit code. With -o, `output_file` is the target, checked against the
+// input and made beside it before anything is written.
+int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  const bool library_format =
+      options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
+  // A library format's table makes (or opens) its file itself.
+  const auto prepare_output = [output_file, library_format](FileHandle* input) {
+    if (output_file == nullptr) return 0;
+    const int refused = output_file->Check(input);
+    return refused != 0 || library_format ? refused : output_file->Create();
+  };
   if (options.help || options.version) {
     out.Write(options.help ? kHelp
                            : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
-    out.Finish();
-    return 0;
-  }
-  if (options.fields) {
-    if (options.format == ExportFormat::kJson) {
-      WriteFieldTableJson(out);
-    } else {
-      WriteFieldTable(out);
-    }
     out.Finish();
     return 0;
   }
@@ -280,6 +294,19 @@ int ExportTo(Output& out, const ExportOptions& options) {
   style.columns = options.columns;
   style.page = options.encoding;
   style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
+  style.names = options.names;
+  if (options.fields) {
+    if (const int failed = prepare_output(nullptr); failed != 0) return failed;
+    if (options.format == ExportFormat::kJson) {
+      WriteFieldTableJson(out);
+    } else if (options.format == ExportFormat::kSql) {
+      WriteSqlSchema(out, options, style);
+    } else {
+      WriteFieldTable(out);
+    }
+    out.Finish();
+    return 0;
+  }
 
   FileHandle file;
   std::string path;
@@ -287,10 +314,11 @@ int ExportTo(Output& out, const ExportOptions& options) {
   // Written into, the input would feed the export its own output, and the
   // file the exporter never writes would change: refused before a byte is
   // read or written, --info included.
-  if (IsStandardOutput(file)) {
+  if (output_file == nullptr && IsStandardOutput(file)) {
     Complain(path, "is also the output");
     return kExportInputError;
   }
+  if (const int failed = prepare_output(&file); failed != 0) return failed;
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
   if (options.info && status.regular) {  // the size is known: nothing to read
@@ -318,7 +346,13 @@ int ExportTo(Output& out, const ExportOptions& options) {
   std::int64_t size = 0;
   std::uint64_t number = 0;
   ForumFilter filter{options.forums, options.encoding};
-  Document document(out, options, style);
+  std::unique_ptr<RecordTable> table;
+  if (library_format) {
+    if (const int failed = OpenRecordTable(options, style, *output_file, table); failed != 0) {
+      return failed;
+    }
+  }
+  Document document(out, options, style, table.get());
   if (!options.info) document.Open();
   const auto fail = [&](std::string_view reason) {
     if (!options.info) document.Close(false);
@@ -380,12 +414,14 @@ int ExportTo(Output& out, const ExportOptions& options) {
   }
   if (document.records_with_nul() > 0) {
     const bool csv = options.format == ExportFormat::kCsv;
+    const std::string_view where =
+        options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
     Complain(path, "warning: texts of " +
                        Number(static_cast<std::int64_t>(document.records_with_nul())) +
                        (csv ? " records hold NUL bytes, written as they are in the CSV, where "
                               "some readers cut a text at its first NUL"
-                            : " records hold NUL bytes, written as U+2400 in the SQL (--raw "
-                              "keeps the bytes)"));
+                            : " records hold NUL bytes, written as U+2400 in " +
+                                  std::string(where) + " (--raw keeps the bytes)"));
   }
   return 0;
 }
@@ -407,12 +443,24 @@ int RunExport(std::span<const std::string_view> arguments) {
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
-  StandardOutputSink sink;
   // CSV ends its lines with CR LF, as RFC 4180 has it; every other format
   // with LF alone.
-  Output out(sink, StopOnOutputFailure, options.format == ExportFormat::kCsv ? "\r\n" : "\n");
+  const std::string_view line_end = options.format == ExportFormat::kCsv ? "\r\n" : "\n";
+  if (!options.output.empty() && !options.help && !options.version) {
+    OutputFile output_file(options.output);
+    Output out(output_file.sink(), StopOnFileOutputFailure, line_end);
+    SetProgramOutput(&out);
+    int code = ExportTo(out, options, &output_file);
+    SetProgramOutput(nullptr);
+    // Only a whole export takes the target's place; the file beside it
+    // goes with `output_file` otherwise.
+    if (code == 0) code = output_file.Commit();
+    return code;
+  }
+  StandardOutputSink sink;
+  Output out(sink, StopOnOutputFailure, line_end);
   SetProgramOutput(&out);
-  const int code = ExportTo(out, options);
+  const int code = ExportTo(out, options, nullptr);
   SetProgramOutput(nullptr);
   return code;
 }

@@ -226,7 +226,7 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
     if (json) {
       Append(step.lead, step_count_ == 0 ? "{" : quote_open ? "\"," : ",");
       Append(step.lead, "\"");
-      Append(step.lead, ColumnName(id));
+      Append(step.lead, ColumnKey(id, style.names));
       Append(step.lead, "\":");
     } else if (step_count_ != 0) {
       Append(step.lead, {&style.csv.delimiter, 1});

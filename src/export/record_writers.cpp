@@ -62,12 +62,11 @@ void WriteCsvHeader(Output& out, const RecordStyle& style) {
   for (const ColumnId id : style.columns.view()) {
     if (!first) out.Write(style.csv.delimiter);
     first = false;
-    out.Write(ColumnName(id));
+    out.Write(ColumnKey(id, style.names));
     if (id != kRecordColumn && id != kRawColumn &&
         record_layout::IsEnumerated(ColumnField(id).kind)) {
       out.Write(style.csv.delimiter);
-      out.Write(ColumnName(id));
-      out.Write("Code");
+      out.Write(CodeColumnKey(id, style.names));
     }
   }
   out.EndLine();

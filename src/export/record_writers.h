@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "export/column_names.h"
 #include "export/export_columns.h"
 #include "export/text_escapes.h"
 #include "forumfile/forum_record.h"
@@ -27,6 +28,7 @@ struct RecordStyle {
   ColumnList columns = DefaultColumns(false);
   CodePage page = CodePage::kCp437;
   CsvDialect csv = MakeCsvDialect(',', false);
+  NameStyle names = NameStyle::kAsLabelled;
 };
 
 // The name of an enumerated byte's code, or "Unknown" for a code its table

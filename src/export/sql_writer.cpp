@@ -1,22 +1,21 @@
 #include "export/sql_writer.h"
 
+#include "export/sql_schema.h"
 #include "platform/line_writer.h"
 
 namespace vintrell {
-namespace {
 
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
-using record_layout::IsEnumerated;
 
-// Only our own names and a checked table name are quoted here, so none
-// holds a double quote; the quotes keep names and case as written.
-void WriteIdentifier(Output& out, std::string_view name, std::string_view suffix = "") {
-  out.Write('"');
-  out.Write(name);
-  out.Write(suffix);
-  out.Write('"');
+void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table) {
+  out.Write("BEGIN;");
+  out.EndLine();
+  out.Write(CreateTableStatement(style, table, SqlTypes::kPortable));
+  out.EndLine();
 }
+
+namespace {
 
 // What a statement writes around its values, the table's name aside.
 constexpr std::string_view kInsertStart = "INSERT INTO \"";
@@ -54,17 +53,6 @@ constexpr std::size_t SqlColumnRoom(ColumnId id, std::size_t characters) {
 constexpr std::size_t kStatementRoom =
     kInsertStart.size() + kInsertValues.size() + kInsertEnd.size() + Output::kMaxLineEnd;
 
-std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
-                           std::string_view table) {
-  std::size_t room = kStatementRoom + table.size();
-  for (const ColumnId id : style.columns.view()) {
-    const bool text =
-        id != kRecordColumn && id != kRawColumn && ColumnField(id).kind == FieldKind::kText;
-    room += SqlColumnRoom(id, text ? record.bytes()[ColumnField(id).place.offset] : 0);
-  }
-  return room;
-}
-
 // The most any INSERT takes, every column chosen: within one writer's room.
 constexpr bool EveryStatementFits() {
   std::size_t room = kStatementRoom + kMaxTableName;
@@ -79,50 +67,10 @@ static_assert(EveryStatementFits());
 static_assert(EnumeratedName(record_layout::kPassModes, 255).size() <=
               record_layout::kMaxValueWidth);
 
-void WriteColumn(Output& out, std::string_view name, std::string_view suffix, std::string_view type,
-                 bool& first) {
-  out.Write(first ? "  " : ",\n  ");
-  first = false;
-  WriteIdentifier(out, name, suffix);
-  out.Write(type);
-}
-
-}  // namespace
-
-void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table) {
-  out.Write("BEGIN;");
-  out.EndLine();
-  out.Write("CREATE TABLE ");
-  WriteIdentifier(out, table);
-  out.Write(" (\n");
-  bool first = true;
-  for (const ColumnId id : style.columns.view()) {
-    if (id == kRecordColumn) {
-      WriteColumn(out, "Record", "", " INTEGER NOT NULL PRIMARY KEY", first);
-      continue;
-    }
-    if (id == kRawColumn) {
-      WriteColumn(out, "Raw", "", " TEXT NOT NULL", first);
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    WriteColumn(out, field.name, "",
-                field.kind == FieldKind::kText || IsEnumerated(field.kind) ? " TEXT NOT NULL"
-                                                                           : " INTEGER NOT NULL",
-                first);
-    if (IsEnumerated(field.kind)) WriteColumn(out, field.name, "Code", " INTEGER NOT NULL", first);
-  }
-  out.Write("\n);");
-  out.EndLine();
-}
-
-bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
-                    const RecordStyle& style, std::string_view table) {
-  bool replaced_nul = false;
-  LineWriter line(out, SqlRecordBound(record, style, table));
-  line.Put(kInsertStart);
-  line.Put(table);
-  line.Put(kInsertValues);
+// The record's values, comma-separated; sets `replaced_nul` when a text
+// held a NUL.
+void PutSqlValues(LineWriter& line, const ForumRecord& record, std::uint64_t number,
+                  const RecordStyle& style, bool& replaced_nul) {
   bool first = true;
   for (const ColumnId id : style.columns.view()) {
     if (!first) line.Put(',');
@@ -159,8 +107,43 @@ bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number
         break;
     }
   }
+}
+
+}  // namespace
+
+std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
+                           std::string_view table) {
+  std::size_t room = kStatementRoom + table.size();
+  for (const ColumnId id : style.columns.view()) {
+    const bool text =
+        id != kRecordColumn && id != kRawColumn && ColumnField(id).kind == FieldKind::kText;
+    room += SqlColumnRoom(id, text ? record.bytes()[ColumnField(id).place.offset] : 0);
+  }
+  return room;
+}
+
+bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
+                    const RecordStyle& style, std::string_view table) {
+  bool replaced_nul = false;
+  LineWriter line(out, SqlRecordBound(record, style, table));
+  line.Put(kInsertStart);
+  line.Put(table);
+  line.Put(kInsertValues);
+  PutSqlValues(line, record, number, style, replaced_nul);
   line.Put(kInsertEnd);
   line.EndLine();
+  line.Commit();
+  return replaced_nul;
+}
+
+bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
+                 const RecordStyle& style) {
+  bool replaced_nul = false;
+  // The statement's room holds a row's parentheses.
+  LineWriter line(out, SqlRecordBound(record, style, ""));
+  line.Put('(');
+  PutSqlValues(line, record, number, style, replaced_nul);
+  line.Put(')');
   line.Commit();
   return replaced_nul;
 }

@@ -21,10 +21,21 @@ namespace vintrell {
 // BEGIN and the CREATE TABLE. REQUIRES: TableNameProblem(table) is empty.
 void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table);
 
-// One INSERT; returns true when a text of the record held a NUL.
+// One INSERT without column names (the exporter's name them: WriteSqlRow
+// and sql_document.h); returns true when a text of the record held a NUL.
 // REQUIRES: table.size() <= 63.
+// The most one INSERT of `record` into `table` takes, line end included;
+// also room enough for its row alone, or its COPY line.
+std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
+                           std::string_view table);
+
 bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                     const RecordStyle& style, std::string_view table);
+
+// One record's values in parentheses, as a row of a multi-row INSERT,
+// without a line end; returns true when a text of the record held a NUL.
+bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
+                 const RecordStyle& style);
 
 // The COMMIT.
 void WriteSqlTail(Output& out);

@@ -1,0 +1,14 @@
+// How the exporter speaks on standard error: "vintrell-export: PATH: reason",
+// or without the path when there is none.
+#ifndef VINTRELL_EXPORT_EXPORT_MESSAGES_H_
+#define VINTRELL_EXPORT_EXPORT_MESSAGES_H_
+
+#include <string_view>
+
+namespace vintrell {
+
+void SayExportProblem(std::string_view path, std::string_view reason);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_EXPORT_MESSAGES_H_

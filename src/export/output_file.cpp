@@ -1,0 +1,71 @@
+#include "export/output_file.h"
+
+#include <optional>
+
+#include "export/exporter.h"
+#include "export/export_messages.h"
+#include "fileinfo/error_text.h"
+#include "platform/error_codes.h"
+
+namespace vintrell {
+
+OutputFile::OutputFile(std::string_view target)
+    : target_(NameToOpen(target)), shown_(ExpandPath(target)) {}
+
+int OutputFile::Check(FileHandle* input) {
+  // The target opened by its exact name, as the rename will reach it: a
+  // name that only A to Z folding would find is another, new file.
+  FileHandle existing;
+  OpenFileStatus status;
+  const int opened = OpenForReading(target_, existing, StreamWait::kNoWait, &status);
+  if (opened == kFileNotFound) return 0;
+  if (opened != kNoError) {
+    const std::optional<DirectoryEntry> entry = ProbeEntry(target_);
+    if (entry && (entry->attributes & kDirectoryAttribute) != 0) {
+      SayExportProblem(shown_, "Is a directory");
+      return kExportOutputError;
+    }
+    // A file that cannot be read may still be replaced: the folder decides.
+    return 0;
+  }
+  exists_ = true;
+  OpenFileStatus read;
+  if (input != nullptr && StatOpenFile(*input, read) == kNoError &&
+      read.identity == status.identity) {
+    SayExportProblem(shown_, "is also the input");
+    return kExportInputError;
+  }
+  if (!status.regular) {
+    // Renamed over, a device or a pipe would be replaced by a file.
+    SayExportProblem(shown_, "is not a regular file (-o replaces a file; a pipe or device is "
+                             "written through standard output)");
+    return kExportOutputError;
+  }
+  return 0;
+}
+
+int OutputFile::Create() {
+  const int code = file_.Create(target_);
+  if (code == kNoError) return 0;
+  SayExportProblem(shown_, ErrorText(code).view());
+  return kExportOutputError;
+}
+
+int OutputFile::Commit() {
+  if (!file_.exists()) return 0;  // written in place
+  const int code = file_.Commit();
+  if (code == kNoError) return 0;
+  SayExportProblem(shown_, ErrorText(code).view());
+  return kExportOutputError;
+}
+
+int OutputFile::FileSink::Write(std::string_view bytes) {
+  const int code = owner_.file_.Write(bytes);
+  if (code != kNoError) {
+    owner_.file_.Discard();
+    SayExportProblem(owner_.shown_, ErrorText(code).view());
+  }
+  return code;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,40 @@
+// An export that a library writes into a file of its own kind (an SQLite
+// database, a spreadsheet) instead of text through an Output: it takes the
+// records one at a time and is whole only once finished.
+//
+// A failure while writing is the table's to handle: it undoes what it can,
+// removes a file it made, says what failed and ends the program with the
+// exit code, as the Output's failure stop does for text.
+#ifndef VINTRELL_EXPORT_RECORD_TABLE_H_
+#define VINTRELL_EXPORT_RECORD_TABLE_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "export/export_options.h"
+#include "export/output_file.h"
+#include "export/record_writers.h"
+#include "forumfile/forum_record.h"
+
+namespace vintrell {
+
+class RecordTable {
+ public:
+  virtual ~RecordTable() = default;
+  virtual void Add(const ForumRecord& record, std::uint64_t number) = 0;
+  // Makes a complete export durable; an incomplete one is undone, and
+  // leaves the target as it was.
+  virtual void Finish(bool complete) = 0;
+  // How many records held a NUL the format could not keep.
+  virtual std::uint64_t records_with_nul() const { return 0; }
+};
+
+// The table for -f sqlite or -f xlsx, opened on `output` (Check has passed).
+// Returns the exit code of a failure, with the message said, else 0 with
+// `table` set; null for a text format.
+int OpenRecordTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
+                    std::unique_ptr<RecordTable>& table);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_RECORD_TABLE_H_

@@ -1,0 +1,77 @@
+#include "export/sql_document.h"
+
+#include "export/postgres_copy.h"
+#include "export/sql_schema.h"
+#include "export/sql_writer.h"
+
+namespace vintrell {
+namespace {
+
+bool IsPostgres(const ExportOptions& options) { return options.dialect == SqlDialect::kPostgres; }
+
+SqlTypes TypesFor(const ExportOptions& options) {
+  return IsPostgres(options) ? SqlTypes::kPostgres : SqlTypes::kPortable;
+}
+
+void WriteLine(Output& out, std::string_view line) {
+  out.Write(line);
+  out.EndLine();
+}
+
+}  // namespace
+
+SqlDocument::SqlDocument(Output& out, const ExportOptions& options, const RecordStyle& style)
+    : out_(out), options_(options), style_(style) {
+  const std::string head =
+      QuotedIdentifier(options.table) + " (" + ColumnNameList(style) + ")";
+  rows_start_ = IsPostgres(options) ? "COPY " + head + " FROM STDIN;" : "INSERT INTO " + head +
+                                                                          " VALUES";
+}
+
+void SqlDocument::Open() {
+  if (IsPostgres(options_)) {
+    WriteLine(out_, "SET client_encoding = 'UTF8';");
+    WriteLine(out_, "SET standard_conforming_strings = on;");
+  }
+  WriteLine(out_, "BEGIN;");
+  if (options_.schema == SqlSchema::kReplace) {
+    WriteLine(out_, "DROP TABLE IF EXISTS " + QuotedIdentifier(options_.table) + ";");
+  }
+  if (options_.schema != SqlSchema::kNone) {
+    WriteLine(out_, CreateTableStatement(style_, options_.table, TypesFor(options_)));
+  }
+}
+
+bool SqlDocument::Add(const ForumRecord& record, std::uint64_t number) {
+  if (IsPostgres(options_)) {
+    if (rows_in_batch_++ == 0) WriteLine(out_, rows_start_);
+    return WriteCopyRow(out_, record, number, style_);
+  }
+  if (rows_in_batch_ == 0) {
+    WriteLine(out_, rows_start_);
+  } else {
+    out_.Write(',');
+    out_.EndLine();
+  }
+  const bool replaced_nul = WriteSqlRow(out_, record, number, style_);
+  if (++rows_in_batch_ == options_.batch) EndRows();
+  return replaced_nul;
+}
+
+void SqlDocument::EndRows() {
+  if (rows_in_batch_ == 0) return;
+  // COPY's data ends with a line of \. alone.
+  WriteLine(out_, IsPostgres(options_) ? "\\." : ";");
+  rows_in_batch_ = 0;
+}
+
+void SqlDocument::Close(bool complete) {
+  EndRows();
+  WriteLine(out_, complete ? "COMMIT;" : "ROLLBACK;");
+}
+
+void WriteSqlSchema(Output& out, const ExportOptions& options, const RecordStyle& style) {
+  WriteLine(out, CreateTableStatement(style, options.table, TypesFor(options)));
+}
+
+}  // namespace vintrell

@@ -1,0 +1,101 @@
+#include "export/sql_schema.h"
+
+#include "export/column_names.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+
+struct TypeNames {
+  std::string_view flag;
+  std::string_view raw;
+};
+
+constexpr TypeNames TypesOf(SqlTypes types) {
+  switch (types) {
+    case SqlTypes::kPortable:
+      return {"INTEGER", "TEXT"};
+    case SqlTypes::kPostgres:
+      return {"BOOLEAN", "bytea"};
+    case SqlTypes::kSqlite:
+      return {"INTEGER", "BLOB"};
+  }
+  return {"INTEGER", "TEXT"};
+}
+
+// Calls `visit(name, type)` for each value's column, in order.
+template <typename Visit>
+void ForEachValueColumn(const RecordStyle& style, SqlTypes types, Visit visit) {
+  const TypeNames names = TypesOf(types);
+  for (const ColumnId id : style.columns.view()) {
+    const std::string_view key = ColumnKey(id, style.names);
+    if (id == kRecordColumn) {
+      visit(key, "INTEGER");
+      continue;
+    }
+    if (id == kRawColumn) {
+      visit(key, names.raw);
+      continue;
+    }
+    const FieldDescription& field = ColumnField(id);
+    switch (field.kind) {
+      case FieldKind::kText:
+        visit(key, "TEXT");
+        break;
+      case FieldKind::kFlag:
+        visit(key, names.flag);
+        break;
+      case FieldKind::kCount:
+        visit(key, "INTEGER");
+        break;
+      case FieldKind::kEnumerated:
+        visit(key, "TEXT");
+        visit(CodeColumnKey(id, style.names), "INTEGER");
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string QuotedIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  quoted += name;
+  quoted += '"';
+  return quoted;
+}
+
+std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types) {
+  std::string sql = "CREATE TABLE " + QuotedIdentifier(table) + " (\n";
+  bool first = true;
+  ForEachValueColumn(style, types, [&](std::string_view name, std::string_view type) {
+    sql += first ? "  " : ",\n  ";
+    first = false;
+    sql += QuotedIdentifier(name);
+    sql += ' ';
+    sql += type;
+    sql += " NOT NULL";
+    if (name == ColumnKey(kRecordColumn, style.names)) sql += " PRIMARY KEY";
+  });
+  sql += "\n);";
+  return sql;
+}
+
+std::string ColumnNameList(const RecordStyle& style) {
+  std::string list;
+  ForEachValueColumn(style, SqlTypes::kPortable, [&](std::string_view name, std::string_view) {
+    if (!list.empty()) list += ',';
+    list += QuotedIdentifier(name);
+  });
+  return list;
+}
+
+std::size_t ValueCount(const RecordStyle& style) {
+  std::size_t count = 0;
+  ForEachValueColumn(style, SqlTypes::kPortable, [&](std::string_view, std::string_view) { ++count; });
+  return count;
+}
+
+}  // namespace vintrell

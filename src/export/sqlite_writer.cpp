@@ -1,0 +1,262 @@
+#include "export/sqlite_writer.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "export/exporter.h"
+#include "export/export_messages.h"
+#include "export/sql_schema.h"
+#include "platform/standard_streams.h"
+#include "text/code_page.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+
+// What a bound value reads from the record.
+enum class Bind : std::uint8_t { kNumber, kRaw, kText, kFlag, kCount, kEnumeratedText, kCode };
+struct BindStep {
+  Bind bind;
+  std::uint16_t offset = 0;
+  const record_layout::ValueTable* values = nullptr;
+  FieldPlace place{};
+};
+
+std::vector<BindStep> BindSteps(const RecordStyle& style) {
+  std::vector<BindStep> steps;
+  for (const ColumnId id : style.columns.view()) {
+    if (id == kRecordColumn) {
+      steps.push_back({Bind::kNumber});
+      continue;
+    }
+    if (id == kRawColumn) {
+      steps.push_back({Bind::kRaw});
+      continue;
+    }
+    const FieldDescription& field = ColumnField(id);
+    const auto offset = static_cast<std::uint16_t>(field.place.offset);
+    switch (field.kind) {
+      case FieldKind::kText:
+        steps.push_back({Bind::kText, offset, nullptr, field.place});
+        break;
+      case FieldKind::kFlag:
+        steps.push_back({Bind::kFlag, offset});
+        break;
+      case FieldKind::kCount:
+        steps.push_back({Bind::kCount, offset});
+        break;
+      case FieldKind::kEnumerated:
+        steps.push_back({Bind::kEnumeratedText, offset, field.values});
+        steps.push_back({Bind::kCode, offset});
+        break;
+    }
+  }
+  return steps;
+}
+
+class SqliteTable : public RecordTable {
+ public:
+  SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
+      : options_(options), style_(style), output_(output), steps_(BindSteps(style)) {
+    texts_.resize(steps_.size());
+  }
+  ~SqliteTable() override { Close(); }
+
+  int Open() {
+    const bool fresh = !output_.exists();
+    if (fresh) {
+      if (const int failed = output_.Create(); failed != 0) return failed;
+      // The library opens the file by its name.
+      if (output_.file().Close() != 0) return Fail(kExportOutputError, "cannot close");
+    }
+    const std::string& name = fresh ? output_.file().name() : output_.target();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      return Fail(kExportOutputError, "");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another program may hold the file for a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    // A new file that fails is removed, so it needs neither journal nor
+    // syncs: the rename makes it appear whole.
+    if (fresh && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
+      return Fail(kExportOutputError, "");
+    }
+    if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
+    in_transaction_ = true;
+    const std::string quoted = QuotedIdentifier(options_.table);
+    bool exists = false;
+    if (!TableExists(exists)) return Fail(kExportOutputError, "");
+    if (exists && options_.table_conflict == TableConflict::kRefuse) {
+      return Fail(kExportInputError, "table '" + options_.table +
+                                         "' is already there (--replace drops it first, "
+                                         "--append adds to it)");
+    }
+    if (exists && options_.table_conflict == TableConflict::kReplace &&
+        !Run("DROP TABLE " + quoted + ";")) {
+      return Fail(kExportInputError, "");
+    }
+    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
+      return Fail(kExportInputError, "");
+    }
+    std::string insert = "INSERT INTO " + quoted + " (" + ColumnNameList(style_) + ") VALUES (";
+    for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
+    insert += ");";
+    if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
+                           nullptr) != SQLITE_OK) {
+      // With --append, a table of other columns.
+      return Fail(kExportInputError, "");
+    }
+    return 0;
+  }
+
+  void Add(const ForumRecord& record, std::uint64_t number) override {
+    const unsigned char* const bytes = record.bytes().data();
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+      const BindStep& step = steps_[i];
+      const int at = static_cast<int>(i + 1);
+      const std::uint8_t byte = bytes[step.offset];
+      switch (step.bind) {
+        case Bind::kNumber:
+          sqlite3_bind_int64(insert_, at, static_cast<sqlite3_int64>(number));
+          break;
+        case Bind::kRaw:
+          sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
+          break;
+        case Bind::kText: {
+          const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
+          sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()),
+                            SQLITE_STATIC);
+          break;
+        }
+        case Bind::kFlag:
+          sqlite3_bind_int(insert_, at, byte != 0 ? 1 : 0);
+          break;
+        case Bind::kCount:
+        case Bind::kCode:
+          sqlite3_bind_int(insert_, at, byte);
+          break;
+        case Bind::kEnumeratedText: {
+          const std::string_view name = EnumeratedName(*step.values, byte);
+          sqlite3_bind_text(insert_, at, name.data(), static_cast<int>(name.size()),
+                            SQLITE_STATIC);
+          break;
+        }
+      }
+    }
+    const int stepped = sqlite3_step(insert_);
+    if (stepped != SQLITE_DONE) {
+      if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        Stop(kExportInputError, "record " + std::to_string(number) + " is already in table '" +
+                                    options_.table + "'; nothing was written");
+      }
+      // A table appended to that wants values the export does not have.
+      if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
+        Stop(kExportInputError, std::string(sqlite3_errmsg(db_)) +
+                                    " (the table's columns are not the export's); nothing was "
+                                    "written");
+      }
+      Stop(kExportOutputError, "");
+    }
+    sqlite3_reset(insert_);
+  }
+
+  void Finish(bool complete) override {
+    if (complete) {
+      sqlite3_finalize(insert_);
+      insert_ = nullptr;
+      if (!Run("COMMIT;")) Stop(kExportOutputError, "");
+      in_transaction_ = false;
+      if (sqlite3_close(db_) != SQLITE_OK) Stop(kExportOutputError, "");
+      db_ = nullptr;
+    } else {
+      Close();
+    }
+  }
+
+ private:
+  // The text in UTF-8: the record's own bytes when they are ASCII, else
+  // decoded into the value's buffer, which lives until the next record.
+  std::string_view Utf8Text(std::string_view text, std::size_t value) {
+    bool ascii = true;
+    for (const char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return text;
+    std::string& decoded = texts_[value];
+    decoded.clear();
+    for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
+    return decoded;
+  }
+
+  bool Run(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  bool TableExists(bool& exists) {
+    // Names are matched as SQLite matches them, ASCII case folded.
+    sqlite3_stmt* query = nullptr;
+    const char* const sql = "SELECT count(*) FROM sqlite_master WHERE name = ?1 COLLATE NOCASE;";
+    if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+                      SQLITE_STATIC);
+    const bool ok = sqlite3_step(query) == SQLITE_ROW;
+    exists = ok && sqlite3_column_int(query, 0) > 0;
+    sqlite3_finalize(query);
+    return ok;
+  }
+
+  // Undoes the transaction and closes the database.
+  void Close() {
+    if (insert_ != nullptr) sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    if (db_ != nullptr) {
+      if (in_transaction_) Run("ROLLBACK;");
+      sqlite3_close(db_);
+    }
+    in_transaction_ = false;
+    db_ = nullptr;
+  }
+
+  // Says what failed (the library's words when `reason` is empty), undoes
+  // everything and returns `code`.
+  int Fail(int code, const std::string& reason) {
+    std::string said = reason;
+    if (said.empty()) {
+      said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
+    }
+    SayExportProblem(output_.shown(), said);
+    Close();
+    output_.file().Discard();
+    return code;
+  }
+
+  [[noreturn]] void Stop(int code, const std::string& reason) {
+    Fail(code, reason);
+    ExitProcess(code);
+  }
+
+  const ExportOptions& options_;
+  const RecordStyle& style_;
+  OutputFile& output_;
+  std::vector<BindStep> steps_;
+  std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  bool in_transaction_ = false;
+};
+
+}  // namespace
+
+int OpenSqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
+                    std::unique_ptr<RecordTable>& table) {
+  auto sqlite = std::make_unique<SqliteTable>(options, style, output);
+  if (const int failed = sqlite->Open(); failed != 0) return failed;
+  table = std::move(sqlite);
+  return 0;
+}
+
+}  // namespace vintrell

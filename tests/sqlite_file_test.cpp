@@ -1,0 +1,294 @@
+// vintrell-export -f sqlite -o FILE read back by SQLite's own readers:
+// Python's sqlite3 module, value by value against the JSON export, and the
+// sqlite3 shell. A machine without them skips these, unless
+// VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then a missing reader
+// fails.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forumfile/record_builder.h"
+#include "tests/folder_test.h"
+#include "tests/forum_fixtures.h"
+
+namespace vintrell {
+namespace {
+
+const std::string kExporter = VINTRELL_EXPORTER;
+const std::string kTableCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/table_check.py";
+
+bool DatabasesRequired() { return std::getenv("VINTRELL_REQUIRE_DATABASES") != nullptr; }
+
+bool Runs(const std::string& command) {
+  return RunProgram("/bin/sh", {"-c", command + " >/dev/null 2>&1"}).exit_code == 0;
+}
+
+// Skips the test, or fails it in CI, when `command` does not run here.
+#define REQUIRE_READER(command, what)                                  \
+  do {                                                                 \
+    SKIP_UNLESS_POSIX("the readers run on the host, not under wine");  \
+    if (!Runs(command)) {                                              \
+      if (DatabasesRequired()) FAIL() << what << " is not installed";  \
+      GTEST_SKIP() << "no " << what << " on this machine";             \
+    }                                                                  \
+  } while (false)
+
+// Texts that a binding gets wrong: quotes, a NUL (kept here, unlike in the
+// SQL text), CR LF and other control bytes, 8-bit bytes to decode, a length
+// byte past the field's room; flag bytes other than 0 and 1, an unnamed code.
+std::vector<RecordBytes> Fixtures() {
+  RecordBytes lying = BuildRecord({{"ForumName", "runs on"}, {"GoWord", "lying"}});
+  SetByte(lying, 1, 200);  // ForumName's length runs into the next fields
+  SetByte(lying, 0, 0xA5);
+  SetByte(lying, 639, 0xFF);
+  return {
+      BuildRecord({{"ForumName", "O'Brien's \"Quoted\" Forum"},
+                   {"GoWord", "quotes"},
+                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f;")},
+                   {"UserName", "Caf\x82 \xe9t\xe9"},
+                   {"RemDupes", 7},
+                   {"Path", "C:\\OZ\\0123"},
+                   {"PurgeCount", 255}}),
+      BuildRecord({{"ForumName", std::string("ab\0cd", 5)},
+                   {"GoWord", "nul"},
+                   {"Method", 9},
+                   {"PurgeBy", 3},
+                   {"PurgeCount", 42}}),
+      lying,
+  };
+}
+
+class SqliteFile : public FolderTest {
+ protected:
+  // Exports `arguments` as JSON into a file, to compare with.
+  std::string JsonOf(const std::vector<std::string>& arguments) {
+    std::vector<std::string> json = {"-f", "json"};
+    json.insert(json.end(), arguments.begin(), arguments.end());
+    const RunResult result = RunProgram(kExporter, json);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return Write("expected.json", result.out);
+  }
+  // What table_check.py says of `table` in `db` against the JSON export
+  // made with `arguments`.
+  RunResult Check(const std::string& db, const std::string& table,
+                  const std::vector<std::string>& arguments) {
+    return RunProgram("/usr/bin/env",
+                      {"python3", kTableCheck, "sqlite", db, table, JsonOf(arguments)});
+  }
+};
+
+TEST_F(SqliteFile, PythonReadsEveryValueAsTheJsonExportHasIt) {
+  REQUIRE_READER("python3 -c 'import sqlite3'", "Python's sqlite3 module");
+  const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
+  struct Case {
+    std::vector<std::string> options;
+    std::string table;
+  };
+  const std::vector<Case> cases = {
+      {{"--raw"}, "forums"},
+      {{"-e", "cp866"}, "archive_1995"},
+      {{"--columns", "Raw,PurgeBy,ForumName,RemDupes"}, "forums"},
+      {{"--names", "snake", "--raw"}, "snake"},
+  };
+  for (const Case& c : cases) {
+    const std::string db = dir() + "/" + c.table + std::to_string(c.options.size()) + ".sqlite";
+    std::vector<std::string> arguments = {"-f", "sqlite", "-o", db, "--table", c.table};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(input);
+    const RunResult exported = RunProgram(kExporter, arguments);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    // The NUL is kept, so there is nothing to warn of.
+    EXPECT_EQ(exported.err, "");
+    std::vector<std::string> same = c.options;
+    same.push_back(input);
+    const RunResult check = Check(db, c.table, same);
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "3 records match\n") << check.err;
+  }
+}
+
+TEST_F(SqliteFile, TheShellReadsTheSameValuesAndTypes) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
+  const std::string db = dir() + "/forums.sqlite";
+  ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, "--raw", input}).exit_code, 0);
+  const std::string queries = Write("queries.sql",
+                                    "SELECT hex(\"ForumName\") FROM forums WHERE \"Record\" = 2;\n"
+                                    "SELECT \"UserName\" FROM forums WHERE \"Record\" = 1;\n"
+                                    "SELECT typeof(\"Raw\") || length(\"Raw\") FROM forums LIMIT 1;\n"
+                                    "SELECT sum(\"RemDupes\"), max(\"PurgeCount\") FROM forums;\n"
+                                    "SELECT \"Method\", \"MethodCode\" FROM forums WHERE \"Record\" = 2;\n"
+                                    "SELECT length(CAST(\"ForumName\" AS BLOB)) FROM forums WHERE \"Record\" = 3;\n"
+                                    "SELECT count(*) FROM sqlite_master;\n");
+  const RunResult answers =
+      RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db},
+                 {.stdin_path = queries});
+  ASSERT_EQ(answers.exit_code, 0) << answers.err;
+  EXPECT_EQ(answers.err, "");
+  // ForumName's length byte says 200: the text runs on to byte 201.
+  EXPECT_EQ(answers.out,
+            "6162006364\n"
+            "Caf\u00e9 \u0398t\u0398\n"
+            "blob640\n"
+            "1|255\n"
+            "Unknown|9\n"
+            "200\n"
+            "1\n");
+}
+
+TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string three = Write("THREE.DB", SomeForums(3));
+  const std::string five = Write("FIVE.DB", SomeForums(5));
+  const std::string db = dir() + "/forums.sqlite";
+  const auto answer = [&](const std::string& sql) {
+    return RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db, sql}).out;
+  };
+  ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, three}).exit_code, 0);
+  // Another table of the user's own, which every case must keep.
+  ASSERT_EQ(answer("CREATE TABLE notes (n TEXT); INSERT INTO notes VALUES ('mine');"), "");
+  struct Case {
+    std::vector<std::string> options;
+    std::string file;
+    int exit_code;
+    std::string message;
+    std::string count_after;
+  };
+  const std::vector<Case> cases = {
+      {{}, five, 2, "table 'forums' is already there (--replace drops it first", "3"},
+      {{"--table", "FORUMS"}, five, 2, "table 'FORUMS' is already there", "3"},
+      {{"--replace"}, five, 0, "", "5"},
+      // Record 1 is in the table: nothing of the five is added.
+      {{"--append"}, three, 2, "record 1 is already in table 'forums'; nothing was written", "5"},
+      {{"--append", "--columns", "ForumName"}, three, 2, "the table's columns are not the export's",
+       "5"},
+      {{"--append", "--table", "more"}, three, 0, "", "5"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-f", "sqlite", "-o", db};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(c.file);
+    const RunResult run = RunProgram(kExporter, arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(answer("SELECT count(*) FROM forums;"), c.count_after + "\n") << run.err;
+    EXPECT_EQ(answer("SELECT n FROM notes;"), "mine\n");
+  }
+  EXPECT_EQ(answer("SELECT count(*) FROM more;"), "3\n");
+  // Nothing was left beside the database: no file of the export's own, no
+  // journal.
+  for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "forums.sqlite" || name.ends_with(".DB")) << name;
+  }
+}
+
+TEST_F(SqliteFile, AFailedExportAddsNothingAndMakesNoFile) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string ragged = Write("RAGGED.DB", SomeForums(300) + "left over");
+  const std::string db = dir() + "/forums.sqlite";
+  // Into a new file: none appears.
+  RunResult run = RunProgram(kExporter, {"-f", "sqlite", "-o", db, ragged});
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(db));
+  // A standard input shows its size only at its end, after every record
+  // was added: rolled back, the existing file is as it was.
+  ASSERT_EQ(RunProgram("/usr/bin/env", {"sqlite3", db, "CREATE TABLE notes (n TEXT);"}).exit_code,
+            0);
+  const std::string before = ReadWholeFile(db);
+  run = RunProgram(kExporter, {"-f", "sqlite", "-o", db, "-"}, {.stdin_path = ragged});
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(ReadWholeFile(db), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST_F(SqliteFile, UsageErrors) {
+  const std::string input = Write("FORUMS.DB", SomeForums(1));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "sqlite", input}, "-f sqlite writes a file: name it with -o FILE"},
+      {{"-f", "sqlite", "-o", "x", "--replace", "--append", input}, "do not go together"},
+      {{"-f", "sql", "--append", input}, "--append is for -f sqlite"},
+      {{"-f", "sqlite", "-o", "x", "--info", input}, "--info writes JSON or CSV, not -f sqlite"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunProgram(kExporter, c.arguments);
+    EXPECT_EQ(run.exit_code, 1) << c.message;
+#ifdef VINTRELL_HAVE_SQLITE
+    const bool in_build = true;
+#else
+    const bool in_build = false;
+#endif
+    // A build without the library says so first.
+    const bool asks_for_sqlite = c.arguments[1] == "sqlite";
+    const std::string expected =
+        in_build || !asks_for_sqlite ? c.message : "-f sqlite is not in this build";
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace vintrell
+
+namespace vintrell {
+namespace {
+
+using SqlText = FolderTest;
+
+TEST_F(SqlText, BatchesAndSchemasLoadInTheShellAsAsked) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string input = Write("FORUMS.DB", SomeForums(5));
+  const std::string db = dir() + "/forums.sqlite";
+  const auto load = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {"-f", "sql", "-o", dir() + "/forums.sql"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(input);
+    EXPECT_EQ(RunProgram(kExporter, arguments).exit_code, 0);
+    return RunProgram("/usr/bin/env", {"sqlite3", "-bail", "-batch", db},
+                      {.stdin_path = dir() + "/forums.sql"});
+  };
+  const auto count = [&] {
+    return RunProgram("/usr/bin/env", {"sqlite3", db, "SELECT count(*) FROM forums;"}).out;
+  };
+  ASSERT_EQ(load({"--batch", "2"}).exit_code, 0);
+  EXPECT_EQ(count(), "5\n");
+  std::string sql = ReadWholeFile(dir() + "/forums.sql");
+  std::size_t inserts = 0;
+  for (std::size_t at = 0; (at = sql.find("INSERT INTO", at)) != std::string::npos; ++at) ++inserts;
+  EXPECT_EQ(inserts, 3u);
+  // The table exists: CREATE fails, and -bail stops before any row.
+  const RunResult again = load({});
+  EXPECT_NE(again.exit_code, 0);
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+  EXPECT_EQ(count(), "5\n");
+  ASSERT_EQ(load({"--schema", "replace", "--batch", "10000"}).exit_code, 0);
+  EXPECT_EQ(count(), "5\n");
+  // Data only, into the table that is there: the keys clash, and the
+  // transaction leaves the table as it was.
+  const RunResult rows_only = load({"--schema", "none"});
+  EXPECT_NE(rows_only.exit_code, 0);
+  EXPECT_NE(rows_only.err.find("UNIQUE constraint failed"), std::string::npos) << rows_only.err;
+  EXPECT_EQ(count(), "5\n");
+  EXPECT_EQ(ReadWholeFile(dir() + "/forums.sql").find("CREATE"), std::string::npos);
+  // --fields -f sql is the export's CREATE TABLE alone.
+  const RunResult schema = RunProgram(kExporter, {"--fields", "-f", "sql"});
+  EXPECT_EQ(schema.exit_code, 0);
+  EXPECT_EQ(schema.out.substr(0, 13), "CREATE TABLE ");
+  const RunResult whole = RunProgram(kExporter, {"-f", "sql", input});
+  EXPECT_EQ(whole.out.substr(0, 7 + schema.out.size()), "BEGIN;\n" + schema.out);
+}
+
+}  // namespace
+}  // namespace vintrell
