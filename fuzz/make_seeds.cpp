@@ -30,19 +30,19 @@ int main(int argc, char** argv) {
   using namespace vintrell;
   if (argc != 2) return 2;
   const std::filesystem::path root = argv[1];
-  const RecordBytes sample = BuildRecord({.ForumName = "Sample Users Forum",
-                                          .GoWord = "samples",
-                                          .Service = "ABC",
-                                          .Path = "C:\\FR\\SMP\\LONGER",
-                                          .SavFile = "C:\\FR\\SMP\\SAMPLE.SAV",
-                                          .Method = 2,
-                                          .UserName = "Sample User",
-                                          .RemDupes = 1,
-                                          .Pass1Active = 1,
-                                          .PurgeBy = 4,
-                                          .PurgeCount = 200,
-                                          .NewHmn = "950704",
-                                          .ResetHmn = 7});
+  const RecordBytes sample = BuildRecord({{"ForumName", "Sample Users Forum"},
+                                          {"GoWord", "samples"},
+                                          {"Service", "ABC"},
+                                          {"Path", "C:\\FR\\SMP\\LONGER"},
+                                          {"SavFile", "C:\\FR\\SMP\\SAMPLE.SAV"},
+                                          {"Method", 2},
+                                          {"UserName", "Sample User"},
+                                          {"RemDupes", 1},
+                                          {"Pass1Active", 1},
+                                          {"PurgeBy", 4},
+                                          {"PurgeCount", 200},
+                                          {"NewHmn", "950704"},
+                                          {"ResetHmn", 7}});
   RecordBytes overlong = sample;
   for (const auto& description : record_layout::kFields) {
     const FieldPlace field = description.place;
@@ -68,17 +68,17 @@ int main(int argc, char** argv) {
   Seed(root / "reader", "one", Bytes(sample));
   std::vector<RecordBytes> many(103, sample);
   many[1] = overlong;
-  many[2] = BuildRecord({.GoWord = "abc"});
+  many[2] = BuildRecord({{"GoWord", "abc"}});
   Seed(root / "reader", "blocks", FileBytes(many));
 
   // The export's option bytes (format and flags, code page, delimiter,
   // columns) before its records.
-  const RecordBytes awkward = BuildRecord({.ForumName = "=Quote \"q\", comma;\ttab",
-                                           .GoWord = "awk",
-                                           .SavFile = Literal("a\r\nb\0c'd"),
-                                           .UserName = "Caf\x82",
-                                           .RemDupes = 7,
-                                           .PurgeBy = 9});
+  const RecordBytes awkward = BuildRecord({{"ForumName", "=Quote \"q\", comma;\ttab"},
+                                           {"GoWord", "awk"},
+                                           {"SavFile", Literal("a\r\nb\0c'd")},
+                                           {"UserName", "Caf\x82"},
+                                           {"RemDupes", 7},
+                                           {"PurgeBy", 9}});
   Seed(root / "export", "jsonl", Literal("\x00\x00\x00\x00") + Bytes(sample) + Bytes(awkward));
   Seed(root / "export", "json_raw", Literal("\x09\x04\x00\x00") + Bytes(overlong));
   Seed(root / "export", "csv_guard", Literal("\x06\x01\x01\x00") + Bytes(awkward));

@@ -34,12 +34,12 @@ const std::string kFullHeader = Crlf({"", "Full listing", ""});
 
 // A forum whose condensed row is easy to write down: "  N NAME... SRV:GO..."
 RecordBytes Forum(const std::string& name, const std::string& go_word) {
-  return BuildRecord({.ForumName = name,
-                      .GoWord = go_word,
-                      .Service = "CIS",
-                      .Path = "C:\\OZ",
-                      .UserName = "Tess Ander",
-                      .Pass1Active = 1});
+  return BuildRecord({{"ForumName", name},
+                      {"GoWord", go_word},
+                      {"Service", "CIS"},
+                      {"Path", "C:\\OZ"},
+                      {"UserName", "Tess Ander"},
+                      {"Pass1Active", 1}});
 }
 
 std::string RowOf(int number, const std::string& name, const std::string& go_word) {

@@ -64,20 +64,20 @@ std::vector<Fields> Parsed(const std::string& dir, const std::string& format,
 // Texts that exporters get wrong: quotes, commas, line ends, a backslash,
 // control and 8-bit bytes.
 RecordBytes Awkward() {
-  return BuildRecord({.ForumName = "Quote \"q\", comma",
-                      .GoWord = "Awk",
-                      .Service = "CIS",
-                      .Path = "C:\\OZ\\A,B",
-                      .SavFile = std::string("line\r\nbreak\ttab\x01"),
-                      .Method = 9,
-                      .UserName = "Caf\x82 \xe9t\xe9",
-                      .RemDupes = 7,
-                      .ReadNew = "\xc4\xc4\xdb",
+  return BuildRecord({{"ForumName", "Quote \"q\", comma"},
+                      {"GoWord", "Awk"},
+                      {"Service", "CIS"},
+                      {"Path", "C:\\OZ\\A,B"},
+                      {"SavFile", std::string("line\r\nbreak\ttab\x01")},
+                      {"Method", 9},
+                      {"UserName", "Caf\x82 \xe9t\xe9"},
+                      {"RemDupes", 7},
+                      {"ReadNew", "\xc4\xc4\xdb"},
                       // A quote early, then a long plain tail: a scan that
                       // skips ahead must not skip the quote.
-                      .QuickScan = "say \"hi\" and then a long plain tail",
-                      .PurgeBy = 3,
-                      .PurgeCount = 42});
+                      {"QuickScan", "say \"hi\" and then a long plain tail"},
+                      {"PurgeBy", 3},
+                      {"PurgeCount", 42}});
 }
 
 using Export = FolderTest;
@@ -85,7 +85,7 @@ using Export = FolderTest;
 TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path =
-      Write("FORUMS.DB", FileBytes({Awkward(), BuildRecord({.ForumName = "Plain"})}));
+      Write("FORUMS.DB", FileBytes({Awkward(), BuildRecord({{"ForumName", "Plain"}})}));
   for (const std::string format : {"jsonl", "json", "csv"}) {
     const RunResult result = RunProgram(kExporter, {"-f", format, path});
     ASSERT_EQ(result.exit_code, 0) << format << result.err;
@@ -146,7 +146,7 @@ TEST_F(Export, Latin1DecodesEachByteAsItsOwnCodePoint) {
 }
 
 TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
-  const std::string path = Write("forums.db", FileBytes({BuildRecord({.ForumName = "a"})}));
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"ForumName", "a"}})}));
   const RunResult result = RunProgram(kExporter, {"--format", "csv", path});
   ASSERT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out.substr(0, 27), "Record,ForumName,GoWord,Ser");
@@ -156,9 +156,9 @@ TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
 
 TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
-  const std::string path = Write(
-      "forums.db", FileBytes({BuildRecord({.GoWord = "IBMCOM"}), BuildRecord({.GoWord = "BASE"}),
-                              BuildRecord({.GoWord = "DBASE"})}));
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"GoWord", "IBMCOM"}}),
+                                                         BuildRecord({{"GoWord", "BASE"}}),
+                                                         BuildRecord({{"GoWord", "DBASE"}})}));
   const RunResult result =
       RunProgram(kExporter, {"--forum", "dbase", "--forum=ibmcom", "-f", "csv", path});
   ASSERT_EQ(result.exit_code, 0);
@@ -501,15 +501,15 @@ TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
 TEST_F(Export, SpreadsheetOptions) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path =
-      Write("forums.db", FileBytes({BuildRecord({.ForumName = "=HYPERLINK(\"http://x\")",
-                                                 .GoWord = "-5",
-                                                 .Service = "a=b",
-                                                 .Path = "@SUM(A1)",
-                                                 .SavFile = "tab\there",
-                                                 .UserName = "semi;colon",
-                                                 .ReadNew = "+1",
-                                                 .QuickScan = "\tlead"}),
-                                    BuildRecord({.ForumName = "Caf\x82"})}));
+      Write("forums.db", FileBytes({BuildRecord({{"ForumName", "=HYPERLINK(\"http://x\")"},
+                                                 {"GoWord", "-5"},
+                                                 {"Service", "a=b"},
+                                                 {"Path", "@SUM(A1)"},
+                                                 {"SavFile", "tab\there"},
+                                                 {"UserName", "semi;colon"},
+                                                 {"ReadNew", "+1"},
+                                                 {"QuickScan", "\tlead"}}),
+                                    BuildRecord({{"ForumName", "Caf\x82"}})}));
   struct Case {
     std::vector<std::string> options;
     std::string delimiter;
@@ -562,7 +562,8 @@ TEST_F(Export, RawKeepsEveryByteInEveryFormat) {
   SetByte(record, 580, 0x00);
   SetByte(record, 612, 0x80);
   SetByte(record, 639, 0xFF);
-  SetByte(record, record_layout::kSavePrg.offset, 7);  // a flag that is not 0 or 1
+  SetByte(record, record_layout::FieldNamed("SavePrg").place.offset,
+          7);  // a flag that is not 0 or 1
   const std::string bytes(reinterpret_cast<const char*>(record.data()), record.size());
   const std::string path = Write("forums.db", FileBytes({record}));
   for (const std::string format : {"jsonl", "json", "csv"}) {
@@ -578,7 +579,7 @@ TEST_F(Export, RawKeepsEveryByteInEveryFormat) {
 TEST_F(Export, EncodingsDecodeTheirOwnPages) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   const std::string path =
-      Write("forums.db", FileBytes({BuildRecord({.ForumName = "\x80\x9b\xe9"})}));
+      Write("forums.db", FileBytes({BuildRecord({{"ForumName", "\x80\x9b\xe9"}})}));
   struct Case {
     std::string encoding;
     std::string expected;
@@ -597,7 +598,8 @@ TEST_F(Export, EncodingsDecodeTheirOwnPages) {
 
 TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
-  const std::string path = Write("forums.db", FileBytes({Awkward(), BuildRecord({.GoWord = "b"})}));
+  const std::string path =
+      Write("forums.db", FileBytes({Awkward(), BuildRecord({{"GoWord", "b"}})}));
   const std::vector<std::string> chosen = {"GoWord", "Record", "PurgeBy", "Raw"};
   const std::string list = "goword,Record,PURGEBY,raw";
   const RunResult jsonl = RunProgram(kExporter, {"--columns", list, path});
@@ -636,9 +638,9 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
 
 TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
-  const std::string path = Write(
-      "forums.db", FileBytes({BuildRecord({.GoWord = "IBMCOM"}), BuildRecord({.GoWord = "BASE"}),
-                              BuildRecord({.GoWord = "DBASE"})}));
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"GoWord", "IBMCOM"}}),
+                                                         BuildRecord({{"GoWord", "BASE"}}),
+                                                         BuildRecord({{"GoWord", "DBASE"}})}));
   const RunResult result = RunProgram(kExporter, {"--forum", "ibmcom,dbase,nosuch", path});
   ASSERT_EQ(result.exit_code, 0);
   const std::vector<Fields> records = Parsed(dir(), "jsonl", result.out);

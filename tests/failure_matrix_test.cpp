@@ -402,7 +402,7 @@ TEST_F(FailureMatrix, LengthBytesOf255RunOnButStayInTheRecord) {
 TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
   std::vector<RecordBytes> records;
   for (int value = 0; value < 256; ++value) {
-    RecordBytes record = BuildRecord({.GoWord = "g", .Service = "CIS"});
+    RecordBytes record = BuildRecord({{"GoWord", "g"}, {"Service", "CIS"}});
     for (const auto& description : record_layout::kFields) {
       const FieldPlace field = description.place;
       if (field.size == 1) SetByte(record, field.offset, static_cast<std::uint8_t>(value));

@@ -14,15 +14,15 @@ namespace vintrell {
 inline std::string SomeForums(int count) {
   std::vector<RecordBytes> records;
   for (int i = 0; i < count; ++i) {
-    records.push_back(BuildRecord({.ForumName = "Forum " + std::to_string(i),
-                                   .GoWord = "G" + std::to_string(i),
-                                   .Service = "CIS",
-                                   .SavFile = std::string(70, 's'),
-                                   .ReadNew = std::string(50, 'r'),
-                                   .QuickScan = std::string(50, 'q'),
-                                   .ShortScans = std::string(50, 'h'),
-                                   .LongScans = std::string(50, 'l'),
-                                   .DefSections = std::string(54, 'd')}));
+    records.push_back(BuildRecord({{"ForumName", "Forum " + std::to_string(i)},
+                                   {"GoWord", "G" + std::to_string(i)},
+                                   {"Service", "CIS"},
+                                   {"SavFile", std::string(70, 's')},
+                                   {"ReadNew", std::string(50, 'r')},
+                                   {"QuickScan", std::string(50, 'q')},
+                                   {"ShortScans", std::string(50, 'h')},
+                                   {"LongScans", std::string(50, 'l')},
+                                   {"DefSections", std::string(54, 'd')}}));
   }
   return FileBytes(records);
 }

@@ -38,24 +38,26 @@ bool DatabasesRequired() { return std::getenv("VINTRELL_REQUIRE_DATABASES") != n
 // line (psql's commands), lines that are the shells' commands and statement
 // ends (.quit, go, /), a semicolon, CR LF, control and 8-bit bytes, a NUL.
 std::vector<RecordBytes> Fixtures() {
-  RecordBytes unread = BuildRecord(
-      {.ForumName = "Bytes no field holds", .GoWord = "raw", .RemDupes = 7, .PurgeCount = 5});
+  RecordBytes unread = BuildRecord({{"ForumName", "Bytes no field holds"},
+                                    {"GoWord", "raw"},
+                                    {"RemDupes", 7},
+                                    {"PurgeCount", 5}});
   SetByte(unread, 0, 0xA5);
   SetByte(unread, 580, 0x01);
   SetByte(unread, 639, 0xFF);
   return {
-      BuildRecord({.ForumName = "O'Brien's \"Quoted\" Forum",
-                   .GoWord = "quotes",
-                   .SavFile = std::string("a\r\nb\tc\x01\x1b\x7f;"),
-                   .UserName = "Caf\x82 \xe9t\xe9",
-                   .RemDupes = 1,
-                   .QuickScan = "first\n\\q \\' ;\n.quit\ngo\n/\n-- not a comment",
-                   .PurgeCount = 255}),
-      BuildRecord({.ForumName = std::string("ab\0cd", 5),
-                   .GoWord = "nul",
-                   .Method = 9,
-                   .PurgeBy = 3,
-                   .PurgeCount = 42}),
+      BuildRecord({{"ForumName", "O'Brien's \"Quoted\" Forum"},
+                   {"GoWord", "quotes"},
+                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f;")},
+                   {"UserName", "Caf\x82 \xe9t\xe9"},
+                   {"RemDupes", 1},
+                   {"QuickScan", "first\n\\q \\' ;\n.quit\ngo\n/\n-- not a comment"},
+                   {"PurgeCount", 255}}),
+      BuildRecord({{"ForumName", std::string("ab\0cd", 5)},
+                   {"GoWord", "nul"},
+                   {"Method", 9},
+                   {"PurgeBy", 3},
+                   {"PurgeCount", 42}}),
       unread,
   };
 }

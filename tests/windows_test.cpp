@@ -174,8 +174,8 @@ TEST_F(WindowsEndToEnd, TheForumListIsComparedInTheOemCodePage) {
   if (::GetOEMCP() != 437) GTEST_SKIP() << "the check is written for OEM code page 437";
   // "CAFÉ" as DOS stored it: 0x90 is É in code page 437, 0x82 é.
   const std::string path =
-      Write("forums.db", FileBytes({BuildRecord({.ForumName = "Cafe", .GoWord = "CAF\x82"}),
-                                    BuildRecord({.ForumName = "Plain", .GoWord = "CAFE"})}));
+      Write("forums.db", FileBytes({BuildRecord({{"ForumName", "Cafe"}, {"GoWord", "CAF\x82"}}),
+                                    BuildRecord({{"ForumName", "Plain"}, {"GoWord", "CAFE"}})}));
   const RunResult result = RunProgram(kProgram, {path, "con", "for=caf\xC3\xA9"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find("forums     : caf\x82\r\n"), std::string::npos) << result.out;
@@ -206,7 +206,7 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
 
 TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {
   // Bytes a text-mode read would change: CR LF pairs, a lone LF and ^Z.
-  RecordBytes record = BuildRecord({.ForumName = "Bytes", .GoWord = "B"});
+  RecordBytes record = BuildRecord({{"ForumName", "Bytes"}, {"GoWord", "B"}});
   record[40] = '\r';
   record[41] = '\n';
   record[42] = '\n';

@@ -5,45 +5,14 @@
 #include <vector>
 
 #include "export/record_writers.h"
-#include "forumfile/value_texts.h"
 #include "text/number_text.h"
 
 namespace vintrell {
 namespace {
 
 using record_layout::FieldDescription;
-using record_layout::FieldKind;
 using record_layout::kFields;
-
-std::string_view KindName(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kText:
-      return "text";
-    case FieldKind::kFlag:
-      return "flag";
-    case FieldKind::kCount:
-      return "count";
-    case FieldKind::kPromptMode:
-    case FieldKind::kPassMode:
-    case FieldKind::kPurgeMode:
-      return "enum";
-  }
-  return "";
-}
-
-// How many codes an enumerated field's table names; 0 for other kinds.
-int NamedCodes(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kPromptMode:
-      return kPromptModeCodes;
-    case FieldKind::kPassMode:
-      return kPassModeCodes;
-    case FieldKind::kPurgeMode:
-      return kPurgeModeCodes;
-    default:
-      return 0;
-  }
-}
+using record_layout::KindName;
 
 // The runs of bytes between and around the fields.
 std::vector<FieldPlace> UnreadRuns() {
@@ -96,15 +65,13 @@ void WriteFieldTable(Output& out) {
   for (const FieldDescription& field : kFields) {
     unread_before(field.place.offset);
     Row(out, field.name, field.place, KindName(field.kind), field.label);
-    const int codes = NamedCodes(field.kind);
-    if (codes == 0) continue;
+    if (field.values == nullptr) continue;
     std::string values = "    ";
-    for (int code = 0; code < codes; ++code) {
-      values += Number(static_cast<std::size_t>(code)) + " " +
-                std::string(EnumeratedName(field.kind, static_cast<std::uint8_t>(code))) + ", ";
+    for (std::size_t code = 0; code < field.values->names.size(); ++code) {
+      values += Number(code) + " " + std::string(field.values->names[code]) + ", ";
     }
     values += "other ";
-    values += EnumeratedName(field.kind, 255);
+    values += EnumeratedName(*field.values, 255);
     out.Write(values);
     out.EndLine();
   }
@@ -130,18 +97,17 @@ void WriteFieldTableJson(Output& out) {
     out.Write("\",\"Label\":\"");
     out.Write(field.label);
     out.Write("\"");
-    const int codes = NamedCodes(field.kind);
-    if (codes > 0) {
+    if (field.values != nullptr) {
       out.Write(",\"Values\":[");
-      for (int code = 0; code < codes; ++code) {
+      for (std::size_t code = 0; code < field.values->names.size(); ++code) {
         out.Write(code == 0 ? "{\"Code\":" : ",{\"Code\":");
-        out.Write(Number(static_cast<std::size_t>(code)));
+        out.Write(Number(code));
         out.Write(",\"Text\":\"");
-        out.Write(EnumeratedName(field.kind, static_cast<std::uint8_t>(code)));
+        out.Write(field.values->names[code]);
         out.Write("\"}");
       }
       out.Write("],\"Otherwise\":\"");
-      out.Write(EnumeratedName(field.kind, 255));
+      out.Write(EnumeratedName(*field.values, 255));
       out.Write("\"");
     }
     out.Write("}");

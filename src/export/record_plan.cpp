@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "export/export_columns.h"
 #include "export/text_escapes.h"
@@ -44,41 +45,41 @@ void Append(Piece& piece, std::string_view bytes) {
   piece.size = static_cast<std::uint8_t>(piece.size + bytes.size());
 }
 
-// Every code's piece of each enumerated kind, in JSON and in CSV, made
+// Every code's piece of each enumerated field, in JSON and in CSV, made
 // once: they depend on nothing an export chooses.
 struct EnumeratedPieces {
   using CodePieces = std::array<Piece, 256>;
-  std::array<CodePieces, 3> json;
-  std::array<CodePieces, 3> csv;
+  std::vector<CodePieces> json;
+  std::vector<CodePieces> csv;
+  std::array<std::size_t, kFieldCount> slot{};  // of the field with that row in kFields
 };
 
-std::size_t TableIndex(FieldKind kind) {
-  return kind == FieldKind::kPromptMode ? 0 : kind == FieldKind::kPassMode ? 1 : 2;
-}
-
 const EnumeratedPieces& EnumeratedPieceTables() {
-  static const EnumeratedPieces tables = [] {
-    EnumeratedPieces made;
-    for (const FieldKind kind :
-         {FieldKind::kPromptMode, FieldKind::kPassMode, FieldKind::kPurgeMode}) {
+  static const EnumeratedPieces* const tables = [] {
+    auto* made = new EnumeratedPieces;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const FieldDescription& field = record_layout::kFields[i];
+      if (field.values == nullptr) continue;
+      made->slot[i] = made->json.size();
+      EnumeratedPieces::CodePieces& json = made->json.emplace_back();
+      EnumeratedPieces::CodePieces& csv = made->csv.emplace_back();
       for (int c = 0; c < 256; ++c) {
         const auto code = static_cast<std::uint8_t>(c);
-        const std::string_view name = EnumeratedName(kind, code);
+        const std::string_view name = EnumeratedName(*field.values, code);
         char digits[4];
         const std::string_view number(
             digits, static_cast<std::size_t>(PutByteNumber(digits, code) - digits));
-        Piece& json = made.json[TableIndex(kind)][code];
-        Append(json, "{\"Code\":");
-        Append(json, number);
-        Append(json, ",\"Text\":\"");
-        Append(json, name);
-        Append(json, "\"}");
-        Append(made.csv[TableIndex(kind)][code], name);
+        Append(json[code], "{\"Code\":");
+        Append(json[code], number);
+        Append(json[code], ",\"Text\":\"");
+        Append(json[code], name);
+        Append(json[code], "\"}");
+        Append(csv[code], name);
       }
     }
     return made;
   }();
-  return tables;
+  return *tables;
 }
 
 // Moves N bytes whole and keeps the first `size`; the bound must hold all
@@ -195,12 +196,10 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
         case FieldKind::kCount:
           step.value = Value::kCount;
           break;
-        case FieldKind::kPromptMode:
-        case FieldKind::kPassMode:
-        case FieldKind::kPurgeMode: {
+        case FieldKind::kEnumerated: {
           const EnumeratedPieces& tables = EnumeratedPieceTables();
           step.value = Value::kEnumerated;
-          step.codes = &(json ? tables.json : tables.csv)[TableIndex(field.kind)];
+          step.codes = &(json ? tables.json : tables.csv)[tables.slot[id - 1]];
           break;
         }
       }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "export/record_plan.h"
-#include "forumfile/value_texts.h"
 #include "platform/line_writer.h"
 
 namespace vintrell {
@@ -20,11 +19,6 @@ constexpr std::size_t kRawBytes = 2 * kRecordSize;
 static_assert(kMaxRecordFrame + kColumnCount * kMaxColumnFrame + kRawBytes +
                   kFieldCount * kMaxTextBytesPerChar * 255 <=
               LineWriter::kMaxBound);
-
-bool IsEnumerated(FieldKind kind) {
-  return kind == FieldKind::kPromptMode || kind == FieldKind::kPassMode ||
-         kind == FieldKind::kPurgeMode;
-}
 
 // A text of any length: encoded a piece at a time, each piece in room
 // of its own, since no reservation holds the worst case of every text.
@@ -42,46 +36,6 @@ void WriteInPieces(Output& out, std::string_view text, std::size_t bytes_per_cha
 }
 
 }  // namespace
-
-std::string_view EnumeratedName(FieldKind kind, std::uint8_t code) {
-  // Every code of every table, trimmed once: each record asks three times.
-  using Names = std::array<std::string_view, 256>;
-  struct Tables {
-    std::array<Text<9>, 3 * 256> texts;
-    std::array<Names, 3> names;
-  };
-  static const Tables tables = [] {
-    Tables made;
-    for (int c = 0; c < 256; ++c) {
-      const auto code_byte = static_cast<std::uint8_t>(c);
-      const auto i = static_cast<std::size_t>(c);
-      made.texts[i] = c < kPromptModeCodes ? Text<9>(PromptModeText(code_byte).view())
-                                           : Text<9>(std::string_view("Unknown"));
-      made.texts[256 + i] = c < kPassModeCodes ? Text<9>(PassModeText(code_byte).view())
-                                               : Text<9>(std::string_view("Unknown"));
-      made.texts[512 + i] = c < kPurgeModeCodes ? Text<9>(PurgeModeText(code_byte).view())
-                                                : Text<9>(std::string_view("Unknown"));
-    }
-    for (std::size_t table = 0; table < 3; ++table) {
-      for (std::size_t i = 0; i < 256; ++i) {
-        std::string_view text = made.texts[table * 256 + i].view();
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        made.names[table][i] = text;
-      }
-    }
-    return made;
-  }();
-  switch (kind) {
-    case FieldKind::kPromptMode:
-      return tables.names[0][code];
-    case FieldKind::kPassMode:
-      return tables.names[1][code];
-    case FieldKind::kPurgeMode:
-      return tables.names[2][code];
-    default:
-      return "Unknown";
-  }
-}
 
 std::size_t StyleBound(const RecordStyle& style) {
   return kMaxRecordFrame + style.columns.count * kMaxColumnFrame +
@@ -125,7 +79,8 @@ void WriteCsvHeader(Output& out, const RecordStyle& style) {
     if (!first) out.Write(style.csv.delimiter);
     first = false;
     out.Write(ColumnName(id));
-    if (id != kRecordColumn && id != kRawColumn && IsEnumerated(ColumnField(id).kind)) {
+    if (id != kRecordColumn && id != kRawColumn &&
+        record_layout::IsEnumerated(ColumnField(id).kind)) {
       out.Write(style.csv.delimiter);
       out.Write(ColumnName(id));
       out.Write("Code");

@@ -29,9 +29,12 @@ struct RecordStyle {
   CsvDialect csv = MakeCsvDialect(',', false);
 };
 
-// The text of an enumerated byte without its trailing blanks, or "Unknown"
-// for a code its table has no row for. The view lives as long as the program.
-std::string_view EnumeratedName(record_layout::FieldKind kind, std::uint8_t code);
+// The name of an enumerated byte's code, or "Unknown" for a code its table
+// has no name for. The view lives as long as the program.
+constexpr std::string_view EnumeratedName(const record_layout::ValueTable& table,
+                                          std::uint8_t code) {
+  return code < table.names.size() ? table.names[code] : "Unknown";
+}
 
 // Every column but a text's characters and Raw fits in this: its key and
 // punctuation, a flag, a count or an enumerated object, and the fixed step

@@ -180,7 +180,7 @@ TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
         std::string text;
         for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
         if (length > 0) text[at] = static_cast<char>(special);
-        const RecordBytes record = BuildRecord({.ForumName = text, .GoWord = "g"});
+        const RecordBytes record = BuildRecord({{"ForumName", text}, {"GoWord", "g"}});
         const std::string expected = Decoded(text);
 
         const std::string json = JsonOf(record);
@@ -270,7 +270,7 @@ TEST(RecordWritersTest, EveryDelimiterAndTheGuardParseBack) {
         for (const char special : specials) {
           std::string text(length, 'x');
           if (length > 0) text[at] = special;
-          const std::string csv = CsvOf(BuildRecord({.ForumName = text, .GoWord = "g"}), style);
+          const std::string csv = CsvOf(BuildRecord({{"ForumName", text}, {"GoWord", "g"}}), style);
           std::string value;
           const std::size_t took = ParseCsvField(csv, value, dialect.delimiter);
           const std::string where = "delimiter " + std::to_string(int{dialect.delimiter}) +
@@ -336,7 +336,7 @@ TEST(RecordWritersTest, AStoredLengthPastItsFieldReadsOnToTheRecordsEnd) {
 
 TEST(RecordWritersTest, SqlLiteralsNeverHoldCrLf) {
   for (const std::string text : {"\r\n", "a\r\nb", "\r\r\n\n", "x\r\ny\r\n", "\r", "'\r\n'"}) {
-    const std::string sql = SqlOf(BuildRecord({.ForumName = text, .GoWord = "g"}));
+    const std::string sql = SqlOf(BuildRecord({{"ForumName", text}, {"GoWord", "g"}}));
     const std::string start = "INSERT INTO \"forums\" VALUES (1,";
     std::string value;
     const std::size_t used = ParseSqlLiteral(std::string_view(sql).substr(start.size()), value);
@@ -348,7 +348,7 @@ TEST(RecordWritersTest, SqlLiteralsNeverHoldCrLf) {
 
 TEST(RecordWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
   EXPECT_EQ(CsvOf(BuildRecord({}), StyleOf({kForumNameColumn})), "\"\"\r\n");
-  EXPECT_EQ(CsvOf(BuildRecord({.ForumName = "a"}), StyleOf({kForumNameColumn})), "a\r\n");
+  EXPECT_EQ(CsvOf(BuildRecord({{"ForumName", "a"}}), StyleOf({kForumNameColumn})), "a\r\n");
 }
 
 }  // namespace

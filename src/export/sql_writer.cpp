@@ -7,11 +7,7 @@ namespace {
 
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
-
-bool IsEnumerated(FieldKind kind) {
-  return kind == FieldKind::kPromptMode || kind == FieldKind::kPassMode ||
-         kind == FieldKind::kPurgeMode;
-}
+using record_layout::IsEnumerated;
 
 // Only our own names and a checked table name are quoted here, so none
 // holds a double quote; the quotes keep names and case as written.
@@ -94,11 +90,9 @@ bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number
       case FieldKind::kCount:
         line.Advance(PutByteNumber(line.cursor(), byte));
         break;
-      case FieldKind::kPromptMode:
-      case FieldKind::kPassMode:
-      case FieldKind::kPurgeMode:
+      case FieldKind::kEnumerated:
         line.Put('\'');
-        line.Put(EnumeratedName(field.kind, byte));  // letters only
+        line.Put(EnumeratedName(*field.values, byte));  // letters only
         line.Put("',");
         line.Advance(PutByteNumber(line.cursor(), byte));
         break;

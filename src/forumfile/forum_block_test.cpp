@@ -17,7 +17,7 @@ namespace {
 // A file of `count` records whose GO words are their file indexes.
 std::string NumberedFile(int count) {
   std::vector<RecordBytes> records;
-  for (int i = 0; i < count; ++i) records.push_back(BuildRecord({.GoWord = std::to_string(i)}));
+  for (int i = 0; i < count; ++i) records.push_back(BuildRecord({{"GoWord", std::to_string(i)}}));
   return FileBytes(records);
 }
 

@@ -1,6 +1,8 @@
 #include "forumfile/forum_record.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,64 +12,57 @@ namespace vintrell {
 namespace {
 
 TEST(ForumRecordTest, ReadsEveryFieldAtItsOffset) {
-  ForumFields fields{.ForumName = "Sample Users Forum",
-                     .GoWord = "samples",
-                     .Service = "ABC",
-                     .Path = "C:\\FR\\SMP",
-                     .SavFile = "C:\\FR\\SMP\\SAMPLE.SAV",
-                     .Method = 2,
-                     .UserName = "Sample User",
-                     .RemDupes = 1,
-                     .Pass1Active = 3,
-                     .ReaWaiPass1 = 4,
-                     .ReadNew = "read new",
-                     .QuickScan = "quick",
-                     .SendOnPass1 = 5,
-                     .UlOnPass1 = 6,
-                     .DlOnPass1 = 7,
-                     .PurgeBy = 8,
-                     .PurgeCount = 9,
-                     .PermScript = "PERM.SCR",
-                     .Announcements = "ann",
-                     .ShortScans = "short",
-                     .LongScans = "long",
-                     .GetNames = 10,
-                     .TempScript = "TEMP.SCR",
-                     .DefSections = "1,2,3",
-                     .Pass2Pending = 11,
-                     .SetOptions = 12,
-                     .UpdateLibs = 13,
-                     .SavePrg = 14,
-                     .NewHmn = "hmn",
-                     .ResetHmn = 15,
-                     .ReaWaiPass2 = 16,
-                     .SaveOutBox = 17};
+  const std::vector<FieldValue> fields{{"ForumName", "Sample Users Forum"},
+                                       {"GoWord", "samples"},
+                                       {"Service", "ABC"},
+                                       {"Path", "C:\\FR\\SMP"},
+                                       {"SavFile", "C:\\FR\\SMP\\SAMPLE.SAV"},
+                                       {"Method", 2},
+                                       {"UserName", "Sample User"},
+                                       {"RemDupes", 1},
+                                       {"Pass1Active", 3},
+                                       {"ReaWaiPass1", 4},
+                                       {"ReadNew", "read new"},
+                                       {"QuickScan", "quick"},
+                                       {"SendOnPass1", 5},
+                                       {"UlOnPass1", 6},
+                                       {"DlOnPass1", 7},
+                                       {"PurgeBy", 8},
+                                       {"PurgeCount", 9},
+                                       {"PermScript", "PERM.SCR"},
+                                       {"Announcements", "ann"},
+                                       {"ShortScans", "short"},
+                                       {"LongScans", "long"},
+                                       {"GetNames", 10},
+                                       {"TempScript", "TEMP.SCR"},
+                                       {"DefSections", "1,2,3"},
+                                       {"Pass2Pending", 11},
+                                       {"SetOptions", 12},
+                                       {"UpdateLibs", 13},
+                                       {"SavePrg", 14},
+                                       {"NewHmn", "hmn"},
+                                       {"ResetHmn", 15},
+                                       {"ReaWaiPass2", 16},
+                                       {"SaveOutBox", 17}};
+  ASSERT_EQ(fields.size(), std::size(record_layout::kFields));
   const RecordBytes bytes = BuildRecord(fields);
   const ForumRecord r(bytes);
+  for (const FieldValue& value : fields) {
+    const auto& row =
+        *std::find_if(std::begin(record_layout::kFields), std::end(record_layout::kFields),
+                      [&](const auto& field) { return field.name == value.name; });
+    if (value.is_text) {
+      EXPECT_EQ(r.Text(row.place), value.text) << value.name;
+    } else {
+      EXPECT_EQ(r.Byte(row.place), value.byte) << value.name;
+    }
+  }
   EXPECT_EQ(r.ForumName(), "Sample Users Forum");
   EXPECT_EQ(r.GoWord(), "samples");
   EXPECT_EQ(r.Service(), "ABC");
   EXPECT_EQ(r.Path(), "C:\\FR\\SMP");
-  EXPECT_EQ(r.SavFile(), "C:\\FR\\SMP\\SAMPLE.SAV");
   EXPECT_EQ(r.UserName(), "Sample User");
-  EXPECT_EQ(r.ReadNew(), "read new");
-  EXPECT_EQ(r.QuickScan(), "quick");
-  EXPECT_EQ(r.PermScript(), "PERM.SCR");
-  EXPECT_EQ(r.Announcements(), "ann");
-  EXPECT_EQ(r.ShortScans(), "short");
-  EXPECT_EQ(r.LongScans(), "long");
-  EXPECT_EQ(r.TempScript(), "TEMP.SCR");
-  EXPECT_EQ(r.DefSections(), "1,2,3");
-  EXPECT_EQ(r.NewHmn(), "hmn");
-  const std::uint8_t bytes_read[] = {
-      r.Method(),       r.RemDupes(),   r.Pass1Active(), r.ReaWaiPass1(), r.SendOnPass1(),
-      r.UlOnPass1(),    r.DlOnPass1(),  r.PurgeBy(),     r.PurgeCount(),  r.GetNames(),
-      r.Pass2Pending(), r.SetOptions(), r.UpdateLibs(),  r.SavePrg(),     r.ResetHmn(),
-      r.ReaWaiPass2(),  r.SaveOutBox()};
-  const std::uint8_t expected[] = {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-  for (std::size_t i = 0; i < std::size(bytes_read); ++i) {
-    EXPECT_EQ(bytes_read[i], expected[i]) << "byte field " << i;
-  }
+  EXPECT_EQ(r.Pass1Active(), 3);
   // Spot checks of absolute offsets, independent of the layout constants.
   EXPECT_EQ(bytes[1], 18);
   EXPECT_EQ(bytes[229], 2);
@@ -76,7 +71,7 @@ TEST(ForumRecordTest, ReadsEveryFieldAtItsOffset) {
 }
 
 TEST(ForumRecordTest, UninterpretedBytesAndBytesPastATextChangeNothing) {
-  RecordBytes plain = BuildRecord({.ForumName = "abc", .GoWord = "go"});
+  RecordBytes plain = BuildRecord({{"ForumName", "abc"}, {"GoWord", "go"}});
   const std::string name = std::string(ForumRecord(plain).ForumName());
   RecordBytes noisy = plain;
   for (std::size_t offset : {0, 573, 596, 611, 612, 614, 639}) SetByte(noisy, offset, 0xAA);
@@ -86,16 +81,24 @@ TEST(ForumRecordTest, UninterpretedBytesAndBytesPastATextChangeNothing) {
 }
 
 TEST(ForumRecordTest, AnOverlongLengthRunsOnButStopsAtTheRecordEnd) {
-  RecordBytes record = BuildRecord({.ForumName = "name", .GoWord = "go"});
-  SetByte(record, record_layout::kForumName.offset, 45);  // room is 40
+  RecordBytes record = BuildRecord({{"ForumName", "name"}, {"GoWord", "go"}});
+  SetByte(record, record_layout::FieldNamed("ForumName").place.offset, 45);  // room is 40
   const std::string_view name = ForumRecord(record).ForumName();
   ASSERT_EQ(name.size(), 45u);
   EXPECT_EQ(name.substr(40, 3), std::string_view("\x02go", 3));  // GoWord's bytes
 
-  SetByte(record, record_layout::kNewHmn.offset, 255);  // 41 bytes left after it
-  EXPECT_EQ(ForumRecord(record).NewHmn().size(), kRecordSize - 599);
-  const std::string_view hmn = ForumRecord(record).NewHmn();
+  constexpr FieldPlace kNewHmn = record_layout::FieldNamed("NewHmn").place;
+  SetByte(record, kNewHmn.offset, 255);  // 41 bytes left after it
+  const std::string_view hmn = ForumRecord(record).Text(kNewHmn);
+  EXPECT_EQ(hmn.size(), kRecordSize - 599);
   EXPECT_EQ(hmn.data() + hmn.size(), reinterpret_cast<const char*>(record.data()) + 640);
+}
+
+TEST(RecordBuilderDeathTest, AValueThatNoRowTakesStops) {
+  EXPECT_DEATH(BuildRecord({{"NoSuchField", "x"}}), "NoSuchField: no field of that name");
+  EXPECT_DEATH(BuildRecord({{"Method", "Ask"}}), "Method: a text for a byte field");
+  EXPECT_DEATH(BuildRecord({{"GoWord", 3}}), "GoWord: a byte for a text field");
+  EXPECT_DEATH(BuildRecord({{"PurgeCount", 256}}), "PurgeCount: a byte outside 0 to 255");
 }
 
 }  // namespace

@@ -1,8 +1,18 @@
 #include "forumfile/record_builder.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vintrell {
+namespace {
+
+[[noreturn]] void BadValue(std::string_view name, const char* why) {
+  std::fprintf(stderr, "BuildRecord: %.*s: %s\n", static_cast<int>(name.size()), name.data(), why);
+  std::abort();
+}
+
+}  // namespace
 
 void SetText(RecordBytes& record, FieldPlace field, std::string_view text) {
   const std::size_t length = std::min(text.size(), field.size - 1);
@@ -14,41 +24,24 @@ void SetByte(RecordBytes& record, std::size_t offset, std::uint8_t value) {
   record.at(offset) = value;
 }
 
-RecordBytes BuildRecord(const ForumFields& f) {
-  namespace layout = record_layout;
+RecordBytes BuildRecord(const std::vector<FieldValue>& values) {
   RecordBytes record{};
-  SetText(record, layout::kForumName, f.ForumName);
-  SetText(record, layout::kGoWord, f.GoWord);
-  SetText(record, layout::kService, f.Service);
-  SetText(record, layout::kPath, f.Path);
-  SetText(record, layout::kSavFile, f.SavFile);
-  SetByte(record, layout::kMethod.offset, f.Method);
-  SetText(record, layout::kUserName, f.UserName);
-  SetByte(record, layout::kRemDupes.offset, f.RemDupes);
-  SetByte(record, layout::kPass1Active.offset, f.Pass1Active);
-  SetByte(record, layout::kReaWaiPass1.offset, f.ReaWaiPass1);
-  SetText(record, layout::kReadNew, f.ReadNew);
-  SetText(record, layout::kQuickScan, f.QuickScan);
-  SetByte(record, layout::kSendOnPass1.offset, f.SendOnPass1);
-  SetByte(record, layout::kUlOnPass1.offset, f.UlOnPass1);
-  SetByte(record, layout::kDlOnPass1.offset, f.DlOnPass1);
-  SetByte(record, layout::kPurgeBy.offset, f.PurgeBy);
-  SetByte(record, layout::kPurgeCount.offset, f.PurgeCount);
-  SetText(record, layout::kPermScript, f.PermScript);
-  SetText(record, layout::kAnnouncements, f.Announcements);
-  SetText(record, layout::kShortScans, f.ShortScans);
-  SetText(record, layout::kLongScans, f.LongScans);
-  SetByte(record, layout::kGetNames.offset, f.GetNames);
-  SetText(record, layout::kTempScript, f.TempScript);
-  SetText(record, layout::kDefSections, f.DefSections);
-  SetByte(record, layout::kPass2Pending.offset, f.Pass2Pending);
-  SetByte(record, layout::kSetOptions.offset, f.SetOptions);
-  SetByte(record, layout::kUpdateLibs.offset, f.UpdateLibs);
-  SetByte(record, layout::kSavePrg.offset, f.SavePrg);
-  SetText(record, layout::kNewHmn, f.NewHmn);
-  SetByte(record, layout::kResetHmn.offset, f.ResetHmn);
-  SetByte(record, layout::kReaWaiPass2.offset, f.ReaWaiPass2);
-  SetByte(record, layout::kSaveOutBox.offset, f.SaveOutBox);
+  for (const FieldValue& value : values) {
+    const auto row = std::find_if(
+        std::begin(record_layout::kFields), std::end(record_layout::kFields),
+        [&](const record_layout::FieldDescription& field) { return field.name == value.name; });
+    if (row == std::end(record_layout::kFields)) BadValue(value.name, "no field of that name");
+    if (value.is_text != (row->kind == record_layout::FieldKind::kText)) {
+      BadValue(value.name, value.is_text ? "a text for a byte field" : "a byte for a text field");
+    }
+    if (value.is_text) {
+      SetText(record, row->place, value.text);
+    } else if (value.byte < 0 || value.byte > 255) {
+      BadValue(value.name, "a byte outside 0 to 255");
+    } else {
+      SetByte(record, row->place.offset, static_cast<std::uint8_t>(value.byte));
+    }
+  }
   return record;
 }
 

@@ -16,46 +16,25 @@ namespace vintrell {
 
 using RecordBytes = std::array<unsigned char, kRecordSize>;
 
-// Every interpreted field, in record order, so designated initializers read
-// like the record: BuildRecord({.ForumName = "Sample", .GoWord = "samples"}).
-struct ForumFields {
-  std::string ForumName = {};
-  std::string GoWord = {};
-  std::string Service = {};
-  std::string Path = {};
-  std::string SavFile = {};
-  std::uint8_t Method = 0;
-  std::string UserName = {};
-  std::uint8_t RemDupes = 0;
-  std::uint8_t Pass1Active = 0;
-  std::uint8_t ReaWaiPass1 = 0;
-  std::string ReadNew = {};
-  std::string QuickScan = {};
-  std::uint8_t SendOnPass1 = 0;
-  std::uint8_t UlOnPass1 = 0;
-  std::uint8_t DlOnPass1 = 0;
-  std::uint8_t PurgeBy = 0;
-  std::uint8_t PurgeCount = 0;
-  std::string PermScript = {};
-  std::string Announcements = {};
-  std::string ShortScans = {};
-  std::string LongScans = {};
-  std::uint8_t GetNames = 0;
-  std::string TempScript = {};
-  std::string DefSections = {};
-  std::uint8_t Pass2Pending = 0;
-  std::uint8_t SetOptions = 0;
-  std::uint8_t UpdateLibs = 0;
-  std::uint8_t SavePrg = 0;
-  std::string NewHmn = {};
-  std::uint8_t ResetHmn = 0;
-  std::uint8_t ReaWaiPass2 = 0;
-  std::uint8_t SaveOutBox = 0;
+// One field's value by its name in kFields: a text for a text field, a byte
+// for the others.
+struct FieldValue {
+  FieldValue(std::string_view field, std::string_view text)
+      : name(field), text(text), is_text(true) {}
+  FieldValue(std::string_view field, int byte) : name(field), byte(byte) {}
+
+  std::string_view name;
+  std::string text;
+  int byte = 0;
+  bool is_text = false;
 };
 
-// Returns the 640 bytes of a record holding `fields`; uninterpreted bytes are
-// 0, and a text longer than its field's room keeps what fits.
-RecordBytes BuildRecord(const ForumFields& fields);
+// Returns the 640 bytes of a record holding `values`, which read like the
+// record: BuildRecord({{"ForumName", "Sample"}, {"GoWord", "samples"}}).
+// Fields not given and uninterpreted bytes are 0; a text longer than its
+// field's room keeps what fits. A name without a row, or a value of the
+// wrong kind, stops the program: it is a fault in the caller.
+RecordBytes BuildRecord(const std::vector<FieldValue>& values);
 
 // Stores `text` at `field` with its length byte, keeping what fits the room.
 void SetText(RecordBytes& record, FieldPlace field, std::string_view text);

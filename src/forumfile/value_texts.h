@@ -1,19 +1,19 @@
-// The texts that show the record's enumerated bytes. Each table's texts share
-// one width, and their trailing blanks are part of them.
+// The texts that show the record's enumerated bytes in the full report: a
+// code's name from its field's ValueTable (forum_record.h), filled with
+// blanks to the table's width. The trailing blanks are part of the text.
 #ifndef VINTRELL_FORUMFILE_VALUE_TEXTS_H_
 #define VINTRELL_FORUMFILE_VALUE_TEXTS_H_
 
 #include <cstdint>
 
+#include "forumfile/forum_record.h"
 #include "text/text.h"
 
 namespace vintrell {
 
-// How many codes each table knows; every other code gets the table's last
-// text.
-inline constexpr int kPromptModeCodes = 3;
-inline constexpr int kPassModeCodes = 3;
-inline constexpr int kPurgeModeCodes = 5;
+// Any table's text for `code`.
+Text<record_layout::kMaxValueWidth> ValueText(const record_layout::ValueTable& table,
+                                              std::uint8_t code);
 
 // Method: "Never  ", "Always ", "Ask    ", else "Unknwn ".
 Text<7> PromptModeText(std::uint8_t code);

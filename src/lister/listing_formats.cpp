@@ -1,31 +1,146 @@
 #include "lister/listing_formats.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
-#include "forumfile/value_texts.h"
 #include "platform/line_writer.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
 namespace {
 
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+using record_layout::FieldNamed;
+
 // Every row and report is built straight into the output's buffer: the
 // listing is the program's hot path, and most of it is fixed text of known
 // length.
 
-// A report line is a 22-character label and a value of at most 255; the
-// number line a number of at most 20 digits, a blank and a name.
-constexpr std::size_t kReportLines = 38;
-constexpr std::size_t kLabelWidth = 22;
+// The full report's lines after its first, in order, which is not the
+// record's: a field's label line, a heading, or an empty line.
+struct ReportLine {
+  const FieldDescription* field = nullptr;
+  std::string_view heading;  // when there is no field; empty for an empty line
+};
+consteval ReportLine Shown(std::string_view name) { return {&FieldNamed(name), {}}; }
+consteval ReportLine Heading(std::string_view text) { return {nullptr, text}; }
+constexpr ReportLine kEmpty{};
+
+constexpr ReportLine kReportLines[] = {
+    Heading("   ** Forum Configuration"),
+    Shown("GoWord"),
+    Shown("Service"),
+    Shown("Path"),
+    Shown("SavFile"),
+    Shown("UserName"),
+    Shown("RemDupes"),
+    Shown("SaveOutBox"),
+    Shown("Method"),
+    kEmpty,
+    Heading("   ** Pass Option Settings"),
+    Shown("Pass1Active"),
+    Shown("Pass2Pending"),
+    Shown("ReadNew"),
+    Shown("QuickScan"),
+    Shown("ResetHmn"),
+    Shown("PurgeBy"),
+    Shown("PurgeCount"),
+    Shown("SavePrg"),
+    kEmpty,
+    Shown("ReaWaiPass1"),
+    Shown("SendOnPass1"),
+    Shown("DlOnPass1"),
+    Shown("UlOnPass1"),
+    Shown("PermScript"),
+    Shown("ReaWaiPass2"),
+    kEmpty,
+    Shown("NewHmn"),
+    Shown("GetNames"),
+    Shown("SetOptions"),
+    Shown("LongScans"),
+    Shown("UpdateLibs"),
+    Shown("ShortScans"),
+    Shown("Announcements"),
+    Shown("DefSections"),
+    Shown("TempScript"),
+    kEmpty,
+};
+constexpr std::size_t kCountWidth = 3;  // a count is shown in at least 3 columns
+
+// A label line starts with six blanks, the field's label filled to 14, a
+// colon and a blank: the value begins in column 23.
+constexpr std::size_t kLabelIndent = 6;
+constexpr std::size_t kLabelRoom = 14;
+constexpr std::size_t kLabelWidth = kLabelIndent + kLabelRoom + 2;
+using Label = std::array<char, kLabelWidth>;
+constexpr bool LabelsFit() {
+  for (const ReportLine& line : kReportLines) {
+    if (line.field != nullptr && line.field->label.size() > kLabelRoom) return false;
+  }
+  return true;
+}
+static_assert(LabelsFit(), "a report label is longer than its room");
+constexpr auto kLabels = [] {
+  std::array<Label, std::size(kReportLines)> made{};
+  for (std::size_t i = 0; i < std::size(kReportLines); ++i) {
+    if (kReportLines[i].field == nullptr) continue;
+    const std::string_view label = kReportLines[i].field->label;
+    made[i].fill(' ');
+    for (std::size_t c = 0; c < label.size(); ++c) made[i][kLabelIndent + c] = label[c];
+    made[i][kLabelIndent + kLabelRoom] = ':';
+  }
+  return made;
+}();
+
+// The most a field's value takes on its line.
+constexpr std::size_t MostValueBytes(const FieldDescription& field) {
+  switch (field.kind) {
+    case FieldKind::kText:
+      return kMaxTextLength;
+    case FieldKind::kFlag:
+      return 3;
+    case FieldKind::kCount:
+      return kCountWidth;
+    case FieldKind::kEnumerated:
+      return field.values->width;
+  }
+  return 0;
+}
+
+// The number line holds a number of at most 20 digits, a blank and a name.
 constexpr std::size_t kMaxNumberWidth = 20;
-constexpr std::size_t kMaxReportLineBytes = kLabelWidth + kMaxTextLength + Output::kMaxLineEnd;
-constexpr std::size_t kMaxReportBytes = kReportLines * kMaxReportLineBytes;
-static_assert(kMaxNumberWidth + 1 <= kLabelWidth);
+constexpr std::size_t kMaxReportBytes = [] {
+  std::size_t bytes = kMaxNumberWidth + 1 + kMaxTextLength + Output::kMaxLineEnd;
+  for (const ReportLine& line : kReportLines) {
+    bytes +=
+        (line.field != nullptr ? kLabelWidth + MostValueBytes(*line.field) : line.heading.size()) +
+        Output::kMaxLineEnd;
+  }
+  return bytes;
+}();
 static_assert(kMaxReportBytes <= LineWriter::kMaxBound);
+static_assert(std::size(kReportLines) + 1 == 38);
+
 // A row holds one text uncut (Service), the number, and columns of fixed
 // width that take 73 characters with their separators.
 constexpr std::size_t kMaxRowBytes = kMaxNumberWidth + kMaxTextLength + 73 + Output::kMaxLineEnd;
+
+// Every text of a value table as the report shows it, filled to the
+// table's width: one per named code, then the one for every other code.
+template <const record_layout::ValueTable& kTable>
+constexpr auto kValueTexts = [] {
+  std::array<std::array<char, kTable.width>, kTable.names.size() + 1> made{};
+  for (std::size_t code = 0; code < made.size(); ++code) {
+    const std::string_view name = kTable.Name(static_cast<std::uint8_t>(code));
+    made[code].fill(' ');
+    for (std::size_t c = 0; c < name.size(); ++c) made[code][c] = name[c];
+  }
+  return made;
+}();
 
 // The line helpers are inlined into their report, so that its writer
 // stays in registers rather than being passed around in memory.
@@ -33,36 +148,36 @@ constexpr std::size_t kMaxRowBytes = kMaxNumberWidth + kMaxTextLength + 73 + Out
   line.PutWidth<3>(YesNoText(flag));
 }
 
-// One label line of the full report: the 22-character label, the value.
-template <std::size_t N>
-[[gnu::always_inline]] inline void LabelLine(LineWriter& line, const char (&label)[N],
-                                             std::string_view value) {
-  static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
-  line.Put(label);
-  line.Put(value);
+// Line I of the report after its first. Each line is made at compile time
+// from its row, so the report runs as straight code: places, labels and
+// widths are constants.
+template <std::size_t I>
+[[gnu::always_inline]] inline void PutReportLine(LineWriter& line, const ForumRecord& record) {
+  constexpr ReportLine kLine = kReportLines[I];
+  if constexpr (kLine.field == nullptr) {
+    line.Put(kLine.heading);
+  } else {
+    constexpr FieldDescription kField = *kLine.field;
+    line.Put(kLabels[I]);
+    const std::uint8_t byte = record.Byte(kField.place);
+    if constexpr (kField.kind == FieldKind::kText) {
+      line.Put(record.Text(kField.place));
+    } else if constexpr (kField.kind == FieldKind::kFlag) {
+      PutFlag(line, byte);
+    } else if constexpr (kField.kind == FieldKind::kCount) {
+      line.PutInt(byte, kCountWidth);
+    } else {
+      constexpr const auto& kTexts = kValueTexts<*kField.values>;
+      line.Put(kTexts[std::min<std::size_t>(byte, kTexts.size() - 1)]);
+    }
+  }
   line.EndLine();
 }
-template <std::size_t N>
-[[gnu::always_inline]] inline void FlagLine(LineWriter& line, const char (&label)[N],
-                                            std::uint8_t flag) {
-  static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
-  line.Put(label);
-  PutFlag(line, flag);
-  line.EndLine();
-}
-// Each value-text table's texts all fill their capacity W.
-template <std::size_t W, std::size_t N>
-[[gnu::always_inline]] inline void ValueTextLine(LineWriter& line, const char (&label)[N],
-                                                 const Text<W>& value) {
-  static_assert(N - 1 == kLabelWidth, "labels are 22 characters");
-  line.Put(label);
-  line.PutWidth<W>(value);
-  line.EndLine();
-}
-template <std::size_t N>
-[[gnu::always_inline]] inline void PlainLine(LineWriter& line, const char (&text)[N]) {
-  line.Put(text);
-  line.EndLine();
+
+template <std::size_t... I>
+[[gnu::always_inline]] inline void PutReportLines(LineWriter& line, const ForumRecord& record,
+                                                  std::index_sequence<I...>) {
+  (PutReportLine<I>(line, record), ...);
 }
 
 void WriteLine(Output& out, std::string_view line) {
@@ -105,51 +220,13 @@ void CondensedRow(Output& out, const ForumRecord& record, RecordNumber number) {
   line.Commit();
 }
 
-void FullReport(Output& out, const ForumRecord& r, RecordNumber number) {
+void FullReport(Output& out, const ForumRecord& record, RecordNumber number) {
   LineWriter line(out, kMaxReportBytes);
   line.PutInt(static_cast<std::int64_t>(number), 1);
   line.Put(' ');
-  line.Put(r.ForumName());
+  line.Put(record.ForumName());
   line.EndLine();
-  PlainLine(line, "   ** Forum Configuration");
-  LabelLine(line, "      GO Word       : ", r.GoWord());
-  LabelLine(line, "      Service       : ", r.Service());
-  LabelLine(line, "      Path          : ", r.Path());
-  LabelLine(line, "      SAV File      : ", r.SavFile());
-  LabelLine(line, "      User name     : ", r.UserName());
-  FlagLine(line, "      Rem dupes     : ", r.RemDupes());
-  FlagLine(line, "      Save Out Box  : ", r.SaveOutBox());
-  ValueTextLine(line, "      Method        : ", PromptModeText(r.Method()));
-  line.EndLine();
-  PlainLine(line, "   ** Pass Option Settings");
-  FlagLine(line, "      Pass1 Active  : ", r.Pass1Active());
-  FlagLine(line, "      Pass2 pending : ", r.Pass2Pending());
-  LabelLine(line, "      Read new      : ", r.ReadNew());
-  LabelLine(line, "      Quick scan    : ", r.QuickScan());
-  ValueTextLine(line, "      Reset HMN     : ", PassModeText(r.ResetHmn()));
-  ValueTextLine(line, "      Purge by      : ", PurgeModeText(r.PurgeBy()));
-  line.Put("      Purge count   : ");
-  line.PutInt(r.PurgeCount(), 3);
-  line.EndLine();
-  FlagLine(line, "      Save .PRG     : ", r.SavePrg());
-  line.EndLine();
-  FlagLine(line, "      REA WAI Pass1 : ", r.ReaWaiPass1());
-  FlagLine(line, "      Send on Pass1 : ", r.SendOnPass1());
-  FlagLine(line, "      DL on Pass1   : ", r.DlOnPass1());
-  FlagLine(line, "      UL on Pass1   : ", r.UlOnPass1());
-  LabelLine(line, "      Perm script   : ", r.PermScript());
-  FlagLine(line, "      REA WAI Pass2 : ", r.ReaWaiPass2());
-  line.EndLine();
-  LabelLine(line, "      New HMN       : ", r.NewHmn());
-  FlagLine(line, "      Get names     : ", r.GetNames());
-  FlagLine(line, "      Set Options   : ", r.SetOptions());
-  LabelLine(line, "      Long Scans    : ", r.LongScans());
-  FlagLine(line, "      Update libs   : ", r.UpdateLibs());
-  LabelLine(line, "      Short Scans   : ", r.ShortScans());
-  LabelLine(line, "      Announcements : ", r.Announcements());
-  LabelLine(line, "      Def. Sections : ", r.DefSections());
-  LabelLine(line, "      Temp Script   : ", r.TempScript());
-  line.EndLine();
+  PutReportLines(line, record, std::make_index_sequence<std::size(kReportLines)>());
   line.Commit();
 }
 

@@ -45,16 +45,16 @@ std::vector<std::string> Report(const RecordBytes& bytes, RecordNumber number) {
 }
 
 RecordBytes SampleRecord() {
-  return BuildRecord({.ForumName = "Sample Users Forum",
-                      .GoWord = "samples",
-                      .Service = "ABC",
-                      .Path = "C:\\FR\\SMP",
-                      .SavFile = "C:\\FR\\SMP\\SAMPLE.SAV",
-                      .Method = 2,
-                      .UserName = "Sample User",
-                      .RemDupes = 1,
-                      .Pass1Active = 1,
-                      .SaveOutBox = 0});
+  return BuildRecord({{"ForumName", "Sample Users Forum"},
+                      {"GoWord", "samples"},
+                      {"Service", "ABC"},
+                      {"Path", "C:\\FR\\SMP"},
+                      {"SavFile", "C:\\FR\\SMP\\SAMPLE.SAV"},
+                      {"Method", 2},
+                      {"UserName", "Sample User"},
+                      {"RemDupes", 1},
+                      {"Pass1Active", 1},
+                      {"SaveOutBox", 0}});
 }
 
 TEST(ListingHeaderTest, BothLayouts) {
@@ -95,20 +95,20 @@ TEST(CondensedRowTest, ColumnsCutMarkAndShift) {
       {"zero record: blanks, colon in column 25, No under Inc", RecordBytes{}, 1,
        "  1 " + blanks(20) + " :" + blanks(10) + " No " + empty_tail},
       {"long name and GO word cut without a mark, path with one, a full user name whole",
-       BuildRecord({.ForumName = "Twenty-five characters!!!",
-                    .GoWord = "twelve-chars",
-                    .Service = "ABC",
-                    .Path = "C:\\A\\LONGER\\PATH",
-                    .UserName = "A user name of 24 chars.",
-                    .Pass1Active = 2}),
+       BuildRecord({{"ForumName", "Twenty-five characters!!!"},
+                    {"GoWord", "twelve-chars"},
+                    {"Service", "ABC"},
+                    {"Path", "C:\\A\\LONGER\\PATH"},
+                    {"UserName", "A user name of 24 chars."},
+                    {"Pass1Active", 2}}),
        12,
        " 12 Twenty-five characte ABC:twelve-cha Yes C:\\A\\LONG" + mark +
            " A user name of 24 chars."},
       {"four-character service widens the row to 80",
-       BuildRecord({.ForumName = "F", .GoWord = "g", .Service = "ABCD"}), 3,
+       BuildRecord({{"ForumName", "F"}, {"GoWord", "g"}, {"Service", "ABCD"}}), 3,
        "  3 F" + blanks(19) + " ABCD:g" + blanks(9) + " No " + empty_tail},
       {"a number of four digits shifts the row",
-       BuildRecord({.ForumName = "F", .GoWord = "g", .Service = "ABC"}), 1000,
+       BuildRecord({{"ForumName", "F"}, {"GoWord", "g"}, {"Service", "ABC"}}), 1000,
        "1000 F" + blanks(19) + " ABC:g" + blanks(9) + " No " + empty_tail},
   };
   for (const Case& c : cases) {
@@ -116,8 +116,9 @@ TEST(CondensedRowTest, ColumnsCutMarkAndShift) {
   }
   EXPECT_EQ(Row(RecordBytes{}, 1).size(), 76u + 2);  // empty service
   // A user name runs past its field only through a length byte that lies.
-  RecordBytes overlong = BuildRecord({.Service = "ABC", .UserName = "A user name of 24 chars."});
-  SetByte(overlong, record_layout::kUserName.offset, 26);
+  RecordBytes overlong =
+      BuildRecord({{"Service", "ABC"}, {"UserName", "A user name of 24 chars."}});
+  SetByte(overlong, record_layout::FieldNamed("UserName").place.offset, 26);
   EXPECT_EQ(Row(overlong, 1).substr(55, 26), "A user name of 24 chars" + mark + "\r\n");
   EXPECT_EQ(Row(cases[2].record, 3).size(), 80u + 2);
 }
@@ -196,24 +197,24 @@ TEST(FullReportTest, ZeroRecordShowsEveryDefault) {
 }
 
 TEST(FullReportTest, EveryFieldLandsOnItsLine) {
-  const RecordBytes record = BuildRecord({.ForumName = "Twenty-five characters!!!",
-                                          .GoWord = "twelve-chars",
-                                          .ReaWaiPass1 = 1,
-                                          .ReadNew = "rn",
-                                          .QuickScan = "qs",
-                                          .SendOnPass1 = 1,
-                                          .PurgeBy = 3,
-                                          .PurgeCount = 255,
-                                          .PermScript = "perm",
-                                          .Announcements = "ann",
-                                          .ShortScans = "ss",
-                                          .LongScans = "ls",
-                                          .TempScript = "tmp",
-                                          .DefSections = "def",
-                                          .SavePrg = 1,
-                                          .NewHmn = "hmn",
-                                          .ResetHmn = 2,
-                                          .ReaWaiPass2 = 1});
+  const RecordBytes record = BuildRecord({{"ForumName", "Twenty-five characters!!!"},
+                                          {"GoWord", "twelve-chars"},
+                                          {"ReaWaiPass1", 1},
+                                          {"ReadNew", "rn"},
+                                          {"QuickScan", "qs"},
+                                          {"SendOnPass1", 1},
+                                          {"PurgeBy", 3},
+                                          {"PurgeCount", 255},
+                                          {"PermScript", "perm"},
+                                          {"Announcements", "ann"},
+                                          {"ShortScans", "ss"},
+                                          {"LongScans", "ls"},
+                                          {"TempScript", "tmp"},
+                                          {"DefSections", "def"},
+                                          {"SavePrg", 1},
+                                          {"NewHmn", "hmn"},
+                                          {"ResetHmn", 2},
+                                          {"ReaWaiPass2", 1}});
   const std::vector<std::string> lines = Report(record, 123456);
   ASSERT_EQ(lines.size(), 38u);
   const std::pair<int, std::string> expected[] = {

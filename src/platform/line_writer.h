@@ -6,6 +6,7 @@
 #ifndef VINTRELL_PLATFORM_LINE_WRITER_H_
 #define VINTRELL_PLATFORM_LINE_WRITER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,11 @@ class LineWriter {
   void Put(const char (&literal)[N]) {
     std::memcpy(p_, literal, N - 1);
     Check(p_ += N - 1);
+  }
+  template <std::size_t N>
+  void Put(const std::array<char, N>& chars) {
+    std::memcpy(p_, chars.data(), N);
+    Check(p_ += N);
   }
   void Put(char c) {
     *p_ = c;

@@ -27,8 +27,8 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 std::string InvalidSize() {
   std::string bytes = vintrell::FileBytes({
-      BuildRecord({.ForumName = "First", .GoWord = "FIRST", .Service = "CIS"}),
-      BuildRecord({.ForumName = "Second", .GoWord = "SECOND", .Service = "CIS"}),
+      BuildRecord({{"ForumName", "First"}, {"GoWord", "FIRST"}, {"Service", "CIS"}}),
+      BuildRecord({{"ForumName", "Second"}, {"GoWord", "SECOND"}, {"Service", "CIS"}}),
   });
   bytes.append(100, 'x');
   return bytes;
@@ -38,38 +38,40 @@ std::string EightBit() {
   // cp437: 0x82 e acute, 0x81 u diaeresis, 0x94 o diaeresis, 0xE1 sharp s,
   // 0xC9 0xCD 0xBB a box corner and line; latin1 reads the same bytes as
   // other letters.
-  RecordBytes accented = BuildRecord({.ForumName = "Caf\x82 M\x81nchen \xC9\xCD\xBB",
-                                      .GoWord = "CAFE",
-                                      .Service = "CIS",
-                                      .Path = "C:\\F\x94RUM\\CAF\x82",
-                                      .SavFile = "C:\\F\x94RUM\\CAF\x82.SAV",
-                                      .Method = 2,
-                                      .UserName = "J\x94rg Stra\xE1" "e",
-                                      .Pass1Active = 1,
-                                      .ReadNew = "all",
-                                      .PurgeBy = 3,
-                                      .PurgeCount = 14,
-                                      .NewHmn = "951224"});
+  RecordBytes accented = BuildRecord({{"ForumName", "Caf\x82 M\x81nchen \xC9\xCD\xBB"},
+                                      {"GoWord", "CAFE"},
+                                      {"Service", "CIS"},
+                                      {"Path", "C:\\F\x94RUM\\CAF\x82"},
+                                      {"SavFile", "C:\\F\x94RUM\\CAF\x82.SAV"},
+                                      {"Method", 2},
+                                      {"UserName",
+                                       "J\x94rg Stra\xE1"
+                                       "e"},
+                                      {"Pass1Active", 1},
+                                      {"ReadNew", "all"},
+                                      {"PurgeBy", 3},
+                                      {"PurgeCount", 14},
+                                      {"NewHmn", "951224"}});
   // The fit marker stored inside a text, as a cut value looks when copied.
-  RecordBytes marker = BuildRecord({.ForumName = "Marker \x10 inside",
-                                    .GoWord = "Marker",
-                                    .Service = "GEN",
-                                    .Path = "D:\\MARK",
-                                    .UserName = "Ana \xE9l\xE8ve",
-                                    .ResetHmn = 7});
+  RecordBytes marker = BuildRecord({{"ForumName", "Marker \x10 inside"},
+                                    {"GoWord", "Marker"},
+                                    {"Service", "GEN"},
+                                    {"Path", "D:\\MARK"},
+                                    {"UserName", "Ana \xE9l\xE8ve"},
+                                    {"ResetHmn", 7}});
   // ForumName claims 60 characters in its 40 bytes of room, so it reads on
   // through GoWord's length byte and characters; NewHmn claims 255 and
   // reads to the record's end.
-  RecordBytes overlong = BuildRecord({.ForumName = std::string(40, 'N'),
-                                      .GoWord = "OVERLONG",
-                                      .Service = "CIS",
-                                      .Path = "C:\\OZ\\LONG",
-                                      .UserName = "Length Bytes",
-                                      .NewHmn = "950101"});
-  vintrell::SetByte(overlong, layout::kForumName.offset, 60);
-  vintrell::SetByte(overlong, layout::kNewHmn.offset, 255);
+  RecordBytes overlong = BuildRecord({{"ForumName", std::string(40, 'N')},
+                                      {"GoWord", "OVERLONG"},
+                                      {"Service", "CIS"},
+                                      {"Path", "C:\\OZ\\LONG"},
+                                      {"UserName", "Length Bytes"},
+                                      {"NewHmn", "950101"}});
+  vintrell::SetByte(overlong, layout::FieldNamed("ForumName").place.offset, 60);
+  vintrell::SetByte(overlong, layout::FieldNamed("NewHmn").place.offset, 255);
   vintrell::SetByte(overlong, 620, 'Z');
-  RecordBytes no_go_word = BuildRecord({.ForumName = "No GO word", .Service = "CIS"});
+  RecordBytes no_go_word = BuildRecord({{"ForumName", "No GO word"}, {"Service", "CIS"}});
   return vintrell::FileBytes({accented, marker, overlong, no_go_word});
 }
 

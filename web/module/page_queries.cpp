@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "forumfile/forum_record.h"
-#include "forumfile/value_texts.h"
 #include "lister/lister_state.h"
 #include "lister/listing_formats.h"
 #include "lister/listing_loop.h"
@@ -55,18 +54,6 @@ CodePage PageNumbered(int number) {
 // page can cut the decoded text by counting source bytes.
 void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
   for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
-}
-
-std::string_view KindName(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kText: return "text";
-    case FieldKind::kFlag: return "flag";
-    case FieldKind::kCount: return "count";
-    case FieldKind::kPromptMode: return "prompt mode";
-    case FieldKind::kPassMode: return "pass mode";
-    case FieldKind::kPurgeMode: return "purge mode";
-  }
-  return "unknown";
 }
 
 // Keeps the report's lines; nothing a string takes can fail.
@@ -172,11 +159,12 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
       end = start + text.size();
     }
     if (answer.size() > 1) answer += ',';
-    answer += "{\"name\":\"" + std::string(field.name) + "\",\"offset\":" +
-              std::to_string(field.place.offset) + ",\"size\":" +
-              std::to_string(field.place.size) + ",\"kind\":\"" +
-              std::string(KindName(field.kind)) + "\",\"read\":[" + std::to_string(start) + "," +
-              std::to_string(end) + "]}";
+    answer += "{\"name\":\"" + std::string(field.name) +
+              "\",\"offset\":" + std::to_string(field.place.offset) +
+              ",\"size\":" + std::to_string(field.place.size) + ",\"kind\":\"" +
+              std::string(field.values != nullptr ? field.values->kind
+                                                  : vintrell::record_layout::KindName(field.kind)) +
+              "\",\"read\":[" + std::to_string(start) + "," + std::to_string(end) + "]}";
   }
   answer += "]";
 }
