@@ -171,7 +171,7 @@ TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
 TEST_F(Export, ForumComparesTheGoWordAsExported) {
   // 0x82 is é in cp437 and cp850, and U+0082 in Latin-1.
   const std::string path = Write(
-      "forums.db", FileBytes({BuildRecord({.GoWord = "CAF\x82"}), BuildRecord({.GoWord = "cafe"})}));
+      "forums.db", FileBytes({BuildRecord({{"GoWord", "CAF\x82"}}), BuildRecord({{"GoWord", "cafe"}})}));
   struct Case {
     std::vector<std::string> options;
     std::string out;  // the records kept, or empty with a warning
@@ -672,9 +672,9 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
 
 TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
   const std::string path = Write(
-      "forums.db", FileBytes({BuildRecord({.ForumName = std::string("a\0b", 3)}),
-                              BuildRecord({.UserName = std::string(1, '\0')}),
-                              BuildRecord({.ForumName = "none"})}));  // NUL only past its texts
+      "forums.db", FileBytes({BuildRecord({{"ForumName", std::string("a\0b", 3)}}),
+                              BuildRecord({{"UserName", std::string(1, '\0')}}),
+                              BuildRecord({{"ForumName", "none"}})}));  // NUL only past its texts
   const std::string warning = "vintrell-export: " + path + ": warning: texts of ";
   const std::string csv_tail =
       " records hold NUL bytes, written as they are in the CSV, where some readers cut a text "
