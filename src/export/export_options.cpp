@@ -26,6 +26,7 @@ enum class Option {
   kLenient,
   kHelp,
   kVersion,
+  kCheck,
 };
 
 struct OptionName {
@@ -51,6 +52,7 @@ constexpr OptionName kOptions[] = {
     {"lenient", 0, Option::kLenient, false},
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
+    {"check", 0, Option::kCheck, false},
 };
 
 struct NamedPage {
@@ -68,6 +70,8 @@ struct Typed {
   bool columns = false;
   bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
   bool table = false;
+  bool format = false;
+  bool encoding = false;
 };
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -103,7 +107,10 @@ std::string AddForums(std::string_view list, std::vector<std::string>& forums) {
 std::string Apply(Option option, std::string_view value, ExportOptions& options, Typed& typed) {
   switch (option) {
     case Option::kFormat:
-      if (value == "jsonl") {
+      typed.format = true;
+      if (value == "text") {
+        options.format = ExportFormat::kText;
+      } else if (value == "jsonl") {
         options.format = ExportFormat::kJsonLines;
       } else if (value == "json") {
         options.format = ExportFormat::kJson;
@@ -116,6 +123,7 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       }
       return "";
     case Option::kEncoding:
+      typed.encoding = true;
       for (const NamedPage& named : kPages) {
         if (value == named.name) {
           options.encoding = named.page;
@@ -166,12 +174,32 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
     case Option::kVersion:
       options.version = true;
       return "";
+    case Option::kCheck:
+      options.check = true;
+      return "";
+  }
+  return "";
+}
+
+// --check reads no text and writes no record: what chooses or shapes
+// records means nothing to it.
+std::string CheckOptionsOfCheck(ExportOptions& options, const Typed& typed) {
+  if (!typed.format) options.format = ExportFormat::kText;
+  if (options.format == ExportFormat::kSql) return "--check writes text, jsonl, json or csv";
+  if (typed.csv_only && options.format != ExportFormat::kCsv) {
+    return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
+  }
+  if (typed.encoding || typed.columns || typed.raw || typed.table || !options.forums.empty() ||
+      options.info || options.fields || options.lenient || options.guard_formulas) {
+    return "--check takes only -f, -d, --bom and --no-header";
   }
   return "";
 }
 
 // The options that only make sense together, checked once all are read.
 std::string CheckTogether(ExportOptions& options, const Typed& typed) {
+  if (options.check) return CheckOptionsOfCheck(options, typed);
+  if (options.format == ExportFormat::kText) return "-f text is for --check";
   if (typed.csv_only && options.format != ExportFormat::kCsv) {
     return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
   }
@@ -263,10 +291,11 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
     if (!files.empty()) parsed.error = "--fields describes every file and takes no FILE";
   } else if (files.empty()) {
     parsed.error = "missing FILE";
-  } else if (files.size() > 1) {
+  } else if (files.size() > 1 && !options.check) {
     parsed.error = "more than one FILE given";
   } else {
     options.file = files.front();
+    options.files.assign(files.begin(), files.end());
   }
   return parsed;
 }

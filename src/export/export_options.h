@@ -2,6 +2,7 @@
 //
 //   vintrell-export [OPTIONS] FILE     (FILE may be "-" for standard input)
 //   vintrell-export --fields [-f json]
+//   vintrell-export --check [-f text|jsonl|json|csv] FILE...
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
 // as -fVALUE or -f VALUE; "--" ends the options.
@@ -18,7 +19,8 @@
 
 namespace vintrell {
 
-enum class ExportFormat { kJsonLines, kJson, kCsv, kSql };
+// kText is --check's own, and its default.
+enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kText };
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kJsonLines;
@@ -37,7 +39,9 @@ struct ExportOptions {
   bool fields = false;
   bool help = false;
   bool version = false;
-  std::string file;
+  bool check = false;
+  std::string file;                // the first of `files`
+  std::vector<std::string> files;  // --check takes several
 };
 
 // The options, or the reason they are not usable (`error` not empty).

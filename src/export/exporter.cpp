@@ -7,6 +7,7 @@
 
 #include "export/export_options.h"
 #include "export/field_table.h"
+#include "export/health_report.h"
 #include "export/record_plan.h"
 #include "export/record_writers.h"
 #include "export/sql_writer.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kProgram = "vintrell-export";
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE\n"
     "       vintrell-export --fields [-f json]\n"
+    "       vintrell-export --check [-f text|jsonl|json|csv] FILE...\n"
     "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
     "\n"
@@ -43,6 +45,12 @@ constexpr std::string_view kHelp =
     "      --fields           the fields of a record instead of a file's records\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "      --check            findings instead of records: lengths past their room,\n"
+    "                         flags not 0 or 1, codes outside their table, bytes\n"
+    "                         other than 0 past a text or where no field reads,\n"
+    "                         control bytes in texts, empty forum names or GO words,\n"
+    "                         shared GO words and GO words with a blank, bytes left\n"
+    "                         over, no records; -f text (default), jsonl, json, csv\n"
     "CSV:\n"
     "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
     "                         or TAB (\\t); a comma by default\n"
@@ -58,7 +66,7 @@ constexpr std::string_view kHelp =
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
-    "enough memory.\n";
+    "enough memory, 6 --check found something.\n";
 
 void Complain(std::string_view path, std::string_view reason) {
   std::string line(kProgram);
@@ -203,6 +211,7 @@ class Document {
         WriteSqlHead(out_, style_, options_.table);
         return;
       case ExportFormat::kJsonLines:
+      case ExportFormat::kText:  // --check's, which has no Document
         return;
     }
   }
@@ -222,6 +231,8 @@ class Document {
         break;
       case ExportFormat::kSql:
         if (WriteSqlRecord(out_, record, number, style_, options_.table)) ++records_with_nul_;
+        break;
+      case ExportFormat::kText:
         break;
     }
     ++records_;
@@ -274,6 +285,7 @@ int ExportTo(Output& out, const ExportOptions& options) {
     out.Finish();
     return 0;
   }
+  if (options.check) return CheckFiles(out, options);
   RecordStyle style;
   style.columns = options.columns;
   style.page = options.encoding;
@@ -396,6 +408,12 @@ void StopExportOutOfMemory() {
   WriteStandardErrorLine("vintrell-export: not enough memory");
   ExitProcess(kExportMemoryError);
 }
+
+int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
+  return OpenInput(file, handle, path);
+}
+
+void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
 
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);

@@ -1,0 +1,345 @@
+#include "export/health_report.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/exporter.h"
+#include "export/health_check.h"
+#include "export/text_escapes.h"
+#include "fileinfo/error_text.h"
+#include "forumfile/forum_reader.h"
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+
+namespace vintrell {
+namespace {
+
+void AppendNumber(std::uint64_t value, std::string& text) {
+  char digits[24];
+  text.append(digits, PutNumber(digits, value));
+}
+
+// Appends `text` as a JSON string, quotes included.
+void AppendJson(std::string_view text, CodePage page, std::string& line) {
+  const std::size_t at = line.size();
+  line.resize(at + 2 + kMaxJsonBytesPerChar * text.size());
+  line[at] = '"';
+  char* end = PutJsonChars(line.data() + at + 1, text, page);
+  *end++ = '"';
+  line.resize(static_cast<std::size_t>(end - line.data()));
+}
+
+void AppendCsv(std::string_view text, CodePage page, const CsvDialect& dialect,
+               std::string& line) {
+  const std::size_t at = line.size();
+  line.resize(at + CsvFieldBound(text.size()));
+  const char* end = PutCsvField(line.data() + at, text, page, dialect);
+  line.resize(static_cast<std::size_t>(end - line.data()));
+}
+
+// Writes the findings and summaries of one run in the chosen format.
+class FindingWriter {
+ public:
+  FindingWriter(Output& out, const ExportOptions& options)
+      : out_(out), options_(options), csv_(MakeCsvDialect(options.delimiter, false)) {}
+
+  void Begin() {
+    if (options_.format == ExportFormat::kCsv) {
+      if (options_.bom) out_.Write("\xEF\xBB\xBF");
+      if (options_.header) {
+        constexpr std::string_view kNames[] = {"Path", "Record", "Field", "Offset", "Kind",
+                                               "Detail"};
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+          if (i > 0) out_.Write(csv_.delimiter);
+          out_.Write(kNames[i]);
+        }
+        out_.EndLine();
+      }
+    }
+    if (options_.format == ExportFormat::kJson) out_.Write("{\"Findings\":[");
+  }
+
+  // The path as each format writes it, made once a file. A host path is
+  // bytes, as a rule UTF-8; one that is not is shown as Latin-1.
+  void StartFile(std::string_view path) {
+    const CodePage page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+    path_.clear();
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        AppendCsv(path, page, csv_, path_);
+        break;
+      case ExportFormat::kJson:
+      case ExportFormat::kJsonLines:
+        path_ = "{\"Path\":";
+        AppendJson(path, page, path_);
+        break;
+      default:
+        path_ = path;
+        break;
+    }
+  }
+
+  void Write(const Finding& finding) {
+    detail_.clear();
+    AppendFindingDetail(finding, detail_);
+    line_.clear();
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        WriteCsv(finding);
+        break;
+      case ExportFormat::kJson:
+        out_.Write(findings_ == 0 ? "\n" : ",\n");
+        WriteJson(finding);
+        break;
+      case ExportFormat::kJsonLines:
+        WriteJson(finding);
+        line_ += '\n';
+        break;
+      default:
+        WriteText(finding);
+        break;
+    }
+    out_.Write(line_);
+    if (options_.format == ExportFormat::kCsv) out_.EndLine();
+    ++findings_;
+  }
+
+  void Summary(const FindingTally& tally) {
+    line_.clear();
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        return;  // a table of findings only
+      case ExportFormat::kJson:
+        SummaryJson(tally);
+        summaries_.push_back(line_);
+        return;
+      case ExportFormat::kJsonLines:
+        SummaryJson(tally);
+        break;
+      default:
+        SummaryText(tally);
+        break;
+    }
+    line_ += '\n';
+    out_.Write(line_);
+  }
+
+  void End() {
+    if (options_.format == ExportFormat::kJson) {
+      out_.Write(findings_ == 0 ? "],\n\"Summaries\":[" : "\n],\n\"Summaries\":[");
+      for (std::size_t i = 0; i < summaries_.size(); ++i) {
+        out_.Write(i == 0 ? "\n" : ",\n");
+        out_.Write(summaries_[i]);
+      }
+      out_.Write(summaries_.empty() ? "]}\n" : "\n]}\n");
+    }
+    out_.Finish();
+  }
+
+ private:
+  void WriteText(const Finding& finding) {
+    line_ += path_;
+    if (finding.record == 0) {
+      line_ += ": file at ";
+    } else {
+      line_ += ": record ";
+      AppendNumber(finding.record, line_);
+      line_ += ": ";
+      line_ += FindingPlace(finding);
+      line_ += " at ";
+    }
+    AppendNumber(finding.offset, line_);
+    line_ += ": ";
+    line_ += FindingName(finding.kind);
+    line_ += ": ";
+    line_ += detail_;
+    line_ += '\n';
+  }
+
+  void WriteJson(const Finding& finding) {
+    line_ += path_;
+    line_ += ",\"Record\":";
+    if (finding.record == 0) {
+      line_ += "null";
+    } else {
+      AppendNumber(finding.record, line_);
+    }
+    line_ += ",\"Field\":";
+    if (finding.field == nullptr) {
+      line_ += "null";
+    } else {
+      AppendJson(finding.field->name, CodePage::kUtf8, line_);
+    }
+    line_ += ",\"Offset\":";
+    AppendNumber(finding.offset, line_);
+    line_ += ",\"Kind\":\"";
+    line_ += FindingName(finding.kind);
+    line_ += "\",\"Detail\":";
+    AppendJson(detail_, CodePage::kUtf8, line_);
+    line_ += '}';
+  }
+
+  void WriteCsv(const Finding& finding) {
+    line_ += path_;
+    line_ += csv_.delimiter;
+    if (finding.record != 0) AppendNumber(finding.record, line_);
+    line_ += csv_.delimiter;
+    AppendCsv(FindingPlace(finding), CodePage::kUtf8, csv_, line_);
+    line_ += csv_.delimiter;
+    AppendNumber(finding.offset, line_);
+    line_ += csv_.delimiter;
+    line_ += FindingName(finding.kind);
+    line_ += csv_.delimiter;
+    AppendCsv(detail_, CodePage::kUtf8, csv_, line_);
+  }
+
+  void SummaryText(const FindingTally& tally) {
+    line_ += path_;
+    line_ += ": ";
+    AppendNumber(tally.records, line_);
+    line_ += tally.records == 1 ? " record checked, " : " records checked, ";
+    const std::uint64_t total = tally.total();
+    if (total == 0) {
+      line_ += "no findings";
+      return;
+    }
+    AppendNumber(tally.records_with_findings, line_);
+    line_ += " with findings; ";
+    AppendNumber(total, line_);
+    line_ += total == 1 ? " finding:" : " findings:";
+    const char* separator = " ";
+    for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
+      if (tally.by_kind[kind] == 0) continue;
+      line_ += separator;
+      separator = ", ";
+      AppendNumber(tally.by_kind[kind], line_);
+      line_ += ' ';
+      line_ += FindingName(static_cast<FindingKind>(kind));
+    }
+  }
+
+  void SummaryJson(const FindingTally& tally) {
+    line_ += path_;
+    line_ += ",\"Records\":";
+    AppendNumber(tally.records, line_);
+    line_ += ",\"RecordsWithFindings\":";
+    AppendNumber(tally.records_with_findings, line_);
+    line_ += ",\"Findings\":";
+    AppendNumber(tally.total(), line_);
+    line_ += ",\"ByKind\":{";
+    for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
+      line_ += kind == 0 ? "\"" : ",\"";
+      line_ += FindingName(static_cast<FindingKind>(kind));
+      line_ += "\":";
+      AppendNumber(tally.by_kind[kind], line_);
+    }
+    line_ += "}}";
+  }
+
+  Output& out_;
+  const ExportOptions& options_;
+  const CsvDialect csv_;
+  std::string path_;    // the start of each line: the path as the format writes it
+  std::string line_;    // kept for its capacity
+  std::string detail_;  // kept for its capacity
+  std::uint64_t findings_ = 0;
+  std::vector<std::string> summaries_;  // -f json: written after the findings
+};
+
+// Checks one FILE; returns 0, or the exit code of a failure to read it.
+// The file's findings are written as they are found, its summary only once
+// it was read to its end.
+int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tally) {
+  FileHandle file;
+  std::string path;
+  if (const int failed = OpenExportInput(name, file, path); failed != 0) return failed;
+  if (IsStandardOutput(file)) {
+    ComplainAboutInput(path, "is also the output");
+    return kExportInputError;
+  }
+  writer.StartFile(path);
+  OpenFileStatus status;
+  if (StatOpenFile(file, status) != kNoError) status.regular = false;
+  // As the export: a regular file to the size it had when opened, a stream
+  // to its end.
+  const std::optional<std::int64_t> described =
+      status.regular ? std::optional<std::int64_t>(status.size) : std::nullopt;
+
+  struct Block {  // on the heap: a block is more than some hosts' stacks hold
+    RecordSlots slots;
+  };
+  const auto block = std::make_unique<Block>();
+  GoWordRegister go_words;
+  std::vector<Finding> findings;
+  std::int64_t size = 0;
+  std::uint64_t number = 0;
+  while (true) {
+    const std::size_t wanted = described
+                                   ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                         static_cast<std::int64_t>(BlockBytes), *described - size))
+                                   : BlockBytes;
+    if (wanted == 0) break;
+    const RecordRun run = ReadRecords(file, block->slots, wanted);
+    if (run.code != kNoError) {
+      ComplainAboutInput(path, ErrorText(run.code).view());
+      return kExportInputError;
+    }
+    size += static_cast<std::int64_t>(run.bytes());
+    for (std::size_t slot = 0; slot < run.records; ++slot) {
+      findings.clear();
+      if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
+        ++tally.records_with_findings;
+      }
+      for (const Finding& finding : findings) {
+        tally.Count(finding);
+        writer.Write(finding);
+      }
+    }
+    if (run.bytes() < wanted) {
+      if (!described) break;
+      ComplainAboutInput(path, "changed while being read");
+      return kExportInputError;
+    }
+  }
+  if (described) {
+    OpenFileStatus after;
+    if (StatOpenFile(file, after) != kNoError || after.identity != status.identity ||
+        after.version != status.version) {
+      ComplainAboutInput(path, "changed while being read");
+      return kExportInputError;
+    }
+  }
+  tally.records = number;
+  findings.clear();
+  CheckFileSize(static_cast<std::uint64_t>(size), findings);
+  for (const Finding& finding : findings) {
+    tally.Count(finding);
+    writer.Write(finding);
+  }
+  writer.Summary(tally);
+  return 0;
+}
+
+}  // namespace
+
+int CheckFiles(Output& out, const ExportOptions& options) {
+  FindingWriter writer(out, options);
+  writer.Begin();
+  int failed = 0;
+  bool found = false;
+  for (const std::string& name : options.files) {
+    FindingTally tally;
+    if (const int code = CheckFile(name, writer, tally); code != 0) {
+      failed = code;
+      continue;
+    }
+    found = found || tally.total() > 0;
+  }
+  writer.End();
+  if (failed != 0) return failed;
+  return found ? kCheckFoundSomething : 0;
+}
+
+}  // namespace vintrell
