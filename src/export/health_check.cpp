@@ -208,8 +208,7 @@ void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings) {
   const std::uint64_t left_over = size % kRecordSize;
   if (records == 0) findings.push_back({FindingKind::kNoRecords, 0, nullptr, 0, 0});
   if (left_over != 0) {
-    findings.push_back(
-        {FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
+    findings.push_back({FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
   }
 }
 
@@ -225,7 +224,8 @@ void AppendFindingDetail(const Finding& finding, std::string& text) {
       AppendNumber(room, text);
       text += ": the text runs on ";
       AppendNumber(shown - room, text);
-      text += shown < finding.value ? " bytes, to the record's end" : " bytes past the field";
+      text += shown - room == 1 ? " byte" : " bytes";
+      text += shown < finding.value ? ", to the record's end" : " past the field";
       return;
     }
     case FindingKind::kFlagValue:

@@ -31,10 +31,10 @@ enum class FindingKind : std::uint8_t {
   kControlByte,      // a byte below 0x20, or 0x7F, among a text's characters
   kEmptyForumName,
   kEmptyGoWord,
-  kSharedGoWord,     // a GO word an earlier record has, A to Z folded
-  kBlankInGoWord,    // a for= list ends at a blank: it cannot hold this word
-  kLeftOverBytes,    // the file: bytes after the last whole record
-  kNoRecords,        // the file: not one whole record
+  kSharedGoWord,   // a GO word an earlier record has, A to Z folded
+  kBlankInGoWord,  // a for= list ends at a blank: it cannot hold this word
+  kLeftOverBytes,  // the file: bytes after the last whole record
+  kNoRecords,      // the file: not one whole record
 };
 inline constexpr std::size_t kFindingKindCount = 12;
 

@@ -31,8 +31,7 @@ void AppendJson(std::string_view text, CodePage page, std::string& line) {
   line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
-void AppendCsv(std::string_view text, CodePage page, const CsvDialect& dialect,
-               std::string& line) {
+void AppendCsv(std::string_view text, CodePage page, const CsvDialect& dialect, std::string& line) {
   const std::size_t at = line.size();
   line.resize(at + CsvFieldBound(text.size()));
   const char* end = PutCsvField(line.data() + at, text, page, dialect);
@@ -49,8 +48,8 @@ class FindingWriter {
     if (options_.format == ExportFormat::kCsv) {
       if (options_.bom) out_.Write("\xEF\xBB\xBF");
       if (options_.header) {
-        constexpr std::string_view kNames[] = {"Path", "Record", "Field", "Offset", "Kind",
-                                               "Detail"};
+        constexpr std::string_view kNames[] = {"Path",   "Record", "Field",
+                                               "Offset", "Kind",   "Detail"};
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
           if (i > 0) out_.Write(csv_.delimiter);
           out_.Write(kNames[i]);
