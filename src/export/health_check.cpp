@@ -1,6 +1,9 @@
 #include "export/health_check.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "export/text_escapes.h"
 
 namespace vintrell {
 namespace {
@@ -36,12 +39,57 @@ constexpr auto kUncovered = MakeUncovered();
 
 constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// Most records are sound: runs are tested eight bytes at a time, and only
+// a run that holds something is gone through byte by byte.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+std::uint64_t Load8(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether some byte of `word` is below 0x20 or is 0x7F. Exact for the word
+// as a whole (the borrows only mark bytes above one that matched).
+constexpr bool HasControl(std::uint64_t word) {
+  const std::uint64_t del = word ^ (kOnes * 0x7F);
+  return (((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHighs;
+}
+
+// Tests the `size` bytes from `p` a word at a time, the last word
+// overlapping the one before.
+template <typename WordTest, typename ByteTest>
+bool AnyIn(const unsigned char* p, std::size_t size, WordTest word_test, ByteTest byte_test) {
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (byte_test(p[i])) return true;
+    }
+    return false;
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (word_test(Load8(p + i))) return true;
+  }
+  return word_test(Load8(p + size - 8));
+}
+
+bool AnyNonZero(const unsigned char* p, std::size_t size) {
+  return AnyIn(
+      p, size, [](std::uint64_t word) { return word != 0; },
+      [](unsigned char byte) { return byte != 0; });
+}
+
+bool AnyControl(const unsigned char* p, std::size_t size) {
+  return AnyIn(p, size, HasControl, IsControl);
+}
+
 constexpr char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // The bytes other than 0 in `run`: how many, and where the first is.
 bool NonZeroIn(std::span<const unsigned char, kRecordSize> bytes, FieldPlace run,
                std::uint64_t& count, std::uint64_t& first) {
   count = 0;
+  if (!AnyNonZero(bytes.data() + run.offset, run.size)) return false;
   for (std::size_t at = run.offset; at < run.offset + run.size; ++at) {
     if (bytes[at] == 0) continue;
     if (count++ == 0) first = at;
@@ -67,6 +115,7 @@ void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t 
   // Characters past the room belong to the fields behind, which answer for
   // them.
   const std::size_t end = first + std::min(length, room);
+  if (!AnyControl(bytes.data() + first, end - first)) return;
   for (std::size_t at = first; at < end; ++at) {
     if (IsControl(bytes[at])) {
       findings.push_back({FindingKind::kControlByte, number, &field, at, bytes[at]});
@@ -83,28 +132,25 @@ void CheckUncovered(std::span<const unsigned char, kRecordSize> bytes, std::uint
   }
 }
 
-void AppendNumber(std::uint64_t value, std::string& text) {
-  char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) text += digits[--count];
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
-void AppendHexByte(std::uint64_t value, std::string& text) {
+char* PutHexByte(char* p, std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  text += "0x";
-  text += kDigits[(value >> 4) & 0xF];
-  text += kDigits[value & 0xF];
+  *p++ = '0';
+  *p++ = 'x';
+  *p++ = kDigits[(value >> 4) & 0xF];
+  *p++ = kDigits[value & 0xF];
+  return p;
 }
 
-void AppendRange(FieldPlace run, std::string& text) {
-  text += "bytes ";
-  AppendNumber(run.offset, text);
-  text += " to ";
-  AppendNumber(run.offset + run.size - 1, text);
+char* PutRange(char* p, FieldPlace run) {
+  p = Put(p, "bytes ");
+  p = PutNumber(p, run.offset);
+  p = Put(p, " to ");
+  return PutNumber(p, run.offset + run.size - 1);
 }
 
 }  // namespace
@@ -139,11 +185,52 @@ std::string_view FindingName(FindingKind kind) {
   return "";
 }
 
+std::uint64_t GoWordRegister::Hash(std::string_view go_word) {
+  std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a over the folded bytes
+  for (const char c : go_word) {
+    hash = (hash ^ static_cast<unsigned char>(FoldedByte(c))) * 0x100000001B3;
+  }
+  return hash ^ (hash >> 29);  // the low bits pick the slot: mix the high ones in
+}
+
+void GoWordRegister::Prefetch(std::string_view go_word) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[Hash(go_word) & (slots_.size() - 1)]);
+}
+
 std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number) {
-  key_.assign(go_word);
-  for (char& c : key_) c = FoldedByte(c);
-  const auto [entry, added] = first_.try_emplace(key_, number);
-  return added ? 0 : entry->second;
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+  const std::uint64_t hash = Hash(go_word);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.entry == 0) {
+      slot = {tag, static_cast<std::uint32_t>(entries_.size() + 1)};
+      entries_.push_back({number, words_.size(), go_word.size()});
+      hashes_.push_back(hash);
+      for (const char c : go_word) words_ += FoldedByte(c);
+      return 0;
+    }
+    if (slot.tag != tag) continue;
+    const Entry& entry = entries_[slot.entry - 1];
+    if (entry.size != go_word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < go_word.size() && same; ++i) {
+      same = words_[entry.at + i] == FoldedByte(go_word[i]);
+    }
+    if (same) return entry.first;
+  }
+}
+
+void GoWordRegister::Grow() {
+  slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t at = hashes_[i] & mask;
+    while (slots_[at].entry != 0) at = (at + 1) & mask;
+    slots_[at] = {static_cast<std::uint32_t>(hashes_[i] >> 32), static_cast<std::uint32_t>(i + 1)};
+  }
 }
 
 std::vector<FieldPlace> UncoveredRuns() { return {kUncovered.begin(), kUncovered.end()}; }
@@ -212,72 +299,69 @@ void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings) {
   }
 }
 
-void AppendFindingDetail(const Finding& finding, std::string& text) {
+char* PutFindingDetail(char* p, const Finding& finding) {
   switch (finding.kind) {
     case FindingKind::kLengthPastRoom: {
       const std::size_t room = finding.field->place.size - 1;
       const std::size_t shown =
           std::min<std::size_t>(finding.value, kRecordSize - finding.offset - 1);
-      text += "length ";
-      AppendNumber(finding.value, text);
-      text += " past its room of ";
-      AppendNumber(room, text);
-      text += ": the text runs on ";
-      AppendNumber(shown - room, text);
-      text += shown - room == 1 ? " byte" : " bytes";
-      text += shown < finding.value ? ", to the record's end" : " past the field";
-      return;
+      p = Put(p, "length ");
+      p = PutNumber(p, finding.value);
+      p = Put(p, " past its room of ");
+      p = PutNumber(p, room);
+      p = Put(p, ": the text runs on ");
+      p = PutNumber(p, shown - room);
+      p = Put(p, shown - room == 1 ? " byte" : " bytes");
+      return Put(p, shown < finding.value ? ", to the record's end" : " past the field");
     }
     case FindingKind::kFlagValue:
-      text += "flag ";
-      AppendNumber(finding.value, text);
-      text += ", not 0 or 1";
-      return;
+      p = Put(p, "flag ");
+      p = PutNumber(p, finding.value);
+      return Put(p, ", not 0 or 1");
     case FindingKind::kUnknownCode:
-      text += "code ";
-      AppendNumber(finding.value, text);
-      text += " outside its ";
-      text += finding.field->values->kind;
-      text += " table (0 to ";
-      AppendNumber(finding.field->values->names.size() - 1, text);
-      text += ")";
-      return;
+      p = Put(p, "code ");
+      p = PutNumber(p, finding.value);
+      p = Put(p, " outside its ");
+      p = Put(p, finding.field->values->kind);
+      p = Put(p, " table (0 to ");
+      p = PutNumber(p, finding.field->values->names.size() - 1);
+      return Put(p, ")");
     case FindingKind::kBytesPastLength:
     case FindingKind::kUnreadBytes:
-      AppendNumber(finding.value, text);
-      text += finding.value == 1 ? " byte other than 0 in " : " bytes other than 0 in ";
-      AppendRange(finding.run, text);
-      text += finding.kind == FindingKind::kUnreadBytes ? ", which no field reads"
-                                                        : ", past the text's length";
-      return;
+      p = PutNumber(p, finding.value);
+      p = Put(p, finding.value == 1 ? " byte other than 0 in " : " bytes other than 0 in ");
+      p = PutRange(p, finding.run);
+      return Put(p, finding.kind == FindingKind::kUnreadBytes ? ", which no field reads"
+                                                              : ", past the text's length");
     case FindingKind::kControlByte:
-      text += "control byte ";
-      AppendHexByte(finding.value, text);
-      text += " in the text";
-      return;
+      p = Put(p, "control byte ");
+      p = PutHexByte(p, finding.value);
+      return Put(p, " in the text");
     case FindingKind::kEmptyForumName:
-      text += "empty forum name";
-      return;
+      return Put(p, "empty forum name");
     case FindingKind::kEmptyGoWord:
-      text += "empty GO word: a for= list never selects the forum";
-      return;
+      return Put(p, "empty GO word: a for= list never selects the forum");
     case FindingKind::kSharedGoWord:
-      text += "the GO word of record ";
-      AppendNumber(finding.value, text);
-      text += " too (A to Z folded): a for= list cannot tell them apart";
-      return;
+      p = Put(p, "the GO word of record ");
+      p = PutNumber(p, finding.value);
+      return Put(p, " too (A to Z folded): a for= list cannot tell them apart");
     case FindingKind::kBlankInGoWord:
-      text += "a blank in the GO word: a for= list ends at a blank, so cannot hold it whole";
-      return;
+      return Put(p, "a blank in the GO word: a for= list ends at a blank, so cannot hold it whole");
     case FindingKind::kLeftOverBytes:
-      AppendNumber(finding.value, text);
-      text += finding.value == 1 ? " byte" : " bytes";
-      text += " after the last whole record";
-      return;
+      p = PutNumber(p, finding.value);
+      p = Put(p, finding.value == 1 ? " byte" : " bytes");
+      return Put(p, " after the last whole record");
     case FindingKind::kNoRecords:
-      text += "not one whole 640-byte record";
-      return;
+      return Put(p, "not one whole 640-byte record");
   }
+  return p;
+}
+
+void AppendFindingDetail(const Finding& finding, std::string& text) {
+  const std::size_t at = text.size();
+  text.resize(at + kMaxDetailSize);
+  const char* end = PutFindingDetail(text.data() + at, finding);
+  text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 std::string_view FindingPlace(const Finding& finding) {

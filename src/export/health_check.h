@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "forumfile/forum_record.h"
@@ -58,15 +57,37 @@ struct Finding {
 
 // The GO words of the records checked so far, each as the lister's filter
 // compares it: A to Z folded, with every byte its length byte gives.
+//
+// An open-addressed table of small slots over one string of the folded
+// words: a file of a million forums asks a million times, each at a place
+// no cache holds, so a block's words are looked up (Prefetch) before they
+// are asked for.
 class GoWordRegister {
  public:
   // Returns the number of the first record that had `go_word`, or 0 when
   // this is the first; remembers it for `number` then.
   std::uint64_t Add(std::string_view go_word, std::uint64_t number);
 
+  // Asks the memory for the slot `go_word` will look at; changes nothing.
+  void Prefetch(std::string_view go_word) const;
+
  private:
-  std::unordered_map<std::string, std::uint64_t> first_;
-  std::string key_;  // kept for its capacity
+  struct Slot {
+    std::uint32_t tag = 0;    // the hash's high half
+    std::uint32_t entry = 0;  // 1 + the word's index in entries_; 0: free
+  };
+  struct Entry {
+    std::uint64_t first;  // the record number
+    std::uint64_t at;     // the word in words_
+    std::uint64_t size;
+  };
+  static std::uint64_t Hash(std::string_view go_word);
+  void Grow();
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::vector<Entry> entries_;
+  std::vector<std::uint64_t> hashes_;  // of entries_, for Grow
+  std::string words_;
 };
 
 // The runs of bytes no kFields row covers, in offset order.
@@ -81,7 +102,12 @@ bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister
 // Appends the findings of a whole file of `size` bytes.
 void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings);
 
-// Appends, in words, what `finding` says: "flag 7, not 0 or 1". ASCII only.
+// Writes, in words, what `finding` says: "flag 7, not 0 or 1": printable
+// ASCII without quotes or backslashes, at most kMaxDetailSize bytes.
+// REQUIRES: room for kMaxDetailSize bytes at `p`.
+inline constexpr std::size_t kMaxDetailSize = 128;
+char* PutFindingDetail(char* p, const Finding& finding);
+// The same, appended.
 void AppendFindingDetail(const Finding& finding, std::string& text);
 
 // The field column of a finding: the field's name, "(not read)" or

@@ -1,5 +1,6 @@
 #include "export/health_report.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,27 +82,17 @@ class FindingWriter {
   }
 
   void Write(const Finding& finding) {
-    detail_.clear();
-    AppendFindingDetail(finding, detail_);
-    line_.clear();
-    switch (options_.format) {
-      case ExportFormat::kCsv:
-        WriteCsv(finding);
-        break;
-      case ExportFormat::kJson:
-        out_.Write(findings_ == 0 ? "\n" : ",\n");
-        WriteJson(finding);
-        break;
-      case ExportFormat::kJsonLines:
-        WriteJson(finding);
-        line_ += '\n';
-        break;
-      default:
-        WriteText(finding);
-        break;
+    if (options_.format == ExportFormat::kJson) out_.Write(findings_ == 0 ? "\n" : ",\n");
+    // Every piece but the path has a bound: the line goes straight into
+    // the output's buffer unless the path is too long for that.
+    const std::size_t bound = path_.size() + kMaxLineFrame + CsvFieldBound(kMaxDetailSize);
+    if (bound <= Output::kBufferSize) {
+      out_.Commit(PutLine(out_.Reserve(bound), finding));
+    } else {
+      line_.resize(bound);
+      const char* end = PutLine(line_.data(), finding);
+      out_.Write(std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
     }
-    out_.Write(line_);
-    if (options_.format == ExportFormat::kCsv) out_.EndLine();
     ++findings_;
   }
 
@@ -138,60 +129,86 @@ class FindingWriter {
   }
 
  private:
-  void WriteText(const Finding& finding) {
-    line_ += path_;
-    if (finding.record == 0) {
-      line_ += ": file at ";
-    } else {
-      line_ += ": record ";
-      AppendNumber(finding.record, line_);
-      line_ += ": ";
-      line_ += FindingPlace(finding);
-      line_ += " at ";
+  // The most a line takes besides its path and detail: record number,
+  // field name, offset, kind, punctuation and the line end.
+  static constexpr std::size_t kMaxLineFrame = 160;
+
+  // Writes the finding's line, line end included, as the format has it.
+  char* PutLine(char* p, const Finding& finding) const {
+    p = Put(p, path_);
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        p = PutCsv(p, finding);
+        break;
+      case ExportFormat::kJson:
+      case ExportFormat::kJsonLines:
+        p = PutJson(p, finding);
+        break;
+      default:
+        p = PutText(p, finding);
+        break;
     }
-    AppendNumber(finding.offset, line_);
-    line_ += ": ";
-    line_ += FindingName(finding.kind);
-    line_ += ": ";
-    line_ += detail_;
-    line_ += '\n';
+    return options_.format == ExportFormat::kJson ? p : Put(p, out_.line_end());
   }
 
-  void WriteJson(const Finding& finding) {
-    line_ += path_;
-    line_ += ",\"Record\":";
+  static char* Put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+
+  static char* PutText(char* p, const Finding& finding) {
     if (finding.record == 0) {
-      line_ += "null";
+      p = Put(p, ": file at ");
     } else {
-      AppendNumber(finding.record, line_);
+      p = Put(p, ": record ");
+      p = PutNumber(p, finding.record);
+      p = Put(p, ": ");
+      p = Put(p, FindingPlace(finding));
+      p = Put(p, " at ");
     }
-    line_ += ",\"Field\":";
+    p = PutNumber(p, finding.offset);
+    p = Put(p, ": ");
+    p = Put(p, FindingName(finding.kind));
+    p = Put(p, ": ");
+    return PutFindingDetail(p, finding);
+  }
+
+  // Names, kinds and details need no escapes in JSON: they are printable
+  // ASCII without quotes or backslashes.
+  static char* PutJson(char* p, const Finding& finding) {
+    p = Put(p, ",\"Record\":");
+    p = finding.record == 0 ? Put(p, "null") : PutNumber(p, finding.record);
     if (finding.field == nullptr) {
-      line_ += "null";
+      p = Put(p, ",\"Field\":null");
     } else {
-      AppendJson(finding.field->name, CodePage::kUtf8, line_);
+      p = Put(p, ",\"Field\":\"");
+      p = Put(p, finding.field->name);
+      p = Put(p, "\"");
     }
-    line_ += ",\"Offset\":";
-    AppendNumber(finding.offset, line_);
-    line_ += ",\"Kind\":\"";
-    line_ += FindingName(finding.kind);
-    line_ += "\",\"Detail\":";
-    AppendJson(detail_, CodePage::kUtf8, line_);
-    line_ += '}';
+    p = Put(p, ",\"Offset\":");
+    p = PutNumber(p, finding.offset);
+    p = Put(p, ",\"Kind\":\"");
+    p = Put(p, FindingName(finding.kind));
+    p = Put(p, "\",\"Detail\":\"");
+    p = PutFindingDetail(p, finding);
+    return Put(p, "\"}");
   }
 
-  void WriteCsv(const Finding& finding) {
-    line_ += path_;
-    line_ += csv_.delimiter;
-    if (finding.record != 0) AppendNumber(finding.record, line_);
-    line_ += csv_.delimiter;
-    AppendCsv(FindingPlace(finding), CodePage::kUtf8, csv_, line_);
-    line_ += csv_.delimiter;
-    AppendNumber(finding.offset, line_);
-    line_ += csv_.delimiter;
-    line_ += FindingName(finding.kind);
-    line_ += csv_.delimiter;
-    AppendCsv(detail_, CodePage::kUtf8, csv_, line_);
+  char* PutCsv(char* p, const Finding& finding) const {
+    const char delimiter = csv_.delimiter;
+    *p++ = delimiter;
+    if (finding.record != 0) p = PutNumber(p, finding.record);
+    *p++ = delimiter;
+    p = PutCsvField(p, FindingPlace(finding), CodePage::kUtf8, csv_);
+    *p++ = delimiter;
+    p = PutNumber(p, finding.offset);
+    *p++ = delimiter;
+    p = Put(p, FindingName(finding.kind));
+    *p++ = delimiter;
+    char detail[kMaxDetailSize];
+    const char* end = PutFindingDetail(detail, finding);
+    return PutCsvField(p, std::string_view(detail, static_cast<std::size_t>(end - detail)),
+                       CodePage::kUtf8, csv_);
   }
 
   void SummaryText(const FindingTally& tally) {
@@ -240,9 +257,8 @@ class FindingWriter {
   Output& out_;
   const ExportOptions& options_;
   const CsvDialect csv_;
-  std::string path_;    // the start of each line: the path as the format writes it
-  std::string line_;    // kept for its capacity
-  std::string detail_;  // kept for its capacity
+  std::string path_;  // the start of each line: the path as the format writes it
+  std::string line_;  // kept for its capacity
   std::uint64_t findings_ = 0;
   std::vector<std::string> summaries_;  // -f json: written after the findings
 };
@@ -286,6 +302,9 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
       return kExportInputError;
     }
     size += static_cast<std::int64_t>(run.bytes());
+    for (std::size_t slot = 0; slot < run.records; ++slot) {
+      go_words.Prefetch(SlotRecord(block->slots, slot).GoWord());
+    }
     for (std::size_t slot = 0; slot < run.records; ++slot) {
       findings.clear();
       if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
