@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "export/text_escapes.h"
 
@@ -97,9 +98,12 @@ bool NonZeroIn(std::span<const unsigned char, kRecordSize> bytes, FieldPlace run
   return count > 0;
 }
 
+// A template on its row: the room and offsets are constants.
+template <std::size_t FieldIndex>
 void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
-               const FieldDescription& field, std::vector<Finding>& findings) {
-  const std::size_t room = field.place.size - 1;
+               std::vector<Finding>& findings) {
+  constexpr const FieldDescription& field = kFields[FieldIndex];
+  constexpr std::size_t room = field.place.size - 1;
   const std::size_t length = bytes[field.place.offset];
   const std::size_t first = field.place.offset + 1;
   if (length > room) {
@@ -235,38 +239,66 @@ void GoWordRegister::Grow() {
 
 std::vector<FieldPlace> UncoveredRuns() { return {kUncovered.begin(), kUncovered.end()}; }
 
+namespace {
+
+// The fields and the uncovered runs merged in offset order, so that a
+// record's findings come in the order of its bytes.
+struct Section {
+  bool is_field;
+  std::size_t index;  // in kFields or kUncovered
+};
+constexpr auto kSections = [] {
+  std::array<Section, std::size(kFields) + kUncovered.size()> sections{};
+  std::size_t run = 0;
+  std::size_t count = 0;
+  for (std::size_t field = 0; field < std::size(kFields); ++field) {
+    for (; run < kUncovered.size() && kUncovered[run].offset < kFields[field].place.offset; ++run) {
+      sections[count++] = {false, run};
+    }
+    sections[count++] = {true, field};
+  }
+  for (; run < kUncovered.size(); ++run) sections[count++] = {false, run};
+  return sections;
+}();
+
+// One section's rules, chosen at compile time: a record goes through
+// straight-line code with every offset a constant.
+template <std::size_t I>
+void CheckSection(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+                  std::vector<Finding>& findings) {
+  constexpr Section section = kSections[I];
+  if constexpr (!section.is_field) {
+    CheckUncovered(bytes, number, kUncovered[section.index], findings);
+  } else {
+    constexpr const FieldDescription& field = kFields[section.index];
+    const std::uint8_t byte = bytes[field.place.offset];
+    if constexpr (field.kind == FieldKind::kText) {
+      CheckText<section.index>(bytes, number, findings);
+    } else if constexpr (field.kind == FieldKind::kFlag) {
+      if (byte > 1) {
+        findings.push_back({FindingKind::kFlagValue, number, &field, field.place.offset, byte});
+      }
+    } else if constexpr (field.kind == FieldKind::kEnumerated) {
+      if (byte >= field.values->names.size()) {
+        findings.push_back({FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
+      }
+    }  // a count byte: every value is a count
+  }
+}
+
+template <std::size_t... I>
+void CheckSections(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+                   std::vector<Finding>& findings, std::index_sequence<I...>) {
+  (CheckSection<I>(bytes, number, findings), ...);
+}
+
+}  // namespace
+
 bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
                  std::vector<Finding>& findings) {
   const std::size_t before = findings.size();
   const std::span<const unsigned char, kRecordSize> bytes = record.bytes();
-  std::size_t next_run = 0;
-  for (const FieldDescription& field : kFields) {
-    for (; next_run < kUncovered.size() && kUncovered[next_run].offset < field.place.offset;
-         ++next_run) {
-      CheckUncovered(bytes, number, kUncovered[next_run], findings);
-    }
-    const std::uint8_t byte = bytes[field.place.offset];
-    switch (field.kind) {
-      case FieldKind::kText:
-        CheckText(bytes, number, field, findings);
-        break;
-      case FieldKind::kFlag:
-        if (byte > 1) {
-          findings.push_back({FindingKind::kFlagValue, number, &field, field.place.offset, byte});
-        }
-        break;
-      case FieldKind::kEnumerated:
-        if (byte >= field.values->names.size()) {
-          findings.push_back({FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
-        }
-        break;
-      case FieldKind::kCount:
-        break;  // every byte is a count
-    }
-  }
-  for (; next_run < kUncovered.size(); ++next_run) {
-    CheckUncovered(bytes, number, kUncovered[next_run], findings);
-  }
+  CheckSections(bytes, number, findings, std::make_index_sequence<kSections.size()>{});
 
   constexpr const FieldDescription& kName = record_layout::FieldNamed("ForumName");
   constexpr const FieldDescription& kGoWord = record_layout::FieldNamed("GoWord");
@@ -316,11 +348,11 @@ char* PutFindingDetail(char* p, const Finding& finding) {
     }
     case FindingKind::kFlagValue:
       p = Put(p, "flag ");
-      p = PutNumber(p, finding.value);
+      p = PutByteNumber(p, static_cast<std::uint8_t>(finding.value));
       return Put(p, ", not 0 or 1");
     case FindingKind::kUnknownCode:
       p = Put(p, "code ");
-      p = PutNumber(p, finding.value);
+      p = PutByteNumber(p, static_cast<std::uint8_t>(finding.value));
       p = Put(p, " outside its ");
       p = Put(p, finding.field->values->kind);
       p = Put(p, " table (0 to ");

@@ -1,8 +1,10 @@
 #include "export/health_report.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,19 +83,26 @@ class FindingWriter {
     }
   }
 
-  void Write(const Finding& finding) {
-    if (options_.format == ExportFormat::kJson) out_.Write(findings_ == 0 ? "\n" : ",\n");
-    // Every piece but the path has a bound: the line goes straight into
+  // Writes findings that share one record number (or are all the file's).
+  void Write(std::span<const Finding> findings) {
+    if (findings.empty()) return;
+    Digits record;
+    if (findings[0].record != 0)
+      record.size = PutNumber(record.chars, findings[0].record) - record.chars;
+    // Every piece but the path has a bound: the lines go straight into
     // the output's buffer unless the path is too long for that.
-    const std::size_t bound = path_.size() + kMaxLineFrame + CsvFieldBound(kMaxDetailSize);
-    if (bound <= Output::kBufferSize) {
-      out_.Commit(PutLine(out_.Reserve(bound), finding));
-    } else {
-      line_.resize(bound);
-      const char* end = PutLine(line_.data(), finding);
+    const std::size_t line_bound = path_.size() + kMaxLineFrame + CsvFieldBound(kMaxDetailSize);
+    if (findings.size() * line_bound <= Output::kBufferSize) {
+      char* p = out_.Reserve(findings.size() * line_bound);
+      for (const Finding& finding : findings) p = PutLine(p, finding, record.view());
+      out_.Commit(p);
+      return;
+    }
+    for (const Finding& finding : findings) {
+      line_.resize(line_bound);
+      const char* end = PutLine(line_.data(), finding, record.view());
       out_.Write(std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
     }
-    ++findings_;
   }
 
   void Summary(const FindingTally& tally) {
@@ -133,22 +142,52 @@ class FindingWriter {
   // field name, offset, kind, punctuation and the line end.
   static constexpr std::size_t kMaxLineFrame = 160;
 
-  // Writes the finding's line, line end included, as the format has it.
-  char* PutLine(char* p, const Finding& finding) const {
+  struct Digits {
+    char chars[24];
+    std::size_t size = 0;
+    std::string_view view() const { return {chars, size}; }
+  };
+
+  // Writes the finding's line, line end included, as the format has it;
+  // `record` is its record's number in digits, empty for the file.
+  char* PutLine(char* p, const Finding& finding, std::string_view record) {
+    if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
+    ++findings_;
     p = Put(p, path_);
     switch (options_.format) {
       case ExportFormat::kCsv:
-        p = PutCsv(p, finding);
+        p = PutCsv(p, finding, record);
         break;
       case ExportFormat::kJson:
       case ExportFormat::kJsonLines:
-        p = PutJson(p, finding);
+        p = PutJson(p, finding, record);
         break;
       default:
-        p = PutText(p, finding);
+        p = PutText(p, finding, record);
         break;
     }
     return options_.format == ExportFormat::kJson ? p : Put(p, out_.line_end());
+  }
+
+  // Offsets in a record are below 1000: one fixed move from a table.
+  static char* PutOffset(char* p, std::uint64_t offset) {
+    struct Small {
+      char chars[4];
+      std::uint8_t size;
+    };
+    static constexpr auto kSmall = [] {
+      std::array<Small, 1000> made{};
+      for (std::size_t n = 0; n < made.size(); ++n) {
+        Small& small = made[n];
+        if (n >= 100) small.chars[small.size++] = static_cast<char>('0' + n / 100);
+        if (n >= 10) small.chars[small.size++] = static_cast<char>('0' + n / 10 % 10);
+        small.chars[small.size++] = static_cast<char>('0' + n % 10);
+      }
+      return made;
+    }();
+    if (offset >= kSmall.size()) return PutNumber(p, offset);
+    std::memcpy(p, kSmall[offset].chars, 4);
+    return p + kSmall[offset].size;
   }
 
   static char* Put(char* p, std::string_view text) {
@@ -156,17 +195,17 @@ class FindingWriter {
     return p + text.size();
   }
 
-  static char* PutText(char* p, const Finding& finding) {
+  static char* PutText(char* p, const Finding& finding, std::string_view record) {
     if (finding.record == 0) {
       p = Put(p, ": file at ");
     } else {
       p = Put(p, ": record ");
-      p = PutNumber(p, finding.record);
+      p = Put(p, record);
       p = Put(p, ": ");
       p = Put(p, FindingPlace(finding));
       p = Put(p, " at ");
     }
-    p = PutNumber(p, finding.offset);
+    p = PutOffset(p, finding.offset);
     p = Put(p, ": ");
     p = Put(p, FindingName(finding.kind));
     p = Put(p, ": ");
@@ -175,9 +214,9 @@ class FindingWriter {
 
   // Names, kinds and details need no escapes in JSON: they are printable
   // ASCII without quotes or backslashes.
-  static char* PutJson(char* p, const Finding& finding) {
+  static char* PutJson(char* p, const Finding& finding, std::string_view record) {
     p = Put(p, ",\"Record\":");
-    p = finding.record == 0 ? Put(p, "null") : PutNumber(p, finding.record);
+    p = Put(p, finding.record == 0 ? "null" : record);
     if (finding.field == nullptr) {
       p = Put(p, ",\"Field\":null");
     } else {
@@ -186,7 +225,7 @@ class FindingWriter {
       p = Put(p, "\"");
     }
     p = Put(p, ",\"Offset\":");
-    p = PutNumber(p, finding.offset);
+    p = PutOffset(p, finding.offset);
     p = Put(p, ",\"Kind\":\"");
     p = Put(p, FindingName(finding.kind));
     p = Put(p, "\",\"Detail\":\"");
@@ -194,14 +233,14 @@ class FindingWriter {
     return Put(p, "\"}");
   }
 
-  char* PutCsv(char* p, const Finding& finding) const {
+  char* PutCsv(char* p, const Finding& finding, std::string_view record) const {
     const char delimiter = csv_.delimiter;
     *p++ = delimiter;
-    if (finding.record != 0) p = PutNumber(p, finding.record);
+    p = Put(p, record);
     *p++ = delimiter;
     p = PutCsvField(p, FindingPlace(finding), CodePage::kUtf8, csv_);
     *p++ = delimiter;
-    p = PutNumber(p, finding.offset);
+    p = PutOffset(p, finding.offset);
     *p++ = delimiter;
     p = Put(p, FindingName(finding.kind));
     *p++ = delimiter;
@@ -310,10 +349,8 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
       if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
         ++tally.records_with_findings;
       }
-      for (const Finding& finding : findings) {
-        tally.Count(finding);
-        writer.Write(finding);
-      }
+      for (const Finding& finding : findings) tally.Count(finding);
+      writer.Write(findings);
     }
     if (run.bytes() < wanted) {
       if (!described) break;
@@ -332,10 +369,8 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
   tally.records = number;
   findings.clear();
   CheckFileSize(static_cast<std::uint64_t>(size), findings);
-  for (const Finding& finding : findings) {
-    tally.Count(finding);
-    writer.Write(finding);
-  }
+  for (const Finding& finding : findings) tally.Count(finding);
+  writer.Write(findings);
   writer.Summary(tally);
   return 0;
 }
