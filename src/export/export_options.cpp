@@ -34,6 +34,7 @@ enum class Option {
   kNames,
   kHelp,
   kVersion,
+  kCheck,
 };
 
 struct OptionName {
@@ -66,6 +67,7 @@ constexpr OptionName kOptions[] = {
     {"names", 0, Option::kNames, true},
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
+    {"check", 0, Option::kCheck, false},
 };
 
 struct NamedPage {
@@ -88,6 +90,8 @@ struct Typed {
   bool batch = false;
   bool schema = false;
   bool dialect = false;
+  bool format = false;
+  bool encoding = false;
 };
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -123,7 +127,10 @@ std::string AddForums(std::string_view list, std::vector<std::string>& forums) {
 std::string Apply(Option option, std::string_view value, ExportOptions& options, Typed& typed) {
   switch (option) {
     case Option::kFormat:
-      if (value == "jsonl") {
+      typed.format = true;
+      if (value == "text") {
+        options.format = ExportFormat::kText;
+      } else if (value == "jsonl") {
         options.format = ExportFormat::kJsonLines;
       } else if (value == "json") {
         options.format = ExportFormat::kJson;
@@ -142,6 +149,7 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       }
       return "";
     case Option::kEncoding:
+      typed.encoding = true;
       for (const NamedPage& named : kPages) {
         if (value == named.name) {
           options.encoding = named.page;
@@ -250,12 +258,32 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
     case Option::kVersion:
       options.version = true;
       return "";
+    case Option::kCheck:
+      options.check = true;
+      return "";
+  }
+  return "";
+}
+
+// --check reads no text and writes no record: what chooses or shapes
+// records means nothing to it.
+std::string CheckOptionsOfCheck(ExportOptions& options, const Typed& typed) {
+  if (!typed.format) options.format = ExportFormat::kText;
+  if (options.format == ExportFormat::kSql) return "--check writes text, jsonl, json or csv";
+  if (typed.csv_only && options.format != ExportFormat::kCsv) {
+    return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
+  }
+  if (typed.encoding || typed.columns || typed.raw || typed.table || !options.forums.empty() ||
+      options.info || options.fields || options.lenient || options.guard_formulas) {
+    return "--check takes only -f, -d, --bom and --no-header";
   }
   return "";
 }
 
 // The options that only make sense together, checked once all are read.
 std::string CheckTogether(ExportOptions& options, const Typed& typed) {
+  if (options.check) return CheckOptionsOfCheck(options, typed);
+  if (options.format == ExportFormat::kText) return "-f text is for --check";
   if (typed.csv_only && options.format != ExportFormat::kCsv) {
     return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
   }
@@ -374,10 +402,11 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
     if (!files.empty()) parsed.error = "--fields describes every file and takes no FILE";
   } else if (files.empty()) {
     parsed.error = "missing FILE";
-  } else if (files.size() > 1) {
+  } else if (files.size() > 1 && !options.check) {
     parsed.error = "more than one FILE given";
   } else {
     options.file = files.front();
+    options.files.assign(files.begin(), files.end());
   }
   return parsed;
 }

@@ -2,6 +2,7 @@
 //
 //   vintrell-export [OPTIONS] [-o OUTPUT] FILE   (FILE may be "-" for standard input)
 //   vintrell-export --fields [-f json]
+//   vintrell-export --check [-f text|jsonl|json|csv] FILE...
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
 // as -fVALUE or -f VALUE; "--" ends the options.
@@ -19,7 +20,8 @@
 
 namespace vintrell {
 
-enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx };
+// kText is --check's own, and its default.
+enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx, kText };
 
 // -f sql: what comes before the rows, and which database the SQL is for.
 enum class SqlSchema { kCreate, kReplace, kNone };
@@ -52,7 +54,9 @@ struct ExportOptions {
   bool fields = false;
   bool help = false;
   bool version = false;
-  std::string file;
+  bool check = false;
+  std::string file;                // the first of `files`
+  std::vector<std::string> files;  // --check takes several
   std::string output;  // -o: the file to write; empty: standard output
 };
 

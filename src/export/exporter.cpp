@@ -10,6 +10,7 @@
 #include "export/field_table.h"
 #include "export/output_file.h"
 #include "export/record_table.h"
+#include "export/health_report.h"
 #include "export/record_plan.h"
 #include "export/record_writers.h"
 #include "export/sql_document.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE\n"
     "       vintrell-export --fields [-f json]\n"
+    "       vintrell-export --check [-f text|jsonl|json|csv] FILE...\n"
     "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
     "\n"
@@ -47,6 +49,12 @@ constexpr std::string_view kHelp =
     "                         with -f sql the CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "      --check            findings instead of records: lengths past their room,\n"
+    "                         flags not 0 or 1, codes outside their table, bytes\n"
+    "                         other than 0 past a text or where no field reads,\n"
+    "                         control bytes in texts, empty forum names or GO words,\n"
+    "                         shared GO words and GO words with a blank, bytes left\n"
+    "                         over, no records; -f text (default), jsonl, json, csv\n"
     "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
     "CSV:\n"
     "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
@@ -70,8 +78,8 @@ constexpr std::string_view kHelp =
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
-    "enough memory. A pipe closed by its reader ends it quietly: by SIGPIPE, on\n"
-    "Windows with 101.\n";
+    "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
+    "it quietly: by SIGPIPE, on Windows with 101.\n";
 
 void Complain(std::string_view path, std::string_view reason) { SayExportProblem(path, reason); }
 
@@ -216,6 +224,7 @@ class Document {
       case ExportFormat::kJsonLines:
       case ExportFormat::kSqlite:
       case ExportFormat::kXlsx:
+      case ExportFormat::kText:  // --check's, which has no Document
         return;
     }
   }
@@ -239,6 +248,8 @@ class Document {
       case ExportFormat::kSqlite:
       case ExportFormat::kXlsx:
         table_->Add(record, number);
+        break;
+      case ExportFormat::kText:
         break;
     }
     ++records_;
@@ -290,6 +301,7 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file)
     out.Finish();
     return 0;
   }
+  if (options.check) return CheckFiles(out, options);
   RecordStyle style;
   style.columns = options.columns;
   style.page = options.encoding;
@@ -434,6 +446,12 @@ void StopExportOutOfMemory() {
   WriteStandardErrorLine("vintrell-export: not enough memory");
   ExitProcess(kExportMemoryError);
 }
+
+int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
+  return OpenInput(file, handle, path);
+}
+
+void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
 
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);

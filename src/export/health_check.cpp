@@ -1,0 +1,410 @@
+#include "export/health_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "export/text_escapes.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+using record_layout::kFields;
+
+// The uncovered runs, worked out from the rows once, at compile time.
+constexpr std::size_t CountUncovered() {
+  std::size_t count = 0;
+  std::size_t end = 0;
+  for (const FieldDescription& field : kFields) {
+    if (field.place.offset > end) ++count;
+    end = field.place.offset + field.place.size;
+  }
+  return count + (end < kRecordSize ? 1 : 0);
+}
+
+constexpr std::array<FieldPlace, CountUncovered()> MakeUncovered() {
+  std::array<FieldPlace, CountUncovered()> runs{};
+  std::size_t count = 0;
+  std::size_t end = 0;
+  for (const FieldDescription& field : kFields) {
+    if (field.place.offset > end) runs[count++] = {end, field.place.offset - end};
+    end = field.place.offset + field.place.size;
+  }
+  if (end < kRecordSize) runs[count++] = {end, kRecordSize - end};
+  return runs;
+}
+
+constexpr auto kUncovered = MakeUncovered();
+
+constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Most records are sound: runs are tested eight bytes at a time, and only
+// a run that holds something is gone through byte by byte.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+std::uint64_t Load8(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether some byte of `word` is below 0x20 or is 0x7F. Exact for the word
+// as a whole (the borrows only mark bytes above one that matched).
+constexpr bool HasControl(std::uint64_t word) {
+  const std::uint64_t del = word ^ (kOnes * 0x7F);
+  return (((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHighs;
+}
+
+// Tests the `size` bytes from `p` a word at a time, the last word
+// overlapping the one before.
+template <typename WordTest, typename ByteTest>
+bool AnyIn(const unsigned char* p, std::size_t size, WordTest word_test, ByteTest byte_test) {
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (byte_test(p[i])) return true;
+    }
+    return false;
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (word_test(Load8(p + i))) return true;
+  }
+  return word_test(Load8(p + size - 8));
+}
+
+bool AnyNonZero(const unsigned char* p, std::size_t size) {
+  return AnyIn(
+      p, size, [](std::uint64_t word) { return word != 0; },
+      [](unsigned char byte) { return byte != 0; });
+}
+
+bool AnyControl(const unsigned char* p, std::size_t size) {
+  return AnyIn(p, size, HasControl, IsControl);
+}
+
+constexpr char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// The bytes other than 0 in `run`: how many, and where the first is.
+bool NonZeroIn(std::span<const unsigned char, kRecordSize> bytes, FieldPlace run,
+               std::uint64_t& count, std::uint64_t& first) {
+  count = 0;
+  if (!AnyNonZero(bytes.data() + run.offset, run.size)) return false;
+  for (std::size_t at = run.offset; at < run.offset + run.size; ++at) {
+    if (bytes[at] == 0) continue;
+    if (count++ == 0) first = at;
+  }
+  return count > 0;
+}
+
+// A template on its row: the room and offsets are constants.
+template <std::size_t FieldIndex>
+void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+               std::vector<Finding>& findings) {
+  constexpr const FieldDescription& field = kFields[FieldIndex];
+  constexpr std::size_t room = field.place.size - 1;
+  const std::size_t length = bytes[field.place.offset];
+  const std::size_t first = field.place.offset + 1;
+  if (length > room) {
+    findings.push_back({FindingKind::kLengthPastRoom, number, &field, field.place.offset, length});
+  } else {
+    const FieldPlace behind{first + length, room - length};
+    std::uint64_t count = 0;
+    std::uint64_t at = 0;
+    if (NonZeroIn(bytes, behind, count, at)) {
+      findings.push_back({FindingKind::kBytesPastLength, number, &field, at, count, behind});
+    }
+  }
+  // Characters past the room belong to the fields behind, which answer for
+  // them.
+  const std::size_t end = first + std::min(length, room);
+  if (!AnyControl(bytes.data() + first, end - first)) return;
+  for (std::size_t at = first; at < end; ++at) {
+    if (IsControl(bytes[at])) {
+      findings.push_back({FindingKind::kControlByte, number, &field, at, bytes[at]});
+    }
+  }
+}
+
+void CheckUncovered(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+                    FieldPlace run, std::vector<Finding>& findings) {
+  std::uint64_t count = 0;
+  std::uint64_t at = 0;
+  if (NonZeroIn(bytes, run, count, at)) {
+    findings.push_back({FindingKind::kUnreadBytes, number, nullptr, at, count, run});
+  }
+}
+
+char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+char* PutHexByte(char* p, std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  *p++ = '0';
+  *p++ = 'x';
+  *p++ = kDigits[(value >> 4) & 0xF];
+  *p++ = kDigits[value & 0xF];
+  return p;
+}
+
+char* PutRange(char* p, FieldPlace run) {
+  p = Put(p, "bytes ");
+  p = PutNumber(p, run.offset);
+  p = Put(p, " to ");
+  return PutNumber(p, run.offset + run.size - 1);
+}
+
+}  // namespace
+
+std::string_view FindingName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kLengthPastRoom:
+      return "length-past-room";
+    case FindingKind::kFlagValue:
+      return "flag-value";
+    case FindingKind::kUnknownCode:
+      return "unknown-code";
+    case FindingKind::kBytesPastLength:
+      return "bytes-past-length";
+    case FindingKind::kUnreadBytes:
+      return "unread-bytes";
+    case FindingKind::kControlByte:
+      return "control-byte";
+    case FindingKind::kEmptyForumName:
+      return "empty-forum-name";
+    case FindingKind::kEmptyGoWord:
+      return "empty-go-word";
+    case FindingKind::kSharedGoWord:
+      return "shared-go-word";
+    case FindingKind::kBlankInGoWord:
+      return "blank-in-go-word";
+    case FindingKind::kLeftOverBytes:
+      return "left-over-bytes";
+    case FindingKind::kNoRecords:
+      return "no-records";
+  }
+  return "";
+}
+
+std::uint64_t GoWordRegister::Hash(std::string_view go_word) {
+  std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a over the folded bytes
+  for (const char c : go_word) {
+    hash = (hash ^ static_cast<unsigned char>(FoldedByte(c))) * 0x100000001B3;
+  }
+  return hash ^ (hash >> 29);  // the low bits pick the slot: mix the high ones in
+}
+
+void GoWordRegister::Prefetch(std::string_view go_word) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[Hash(go_word) & (slots_.size() - 1)]);
+}
+
+std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number) {
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+  const std::uint64_t hash = Hash(go_word);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.entry == 0) {
+      slot = {tag, static_cast<std::uint32_t>(entries_.size() + 1)};
+      entries_.push_back({number, words_.size(), go_word.size()});
+      hashes_.push_back(hash);
+      for (const char c : go_word) words_ += FoldedByte(c);
+      return 0;
+    }
+    if (slot.tag != tag) continue;
+    const Entry& entry = entries_[slot.entry - 1];
+    if (entry.size != go_word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < go_word.size() && same; ++i) {
+      same = words_[entry.at + i] == FoldedByte(go_word[i]);
+    }
+    if (same) return entry.first;
+  }
+}
+
+void GoWordRegister::Grow() {
+  slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t at = hashes_[i] & mask;
+    while (slots_[at].entry != 0) at = (at + 1) & mask;
+    slots_[at] = {static_cast<std::uint32_t>(hashes_[i] >> 32), static_cast<std::uint32_t>(i + 1)};
+  }
+}
+
+std::vector<FieldPlace> UncoveredRuns() { return {kUncovered.begin(), kUncovered.end()}; }
+
+namespace {
+
+// The fields and the uncovered runs merged in offset order, so that a
+// record's findings come in the order of its bytes.
+struct Section {
+  bool is_field;
+  std::size_t index;  // in kFields or kUncovered
+};
+constexpr auto kSections = [] {
+  std::array<Section, std::size(kFields) + kUncovered.size()> sections{};
+  std::size_t run = 0;
+  std::size_t count = 0;
+  for (std::size_t field = 0; field < std::size(kFields); ++field) {
+    for (; run < kUncovered.size() && kUncovered[run].offset < kFields[field].place.offset; ++run) {
+      sections[count++] = {false, run};
+    }
+    sections[count++] = {true, field};
+  }
+  for (; run < kUncovered.size(); ++run) sections[count++] = {false, run};
+  return sections;
+}();
+
+// One section's rules, chosen at compile time: a record goes through
+// straight-line code with every offset a constant.
+template <std::size_t I>
+void CheckSection(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+                  std::vector<Finding>& findings) {
+  constexpr Section section = kSections[I];
+  if constexpr (!section.is_field) {
+    CheckUncovered(bytes, number, kUncovered[section.index], findings);
+  } else {
+    constexpr const FieldDescription& field = kFields[section.index];
+    const std::uint8_t byte = bytes[field.place.offset];
+    if constexpr (field.kind == FieldKind::kText) {
+      CheckText<section.index>(bytes, number, findings);
+    } else if constexpr (field.kind == FieldKind::kFlag) {
+      if (byte > 1) {
+        findings.push_back({FindingKind::kFlagValue, number, &field, field.place.offset, byte});
+      }
+    } else if constexpr (field.kind == FieldKind::kEnumerated) {
+      if (byte >= field.values->names.size()) {
+        findings.push_back({FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
+      }
+    }  // a count byte: every value is a count
+  }
+}
+
+template <std::size_t... I>
+void CheckSections(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+                   std::vector<Finding>& findings, std::index_sequence<I...>) {
+  (CheckSection<I>(bytes, number, findings), ...);
+}
+
+}  // namespace
+
+bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
+                 std::vector<Finding>& findings) {
+  const std::size_t before = findings.size();
+  const std::span<const unsigned char, kRecordSize> bytes = record.bytes();
+  CheckSections(bytes, number, findings, std::make_index_sequence<kSections.size()>{});
+
+  constexpr const FieldDescription& kName = record_layout::FieldNamed("ForumName");
+  constexpr const FieldDescription& kGoWord = record_layout::FieldNamed("GoWord");
+  if (bytes[kName.place.offset] == 0) {
+    findings.push_back({FindingKind::kEmptyForumName, number, &kName, kName.place.offset, 0});
+  }
+  // The GO word as the filter reads it: run-on characters included.
+  const std::string_view go_word = record.GoWord();
+  if (go_word.empty()) {
+    findings.push_back({FindingKind::kEmptyGoWord, number, &kGoWord, kGoWord.place.offset, 0});
+  } else {
+    if (const std::size_t blank = go_word.find(' '); blank != std::string_view::npos) {
+      findings.push_back(
+          {FindingKind::kBlankInGoWord, number, &kGoWord, kGoWord.place.offset + 1 + blank, 0});
+    }
+    if (const std::uint64_t first = go_words.Add(go_word, number); first != 0) {
+      findings.push_back(
+          {FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first});
+    }
+  }
+  return findings.size() > before;
+}
+
+void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings) {
+  const std::uint64_t records = size / kRecordSize;
+  const std::uint64_t left_over = size % kRecordSize;
+  if (records == 0) findings.push_back({FindingKind::kNoRecords, 0, nullptr, 0, 0});
+  if (left_over != 0) {
+    findings.push_back({FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
+  }
+}
+
+char* PutFindingDetail(char* p, const Finding& finding) {
+  switch (finding.kind) {
+    case FindingKind::kLengthPastRoom: {
+      const std::size_t room = finding.field->place.size - 1;
+      const std::size_t shown =
+          std::min<std::size_t>(finding.value, kRecordSize - finding.offset - 1);
+      p = Put(p, "length ");
+      p = PutNumber(p, finding.value);
+      p = Put(p, " past its room of ");
+      p = PutNumber(p, room);
+      p = Put(p, ": the text runs on ");
+      p = PutNumber(p, shown - room);
+      p = Put(p, shown - room == 1 ? " byte" : " bytes");
+      return Put(p, shown < finding.value ? ", to the record's end" : " past the field");
+    }
+    case FindingKind::kFlagValue:
+      p = Put(p, "flag ");
+      p = PutByteNumber(p, static_cast<std::uint8_t>(finding.value));
+      return Put(p, ", not 0 or 1");
+    case FindingKind::kUnknownCode:
+      p = Put(p, "code ");
+      p = PutByteNumber(p, static_cast<std::uint8_t>(finding.value));
+      p = Put(p, " outside its ");
+      p = Put(p, finding.field->values->kind);
+      p = Put(p, " table (0 to ");
+      p = PutNumber(p, finding.field->values->names.size() - 1);
+      return Put(p, ")");
+    case FindingKind::kBytesPastLength:
+    case FindingKind::kUnreadBytes:
+      p = PutNumber(p, finding.value);
+      p = Put(p, finding.value == 1 ? " byte other than 0 in " : " bytes other than 0 in ");
+      p = PutRange(p, finding.run);
+      return Put(p, finding.kind == FindingKind::kUnreadBytes ? ", which no field reads"
+                                                              : ", past the text's length");
+    case FindingKind::kControlByte:
+      p = Put(p, "control byte ");
+      p = PutHexByte(p, finding.value);
+      return Put(p, " in the text");
+    case FindingKind::kEmptyForumName:
+      return Put(p, "empty forum name");
+    case FindingKind::kEmptyGoWord:
+      return Put(p, "empty GO word: a for= list never selects the forum");
+    case FindingKind::kSharedGoWord:
+      p = Put(p, "the GO word of record ");
+      p = PutNumber(p, finding.value);
+      return Put(p, " too (A to Z folded): a for= list cannot tell them apart");
+    case FindingKind::kBlankInGoWord:
+      return Put(p, "a blank in the GO word: a for= list ends at a blank, so cannot hold it whole");
+    case FindingKind::kLeftOverBytes:
+      p = PutNumber(p, finding.value);
+      p = Put(p, finding.value == 1 ? " byte" : " bytes");
+      return Put(p, " after the last whole record");
+    case FindingKind::kNoRecords:
+      return Put(p, "not one whole 640-byte record");
+  }
+  return p;
+}
+
+void AppendFindingDetail(const Finding& finding, std::string& text) {
+  const std::size_t at = text.size();
+  text.resize(at + kMaxDetailSize);
+  const char* end = PutFindingDetail(text.data() + at, finding);
+  text.resize(static_cast<std::size_t>(end - text.data()));
+}
+
+std::string_view FindingPlace(const Finding& finding) {
+  if (finding.field != nullptr) return finding.field->name;
+  return finding.record == 0 ? "(file)" : "(not read)";
+}
+
+std::uint64_t FindingTally::total() const {
+  std::uint64_t sum = 0;
+  for (const std::uint64_t count : by_kind) sum += count;
+  return sum;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,129 @@
+// The health check of a forum file: what in it is not what the host
+// program would have written, record by record. Every rule is read off the
+// kFields rows (a text's room, a flag, an enumerated byte's value table) and
+// off the bytes those rows leave uncovered; nothing here names a field but
+// the two the lister's filter and condensed row need (ForumName, GoWord).
+//
+// The rules are pure: a record and its number in, findings out. Only the
+// shared GO words need memory of the records before, which GoWordRegister
+// keeps for one file.
+#ifndef VINTRELL_EXPORT_HEALTH_CHECK_H_
+#define VINTRELL_EXPORT_HEALTH_CHECK_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forumfile/forum_record.h"
+
+namespace vintrell {
+
+enum class FindingKind : std::uint8_t {
+  kLengthPastRoom,   // a text's length byte past its room: the text runs on
+  kFlagValue,        // a flag byte other than 0 or 1
+  kUnknownCode,      // an enumerated byte outside its value table
+  kBytesPastLength,  // bytes other than 0 behind a text, inside its room
+  kUnreadBytes,      // bytes other than 0 where no field reads
+  kControlByte,      // a byte below 0x20, or 0x7F, among a text's characters
+  kEmptyForumName,
+  kEmptyGoWord,
+  kSharedGoWord,   // a GO word an earlier record has, A to Z folded
+  kBlankInGoWord,  // a for= list ends at a blank: it cannot hold this word
+  kLeftOverBytes,  // the file: bytes after the last whole record
+  kNoRecords,      // the file: not one whole record
+};
+inline constexpr std::size_t kFindingKindCount = 12;
+
+// The kind as every output names it: "length-past-room" and so on.
+std::string_view FindingName(FindingKind kind);
+
+struct Finding {
+  FindingKind kind;
+  std::uint64_t record;  // counted from 1; 0 for the file's own findings
+  // The field's row; nullptr for bytes no field reads and for the file.
+  const record_layout::FieldDescription* field;
+  // The first byte concerned: from the record's start, or for the file's
+  // findings from the file's start.
+  std::uint64_t offset;
+  // What the detail needs: the length byte, the flag or code, the number
+  // of bytes concerned, the earlier record with the same GO word.
+  std::uint64_t value;
+  // kBytesPastLength and kUnreadBytes: the run the bytes were found in.
+  FieldPlace run{};
+};
+
+// The GO words of the records checked so far, each as the lister's filter
+// compares it: A to Z folded, with every byte its length byte gives.
+//
+// An open-addressed table of small slots over one string of the folded
+// words: a file of a million forums asks a million times, each at a place
+// no cache holds, so a block's words are looked up (Prefetch) before they
+// are asked for.
+class GoWordRegister {
+ public:
+  // Returns the number of the first record that had `go_word`, or 0 when
+  // this is the first; remembers it for `number` then.
+  std::uint64_t Add(std::string_view go_word, std::uint64_t number);
+
+  // Asks the memory for the slot `go_word` will look at; changes nothing.
+  void Prefetch(std::string_view go_word) const;
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0;    // the hash's high half
+    std::uint32_t entry = 0;  // 1 + the word's index in entries_; 0: free
+  };
+  struct Entry {
+    std::uint64_t first;  // the record number
+    std::uint64_t at;     // the word in words_
+    std::uint64_t size;
+  };
+  static std::uint64_t Hash(std::string_view go_word);
+  void Grow();
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::vector<Entry> entries_;
+  std::vector<std::uint64_t> hashes_;  // of entries_, for Grow
+  std::string words_;
+};
+
+// The runs of bytes no kFields row covers, in offset order.
+std::vector<FieldPlace> UncoveredRuns();
+
+// Appends the findings of `record`, number `number`, in offset order but
+// for the GO word's own, which follow the record's bytes. Returns whether
+// it found any.
+bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
+                 std::vector<Finding>& findings);
+
+// Appends the findings of a whole file of `size` bytes.
+void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings);
+
+// Writes, in words, what `finding` says: "flag 7, not 0 or 1": printable
+// ASCII without quotes or backslashes, at most kMaxDetailSize bytes.
+// REQUIRES: room for kMaxDetailSize bytes at `p`.
+inline constexpr std::size_t kMaxDetailSize = 128;
+char* PutFindingDetail(char* p, const Finding& finding);
+// The same, appended.
+void AppendFindingDetail(const Finding& finding, std::string& text);
+
+// The field column of a finding: the field's name, "(not read)" or
+// "(file)".
+std::string_view FindingPlace(const Finding& finding);
+
+// Findings counted by kind, for the summary.
+struct FindingTally {
+  std::uint64_t records = 0;
+  std::uint64_t records_with_findings = 0;
+  std::array<std::uint64_t, kFindingKindCount> by_kind{};
+
+  std::uint64_t total() const;
+  void Count(const Finding& finding) { ++by_kind[static_cast<std::size_t>(finding.kind)]; }
+};
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_HEALTH_CHECK_H_

@@ -1,0 +1,265 @@
+#include "export/health_check.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forumfile/record_builder.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+using record_layout::kFields;
+
+// What a finding shows, as the text lines put it.
+std::string Shown(const Finding& finding) {
+  std::string text = std::to_string(finding.record) + " " + std::string(FindingPlace(finding)) +
+                     " " + std::to_string(finding.offset) + " " +
+                     std::string(FindingName(finding.kind)) + ": ";
+  AppendFindingDetail(finding, text);
+  return text;
+}
+
+std::vector<std::string> Checked(const RecordBytes& bytes, std::uint64_t number = 1) {
+  GoWordRegister go_words;
+  std::vector<Finding> findings;
+  const bool found = CheckRecord(ForumRecord(bytes), number, go_words, findings);
+  EXPECT_EQ(found, !findings.empty());
+  std::vector<std::string> shown;
+  for (const Finding& finding : findings) shown.push_back(Shown(finding));
+  return shown;
+}
+
+// A record the host would write: a name and a GO word, everything else 0.
+RecordBytes Clean() { return BuildRecord({{"ForumName", "Clean"}, {"GoWord", "clean"}}); }
+
+struct Surgery {
+  std::size_t offset;
+  std::uint8_t byte;
+};
+
+struct Case {
+  const char* why;
+  std::vector<FieldValue> values;  // the record, from zeros
+  std::vector<Surgery> bytes;      // then these bytes
+  std::vector<std::string> expected;
+};
+
+TEST(HealthCheckTest, EachKindOfFindingFromItsSmallestRecord) {
+  const std::vector<FieldValue> clean = {{"ForumName", "Clean"}, {"GoWord", "clean"}};
+  const auto with = [&](std::vector<FieldValue> more) {
+    std::vector<FieldValue> values = clean;
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+  };
+  const Case cases[] = {
+      {"the host's record", clean, {}, {}},
+      // Values at the edge of each rule are sound.
+      {"flag 1, code at its table's end, any count, a blank and 8-bit bytes in a text",
+       with({{"SaveOutBox", 1},
+             {"Method", 2},
+             {"PurgeBy", 4},
+             {"ResetHmn", 2},
+             {"PurgeCount", 255},
+             {"Path", "C:\\A B\\\x80\xFF~"}}),
+       {},
+       {}},
+      {"a text filling its room", with({{"NewHmn", "ABCDEFGHIJ"}}), {}, {}},
+
+      {"a length one past the room",
+       with({{"NewHmn", "ABCDEFGHIJ"}}),
+       {{598, 11}},
+       {"1 NewHmn 598 length-past-room: length 11 past its room of 10: the text runs on 1 "
+        "byte past the field"}},
+      {"a length past the record's end is read to it",
+       with({{"NewHmn", "ABCDEFGHIJ"}}),
+       {{598, 255}},
+       {"1 NewHmn 598 length-past-room: length 255 past its room of 10: the text runs on 31 "
+        "bytes, to the record's end"}},
+      {"a flag of 2",
+       with({{"SaveOutBox", 2}}),
+       {},
+       {"1 SaveOutBox 613 flag-value: flag 2, not 0 or 1"}},
+      {"a flag of 255",
+       with({{"RemDupes", 255}}),
+       {},
+       {"1 RemDupes 255 flag-value: flag 255, not 0 or 1"}},
+      {"a code one past its table",
+       with({{"PurgeBy", 5}}),
+       {},
+       {"1 PurgeBy 363 unknown-code: code 5 outside its purge mode table (0 to 4)"}},
+      {"another table's end",
+       with({{"Method", 3}}),
+       {},
+       {"1 Method 229 unknown-code: code 3 outside its prompt mode table (0 to 2)"}},
+      {"a byte behind the text's length",
+       clean,
+       {{10, 'x'}},
+       {"1 ForumName 10 bytes-past-length: 1 byte other than 0 in bytes 7 to 41, past the "
+        "text's length"}},
+      {"bytes behind an empty text, at its room's end",
+       with({{"Service", ""}}),
+       {{65, 1}, {67, 2}},
+       {"1 Service 65 bytes-past-length: 2 bytes other than 0 in bytes 64 to 67, past the "
+        "text's length"}},
+      {"byte 0",
+       clean,
+       {{0, 1}},
+       {"1 (not read) 0 unread-bytes: 1 byte other than 0 in bytes 0 to 0, which no field reads"}},
+      {"the run in the middle",
+       clean,
+       {{580, 9}, {590, 9}},
+       {"1 (not read) 580 unread-bytes: 2 bytes other than 0 in bytes 573 to 596, which no "
+        "field reads"}},
+      {"the record's last byte",
+       clean,
+       {{639, 0x80}},
+       {"1 (not read) 639 unread-bytes: 1 byte other than 0 in bytes 614 to 639, which no "
+        "field reads"}},
+      {"control bytes: the lowest, the highest below the blank and DEL",
+       with({{"UserName", std::string("a\0b\x1F\x7F", 5)}}),
+       {},
+       {"1 UserName 232 control-byte: control byte 0x00 in the text",
+        "1 UserName 234 control-byte: control byte 0x1F in the text",
+        "1 UserName 235 control-byte: control byte 0x7F in the text"}},
+      {"no forum name",
+       {{"GoWord", "clean"}},
+       {},
+       {"1 ForumName 1 empty-forum-name: empty forum name"}},
+      {"no GO word",
+       {{"ForumName", "Clean"}},
+       {},
+       {"1 GoWord 42 empty-go-word: empty GO word: a for= list never selects the forum"}},
+      {"a blank in the GO word, at the first",
+       {{"ForumName", "Clean"}, {"GoWord", "ibm com x"}},
+       {},
+       {"1 GoWord 46 blank-in-go-word: a blank in the GO word: a for= list ends at a blank, so "
+        "cannot hold it whole"}},
+      {"a GO word's run-on characters are the filter's too",
+       {{"ForumName", "Clean"}, {"GoWord", "ABCDEFGHIJKLMNOPQRST"}, {"Service", "X Y"}},
+       {{42, 24}},
+       {"1 GoWord 42 length-past-room: length 24 past its room of 20: the text runs on 4 bytes "
+        "past the field",
+        "1 GoWord 65 blank-in-go-word: a blank in the GO word: a for= list ends at a blank, so "
+        "cannot hold it whole"}},
+  };
+  for (const Case& c : cases) {
+    RecordBytes bytes = BuildRecord(c.values);
+    for (const Surgery& surgery : c.bytes) SetByte(bytes, surgery.offset, surgery.byte);
+    EXPECT_EQ(Checked(bytes), c.expected) << c.why;
+  }
+}
+
+// Every row gets its kind's rules, at its own place: nothing here lists
+// the fields.
+TEST(HealthCheckTest, EveryRowGetsTheRulesOfItsKind) {
+  for (const FieldDescription& field : kFields) {
+    RecordBytes bytes = Clean();
+    const std::size_t at = field.place.offset;
+    std::string kind;
+    switch (field.kind) {
+      case FieldKind::kText:
+        SetByte(bytes, at, static_cast<std::uint8_t>(field.place.size));  // room + 1
+        kind = "length-past-room";
+        break;
+      case FieldKind::kFlag:
+        SetByte(bytes, at, 2);
+        kind = "flag-value";
+        break;
+      case FieldKind::kEnumerated:
+        SetByte(bytes, at, static_cast<std::uint8_t>(field.values->names.size()));
+        kind = "unknown-code";
+        break;
+      case FieldKind::kCount:
+        SetByte(bytes, at, 255);
+        break;
+    }
+    GoWordRegister go_words;
+    std::vector<Finding> findings;
+    CheckRecord(ForumRecord(bytes), 1, go_words, findings);
+    if (kind.empty()) {
+      EXPECT_TRUE(findings.empty()) << field.name;
+      continue;
+    }
+    ASSERT_FALSE(findings.empty()) << field.name;
+    EXPECT_EQ(FindingName(findings[0].kind), kind) << field.name;
+    EXPECT_EQ(findings[0].field, &field) << field.name;
+    EXPECT_EQ(findings[0].offset, at) << field.name;
+  }
+}
+
+// Each byte of a record is a field's or an uncovered run's, never both.
+TEST(HealthCheckTest, UncoveredRunsAreTheBytesNoRowCovers) {
+  std::vector<int> owners(kRecordSize, 0);
+  for (const FieldDescription& field : kFields) {
+    for (std::size_t at = field.place.offset; at < field.place.offset + field.place.size; ++at) {
+      ++owners[at];
+    }
+  }
+  for (const FieldPlace run : UncoveredRuns()) {
+    ASSERT_GT(run.size, 0u);
+    for (std::size_t at = run.offset; at < run.offset + run.size; ++at) ++owners[at];
+  }
+  for (std::size_t at = 0; at < kRecordSize; ++at) EXPECT_EQ(owners[at], 1) << "byte " << at;
+}
+
+TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
+  struct SharedCase {
+    const char* why;
+    std::vector<std::string> go_words;  // of records 1, 2, ...
+    std::vector<std::string> expected;
+  };
+  const SharedCase cases[] = {
+      {"different words", {"ibmcom", "dbase", "base"}, {}},
+      {"A to Z folded",
+       {"IBMcom", "dbase", "ibmCOM", "IBMCOM"},
+       {"3 GoWord 42 shared-go-word: the GO word of record 1 too (A to Z folded): a for= list "
+        "cannot tell them apart",
+        "4 GoWord 42 shared-go-word: the GO word of record 1 too (A to Z folded): a for= list "
+        "cannot tell them apart"}},
+      // The filter folds A to Z only: cp437's capital and small A umlaut
+      // stay apart.
+      {"8-bit letters are not folded", {"\x8E", "\x84"}, {}},
+      {"empty GO words are empty, not shared",
+       {"", ""},
+       {"1 GoWord 42 empty-go-word: empty GO word: a for= list never selects the forum",
+        "2 GoWord 42 empty-go-word: empty GO word: a for= list never selects the forum"}},
+  };
+  for (const SharedCase& c : cases) {
+    GoWordRegister go_words;
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < c.go_words.size(); ++i) {
+      const RecordBytes bytes = BuildRecord({{"ForumName", "Name"}, {"GoWord", c.go_words[i]}});
+      std::vector<Finding> findings;
+      CheckRecord(ForumRecord(bytes), i + 1, go_words, findings);
+      for (const Finding& finding : findings) shown.push_back(Shown(finding));
+    }
+    EXPECT_EQ(shown, c.expected) << c.why;
+  }
+}
+
+TEST(HealthCheckTest, FileSizes) {
+  const std::pair<std::uint64_t, std::vector<std::string>> cases[] = {
+      {640, {}},
+      {1280, {}},
+      {0, {"0 (file) 0 no-records: not one whole 640-byte record"}},
+      {641, {"0 (file) 640 left-over-bytes: 1 byte after the last whole record"}},
+      {100,
+       {"0 (file) 0 no-records: not one whole 640-byte record",
+        "0 (file) 0 left-over-bytes: 100 bytes after the last whole record"}},
+  };
+  for (const auto& [size, expected] : cases) {
+    std::vector<Finding> findings;
+    CheckFileSize(size, findings);
+    std::vector<std::string> shown;
+    for (const Finding& finding : findings) shown.push_back(Shown(finding));
+    EXPECT_EQ(shown, expected) << "size " << size;
+  }
+}
+
+}  // namespace
+}  // namespace vintrell

@@ -1,0 +1,398 @@
+#include "export/health_report.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "export/exporter.h"
+#include "export/health_check.h"
+#include "export/text_escapes.h"
+#include "fileinfo/error_text.h"
+#include "forumfile/forum_reader.h"
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+
+namespace vintrell {
+namespace {
+
+void AppendNumber(std::uint64_t value, std::string& text) {
+  char digits[24];
+  text.append(digits, PutNumber(digits, value));
+}
+
+// Appends `text` as a JSON string, quotes included.
+void AppendJson(std::string_view text, CodePage page, std::string& line) {
+  const std::size_t at = line.size();
+  line.resize(at + 2 + kMaxJsonBytesPerChar * text.size());
+  line[at] = '"';
+  char* end = PutJsonChars(line.data() + at + 1, text, page);
+  *end++ = '"';
+  line.resize(static_cast<std::size_t>(end - line.data()));
+}
+
+void AppendCsv(std::string_view text, CodePage page, const CsvDialect& dialect, std::string& line) {
+  const std::size_t at = line.size();
+  line.resize(at + CsvFieldBound(text.size()));
+  const char* end = PutCsvField(line.data() + at, text, page, dialect);
+  line.resize(static_cast<std::size_t>(end - line.data()));
+}
+
+// Writes the findings and summaries of one run in the chosen format.
+class FindingWriter {
+ public:
+  FindingWriter(Output& out, const ExportOptions& options)
+      : out_(out), options_(options), csv_(MakeCsvDialect(options.delimiter, false)) {}
+
+  void Begin() {
+    if (options_.format == ExportFormat::kCsv) {
+      if (options_.bom) out_.Write("\xEF\xBB\xBF");
+      if (options_.header) {
+        constexpr std::string_view kNames[] = {"Path",   "Record", "Field",
+                                               "Offset", "Kind",   "Detail"};
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+          if (i > 0) out_.Write(csv_.delimiter);
+          out_.Write(kNames[i]);
+        }
+        out_.EndLine();
+      }
+    }
+    if (options_.format == ExportFormat::kJson) out_.Write("{\"Findings\":[");
+  }
+
+  // The path as each format writes it, made once a file. A host path is
+  // bytes, as a rule UTF-8; one that is not is shown as Latin-1.
+  void StartFile(std::string_view path) {
+    const CodePage page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+    path_.clear();
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        AppendCsv(path, page, csv_, path_);
+        break;
+      case ExportFormat::kJson:
+      case ExportFormat::kJsonLines:
+        path_ = "{\"Path\":";
+        AppendJson(path, page, path_);
+        break;
+      default:
+        path_ = path;
+        break;
+    }
+  }
+
+  // Writes findings that share one record number (or are all the file's).
+  void Write(std::span<const Finding> findings) {
+    if (findings.empty()) return;
+    Digits record;
+    if (findings[0].record != 0)
+      record.size = PutNumber(record.chars, findings[0].record) - record.chars;
+    // Every piece but the path has a bound: the lines go straight into
+    // the output's buffer unless the path is too long for that.
+    const std::size_t line_bound = path_.size() + kMaxLineFrame + CsvFieldBound(kMaxDetailSize);
+    if (findings.size() * line_bound <= Output::kBufferSize) {
+      char* p = out_.Reserve(findings.size() * line_bound);
+      for (const Finding& finding : findings) p = PutLine(p, finding, record.view());
+      out_.Commit(p);
+      return;
+    }
+    for (const Finding& finding : findings) {
+      line_.resize(line_bound);
+      const char* end = PutLine(line_.data(), finding, record.view());
+      out_.Write(std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
+    }
+  }
+
+  void Summary(const FindingTally& tally) {
+    line_.clear();
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        return;  // a table of findings only
+      case ExportFormat::kJson:
+        SummaryJson(tally);
+        summaries_.push_back(line_);
+        return;
+      case ExportFormat::kJsonLines:
+        SummaryJson(tally);
+        break;
+      default:
+        SummaryText(tally);
+        break;
+    }
+    line_ += '\n';
+    out_.Write(line_);
+  }
+
+  void End() {
+    if (options_.format == ExportFormat::kJson) {
+      out_.Write(findings_ == 0 ? "],\n\"Summaries\":[" : "\n],\n\"Summaries\":[");
+      for (std::size_t i = 0; i < summaries_.size(); ++i) {
+        out_.Write(i == 0 ? "\n" : ",\n");
+        out_.Write(summaries_[i]);
+      }
+      out_.Write(summaries_.empty() ? "]}\n" : "\n]}\n");
+    }
+    out_.Finish();
+  }
+
+ private:
+  // The most a line takes besides its path and detail: record number,
+  // field name, offset, kind, punctuation and the line end.
+  static constexpr std::size_t kMaxLineFrame = 160;
+
+  struct Digits {
+    char chars[24];
+    std::size_t size = 0;
+    std::string_view view() const { return {chars, size}; }
+  };
+
+  // Writes the finding's line, line end included, as the format has it;
+  // `record` is its record's number in digits, empty for the file.
+  char* PutLine(char* p, const Finding& finding, std::string_view record) {
+    if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
+    ++findings_;
+    p = Put(p, path_);
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        p = PutCsv(p, finding, record);
+        break;
+      case ExportFormat::kJson:
+      case ExportFormat::kJsonLines:
+        p = PutJson(p, finding, record);
+        break;
+      default:
+        p = PutText(p, finding, record);
+        break;
+    }
+    return options_.format == ExportFormat::kJson ? p : Put(p, out_.line_end());
+  }
+
+  // Offsets in a record are below 1000: one fixed move from a table.
+  static char* PutOffset(char* p, std::uint64_t offset) {
+    struct Small {
+      char chars[4];
+      std::uint8_t size;
+    };
+    static constexpr auto kSmall = [] {
+      std::array<Small, 1000> made{};
+      for (std::size_t n = 0; n < made.size(); ++n) {
+        Small& small = made[n];
+        if (n >= 100) small.chars[small.size++] = static_cast<char>('0' + n / 100);
+        if (n >= 10) small.chars[small.size++] = static_cast<char>('0' + n / 10 % 10);
+        small.chars[small.size++] = static_cast<char>('0' + n % 10);
+      }
+      return made;
+    }();
+    if (offset >= kSmall.size()) return PutNumber(p, offset);
+    std::memcpy(p, kSmall[offset].chars, 4);
+    return p + kSmall[offset].size;
+  }
+
+  static char* Put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+
+  static char* PutText(char* p, const Finding& finding, std::string_view record) {
+    if (finding.record == 0) {
+      p = Put(p, ": file at ");
+    } else {
+      p = Put(p, ": record ");
+      p = Put(p, record);
+      p = Put(p, ": ");
+      p = Put(p, FindingPlace(finding));
+      p = Put(p, " at ");
+    }
+    p = PutOffset(p, finding.offset);
+    p = Put(p, ": ");
+    p = Put(p, FindingName(finding.kind));
+    p = Put(p, ": ");
+    return PutFindingDetail(p, finding);
+  }
+
+  // Names, kinds and details need no escapes in JSON: they are printable
+  // ASCII without quotes or backslashes.
+  static char* PutJson(char* p, const Finding& finding, std::string_view record) {
+    p = Put(p, ",\"Record\":");
+    p = Put(p, finding.record == 0 ? "null" : record);
+    if (finding.field == nullptr) {
+      p = Put(p, ",\"Field\":null");
+    } else {
+      p = Put(p, ",\"Field\":\"");
+      p = Put(p, finding.field->name);
+      p = Put(p, "\"");
+    }
+    p = Put(p, ",\"Offset\":");
+    p = PutOffset(p, finding.offset);
+    p = Put(p, ",\"Kind\":\"");
+    p = Put(p, FindingName(finding.kind));
+    p = Put(p, "\",\"Detail\":\"");
+    p = PutFindingDetail(p, finding);
+    return Put(p, "\"}");
+  }
+
+  char* PutCsv(char* p, const Finding& finding, std::string_view record) const {
+    const char delimiter = csv_.delimiter;
+    *p++ = delimiter;
+    p = Put(p, record);
+    *p++ = delimiter;
+    p = PutCsvField(p, FindingPlace(finding), CodePage::kUtf8, csv_);
+    *p++ = delimiter;
+    p = PutOffset(p, finding.offset);
+    *p++ = delimiter;
+    p = Put(p, FindingName(finding.kind));
+    *p++ = delimiter;
+    char detail[kMaxDetailSize];
+    const char* end = PutFindingDetail(detail, finding);
+    return PutCsvField(p, std::string_view(detail, static_cast<std::size_t>(end - detail)),
+                       CodePage::kUtf8, csv_);
+  }
+
+  void SummaryText(const FindingTally& tally) {
+    line_ += path_;
+    line_ += ": ";
+    AppendNumber(tally.records, line_);
+    line_ += tally.records == 1 ? " record checked, " : " records checked, ";
+    const std::uint64_t total = tally.total();
+    if (total == 0) {
+      line_ += "no findings";
+      return;
+    }
+    AppendNumber(tally.records_with_findings, line_);
+    line_ += " with findings; ";
+    AppendNumber(total, line_);
+    line_ += total == 1 ? " finding:" : " findings:";
+    const char* separator = " ";
+    for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
+      if (tally.by_kind[kind] == 0) continue;
+      line_ += separator;
+      separator = ", ";
+      AppendNumber(tally.by_kind[kind], line_);
+      line_ += ' ';
+      line_ += FindingName(static_cast<FindingKind>(kind));
+    }
+  }
+
+  void SummaryJson(const FindingTally& tally) {
+    line_ += path_;
+    line_ += ",\"Records\":";
+    AppendNumber(tally.records, line_);
+    line_ += ",\"RecordsWithFindings\":";
+    AppendNumber(tally.records_with_findings, line_);
+    line_ += ",\"Findings\":";
+    AppendNumber(tally.total(), line_);
+    line_ += ",\"ByKind\":{";
+    for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
+      line_ += kind == 0 ? "\"" : ",\"";
+      line_ += FindingName(static_cast<FindingKind>(kind));
+      line_ += "\":";
+      AppendNumber(tally.by_kind[kind], line_);
+    }
+    line_ += "}}";
+  }
+
+  Output& out_;
+  const ExportOptions& options_;
+  const CsvDialect csv_;
+  std::string path_;  // the start of each line: the path as the format writes it
+  std::string line_;  // kept for its capacity
+  std::uint64_t findings_ = 0;
+  std::vector<std::string> summaries_;  // -f json: written after the findings
+};
+
+// Checks one FILE; returns 0, or the exit code of a failure to read it.
+// The file's findings are written as they are found, its summary only once
+// it was read to its end.
+int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tally) {
+  FileHandle file;
+  std::string path;
+  if (const int failed = OpenExportInput(name, file, path); failed != 0) return failed;
+  if (IsStandardOutput(file)) {
+    ComplainAboutInput(path, "is also the output");
+    return kExportInputError;
+  }
+  writer.StartFile(path);
+  OpenFileStatus status;
+  if (StatOpenFile(file, status) != kNoError) status.regular = false;
+  // As the export: a regular file to the size it had when opened, a stream
+  // to its end.
+  const std::optional<std::int64_t> described =
+      status.regular ? std::optional<std::int64_t>(status.size) : std::nullopt;
+
+  struct Block {  // on the heap: a block is more than some hosts' stacks hold
+    RecordSlots slots;
+  };
+  const auto block = std::make_unique<Block>();
+  GoWordRegister go_words;
+  std::vector<Finding> findings;
+  std::int64_t size = 0;
+  std::uint64_t number = 0;
+  while (true) {
+    const std::size_t wanted = described
+                                   ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                         static_cast<std::int64_t>(BlockBytes), *described - size))
+                                   : BlockBytes;
+    if (wanted == 0) break;
+    const RecordRun run = ReadRecords(file, block->slots, wanted);
+    if (run.code != kNoError) {
+      ComplainAboutInput(path, ErrorText(run.code).view());
+      return kExportInputError;
+    }
+    size += static_cast<std::int64_t>(run.bytes());
+    for (std::size_t slot = 0; slot < run.records; ++slot) {
+      go_words.Prefetch(SlotRecord(block->slots, slot).GoWord());
+    }
+    for (std::size_t slot = 0; slot < run.records; ++slot) {
+      findings.clear();
+      if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
+        ++tally.records_with_findings;
+      }
+      for (const Finding& finding : findings) tally.Count(finding);
+      writer.Write(findings);
+    }
+    if (run.bytes() < wanted) {
+      if (!described) break;
+      ComplainAboutInput(path, "changed while being read");
+      return kExportInputError;
+    }
+  }
+  if (described) {
+    OpenFileStatus after;
+    if (StatOpenFile(file, after) != kNoError || after.identity != status.identity ||
+        after.version != status.version) {
+      ComplainAboutInput(path, "changed while being read");
+      return kExportInputError;
+    }
+  }
+  tally.records = number;
+  findings.clear();
+  CheckFileSize(static_cast<std::uint64_t>(size), findings);
+  for (const Finding& finding : findings) tally.Count(finding);
+  writer.Write(findings);
+  writer.Summary(tally);
+  return 0;
+}
+
+}  // namespace
+
+int CheckFiles(Output& out, const ExportOptions& options) {
+  FindingWriter writer(out, options);
+  writer.Begin();
+  int failed = 0;
+  bool found = false;
+  for (const std::string& name : options.files) {
+    FindingTally tally;
+    if (const int code = CheckFile(name, writer, tally); code != 0) {
+      failed = code;
+      continue;
+    }
+    found = found || tally.total() > 0;
+  }
+  writer.End();
+  if (failed != 0) return failed;
+  return found ? kCheckFoundSomething : 0;
+}
+
+}  // namespace vintrell

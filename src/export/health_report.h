@@ -1,0 +1,30 @@
+// vintrell-export --check FILE...: the health check's findings of each file
+// as text lines, JSON Lines, one JSON document or CSV, with a summary of
+// each file (not in CSV, which is one table of findings).
+//
+// Text:  PATH: record 3: GoWord at 42: length-past-room: DETAIL
+//        PATH: 12 records checked, 1 with findings; 1 finding: 1 length-past-room
+// JSON:  {"Path":..,"Record":3,"Field":"GoWord","Offset":42,"Kind":..,"Detail":..}
+//        {"Path":..,"Records":12,"RecordsWithFindings":1,"Findings":1,"ByKind":{..}}
+//        (-f json: {"Findings":[..],"Summaries":[..]})
+// CSV:   Path,Record,Field,Offset,Kind,Detail
+#ifndef VINTRELL_EXPORT_HEALTH_REPORT_H_
+#define VINTRELL_EXPORT_HEALTH_REPORT_H_
+
+#include "export/export_options.h"
+#include "platform/output.h"
+
+namespace vintrell {
+
+// What --check exits with when it found something.
+inline constexpr int kCheckFoundSomething = 6;
+
+// Checks every file of `options.files` in turn, reading each as an export
+// does; returns 0 when nothing was found, kCheckFoundSomething when
+// something was, and an input failure's code (after checking the other
+// files) when a file could not be read to its end.
+int CheckFiles(Output& out, const ExportOptions& options);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_HEALTH_REPORT_H_

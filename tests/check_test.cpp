@@ -1,0 +1,164 @@
+// vintrell-export --check end to end: the findings of a file in every
+// format, the summary, the exit codes, several files and standard input.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forumfile/record_builder.h"
+#include "tests/folder_test.h"
+
+namespace vintrell {
+namespace {
+
+const std::string kExporter = VINTRELL_EXPORTER;
+
+using Check = FolderTest;
+
+// Record 1 sound, 2 with a flag of 2, 3 with record 1's GO word in other
+// capitals; then 100 bytes past the last whole record.
+std::string DamagedFile() {
+  return FileBytes({BuildRecord({{"ForumName", "Sound"}, {"GoWord", "ibmcom"}}),
+                    BuildRecord({{"ForumName", "Flag"}, {"GoWord", "flag"}, {"SavePrg", 2}}),
+                    BuildRecord({{"ForumName", "Twin"}, {"GoWord", "IBMcom"}})}) +
+         std::string(100, 'x');
+}
+
+TEST_F(Check, TheShippedExampleChecksClean) {
+  const RunResult result =
+      RunProgram(kExporter, {"--check", std::string(VINTRELL_SOURCE_DIR) + "/examples/forums.db"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string summary = ": 5 records checked, no findings\n";
+  ASSERT_GT(result.out.size(), summary.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - summary.size()), summary);
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+}
+
+TEST_F(Check, EveryFormatSaysTheSame) {
+  const std::string path = Write("damaged.db", DamagedFile());
+  const std::string flag = "flag 2, not 0 or 1";
+  const std::string twin =
+      "the GO word of record 1 too (A to Z folded): a for= list cannot tell them apart";
+  const std::string left = "100 bytes after the last whole record";
+  const std::string by_kind =
+      "\"ByKind\":{\"length-past-room\":0,\"flag-value\":1,\"unknown-code\":0,"
+      "\"bytes-past-length\":0,\"unread-bytes\":0,\"control-byte\":0,\"empty-forum-name\":0,"
+      "\"empty-go-word\":0,\"shared-go-word\":1,\"blank-in-go-word\":0,\"left-over-bytes\":1,"
+      "\"no-records\":0}";
+  const std::string json_path = "{\"Path\":\"" + path + "\"";
+  const std::string objects[] = {
+      json_path + ",\"Record\":2,\"Field\":\"SavePrg\",\"Offset\":597,\"Kind\":\"flag-value\"," +
+          "\"Detail\":\"" + flag + "\"}",
+      json_path + ",\"Record\":3,\"Field\":\"GoWord\",\"Offset\":42,\"Kind\":\"shared-go-word\"," +
+          "\"Detail\":\"" + twin + "\"}",
+      json_path + ",\"Record\":null,\"Field\":null,\"Offset\":1920,\"Kind\":\"left-over-bytes\"," +
+          "\"Detail\":\"" + left + "\"}",
+      json_path + ",\"Records\":3,\"RecordsWithFindings\":2,\"Findings\":3," + by_kind + "}",
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--check", path},
+       path + ": record 2: SavePrg at 597: flag-value: " + flag + "\n" + path +
+           ": record 3: GoWord at 42: shared-go-word: " + twin + "\n" + path +
+           ": file at 1920: left-over-bytes: " + left + "\n" + path +
+           ": 3 records checked, 2 with findings; 3 findings: 1 flag-value, 1 shared-go-word, 1 "
+           "left-over-bytes\n"},
+      {{"--check", "-f", "text", path}, ""},  // the same as the default, below
+      {{"--check", "-f", "jsonl", path},
+       objects[0] + "\n" + objects[1] + "\n" + objects[2] + "\n" + objects[3] + "\n"},
+      {{"--check", "-f", "json", path},
+       "{\"Findings\":[\n" + objects[0] + ",\n" + objects[1] + ",\n" + objects[2] +
+           "\n],\n\"Summaries\":[\n" + objects[3] + "\n]}\n"},
+      // Quoted where the delimiter is in the field.
+      {{"--check", "-f", "csv", path},
+       "Path,Record,Field,Offset,Kind,Detail\r\n" + path + ",2,SavePrg,597,flag-value,\"" + flag +
+           "\"\r\n" + path + ",3,GoWord,42,shared-go-word," + twin + "\r\n" + path +
+           ",,(file),1920,left-over-bytes," + left + "\r\n"},
+      {{"--check", "-f", "csv", "-d", ";", "--no-header", path},
+       path + ";2;SavePrg;597;flag-value;" + flag + "\r\n" + path +
+           ";3;GoWord;42;shared-go-word;the GO word of record 1 too (A to Z folded): a for= list "
+           "cannot tell them apart\r\n" +
+           path + ";;(file);1920;left-over-bytes;" + left + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, c.arguments);
+    EXPECT_EQ(result.exit_code, 6) << c.arguments[2];
+    EXPECT_EQ(result.err, "") << c.arguments[2];
+    EXPECT_EQ(result.out, c.expected.empty() ? cases[0].expected : c.expected) << c.arguments[2];
+  }
+}
+
+TEST_F(Check, AnEmptyFileHasNoRecords) {
+  const std::string path = Write("empty.db", "");
+  const RunResult result = RunProgram(kExporter, {"--check", path});
+  EXPECT_EQ(result.exit_code, 6);
+  EXPECT_EQ(result.out, path + ": file at 0: no-records: not one whole 640-byte record\n" + path +
+                            ": 0 records checked, 0 with findings; 1 finding: 1 no-records\n");
+}
+
+// A file that cannot be read is said and exits as an export would; the
+// other files are checked all the same.
+TEST_F(Check, SeveralFilesAndOneMissing) {
+  const std::string damaged = Write("damaged.db", DamagedFile());
+  const std::string sound =
+      Write("sound.db", FileBytes({BuildRecord({{"ForumName", "S"}, {"GoWord", "s"}})}));
+  const std::string missing = dir() + kSeparator + "missing.db";
+  const RunResult both = RunProgram(kExporter, {"--check", sound, damaged});
+  EXPECT_EQ(both.exit_code, 6);
+  EXPECT_TRUE(both.out.starts_with(sound + ": 1 record checked, no findings\n" + damaged +
+                                   ": record 2: SavePrg at 597: flag-value: "))
+      << both.out;
+
+  const RunResult result = RunProgram(kExporter, {"--check", "-f", "jsonl", missing, sound});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("missing.db: "), std::string::npos) << result.err;
+  EXPECT_NE(result.out.find("{\"Path\":\"" + sound + "\",\"Records\":1,"), std::string::npos)
+      << result.out;
+
+  const RunResult clean = RunProgram(kExporter, {"--check", sound, sound});
+  EXPECT_EQ(clean.exit_code, 0);
+}
+
+TEST_F(Check, StandardInputIsReadToItsEnd) {
+  RunOptions options;
+  options.stdin_path = Write("damaged.db", DamagedFile());
+  const RunResult result = RunProgram(kExporter, {"--check", "-"}, options);
+  EXPECT_EQ(result.exit_code, 6) << result.err;
+  EXPECT_NE(result.out.find("-: file at 1920: left-over-bytes: 100 bytes"), std::string::npos)
+      << result.out;
+}
+
+TEST_F(Check, OptionsThatDoNotGoWithIt) {
+  const std::string path = Write("damaged.db", DamagedFile());
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--check", "-f", "sql", path}, "--check writes text, jsonl, json or csv"},
+      {{"--check", "--raw", path}, "--check takes only -f, -d, --bom and --no-header"},
+      {{"--check", "--forum", "ibmcom", path}, "--check takes only -f, -d, --bom and --no-header"},
+      {{"--check", "--info", path}, "--check takes only -f, -d, --bom and --no-header"},
+      {{"--check", "-e", "cp850", path}, "--check takes only -f, -d, --bom and --no-header"},
+      // -d without -f csv, as for an export.
+      {{"--check", "-d", ";", path},
+       "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
+      {{"-f", "text", path}, "-f text is for --check"},
+      {{"--check"}, "missing FILE"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, c.arguments);
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_EQ(result.err, "vintrell-export: " + c.message +
+                              "\nvintrell-export: try "
+                              "'vintrell-export --help'\n");
+  }
+}
+
+}  // namespace
+}  // namespace vintrell
