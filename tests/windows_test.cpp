@@ -259,9 +259,10 @@ TEST_F(WindowsEndToEnd, ALetterTheOemCodePageLacksIsAQuestionMarkNeverALookAlike
   // "con". A best fit would take each for its plain look-alike.
   const std::string accented = dir() + kSeparator + "F\xC3\x93RUMS.DB";
   std::ofstream(std::filesystem::u8path(accented), std::ios::binary) << SomeForums(2);
-  Write("forums.db", FileBytes({BuildRecord({.ForumName = "Plain Cafe", .GoWord = "CAFO"}),
-                                BuildRecord({.ForumName = "Other", .GoWord = "OTHER"}),
-                                BuildRecord({.ForumName = "Third", .GoWord = "THIRD"})}));
+  Write("forums.db",
+        FileBytes({BuildRecord({{"ForumName", "Plain Cafe"}, {"GoWord", "CAFO"}}),
+                   BuildRecord({{"ForumName", "Other"}, {"GoWord", "OTHER"}}),
+                   BuildRecord({{"ForumName", "Third"}, {"GoWord", "THIRD"}})}));
   const std::string plain = Lowered(dir()) + kSeparator + "forums.db";
   struct Case {
     std::vector<std::string> arguments;
@@ -316,8 +317,8 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
 std::string NamedForums(const std::string& stem, int count) {
   std::vector<RecordBytes> records;
   for (int i = 0; i < count; ++i) {
-    records.push_back(BuildRecord({.ForumName = stem + " " + std::to_string(i),
-                                   .GoWord = stem.substr(0, 1) + std::to_string(i)}));
+    records.push_back(BuildRecord({{"ForumName", stem + " " + std::to_string(i)},
+                                   {"GoWord", stem.substr(0, 1) + std::to_string(i)}}));
   }
   return FileBytes(records);
 }
