@@ -8,7 +8,6 @@
 #include "export/exporter.h"
 #include "export/export_messages.h"
 #include "export/sql_schema.h"
-#include "platform/standard_streams.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -115,7 +114,7 @@ class SqliteTable : public RecordTable {
     return 0;
   }
 
-  void Add(const ForumRecord& record, std::uint64_t number) override {
+  int Add(const ForumRecord& record, std::uint64_t number) override {
     const unsigned char* const bytes = record.bytes().data();
     for (std::size_t i = 0; i < steps_.size(); ++i) {
       const BindStep& step = steps_[i];
@@ -152,31 +151,34 @@ class SqliteTable : public RecordTable {
     const int stepped = sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        Stop(kExportInputError, "record " + std::to_string(number) + " is already in table '" +
-                                    options_.table + "'; nothing was written");
+        return Fail(kExportInputError, "record " + std::to_string(number) +
+                                           " is already in table '" + options_.table +
+                                           "'; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        Stop(kExportInputError, std::string(sqlite3_errmsg(db_)) +
-                                    " (the table's columns are not the export's); nothing was "
-                                    "written");
+        return Fail(kExportInputError, std::string(sqlite3_errmsg(db_)) +
+                                           " (the table's columns are not the export's); "
+                                           "nothing was written");
       }
-      Stop(kExportOutputError, "");
+      return Fail(kExportOutputError, "");
     }
     sqlite3_reset(insert_);
+    return 0;
   }
 
-  void Finish(bool complete) override {
-    if (complete) {
-      sqlite3_finalize(insert_);
-      insert_ = nullptr;
-      if (!Run("COMMIT;")) Stop(kExportOutputError, "");
-      in_transaction_ = false;
-      if (sqlite3_close(db_) != SQLITE_OK) Stop(kExportOutputError, "");
-      db_ = nullptr;
-    } else {
+  int Finish(bool complete) override {
+    if (!complete) {
       Close();
+      return 0;
     }
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    in_transaction_ = false;
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    db_ = nullptr;
+    return 0;
   }
 
  private:
@@ -232,11 +234,6 @@ class SqliteTable : public RecordTable {
     Close();
     output_.file().Discard();
     return code;
-  }
-
-  [[noreturn]] void Stop(int code, const std::string& reason) {
-    Fail(code, reason);
-    ExitProcess(code);
   }
 
   const ExportOptions& options_;
