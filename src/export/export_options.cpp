@@ -1,5 +1,7 @@
 #include "export/export_options.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "export/format_support.h"
@@ -36,6 +38,7 @@ enum class Option {
   kVersion,
   kCheck,
 };
+inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::kCheck) + 1;
 
 struct OptionName {
   std::string_view long_name;
@@ -81,6 +84,7 @@ constexpr NamedPage kPages[] = {
 
 // What was typed beside the options, before they are checked together.
 struct Typed {
+  std::array<bool, kOptionCount> given{};  // by Option
   bool raw = false;
   bool columns = false;
   bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
@@ -265,17 +269,61 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
   return "";
 }
 
+std::string_view LongName(Option option) {
+  for (const OptionName& name : kOptions) {
+    if (name.option == option) return name.long_name;
+  }
+  return "";
+}
+
+std::string_view FormatName(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kJsonLines:
+      return "jsonl";
+    case ExportFormat::kJson:
+      return "json";
+    case ExportFormat::kCsv:
+      return "csv";
+    case ExportFormat::kSql:
+      return "sql";
+    case ExportFormat::kSqlite:
+      return "sqlite";
+    case ExportFormat::kXlsx:
+      return "xlsx";
+    case ExportFormat::kText:
+      return "text";
+  }
+  return "";
+}
+
+// The first option given that is not one of `takes`, or none.
+std::optional<Option> FirstGivenBut(const Typed& typed, std::span<const Option> takes) {
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const auto option = static_cast<Option>(i);
+    if (typed.given[i] && std::find(takes.begin(), takes.end(), option) == takes.end()) {
+      return option;
+    }
+  }
+  return std::nullopt;
+}
+
 // --check reads no text and writes no record: what chooses or shapes
 // records means nothing to it.
 std::string CheckOptionsOfCheck(ExportOptions& options, const Typed& typed) {
   if (!typed.format) options.format = ExportFormat::kText;
-  if (options.format == ExportFormat::kSql) return "--check writes text, jsonl, json or csv";
+  if (options.format == ExportFormat::kSql || options.format == ExportFormat::kSqlite ||
+      options.format == ExportFormat::kXlsx) {
+    return "--check writes text, jsonl, json or csv, not -f " +
+           std::string(FormatName(options.format));
+  }
   if (typed.csv_only && options.format != ExportFormat::kCsv) {
     return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
   }
-  if (typed.encoding || typed.columns || typed.raw || typed.table || !options.forums.empty() ||
-      options.info || options.fields || options.lenient || options.guard_formulas) {
-    return "--check takes only -f, -d, --bom and --no-header";
+  static constexpr Option kTakes[] = {Option::kCheck,     Option::kFormat, Option::kOutput,
+                                      Option::kDelimiter, Option::kBom,    Option::kNoHeader};
+  if (const std::optional<Option> other = FirstGivenBut(typed, kTakes)) {
+    return "--" + std::string(LongName(*other)) +
+           " has no effect with --check, which takes only -f, -o, -d, --bom and --no-header";
   }
   return "";
 }
@@ -392,6 +440,7 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
+    typed.given[static_cast<std::size_t>(found->option)] = true;
     parsed.error = Apply(found->option, value.value_or(""), options, typed);
     if (!parsed.error.empty()) return parsed;
   }

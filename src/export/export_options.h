@@ -2,7 +2,7 @@
 //
 //   vintrell-export [OPTIONS] [-o OUTPUT] FILE   (FILE may be "-" for standard input)
 //   vintrell-export --fields [-f json]
-//   vintrell-export --check [-f text|jsonl|json|csv] FILE...
+//   vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
 // as -fVALUE or -f VALUE; "--" ends the options.

@@ -29,7 +29,7 @@ namespace {
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE\n"
     "       vintrell-export --fields [-f json]\n"
-    "       vintrell-export --check [-f text|jsonl|json|csv] FILE...\n"
+    "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
     "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
     "\n"
@@ -320,12 +320,26 @@ int ExportRecords(Output& out, const ExportOptions& options, OutputFile* output_
   return 0;
 }
 
+// --check -o: the target is checked against every FILE and made before the
+// first is read.
+int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+  if (output_file == nullptr) return 0;
+  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
+  for (const std::string& file : options.files) {
+    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
+  }
+  return output_file->Create();
+}
+
 // Does what the options ask; returns the exit code. With -o, `output_file`
 // is the target, checked against the input and made beside it before
 // anything is written.
 int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
-  if (options.check) return CheckFiles(out, options);
+  if (options.check) {
+    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
+    return CheckFiles(out, options);
+  }
   if (options.fields) return WriteFields(out, options, output_file);
   if (options.info) return ExportInfo(out, options, output_file);
   return ExportRecords(out, options, output_file);
@@ -364,8 +378,11 @@ int RunExport(std::span<const std::string_view> arguments) {
     int code = ExportTo(out, options, &output_file);
     SetProgramOutput(nullptr);
     // Only a whole export takes the target's place; the file beside it
-    // goes with `output_file` otherwise.
-    if (code == 0) code = output_file.Commit();
+    // goes with `output_file` otherwise. A check's findings are a whole
+    // report too.
+    if (code == 0 || (options.check && code == kCheckFoundSomething)) {
+      if (const int failed = output_file.Commit(); failed != 0) code = failed;
+    }
     return code;
   }
   StandardOutputSink sink;
