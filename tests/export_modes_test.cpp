@@ -109,5 +109,55 @@ TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   EXPECT_FALSE(std::filesystem::exists(target + ".xlsx"));
 }
 
+TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
+  const std::string a = Write("a.db", FileBytes({BuildRecord({{"GoWord", "a1"}}),
+                                                 BuildRecord({{"GoWord", "a2"}})}));
+  const std::string b = Write("b.db", FileBytes({BuildRecord({{"GoWord", "b1"}})}));
+  const std::string missing = dir() + kSeparator + "missing.db";
+  const std::string columns = "--columns=Source,Record,GoWord";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string out;
+  };
+  const std::string create =
+      "BEGIN;\nCREATE TABLE \"forums\" (\n  \"Source\" TEXT NOT NULL,\n  \"Record\" INTEGER NOT "
+      "NULL,\n  \"GoWord\" TEXT NOT NULL,\n  PRIMARY KEY (\"Source\", \"Record\")\n);\n";
+  const std::string rows = "INSERT INTO \"forums\" (\"Source\",\"Record\",\"GoWord\") VALUES\n('" +
+                           a + "',1,'a1'),\n('" + a + "',2,'a2'),\n('" + b + "',1,'b1');\n";
+  const Case cases[] = {
+      {{columns, a, b},
+       0,
+       "{\"Source\":\"" + a + "\",\"Record\":1,\"GoWord\":\"a1\"}\n{\"Source\":\"" + a +
+           "\",\"Record\":2,\"GoWord\":\"a2\"}\n{\"Source\":\"" + b +
+           "\",\"Record\":1,\"GoWord\":\"b1\"}\n"},
+      // Asked for with one FILE.
+      {{"--columns=Source,GoWord", b}, 0, "{\"Source\":\"" + b + "\",\"GoWord\":\"b1\"}\n"},
+      // Several FILEs bring Source first by themselves.
+      {{"--columns=Record", a, b}, 0, "{\"Record\":1}\n{\"Record\":2}\n{\"Record\":1}\n"},
+      {{"-f", "csv", columns, a, missing, b},
+       2,
+       "Source,Record,GoWord\r\n" + a + ",1,a1\r\n" + a + ",2,a2\r\n" + b + ",1,b1\r\n"},
+      {{"-f", "sql", columns, a, b}, 0, create + rows + "COMMIT;\n"},
+      // A FILE skipped: nothing stands, unless --keep-going.
+      {{"-f", "sql", columns, a, missing, b}, 2, create + rows + "ROLLBACK;\n"},
+      {{"-f", "sql", "--keep-going", columns, a, missing, b}, 2, create + rows + "COMMIT;\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << Shown(c.arguments) << result.err;
+    EXPECT_EQ(result.out, c.out) << Shown(c.arguments);
+    EXPECT_EQ(result.err, c.exit_code == 0 ? "" : "vintrell-export: " + missing + ": File not found\n")
+        << Shown(c.arguments);
+  }
+  // With -o the file stands only when whole, or with --keep-going.
+  const std::string target = dir() + kSeparator + "out.jsonl";
+  EXPECT_EQ(RunProgram(kExporter, {"-o", target, columns, a, missing, b}).exit_code, 2);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(RunProgram(kExporter, {"-o", target, "--keep-going", columns, a, missing, b}).exit_code,
+            2);
+  EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {columns, a, b}).out);
+}
+
 }  // namespace
 }  // namespace vintrell

@@ -57,6 +57,7 @@ int ExportDocument::Add(const ForumRecord& record, std::uint64_t number) {
       break;
   }
   ++records_;
+  failed_ = failed_ || failed != 0;
   return failed;
 }
 

@@ -34,6 +34,9 @@ class ExportDocument {
   // table that could not be made durable.
   int Close(bool complete);
 
+  // Whether the table failed: it is undone, and takes nothing more.
+  bool failed() const { return failed_; }
+
   std::uint64_t records_with_nul() const {
     return table_ != nullptr ? table_->records_with_nul() : records_with_nul_;
   }
@@ -47,6 +50,7 @@ class ExportDocument {
   const RecordPlan plan_;  // JSON and CSV records
   std::uint64_t records_ = 0;
   std::uint64_t records_with_nul_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace vintrell

@@ -37,8 +37,9 @@ enum class Option {
   kHelp,
   kVersion,
   kCheck,
+  kKeepGoing,
 };
-inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::kCheck) + 1;
+inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::kKeepGoing) + 1;
 
 struct OptionName {
   std::string_view long_name;
@@ -71,6 +72,7 @@ constexpr OptionName kOptions[] = {
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
     {"check", 0, Option::kCheck, false},
+    {"keep-going", 0, Option::kKeepGoing, false},
 };
 
 struct NamedPage {
@@ -265,6 +267,9 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
     case Option::kCheck:
       options.check = true;
       return "";
+    case Option::kKeepGoing:
+      options.keep_going = true;
+      return "";
   }
   return "";
 }
@@ -368,6 +373,41 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   if (!typed.columns) options.columns = DefaultColumns(typed.raw);
   if (typed.raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);
+  if (options.keep_going && (options.fields || options.info)) {
+    return std::string("--keep-going has no effect with ") +
+           (options.fields ? "--fields" : "--info");
+  }
+  // Written to standard output, the other text formats keep the rest
+  // anyway.
+  const bool undone = options.format == ExportFormat::kSql || file_format || !options.output.empty();
+  if (options.keep_going && !undone) {
+    return "--keep-going has no effect with -f " + std::string(FormatName(options.format)) +
+           " on standard output, which keeps the other files' records anyway";
+  }
+  return "";
+}
+
+// The FILEs, once the options are read: several for an export or --check.
+std::string TakeFiles(std::span<const std::string_view> files, bool columns_typed, bool raw,
+                      ExportOptions& options) {
+  if (options.fields) {
+    return files.empty() ? "" : "--fields describes every file and takes no FILE";
+  }
+  if (files.empty()) return "missing FILE";
+  if (files.size() > 1 && options.info) return "--info takes one FILE";
+  options.file = files.front();
+  options.files.assign(files.begin(), files.end());
+  if (options.check) return "";
+  // Each record says which FILE it comes from when there are several.
+  if (files.size() > 1 && !columns_typed) options.columns = DefaultColumns(raw, true);
+  if (options.columns.Has(kSourceColumn)) {
+    for (const std::string_view file : files) {
+      if (file.size() > kMaxSourceSize) {
+        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+               std::to_string(kMaxSourceSize) + " a Source takes";
+      }
+    }
+  }
   return "";
 }
 
@@ -447,16 +487,7 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
   if (options.help || options.version) return parsed;
   parsed.error = CheckTogether(options, typed);
   if (!parsed.error.empty()) return parsed;
-  if (options.fields) {
-    if (!files.empty()) parsed.error = "--fields describes every file and takes no FILE";
-  } else if (files.empty()) {
-    parsed.error = "missing FILE";
-  } else if (files.size() > 1 && !options.check) {
-    parsed.error = "more than one FILE given";
-  } else {
-    options.file = files.front();
-    options.files.assign(files.begin(), files.end());
-  }
+  parsed.error = TakeFiles(files, typed.columns, typed.raw, options);
   return parsed;
 }
 

@@ -27,11 +27,12 @@ namespace vintrell {
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: vintrell-export [OPTIONS] FILE\n"
+    "usage: vintrell-export [OPTIONS] FILE...\n"
     "       vintrell-export --fields [-f json]\n"
     "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
-    "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
-    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
+    "Writes the forums of FORUMS.DB files (each FILE, or - for standard input) as\n"
+    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output; with several FILEs\n"
+    "each record starts with Source, its FILE as given.\n"
     "\n"
     "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
     "                         (a database file) or xlsx (a spreadsheet)\n"
@@ -47,6 +48,8 @@ constexpr std::string_view kHelp =
     "                         with -f sql the CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "      --keep-going       keep the other FILEs' records when one is skipped (SQL,\n"
+    "                         SQLite and -o keep none by default)\n"
     "      --check            findings instead of records: lengths past their room,\n"
     "                         flags not 0 or 1, codes outside their table, bytes\n"
     "                         other than 0 past a text or where no field reads,\n"
@@ -260,65 +263,128 @@ int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) 
   }
 }
 
-// The warnings of an export that went through: bytes left over (with
-// --lenient), --forum words nothing matched, NUL bytes the format changes
-// or some readers cut at.
-void WarnAbout(const ExportOptions& options, const ExportInput& input, const ForumFilter& filter,
+// The warnings of an export that went through: --forum words nothing
+// matched, NUL bytes the format changes or some readers cut at. `path` is
+// the one FILE's, or empty for several.
+void WarnAbout(const ExportOptions& options, std::string_view path, const ForumFilter& filter,
                const ExportDocument& document) {
-  if (input.size() % static_cast<std::int64_t>(kRecordSize) != 0) {
-    Complain(input.path(),
-             "warning: " + LeftOverReason(input.size()) + "; exported the whole records");
-  }
   for (std::size_t i = 0; i < options.forums.size(); ++i) {
     if (!filter.matched[i]) {
-      Complain(input.path(), "warning: no forum has the GO word '" + options.forums[i] + "'");
+      Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
     }
   }
   if (document.records_with_nul() > 0) {
     const bool csv = options.format == ExportFormat::kCsv;
     const std::string_view where =
         options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
-    Complain(input.path(),
-             "warning: texts of " +
-                 Number(static_cast<std::int64_t>(document.records_with_nul())) +
-                 (csv ? " records hold NUL bytes, written as they are in the CSV, where "
-                        "some readers cut a text at its first NUL"
-                      : " records hold NUL bytes, written as U+2400 in " + std::string(where) +
-                            " (--raw keeps the bytes)"));
+    Complain(path, "warning: texts of " +
+                       Number(static_cast<std::int64_t>(document.records_with_nul())) +
+                       (csv ? " records hold NUL bytes, written as they are in the CSV, where "
+                              "some readers cut a text at its first NUL"
+                            : " records hold NUL bytes, written as U+2400 in " +
+                                  std::string(where) + " (--raw keeps the bytes)"));
   }
 }
 
-// Writes the records of the file the options name; returns the exit code.
-int ExportRecords(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  ExportInput input;
-  if (const int failed = OpenSource(options, options.file, output_file, input); failed != 0) {
-    return failed;
+// The records of every FILE, in the order given, in one document. A FILE
+// that cannot be read or has an invalid size is said and skipped; the exit
+// code is then the first such failure's, and SQL and SQLite keep nothing
+// unless --keep-going. The document (and -o's file, and a library format's
+// table) is begun at the first FILE that can be exported, so that an export
+// of none writes nothing.
+class RecordExport {
+ public:
+  RecordExport(Output& out, const ExportOptions& options, OutputFile* output_file)
+      : out_(out), options_(options), output_file_(output_file), style_(StyleOf(options)) {}
+
+  // Returns the exit code; sets `whole` when the output is to stand.
+  int Run(bool& whole) {
+    int first_failure = 0;
+    for (const std::string& file : options_.files) {
+      bool fatal = false;
+      const int failed = AddFile(file, fatal);
+      if (first_failure == 0) first_failure = failed;
+      if (fatal) {
+        if (document_) document_->Close(false);
+        return failed;
+      }
+    }
+    if (!document_) return first_failure;
+    const bool complete = first_failure == 0 || options_.keep_going;
+    if (const int failed = document_->Close(complete); failed != 0) return failed;
+    whole = complete;
+    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, *document_);
+    return first_failure;
   }
-  if (const int refused = RefuseLeftOver(options, input); refused != 0) return refused;
-  const RecordStyle style = StyleOf(options);
-  std::unique_ptr<RecordTable> table;
-  if (IsLibraryFormat(options.format)) {
-    if (const int failed = OpenRecordTable(options, style, *output_file, table); failed != 0) {
+
+ private:
+  // Exports one FILE; returns 0, or the exit code of why it was skipped
+  // (said). `fatal` is set for a failure that ends the whole export: the
+  // FILE is the -o target, or the output or its table failed.
+  int AddFile(const std::string& file, bool& fatal) {
+    ExportInput input;
+    if (const int failed = input.Open(file); failed != 0) return failed;
+    path_ = input.path();
+    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
+      Complain(input.path(), "is also the output");
+      return kExportInputError;
+    }
+    if (document_ && output_file_ != nullptr) {
+      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
+        fatal = true;
+        return refused;
+      }
+    }
+    if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    if (!document_) {
+      if (const int failed = Begin(input); failed != 0) {
+        fatal = true;
+        return failed;
+      }
+    }
+    style_.source = file;
+    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
+      fatal = document_->failed();  // a table that failed is undone
       return failed;
     }
+    // Only a stream gets here with bytes left over without --lenient: its
+    // size shows at its end.
+    const std::int64_t size = input.size();
+    if (LeftOverRefused(options_, size)) {
+      Complain(input.path(), LeftOverReason(size));
+      return kExportSizeError;
+    }
+    if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
+      Complain(input.path(), "warning: " + LeftOverReason(size) + "; exported the whole records");
+    }
+    return 0;
   }
-  ExportDocument document(out, options, style, table.get());
-  document.Open();
-  ForumFilter filter{options.forums, options.encoding};
-  if (const int failed = ReadInto(input, filter, document); failed != 0) {
-    document.Close(false);
-    return failed;
+
+  int Begin(ExportInput& input) {
+    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+      return failed;
+    }
+    if (IsLibraryFormat(options_.format)) {
+      if (const int failed = OpenRecordTable(options_, style_, *output_file_, table_);
+          failed != 0) {
+        return failed;
+      }
+    }
+    document_.emplace(out_, options_, style_, table_.get());
+    document_->Open();
+    return 0;
   }
-  // Only a stream gets here with bytes left over without --lenient.
-  const bool refused = LeftOverRefused(options, input.size());
-  if (const int failed = document.Close(!refused); failed != 0) return failed;
-  if (refused) {
-    Complain(input.path(), LeftOverReason(input.size()));
-    return kExportSizeError;
-  }
-  WarnAbout(options, input, filter, document);
-  return 0;
-}
+
+  Output& out_;
+  const ExportOptions& options_;
+  OutputFile* output_file_;
+  RecordStyle style_;  // its Source changes from FILE to FILE
+  ForumFilter filter_{options_.forums, options_.encoding};
+  std::unique_ptr<RecordTable> table_;
+  std::optional<ExportDocument> document_;
+  std::string path_;  // the last FILE's, as messages show it
+};
 
 // --check -o: the target is checked against every FILE and made before the
 // first is read.
@@ -334,15 +400,26 @@ int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
 // Does what the options ask; returns the exit code. With -o, `output_file`
 // is the target, checked against the input and made beside it before
 // anything is written.
-int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
+  whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
     if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
-    return CheckFiles(out, options);
+    const int code = CheckFiles(out, options);
+    // A check's findings are a whole report too.
+    whole = code == 0 || code == kCheckFoundSomething;
+    return code;
   }
-  if (options.fields) return WriteFields(out, options, output_file);
-  if (options.info) return ExportInfo(out, options, output_file);
-  return ExportRecords(out, options, output_file);
+  int code = 0;
+  if (options.fields) {
+    code = WriteFields(out, options, output_file);
+  } else if (options.info) {
+    code = ExportInfo(out, options, output_file);
+  } else {
+    return RecordExport(out, options, output_file).Run(whole);
+  }
+  whole = code == 0;
+  return code;
 }
 
 }  // namespace
@@ -375,12 +452,12 @@ int RunExport(std::span<const std::string_view> arguments) {
     OutputFile output_file(options.output);
     Output out(output_file.sink(), StopOnFileOutputFailure, line_end);
     SetProgramOutput(&out);
-    int code = ExportTo(out, options, &output_file);
+    bool whole = false;
+    int code = ExportTo(out, options, &output_file, whole);
     SetProgramOutput(nullptr);
     // Only a whole export takes the target's place; the file beside it
-    // goes with `output_file` otherwise. A check's findings are a whole
-    // report too.
-    if (code == 0 || (options.check && code == kCheckFoundSomething)) {
+    // goes with `output_file` otherwise.
+    if (whole) {
       if (const int failed = output_file.Commit(); failed != 0) code = failed;
     }
     return code;
@@ -388,7 +465,8 @@ int RunExport(std::span<const std::string_view> arguments) {
   StandardOutputSink sink;
   Output out(sink, StopOnOutputFailure, line_end);
   SetProgramOutput(&out);
-  const int code = ExportTo(out, options, nullptr);
+  bool whole = false;
+  const int code = ExportTo(out, options, nullptr, whole);
   SetProgramOutput(nullptr);
   return code;
 }

@@ -17,7 +17,7 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
 // What a bound value reads from the record.
-enum class Bind : std::uint8_t { kNumber, kRaw, kText, kFlag, kCount, kEnumeratedText, kCode };
+enum class Bind : std::uint8_t { kNumber, kRaw, kSource, kText, kFlag, kCount, kEnumeratedText, kCode };
 struct BindStep {
   Bind bind;
   std::uint16_t offset = 0;
@@ -34,6 +34,10 @@ std::vector<BindStep> BindSteps(const RecordStyle& style) {
     }
     if (id == kRawColumn) {
       steps.push_back({Bind::kRaw});
+      continue;
+    }
+    if (id == kSourceColumn) {
+      steps.push_back({Bind::kSource});
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -127,6 +131,12 @@ class SqliteTable : public RecordTable {
         case Bind::kRaw:
           sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
           break;
+        case Bind::kSource: {
+          const std::string_view source = Utf8Source();
+          sqlite3_bind_text(insert_, at, source.data(), static_cast<int>(source.size()),
+                            SQLITE_STATIC);
+          break;
+        }
         case Bind::kText: {
           const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
           sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()),
@@ -151,7 +161,9 @@ class SqliteTable : public RecordTable {
     const int stepped = sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        return Fail(kExportInputError, "record " + std::to_string(number) +
+        const std::string of =
+            style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "";
+        return Fail(kExportInputError, "record " + std::to_string(number) + of +
                                            " is already in table '" + options_.table +
                                            "'; nothing was written");
       }
@@ -192,6 +204,14 @@ class SqliteTable : public RecordTable {
     decoded.clear();
     for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
     return decoded;
+  }
+
+  // The Source in UTF-8: as given when it is, else decoded from Latin-1.
+  std::string_view Utf8Source() {
+    if (style_.source_page == CodePage::kUtf8) return style_.source;
+    source_.clear();
+    for (const char c : style_.source) source_ += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
+    return source_;
   }
 
   bool Run(const std::string& sql) {
@@ -241,6 +261,7 @@ class SqliteTable : public RecordTable {
   OutputFile& output_;
   std::vector<BindStep> steps_;
   std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
+  std::string source_;              // the Source's, when decoded
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;

@@ -17,7 +17,7 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
 // What a cell reads from the record.
-enum class Cell : std::uint8_t { kNumber, kRaw, kText, kFlag, kCount, kEnumeratedText, kCode };
+enum class Cell : std::uint8_t { kNumber, kRaw, kSource, kText, kFlag, kCount, kEnumeratedText, kCode };
 struct CellStep {
   Cell cell;
   std::uint16_t offset = 0;
@@ -36,6 +36,10 @@ std::vector<CellStep> CellSteps(const RecordStyle& style) {
     }
     if (id == kRawColumn) {
       steps.push_back({Cell::kRaw, 0, nullptr, {}, heading});
+      continue;
+    }
+    if (id == kSourceColumn) {
+      steps.push_back({Cell::kSource, 0, nullptr, {}, heading});
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -137,6 +141,14 @@ class XlsxTable : public RecordTable {
         case Cell::kText:
           WriteText(row, i, Utf8Text(RecordText(record.bytes(), step.place), held_nul));
           break;
+        case Cell::kSource: {
+          std::string source;
+          for (const char c : style_.source) {
+            source += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
+          }
+          WriteText(row, i, EscapeEscapes(std::move(source)));
+          break;
+        }
         case Cell::kFlag:
           Check(worksheet_write_boolean(sheet_, row, column, byte != 0, nullptr));
           break;
