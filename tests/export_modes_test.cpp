@@ -69,6 +69,18 @@ TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
   EXPECT_EQ(ReadWholeFile(flagged), FlaggedFile());
 }
 
+// A build without a format's library refuses it before anything else.
+#ifdef VINTRELL_HAVE_SQLITE
+constexpr bool kSqliteInBuild = true;
+#else
+constexpr bool kSqliteInBuild = false;
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+constexpr bool kXlsxInBuild = true;
+#else
+constexpr bool kXlsxInBuild = false;
+#endif
+
 TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   const std::string path = Write("forums.db", FlaggedFile());
   const std::string target = dir() + kSeparator + "x";
@@ -80,9 +92,11 @@ TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   const Case cases[] = {
       // A database or a spreadsheet is no report.
       {{"--check", "-f", "sqlite", "-o", target + ".db", path},
-       "--check writes text, jsonl, json or csv, not -f sqlite"},
+       kSqliteInBuild ? "--check writes text, jsonl, json or csv, not -f sqlite"
+                      : "-f sqlite is not in this build (made without the SQLite library)"},
       {{"--check", "-f", "xlsx", "-o", target + ".xlsx", path},
-       "--check writes text, jsonl, json or csv, not -f xlsx"},
+       kXlsxInBuild ? "--check writes text, jsonl, json or csv, not -f xlsx"
+                    : "-f xlsx is not in this build (made without libxlsxwriter)"},
       {{"--check", "-f", "sql", path}, "--check writes text, jsonl, json or csv, not -f sql"},
       // Options of the record formats.
       {{"--check", "--names", "snake", path}, "--names has no effect with --check" + only},
@@ -114,6 +128,15 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
                                                  BuildRecord({{"GoWord", "a2"}})}));
   const std::string b = Write("b.db", FileBytes({BuildRecord({{"GoWord", "b1"}})}));
   const std::string missing = dir() + kSeparator + "missing.db";
+  // The paths as JSON strings hold them: a Windows path's "\\" doubled.
+  const auto json = [](std::string text) {
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+      text.insert(at, 1, '\\');
+    }
+    return text;
+  };
+  const std::string ja = json(a);
+  const std::string jb = json(b);
   const std::string columns = "--columns=Source,Record,GoWord";
   struct Case {
     std::vector<std::string> arguments;
@@ -128,11 +151,11 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
   const Case cases[] = {
       {{columns, a, b},
        0,
-       "{\"Source\":\"" + a + "\",\"Record\":1,\"GoWord\":\"a1\"}\n{\"Source\":\"" + a +
-           "\",\"Record\":2,\"GoWord\":\"a2\"}\n{\"Source\":\"" + b +
+       "{\"Source\":\"" + ja + "\",\"Record\":1,\"GoWord\":\"a1\"}\n{\"Source\":\"" + ja +
+           "\",\"Record\":2,\"GoWord\":\"a2\"}\n{\"Source\":\"" + jb +
            "\",\"Record\":1,\"GoWord\":\"b1\"}\n"},
       // Asked for with one FILE.
-      {{"--columns=Source,GoWord", b}, 0, "{\"Source\":\"" + b + "\",\"GoWord\":\"b1\"}\n"},
+      {{"--columns=Source,GoWord", b}, 0, "{\"Source\":\"" + jb + "\",\"GoWord\":\"b1\"}\n"},
       // Several FILEs bring Source first by themselves.
       {{"--columns=Record", a, b}, 0, "{\"Record\":1}\n{\"Record\":2}\n{\"Record\":1}\n"},
       {{"-f", "csv", columns, a, missing, b},
