@@ -150,12 +150,16 @@ export async function launchBrowser() {
 }
 
 // The page, from its file:// URL unless told otherwise, with saved files
-// going to `downloads`.
-export async function openPage(browser, downloads, address = pathToFileURL(settings.page).href) {
+// going to `downloads`. Headless Chromium offers a file picker that no one
+// can answer; the page is given none, as in browsers without one, unless
+// `withPicker`.
+export async function openPage(browser, downloads, address = pathToFileURL(settings.page).href,
+                               { withPicker = false } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.setViewport({ width: 1400, height: 1300 });
+  if (!withPicker) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.goto(address);
@@ -218,23 +222,43 @@ export async function setForumList(page, list) {
 
 export async function setCodePage(page, name) {
   const value = await page.$eval(`#code-page option[data-name="${name}"]`, (option) => option.value);
-  await page.select('#code-page', value);
+  if (value === (await page.$eval('#code-page', (select) => select.value))) return;
+  await settled(page, () => page.select('#code-page', value));
+}
+
+// Waits until the table has drawn the rows its worker was asked for.
+export async function tableDrawn(page) {
+  await page.waitForFunction(() => document.getElementById('forum-table').dataset.drawing !== 'pending',
+                             { timeout: 120000 });
 }
 
 // The table's rows as drawn, each as its cells' texts.
-export function drawnRows(page) {
+export async function drawnRows(page) {
+  await tableDrawn(page);
   return page.$$eval('#forum-table tbody tr.row', (rows) =>
     rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 }
 
-// Saves with the button `kind` and returns the file's bytes.
+// Waits until the chosen forum's report and bytes are shown.
+export async function reportDrawn(page) {
+  await page.waitForFunction(() => document.body.dataset.report === 'shown', { timeout: 120000 });
+}
+
+// Clicks the row of record `number` and waits for its report.
+export async function chooseRow(page, number) {
+  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
+  await page.click(`#forum-table tbody tr.row[data-record="${number}"]`);
+  await reportDrawn(page);
+}
+
+// Saves with the button `kind` as a download and returns the file's bytes.
 export async function save(page, downloads, kind) {
   await page.$eval('#status', (s) => { s.textContent = ''; });
   await page.click(`[data-save="${kind}"]`);
-  await page.waitForFunction(() => /^(Saved|Not saved)/.test(document.getElementById('status').textContent),
+  await page.waitForFunction(() => /^(Download started|Not saved)/.test(document.getElementById('status').textContent),
                              { timeout: 120000 });
   const status = await page.$eval('#status', (s) => s.textContent);
-  const saved = /^Saved (.*) \((\d+) bytes\)/.exec(status);
+  const saved = /^Download started: (.*) \((\d+) bytes/.exec(status);
   if (!saved) return { status, bytes: null };
   const file = path.join(downloads, saved[1]);
   const deadline = Date.now() + 120000;
