@@ -161,21 +161,26 @@ export async function openPage(browser, downloads, address = pathToFileURL(setti
   await page.setViewport({ width: 1400, height: 1300 });
   if (!withPicker) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
   const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // `browser` may be a browser context of its own, whose downloads are set apart.
+  const context = typeof browser.id === 'string' ? { browserContextId: browser.id } : {};
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, ...context });
   await page.goto(address);
   await page.waitForFunction(() => ['idle', 'failed'].includes(document.body.dataset.state));
   return { page, problems };
 }
 
 // Serves the page's folder over HTTP on the loopback address, as any static
-// host would; returns the server and the page's address.
+// host would; returns the server, the page's address and the paths asked
+// for that the folder lacks.
 export async function servePage() {
+  const missing = [];
   const folder = path.dirname(settings.page);
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
     const file = path.join(folder, name);
     if (!fs.existsSync(file)) {
+      missing.push(request.url);
       response.writeHead(404).end();
       return;
     }
@@ -183,7 +188,7 @@ export async function servePage() {
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, address: `http://127.0.0.1:${server.address().port}/index.html` };
+  return { server, missing, address: `http://127.0.0.1:${server.address().port}/index.html` };
 }
 
 // Waits for the page to settle after `action`.
@@ -278,4 +283,35 @@ export async function axeViolations(page) {
   const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
   return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}` +
                                        (v.nodes.length > 3 ? ` and ${v.nodes.length - 3} more` : ''));
+}
+
+// Samples the resident memory of the browser's renderer processes, where a
+// page and its workers run, with ps every 50 ms; stop() gives the largest
+// seen, in KB.
+export function sampleRendererMemory(browser) {
+  const browserPid = browser.process().pid;
+  let peak = 0;
+  const sample = () => {
+    const ps = spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=,args='], { encoding: 'utf8', maxBuffer: 1 << 24 });
+    const processes = new Map();
+    for (const line of ps.stdout.split('\n')) {
+      const fields = /^\s*(\d+)\s+(\d+)\s+(\d+)\s+(.*)$/.exec(line);
+      if (fields) processes.set(Number(fields[1]), { parent: Number(fields[2]), rss: Number(fields[3]), args: fields[4] });
+    }
+    const underBrowser = (pid) => {
+      for (let p = processes.get(pid)?.parent; p; p = processes.get(p)?.parent) if (p === browserPid) return true;
+      return false;
+    };
+    for (const [pid, { rss, args }] of processes) {
+      if (args.includes('--type=renderer') && underBrowser(pid)) peak = Math.max(peak, rss);
+    }
+  };
+  const timer = setInterval(sample, 50);
+  return {
+    stop() {
+      clearInterval(timer);
+      sample();
+      return peak;
+    },
+  };
 }

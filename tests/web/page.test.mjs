@@ -7,8 +7,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
-  makeFixtures, openFile, openPage, reportOf, save, servePage, setCodePage, setForumList, settings,
+  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister,
+  listerHeader, makeFixtures, openFile, openPage, reportDrawn, reportOf, save, servePage, setCodePage, setForumList, settings,
+  tableDrawn,
 } from './harness.mjs';
 
 let browser;
@@ -40,10 +41,12 @@ async function shownNumbers(page) {
 }
 
 async function reportShown(page) {
+  await reportDrawn(page);
   return page.$eval('#report', (report) => report.textContent);
 }
 
 async function byteNamed(page, offset) {
+  await reportDrawn(page);
   await page.hover(`#bytes-grid .hex-column [data-byte="${offset}"]`);
   return page.$eval('#byte-info', (info) => info.textContent);
 }
@@ -127,6 +130,7 @@ describe('the shipped example', () => {
       await page.keyboard.press('Home');
       await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Enter');
+      await reportDrawn(page);
       const shown = await page.evaluate(() => {
         const report = document.getElementById('report').getBoundingClientRect();
         const table = document.getElementById('table-scroll').getBoundingClientRect();
@@ -164,7 +168,7 @@ describe('the shipped example', () => {
   });
 
   test('takes a screenshot', async () => {
-    await page.click('#forum-table tbody tr.row[data-record="1"]');
+    await chooseRow(page, 1);
     await page.hover('#bytes-grid .hex-column [data-byte="44"]');
     const file = path.join(settings.output, 'web-page.png');
     await page.screenshot({ path: file, fullPage: true });
@@ -466,7 +470,8 @@ describe('1,200,000 records, more rows than a browser makes an element tall', ()
   });
 
   // The records whose rows are wholly inside the view, top to bottom.
-  function rowsInView() {
+  async function rowsInView() {
+    await tableDrawn(page);
     return page.evaluate(() => {
       const scroller = document.getElementById('table-scroll');
       const view = scroller.getBoundingClientRect();
@@ -489,6 +494,7 @@ describe('1,200,000 records, more rows than a browser makes an element tall', ()
     assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
     await page.focus('#forum-table tbody tr.row[tabindex="0"]');
     await page.keyboard.press('End');
+    await tableDrawn(page);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '1200000');
     assert.equal((await rowsInView()).at(-1), 1200000, 'End shows the last record');
 
@@ -526,7 +532,7 @@ describe('accessibility, as axe-core finds it', () => {
     const states = [
       ['the empty page', async () => {}],
       ['a file open', () => openFile(page, fixtures.eightBit)],
-      ['a report shown', () => page.click('#forum-table tbody tr.row[data-record="3"]')],
+      ['a report shown', () => chooseRow(page, 3)],
     ];
     for (const [state, reach] of states) {
       await reach();

@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "forumfile/forum_record.h"
 #include "forumfile/value_texts.h"
@@ -35,13 +35,16 @@ using vintrell::record_layout::FieldKind;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
 
-std::vector<unsigned char> file_bytes;
+// The file's bytes, left uninitialised until the page writes them in: a
+// million records are 640 MB, which a zero fill would go through once more.
+std::unique_ptr<unsigned char[]> file_bytes;
+std::size_t file_size = 0;
 std::string answer;
 
-std::size_t WholeRecords() { return file_bytes.size() / kRecordSize; }
+std::size_t WholeRecords() { return file_size / kRecordSize; }
 
 std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
-  return std::span<const unsigned char, kRecordSize>(file_bytes.data() + index * kRecordSize,
+  return std::span<const unsigned char, kRecordSize>(file_bytes.get() + index * kRecordSize,
                                                      kRecordSize);
 }
 
@@ -88,8 +91,10 @@ extern "C" {
 
 // Room for the file's bytes, which the page writes in before asking.
 EMSCRIPTEN_KEEPALIVE unsigned char* vintrell_page_file_buffer(std::size_t size) {
-  file_bytes.assign(size, 0);
-  return file_bytes.data();
+  file_bytes.reset();
+  file_bytes.reset(new unsigned char[std::max<std::size_t>(size, 1)]);
+  file_size = size;
+  return file_bytes.get();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vintrell_page_record_count() { return WholeRecords(); }
@@ -132,12 +137,13 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::
   answer += texts;
 }
 
-// The longest text of each of the table's columns over every whole record,
-// in source bytes (one character each): ForumName, Service and GoWord
-// joined by ":", the Inc flag's text, Path and UserName; a byte each.
-EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths() {
+// The longest text of each of the table's columns over the whole records
+// `first` … `last`-1, in source bytes (one character each): ForumName,
+// Service and GoWord joined by ":", the Inc flag's text, Path and UserName;
+// a byte each. The page asks for each part of the file as it reads it in.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths(std::size_t first, std::size_t last) {
   std::array<std::size_t, 5> widest = {};
-  for (std::size_t i = 0; i < WholeRecords(); ++i) {
+  for (std::size_t i = first; i < std::min(last, WholeRecords()); ++i) {
     const ForumRecord record(RecordBytes(i));
     const std::array<std::size_t, 5> sizes = {
         record.ForumName().size(), record.Service().size() + 1 + record.GoWord().size(),

@@ -206,9 +206,22 @@ function showWholeRecordsNote(size) {
 }
 
 // The lines the lister prints before its listing for the forum list: the
-// record count, or the messages it stops with.
+// record count, or the messages it stops with. The lister goes through the
+// whole file before its buffer lets them out, so it runs in a worker of its
+// own, which a newer forum list ends.
+let listerRun = null;
 async function listerReport() {
-  const { stdout, stderr } = await page.worker.call('header', { forumList: page.forumList });
+  listerRun?.end();
+  const run = new PageWorker();
+  listerRun = run;
+  let answer;
+  try {
+    answer = await run.call('header', { file: page.file, forumList: page.forumList });
+  } finally {
+    run.end();
+    if (listerRun === run) listerRun = null;
+  }
+  const { stdout, stderr } = answer;
   const lines = decodeLines(stdout, page.chars);
   const listing = lines.indexOf('Condensed listing');
   let report = (listing >= 0 ? lines.slice(0, listing) : lines).map(showDosGlyphs).join('\n')
@@ -244,8 +257,13 @@ function decodeLines(bytes, chars) {
 
 async function showListerReport() {
   const worker = page.worker;
-  const report = await listerReport();
-  if (worker === page.worker) $('lister-header').textContent = report;
+  try {
+    const report = await listerReport();
+    if (worker === page.worker) $('lister-header').textContent = report;
+  } catch (error) {
+    // A newer forum list or file overtook it, and shows its own.
+    if (error !== CANCELLED) throw error;
+  }
 }
 
 function showSummary() {
@@ -350,7 +368,7 @@ function readSearch() {
     ? `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` : '';
 }
 
-// Typing waits for a pause before the table answers; the page is ready
+// Typing waits for a pause (150 ms) before the table answers; the page is ready
 // once the last text typed is answered.
 let typingTimer = 0;
 let typings = 0;
@@ -363,7 +381,7 @@ function typed(read, withListerReport) {
     read();
     if ((await showView()) && withListerReport) await showListerReport();
     if (typing === typings) document.body.dataset.state = 'ready';
-  }, 250);
+  }, 150);
 }
 
 function sortChosen(sort) {

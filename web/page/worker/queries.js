@@ -5,26 +5,40 @@
 
 const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
 const TABLE_TEXTS = 6;
-const READ_CHUNK = 16 << 20;
+const RECORD_BYTES = 640;
+const PROGRESS_STEP = 16 << 20;
 
 class ForumFileQueries {
   constructor(instance, buffer, size) {
     this.m = instance;
     this.buffer = buffer;
     this.size = size;
+    // The longest text of each table column but the number, in characters.
+    this.widths = [0, 0, 0, 0, 0];
   }
 
-  // Reads `file` into the instance a chunk at a time, telling `onProgress`
-  // how far it got.
+  // Reads `file` into the instance as the browser streams it, telling
+  // `onProgress` how far it got, and measures the table's columns on the
+  // way. The page cancels an open by ending the worker.
   static async open(file, onProgress) {
     const instance = await newInstance();
-    const buffer = instance._vintrell_page_file_buffer(file.size);
-    for (let at = 0; at < file.size; at += READ_CHUNK) {
-      const chunk = new Uint8Array(await file.slice(at, at + READ_CHUNK).arrayBuffer());
-      instance.HEAPU8.set(chunk, buffer + at);
-      onProgress(at + chunk.length, file.size);
+    const queries = new ForumFileQueries(instance, instance._vintrell_page_file_buffer(file.size), file.size);
+    const reader = file.stream().getReader();
+    let at = 0;
+    let measured = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      const take = Math.max(0, Math.min(value.length, file.size - at));
+      instance.HEAPU8.set(value.subarray(0, take), queries.buffer + at);
+      at += take;
+      if (at - measured * RECORD_BYTES >= PROGRESS_STEP || at === file.size) {
+        queries.measureColumns(measured, Math.floor(at / RECORD_BYTES));
+        measured = Math.floor(at / RECORD_BYTES);
+        onProgress(at, file.size);
+      }
     }
-    return new ForumFileQueries(instance, buffer, file.size);
+    return queries;
   }
 
   get recordCount() {
@@ -56,10 +70,9 @@ class ForumFileQueries {
     return utf8.decode(this.answer());
   }
 
-  // The longest text of each table column but the number, in characters.
-  columnWidths() {
-    this.m._vintrell_page_column_widths();
-    return [...this.answer()];
+  measureColumns(first, last) {
+    this.m._vintrell_page_column_widths(first, last);
+    this.answer().forEach((width, c) => { this.widths[c] = Math.max(this.widths[c], width); });
   }
 
   // The table's texts for `records` (record indices), uncut and decoded: per

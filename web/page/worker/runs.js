@@ -3,11 +3,14 @@
 // The module is compiled once; every program run gets a fresh instance,
 // because the programs keep program-wide state and end through exit(). The
 // forum file is not copied into a run: it is placed in the run's file system
-// as a WORKERFS node that reads the user's file on disk as the program asks.
+// as a WORKERFS node that reads the user's file on disk as the program asks,
+// READ_AHEAD bytes at a time, since each read of the disk costs far more
+// than the bytes it brings.
 // Standard output and standard error are devices that hand on what is
 // written while the run goes on.
 
 let compiledModule = null;
+const READ_AHEAD = 8 << 20;
 
 function wasmModule() {
   if (!compiledModule) {
@@ -46,7 +49,21 @@ function placeFile(instance, file) {
     folder = FS.mkdir('/forums');
     path = '/forums/' + file.name;
   }
-  workerFs.createNode(folder, file.name, workerFs.FILE_MODE, 0, file, new Date(file.lastModified));
+  const node = workerFs.createNode(folder, file.name, workerFs.FILE_MODE, 0, file, new Date(file.lastModified));
+  let kept = { start: 0, bytes: new Uint8Array(0) };
+  node.stream_ops = {
+    ...workerFs.stream_ops,
+    read(stream, heap, offset, length, position) {
+      if (position >= file.size) return 0;
+      const end = Math.min(file.size, position + length);
+      if (position < kept.start || end > kept.start + kept.bytes.length) {
+        const ahead = Math.min(file.size, Math.max(end, position + READ_AHEAD));
+        kept = { start: position, bytes: new Uint8Array(workerFs.reader.readAsArrayBuffer(file.slice(position, ahead))) };
+      }
+      heap.set(kept.bytes.subarray(position - kept.start, end - kept.start), offset);
+      return end - position;
+    },
+  };
   return path;
 }
 

@@ -1,6 +1,7 @@
 // The worker's side of the page: one worker per opened file holds its only
-// copy and answers the table, the reports and the lister's lines; a save
-// runs in a worker of its own, which the page ends to cancel it. Every
+// copy and answers the table and the reports; the lister's lines and every
+// save run in workers of their own, which the page ends to cancel them, so
+// that the table answers while they run. Every
 // message is { id, op, args }; the answer is { id, result } or { id, error },
 // with { id, progress } and { id, chunk } on the way.
 
@@ -53,7 +54,7 @@ const OPS = {
     state.queries = await ForumFileQueries.open(file, (done, total) => progress({ done, total, what: 'reading' }));
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
-    return { count: state.queries.recordCount, widths: state.queries.columnWidths(), chars: state.chars };
+    return { count: state.queries.recordCount, widths: state.queries.widths, chars: state.chars };
   },
 
   setCodePage({ codePage }) {
@@ -118,16 +119,17 @@ const OPS = {
     return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
   },
 
-  // The lister's lines before its listing, for `forumList` (bytes, or ''):
-  // the run ends once they are out, so a large file's listing is not made.
-  async header({ forumList }) {
+  // The lister's lines before its listing on `file`, for `forumList` (bytes,
+  // or ''): the run ends once they are out. It runs in a worker of its own,
+  // which the page ends when a newer list overtakes it.
+  async header({ file, forumList }) {
     const parameters = [FILE, 'con'];
     if (forumList !== '') parameters.push('for=' + forumList);
     const limit = 8192;
     const stdout = new Uint8Array(limit);
     let size = 0;
     const title = '\r\nCondensed listing\r\n';
-    const run = await runProgram('vintrell', parameters, state.file, (bytes) => {
+    const run = await runProgram('vintrell', parameters, file, (bytes) => {
       const take = Math.min(bytes.length, limit - size);
       stdout.set(bytes.subarray(0, take), size);
       size += take;
