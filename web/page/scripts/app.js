@@ -155,7 +155,8 @@ async function showView({ sort = page.table.sort, activeRecord = page.table.acti
     const view = await worker.call('view', {
       ticket,
       forumList: page.forumList === '' ? null : page.forumList,
-      search: page.search === '' && !page.searchMissing ? null : page.search,
+      search: page.search === '' ? null : page.search,
+      findsNothing: page.searchMissing,
       sort,
       activeRecord,
     }, { onProgress: ({ fraction }) => work.update(fraction) });

@@ -64,9 +64,10 @@ const OPS = {
   },
 
   // The rows the table shows: the lister's selection for `forumList` (bytes,
-  // or null for every forum), the records `search` finds (bytes, or null),
-  // in the order `sort` asks. Says how many, and where `activeRecord` is.
-  async view({ ticket, forumList, search, sort, activeRecord }, { progress }) {
+  // or null for every forum), the records `search` finds (bytes, or null;
+  // none when `findsNothing`, a text the code page cannot hold), in the
+  // order `sort` asks. Says how many, and where `activeRecord` is.
+  async view({ ticket, forumList, search, findsNothing, sort, activeRecord }, { progress }) {
     state.ticket = ticket;
     state.cancelled = false;
     const { queries } = state;
@@ -76,9 +77,11 @@ const OPS = {
       state.selection = forumList === null ? null : queries.select(forumList) ?? new Uint8Array(count);
       state.selectionKey = forumList;
     }
-    const searchKey = search === null ? null : `${state.codePage} ${search}`;
+    const searchKey = findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`;
     if (searchKey !== state.searchKey) {
-      state.found = search === null ? null : queries.search(search, foldTable(state.chars));
+      const fold = foldTable(state.chars);
+      const needle = String.fromCharCode(...[...(search ?? '')].map((c) => fold[c.charCodeAt(0)]));
+      state.found = findsNothing ? new Uint8Array(count) : search === null ? null : queries.search(needle, fold);
       state.searchKey = searchKey;
     }
     const orderKey = `${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
