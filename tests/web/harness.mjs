@@ -286,8 +286,8 @@ export async function axeViolations(page) {
 }
 
 // Samples the resident memory of the browser's renderer processes, where a
-// page and its workers run, with ps every 50 ms; stop() gives the largest
-// seen, in KB.
+// page and its workers run, with ps every 50 ms; peak() gives the largest
+// seen so far, in KB, and stop() ends the sampling and gives it.
 export function sampleRendererMemory(browser) {
   const browserPid = browser.process().pid;
   let peak = 0;
@@ -308,6 +308,7 @@ export function sampleRendererMemory(browser) {
   };
   const timer = setInterval(sample, 50);
   return {
+    peak: () => peak,
     stop() {
       clearInterval(timer);
       sample();

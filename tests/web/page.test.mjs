@@ -72,6 +72,7 @@ describe('the shipped example', () => {
     const native = lister([FILE, 'con'], fixtures.example);
     assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
     assert.match(listerHeader(native.stdout), /\/forums\.db, 5 records/);
+    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'no progress once opened');
     assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
     const header = await page.$$eval('#forum-table thead th', (cells) => cells.map((c) => c.textContent));
     assert.deepEqual(header, ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'Path', 'User Name']);
@@ -661,7 +662,7 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
     assert.equal(await page.$eval('#status', (s) => s.textContent),
                  'Opening huge.db was cancelled; forums.db is still shown.');
-    assert.equal(await page.$eval('#progress', (p) => p.hidden), true);
+    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
     assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
     assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
   });
@@ -728,6 +729,8 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
                    `${condensedNumbers(native.stdout).length} of 1200000 forums`);
       assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
     }
+    const withLists = memory.peak();
+    assert.ok(withLists < 2 * 1024 * 1024, `opening and the forum lists took the page process to ${Math.round(withLists / 1024)} MB`);
     const { bytes } = await save(page, downloads, 'condensed');
     assert.ok(bytes.equals(lister([FILE, 'con', 'for=qz'], fixtures.huge()).stdout));
     await setForumList(page, '');

@@ -146,11 +146,12 @@ async function openChosenFile(file, worker, work, overtaken) {
 
 // Asks the worker for the rows the forum list, the search and the sort
 // choose, and shows them. A newer view overtakes an older one.
-async function showView({ sort = page.table.sort, activeRecord = page.table.activeRecord() } = {}) {
+async function showView({ sort, activeRecord = page.table.activeRecord() } = {}) {
   const ticket = ++page.viewTicket;
   const worker = page.worker;
   page.table.expectChange();
-  const work = startWork('Sorting the forums', () => worker.cancel());
+  const work = startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
+  sort ??= page.table.sort;
   try {
     const view = await worker.call('view', {
       ticket,
@@ -403,9 +404,10 @@ function copyReport() {
   copyText(report, `the report of forum ${page.selected + 1}`);
 }
 
-function copyRow() {
-  const texts = page.table.selectedRowTexts();
-  if (texts) copyText(texts.join('\t'), `the row of forum ${page.selected + 1}`);
+async function copyRow() {
+  const index = page.selected;
+  const [texts] = await page.worker.call('recordRows', { records: [index] });
+  copyText(rowCells(index, texts).join('\t'), `the row of forum ${index + 1}`);
 }
 
 let saving = 0;
@@ -511,7 +513,7 @@ function start() {
   $('forum-search').addEventListener('input', () => typed(readSearch, false));
   $('cancel').addEventListener('click', cancelWork);
   $('copy-report').addEventListener('click', copyReport);
-  $('copy-row').addEventListener('click', copyRow);
+  $('copy-row').addEventListener('click', () => copyRow().catch(failed));
   document.querySelectorAll('[data-save]').forEach((button) => {
     button.addEventListener('click', () => save(button.dataset.save).catch(failed));
   });

@@ -275,14 +275,7 @@ class ForumTable {
   // A row's cells as the table shows them.
   cellTexts(position) {
     const { record, texts } = this.rows.get(position);
-    const [name, service, goWord, inc, path, user] = texts;
-    return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
-  }
-
-  // The texts of the selected forum's row, while it is among the rows here.
-  selectedRowTexts() {
-    for (const [position, row] of this.rows) if (row.record === this.selected) return this.cellTexts(position);
-    return null;
+    return rowCells(record, texts);
   }
 
   row(position) {
@@ -372,6 +365,13 @@ class ForumTable {
       this.selectActive();
     }
   }
+}
+
+// The cells of record `record`'s row, from its texts as the worker gives
+// them: name, service, GO word, Inc, path and user name.
+function rowCells(record, texts) {
+  const [name, service, goWord, inc, path, user] = texts;
+  return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
 }
 
 // Control bytes show as the glyphs a DOS screen showed for them: 0x10, with

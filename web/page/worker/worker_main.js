@@ -110,6 +110,11 @@ const OPS = {
     return { records: Array.from(records), rows: state.queries.rows(records, state.codePage) };
   },
 
+  // The table's texts for `records` (record indices), in any view.
+  recordRows({ records }) {
+    return state.queries.rows(Int32Array.from(records), state.codePage);
+  },
+
   // Which records the latest view shows: one byte per record.
   shownRecords() {
     const keep = new Uint8Array(state.queries.recordCount);
