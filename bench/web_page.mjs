@@ -4,8 +4,10 @@
 // page's renderer process (the page and its workers), sampled with ps every
 // 50 ms.
 //
-//   node bench/web_page.mjs BUILD_DIR FILE.db
+//   node bench/web_page.mjs BUILD_DIR FILE.db [SAVE]
 //
+// SAVE is the save button to time: condensed (the default, with the last
+// forum list), or full, jsonl, json or csv of every forum.
 // BUILD_DIR is a build of the web preset whose browser tests have installed
 // their packages (ctest --preset web -R WebTestPackages). Prints one line
 // per figure.
@@ -16,7 +18,7 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
-const [buildDir, forumFile] = process.argv.slice(2);
+const [buildDir, forumFile, saveKind = 'condensed'] = process.argv.slice(2);
 if (!forumFile) {
   console.error('usage: node bench/web_page.mjs BUILD_DIR FILE.db');
   process.exit(2);
@@ -76,6 +78,16 @@ await page.waitForFunction(() => document.body.dataset.state === 'ready', { poll
 console.log(`${records} records: ready after ${((Date.now() - started) / 1000).toFixed(2)} s`);
 const openPeakKb = peakKb;
 
+async function clearForumList() {
+  await page.evaluate(() => {
+    document.body.dataset.state = 'waiting';
+    const input = document.getElementById('forum-filter');
+    input.value = '';
+    input.dispatchEvent(new Event('input'));
+  });
+  await page.waitForFunction(() => document.body.dataset.state === 'ready', { polling: 10, timeout: 600000 });
+}
+
 // Types `list` a key at a time, as a person does, and gives the seconds from
 // the last key to the table's answer (its summary changed) and to the page's
 // being ready again (the lister's lines shown too).
@@ -91,8 +103,7 @@ async function filterAnswer(list) {
       if (document.body.dataset.state === 'ready') window.benchTimes.ready = performance.now();
     }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
   });
-  await page.click('#forum-filter', { clickCount: 3 });
-  await page.keyboard.press('Backspace');
+  await clearForumList();
   await new Promise((resolve) => setTimeout(resolve, 1500));
   await page.evaluate(() => { window.benchTimes.summary = 0; document.body.dataset.state = 'waiting'; });
   await page.type('#forum-filter', list, { delay: 80 });
@@ -103,17 +114,27 @@ async function filterAnswer(list) {
 }
 for (const list of ['ibmcom', 'dbase,pascal', 'qz']) {
   const [answered, ready] = await filterAnswer(list);
-  console.log(`${records} records: forum list "${list}" answered ${answered.toFixed(3)} s after its last key, ` +
+  const shown = await page.$eval('#table-summary', (p) => p.textContent);
+  console.log(`${records} records: forum list "${list}" (${shown}) answered ${answered.toFixed(3)} s after its last key, ` +
               `the page ready after ${ready.toFixed(3)} s`);
 }
 const filterPeakKb = peakKb;
 
+if (saveKind !== 'condensed') {
+  // Every forum: the listings carry the forum list.
+  await clearForumList();
+}
 started = Date.now();
-await page.click('[data-save="condensed"]');
+await page.click(`[data-save="${saveKind}"]`);
 await page.waitForFunction(() => /^(Saved|Not saved|Download)/.test(document.getElementById('status').textContent),
                            { polling: 20, timeout: 600000 });
-console.log(`${records} records: condensed save: ${await page.$eval('#status', (s) => s.textContent)} after ${((Date.now() - started) / 1000).toFixed(2)} s`);
-await new Promise((resolve) => setTimeout(resolve, 500));
+console.log(`${records} records: ${saveKind} save: ${await page.$eval('#status', (s) => s.textContent)} after ${((Date.now() - started) / 1000).toFixed(2)} s`);
+// The download itself, until the browser has written all of it.
+const size = Number(/\((\d+) bytes/.exec(await page.$eval('#status', (s) => s.textContent))?.[1]);
+const arrived = () => fs.existsSync(downloads) && fs.readdirSync(downloads).some((name) => !name.endsWith('.crdownload') &&
+  fs.statSync(path.join(downloads, name)).size === size);
+while (size && !arrived()) await new Promise((resolve) => setTimeout(resolve, 100));
+console.log(`${records} records: the download of ${size} bytes arrived after ${((Date.now() - started) / 1000).toFixed(2)} s`);
 
 clearInterval(sampler);
 console.log(`${records} records: peak renderer RSS ${(openPeakKb / 1024).toFixed(0)} MB opening, ` +

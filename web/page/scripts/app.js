@@ -278,6 +278,7 @@ function showSummary() {
 async function showRecord(index) {
   page.selected = index;
   document.body.dataset.report = 'pending';
+  $('copy-status').textContent = '';
   const worker = page.worker;
   const { report, reading, bytes } = await worker.call('record', { index });
   if (worker !== page.worker || page.selected !== index) return false;
