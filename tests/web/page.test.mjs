@@ -523,6 +523,10 @@ describe('searching every text, and exporting the forums shown', () => {
     const expected = Buffer.concat([rows[0], ...rows.slice(1).filter((row) => shown.includes(Number(/^\d+/.exec(row.toString('latin1'))[0])))]);
     assert.ok(csv.bytes.equals(expected), 'the CSV rows of the forums shown, the one with a line break inside quotes among them');
 
+    await setSearch('break');
+    const one = await save(page, downloads, 'jsonl');
+    assert.equal(one.bytes.toString('utf8'), jsonlLines[5] + '\n', 'record 6 alone, the first line left out');
+
     await setSearch('nothing holds this');
     const none = await save(page, downloads, 'json');
     assert.equal(none.bytes.toString('utf8'), '[]\n', 'as the exporter writes no records');

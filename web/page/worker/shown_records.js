@@ -15,7 +15,7 @@ const latin1 = new TextDecoder('latin1');
 function shownRecordsFilter(format, keep, put) {
   let line = [];         // pieces of the unfinished record
   let inQuotes = false;  // CSV: inside a quoted text
-  let first = true;      // the header row (CSV) or the opening "[" (JSON)
+  let first = format !== 'jsonl';  // the header row (CSV) or the opening "[" (JSON)
   let kept = 0;
 
   const wanted = (bytes) => {
