@@ -743,6 +743,19 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     console.log(`# 1,200,000 records (768 MB): the page's renderer peaked at ${Math.round(peak / 1024)} MB`);
     assert.ok(peak < 2 * 1024 * 1024, `the page process peaked at ${Math.round(peak / 1024)} MB`);
   });
+
+  test('a long save shows its progress with a Cancel; cancelled, nothing is saved', async () => {
+    await page.$eval('#status', (s) => { s.textContent = ''; });
+    await page.click('[data-save="full"]');
+    await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
+    assert.equal(await page.$eval('#progress-text', (t) => t.textContent), 'Saving huge-listing.txt…');
+    await page.click('#cancel');
+    await page.waitForFunction(() => /cancelled/.test(document.getElementById('status').textContent), { timeout: 60000 });
+    assert.equal(await page.$eval('#status', (s) => s.textContent), 'Saving huge-listing.txt was cancelled; nothing was saved.');
+    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.ok(!fs.readdirSync(downloads).some((name) => name.startsWith('huge-listing')), 'no download started');
+  });
 });
 
 describe('accessibility, as axe-core finds it', () => {
