@@ -72,7 +72,7 @@ TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
 TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   const std::string path = Write("forums.db", FlaggedFile());
   const std::string target = dir() + kSeparator + "x";
-  const std::string only = ", which takes only -f, -o, -d, --bom and --no-header";
+  const std::string only = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;

@@ -445,9 +445,10 @@ int RunExport(std::span<const std::string_view> arguments) {
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
-  // CSV ends its lines with CR LF, as RFC 4180 has it; every other format
-  // with LF alone.
-  const std::string_view line_end = options.format == ExportFormat::kCsv ? "\r\n" : "\n";
+  // CSV ends its lines with CR LF, as RFC 4180 has it, unless --eol lf;
+  // every other format with LF alone.
+  const std::string_view line_end =
+      options.format == ExportFormat::kCsv ? options.csv_line_end : "\n";
   if (!options.output.empty() && !options.help && !options.version) {
     OutputFile output_file(options.output);
     Output out(output_file.sink(), StopOnFileOutputFailure, line_end);
