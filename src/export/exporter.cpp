@@ -147,12 +147,25 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
   if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
-  if (options.format == ExportFormat::kJson) {
-    WriteFieldTableJson(out);
-  } else if (options.format == ExportFormat::kSql) {
-    WriteSqlSchema(out, options, StyleOf(options));
-  } else {
-    WriteFieldTable(out);
+  switch (options.format) {
+    case ExportFormat::kJson:
+      WriteFieldTableJson(out);
+      break;
+    case ExportFormat::kJsonLines:
+      WriteFieldTableJsonLines(out);
+      break;
+    case ExportFormat::kCsv:
+      if (options.bom) out.Write(kByteOrderMark);
+      WriteFieldTableCsv(out, MakeCsvDialect(options.delimiter, false), options.header);
+      break;
+    case ExportFormat::kSql:
+      WriteSqlSchema(out, options, StyleOf(options));
+      break;
+    case ExportFormat::kText:
+    case ExportFormat::kSqlite:  // refused with --fields
+    case ExportFormat::kXlsx:
+      WriteFieldTable(out);
+      break;
   }
   out.Finish();
   return 0;
