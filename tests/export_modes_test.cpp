@@ -84,7 +84,7 @@ constexpr bool kXlsxInBuild = false;
 TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   const std::string path = Write("forums.db", FlaggedFile());
   const std::string target = dir() + kSeparator + "x";
-  const std::string only = ", which takes only -f, -o, -d, --bom and --no-header";
+  const std::string only = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -180,6 +180,50 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
   EXPECT_EQ(RunProgram(kExporter, {"-o", target, "--keep-going", columns, a, missing, b}).exit_code,
             2);
   EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {columns, a, b}).out);
+}
+
+// CSV ends its lines in CR LF as RFC 4180 has it; --eol lf in LF alone,
+// in every mode that writes CSV. No text of the fixture holds a CR.
+TEST_F(ExportModes, CsvLineEndsAreChosenWithEol) {
+  const std::string path = Write("forums.db", FlaggedFile());
+  const std::vector<std::vector<std::string>> modes = {
+      {"-f", "csv", path},
+      {"-f", "csv", "--raw", "--bom", path},
+      {"--info", "-f", "csv", path},
+      {"--check", "-f", "csv", path},
+      {"--fields", "-f", "csv"},
+  };
+  for (const std::vector<std::string>& mode : modes) {
+    const RunResult crlf = RunProgram(kExporter, mode);
+    ASSERT_LE(crlf.exit_code, 6) << Shown(mode) << crlf.err;
+    ASSERT_NE(crlf.out.find("\r\n"), std::string::npos) << Shown(mode);
+    std::string lf = crlf.out;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    ASSERT_EQ(lf.find('\r'), std::string::npos) << Shown(mode);
+    for (const std::string eol : {"crlf", "lf"}) {
+      std::vector<std::string> chosen = mode;
+      chosen.insert(chosen.begin(), {"--eol", eol});
+      const RunResult run = RunProgram(kExporter, chosen);
+      EXPECT_EQ(run.exit_code, crlf.exit_code) << Shown(chosen) << run.err;
+      EXPECT_EQ(run.out, eol == "lf" ? lf : crlf.out) << Shown(chosen);
+    }
+  }
+}
+
+// Every line of --help fits a terminal of 80 columns.
+TEST_F(ExportModes, HelpLinesFitEightyColumns) {
+  const RunResult help = RunProgram(kExporter, {"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  std::size_t start = 0;
+  std::size_t lines = 0;
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.out.substr(start, end - start);
+    EXPECT_LE(line.size(), 80U) << line;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    ++lines;
+  }
+  EXPECT_EQ(start, help.out.size()) << "the last line ends";
+  EXPECT_GT(lines, 40U);
 }
 
 }  // namespace

@@ -223,8 +223,8 @@ TEST_F(SqliteFile, UsageErrors) {
   const std::vector<Case> cases = {
       {{"-f", "sqlite", input}, "-f sqlite writes a file: name it with -o FILE"},
       {{"-f", "sqlite", "-o", "x", "--replace", "--append", input}, "do not go together"},
-      {{"-f", "sql", "--append", input}, "--append is for -f sqlite"},
-      {{"-f", "sqlite", "-o", "x", "--info", input}, "--info writes JSON or CSV, not -f sqlite"},
+      {{"-f", "sql", "--append", input}, "--append has no effect with -f sql, only with -f sqlite"},
+      {{"-f", "sqlite", "-o", "x", "--info", input}, "--info writes jsonl, json or csv, not -f sqlite"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunProgram(kExporter, c.arguments);
