@@ -713,7 +713,7 @@ TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
     EXPECT_EQ(result.err, c.err) << shown;
   }
   const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
-  EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,"), 0), std::string::npos);
+  EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,", 8)), std::string::npos);
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
