@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 
 namespace {
 
