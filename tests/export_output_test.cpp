@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 
@@ -24,11 +25,6 @@ std::set<std::string> NamesIn(const std::string& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-std::vector<std::string> Failing(const std::string& plan) {
-  return {"LD_PRELOAD=" VINTRELL_FAULT_INJECTION, "VINTRELL_FAIL=" + plan,
-          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
 }
 
 using ExportOutput = FolderTest;
