@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,11 @@ struct Finding {
 // are asked for.
 class GoWordRegister {
  public:
+  // Makes room for `count` words at once, so that a file whose size is
+  // known is never rehashed on the way: a rehash of a million words is a
+  // million stores no cache holds.
+  void Reserve(std::uint64_t count);
+
   // Returns the number of the first record that had `go_word`, or 0 when
   // this is the first; remembers it for `number` then.
   std::uint64_t Add(std::string_view go_word, std::uint64_t number);
@@ -83,6 +90,7 @@ class GoWordRegister {
   };
   static std::uint64_t Hash(std::string_view go_word);
   void Grow();
+  void Rehash(std::size_t size);  // a power of two
 
   std::vector<Slot> slots_;  // a power of two of them, at most half used
   std::vector<Entry> entries_;
@@ -93,14 +101,48 @@ class GoWordRegister {
 // The runs of bytes no kFields row covers, in offset order.
 std::vector<FieldPlace> UncoveredRuns();
 
-// Appends the findings of `record`, number `number`, in offset order but
-// for the GO word's own, which follow the record's bytes. Returns whether
-// it found any.
-bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
-                 std::vector<Finding>& findings);
+// The most findings one record can have: one for each byte at most (a
+// control byte is a text's character, an uncovered run starts at a byte no
+// field has), one for each field's length, flag or code, and the three of
+// the record's own (an empty forum name; an empty GO word, or a blank in it
+// and a shared one).
+inline constexpr std::size_t kMaxRecordFindings = kRecordSize + std::size(record_layout::kFields) + 3;
 
-// Appends the findings of a whole file of `size` bytes.
-void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings);
+// The findings of one record, or of one file's size: a fixed array, so that
+// a rule keeps or drops its finding by arithmetic, with no branch to
+// mispredict on a file where half the flags are wrong.
+class RecordFindings {
+ public:
+  void Add(const Finding& finding) { AddIf(true, finding); }
+  // Writes `finding` into the next place whatever `keep` says, and takes
+  // the place only when it says true.
+  void AddIf(bool keep, const Finding& finding) {
+    items_[count_] = finding;
+    count_ += keep ? 1 : 0;
+  }
+  void Clear() { count_ = 0; }
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::span<const Finding> view() const { return {items_.data(), count_}; }
+  const Finding& operator[](std::size_t i) const { return items_[i]; }
+  const Finding* begin() const { return items_.data(); }
+  const Finding* end() const { return items_.data() + count_; }
+
+ private:
+  std::array<Finding, kMaxRecordFindings + 1> items_;  // + 1: the place AddIf writes last
+  std::size_t count_ = 0;
+};
+
+// Puts the findings of `record`, number `number`, into `findings` in place
+// of those there, in offset order but for the GO word's own, which follow
+// the record's bytes. Returns whether it found any.
+bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
+                 RecordFindings& findings);
+
+// Puts the findings of a whole file of `size` bytes into `findings`, in
+// place of those there.
+void CheckFileSize(std::uint64_t size, RecordFindings& findings);
 
 // Writes, in words, what `finding` says: "flag 7, not 0 or 1": printable
 // ASCII without quotes or backslashes, at most kMaxDetailSize bytes.

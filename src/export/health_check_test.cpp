@@ -26,7 +26,7 @@ std::string Shown(const Finding& finding) {
 
 std::vector<std::string> Checked(const RecordBytes& bytes, std::uint64_t number = 1) {
   GoWordRegister go_words;
-  std::vector<Finding> findings;
+  RecordFindings findings;
   const bool found = CheckRecord(ForumRecord(bytes), number, go_words, findings);
   EXPECT_EQ(found, !findings.empty());
   std::vector<std::string> shown;
@@ -179,7 +179,7 @@ TEST(HealthCheckTest, EveryRowGetsTheRulesOfItsKind) {
         break;
     }
     GoWordRegister go_words;
-    std::vector<Finding> findings;
+    RecordFindings findings;
     CheckRecord(ForumRecord(bytes), 1, go_words, findings);
     if (kind.empty()) {
       EXPECT_TRUE(findings.empty()) << field.name;
@@ -234,7 +234,7 @@ TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < c.go_words.size(); ++i) {
       const RecordBytes bytes = BuildRecord({{"ForumName", "Name"}, {"GoWord", c.go_words[i]}});
-      std::vector<Finding> findings;
+      RecordFindings findings;
       CheckRecord(ForumRecord(bytes), i + 1, go_words, findings);
       for (const Finding& finding : findings) shown.push_back(Shown(finding));
     }
@@ -253,7 +253,7 @@ TEST(HealthCheckTest, FileSizes) {
         "0 (file) 0 left-over-bytes: 100 bytes after the last whole record"}},
   };
   for (const auto& [size, expected] : cases) {
-    std::vector<Finding> findings;
+    RecordFindings findings;
     CheckFileSize(size, findings);
     std::vector<std::string> shown;
     for (const Finding& finding : findings) shown.push_back(Shown(finding));

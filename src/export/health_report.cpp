@@ -328,10 +328,12 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
 
   struct Block {  // on the heap: a block is more than some hosts' stacks hold
     RecordSlots slots;
+    RecordFindings findings;
   };
   const auto block = std::make_unique<Block>();
+  RecordFindings& findings = block->findings;
   GoWordRegister go_words;
-  std::vector<Finding> findings;
+  if (described) go_words.Reserve(static_cast<std::uint64_t>(*described) / kRecordSize);
   std::int64_t size = 0;
   std::uint64_t number = 0;
   while (true) {
@@ -350,12 +352,11 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
       go_words.Prefetch(SlotRecord(block->slots, slot).GoWord());
     }
     for (std::size_t slot = 0; slot < run.records; ++slot) {
-      findings.clear();
       if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
         ++tally.records_with_findings;
       }
       for (const Finding& finding : findings) tally.Count(finding);
-      writer.Write(findings);
+      writer.Write(findings.view());
     }
     if (run.bytes() < wanted) {
       if (!described) break;
@@ -372,10 +373,9 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
     }
   }
   tally.records = number;
-  findings.clear();
   CheckFileSize(static_cast<std::uint64_t>(size), findings);
   for (const Finding& finding : findings) tally.Count(finding);
-  writer.Write(findings);
+  writer.Write(findings.view());
   writer.Summary(tally);
   return 0;
 }
