@@ -47,20 +47,28 @@ constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7
 // gone through byte by byte.
 
 // Whether a text's room holds a control byte among its `length` characters
-// or a byte other than 0 behind them.
-// Every operand is a byte (a room is below 255), so that the compare runs
-// on as many bytes at once as the vectors hold.
-template <std::size_t Room>
+// or a byte other than 0 behind them. The pass reads `Span` bytes, the room
+// rounded up to whole vectors where the record has them, and leaves the
+// bytes past the room out by their place, a constant; every operand is a
+// byte, so that the compare runs on as many bytes at once as vectors hold.
+template <std::size_t Room, std::size_t Span>
 bool AnyAmissInRoom(const unsigned char* chars, std::uint8_t length) {
-  static_assert(Room < 256);
+  static_assert(Room <= Span && Span < 256);
   unsigned char amiss = 0;
-  for (unsigned i = 0; i < Room; ++i) {
+  for (unsigned i = 0; i < Span; ++i) {
     const unsigned char byte = chars[i];
+    const unsigned char in_room = i < Room ? 0xFF : 0;
     const unsigned char is_char = static_cast<unsigned char>(i) < length ? 0xFF : 0;
     const unsigned char control = byte < 0x20 || byte == 0x7F ? 0xFF : 0;
-    amiss |= static_cast<unsigned char>((is_char & control) | (~is_char & byte));
+    amiss |= static_cast<unsigned char>(in_room & ((is_char & control) | (~is_char & byte)));
   }
   return amiss != 0;
+}
+
+// The bytes a pass over `size` bytes from `offset` reads: whole 16-byte
+// vectors, as far as the record goes.
+constexpr std::size_t PassSpan(std::size_t offset, std::size_t size) {
+  return std::min((size + 15) / 16 * 16, kRecordSize - offset);
 }
 
 template <std::size_t Size>
@@ -117,7 +125,8 @@ void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t 
   const std::uint8_t length = bytes[field.place.offset];
   findings.AddIf(length > room,
                  {FindingKind::kLengthPastRoom, number, &field, field.place.offset, length});
-  if (AnyAmissInRoom<room>(bytes.data() + field.place.offset + 1, length)) {
+  constexpr std::size_t first = field.place.offset + 1;
+  if (AnyAmissInRoom<room, PassSpan(first, room)>(bytes.data() + first, length)) {
     CheckTextBytes(bytes, number, field, findings);
   }
 }

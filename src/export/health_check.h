@@ -39,6 +39,14 @@ enum class FindingKind : std::uint8_t {
 };
 inline constexpr std::size_t kFindingKindCount = 12;
 
+// Whether a finding of `kind` is wholly given by its field and that field's
+// one byte (its value): a length past the room, a flag or a code. Its
+// offset is the field's, and a field has one such kind at most.
+constexpr bool IsByteFinding(FindingKind kind) {
+  return kind == FindingKind::kLengthPastRoom || kind == FindingKind::kFlagValue ||
+         kind == FindingKind::kUnknownCode;
+}
+
 // The kind as every output names it: "length-past-room" and so on.
 std::string_view FindingName(FindingKind kind);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +19,8 @@
 
 namespace vintrell {
 namespace {
+
+using record_layout::kFields;
 
 void AppendNumber(std::uint64_t value, std::string& text) {
   char digits[24];
@@ -91,21 +94,19 @@ class FindingWriter {
   // Writes findings that share one record number (or are all the file's).
   void Write(std::span<const Finding> findings) {
     if (findings.empty()) return;
-    Digits record;
-    if (findings[0].record != 0)
-      record.size = PutNumber(record.chars, findings[0].record) - record.chars;
+    StartLines(findings[0].record);
     // Every piece but the path has a bound: the lines go straight into
     // the output's buffer unless the path is too long for that.
     const std::size_t line_bound = path_.size() + kMaxLineFrame + CsvFieldBound(kMaxDetailSize);
     if (findings.size() * line_bound <= Output::kBufferSize) {
       char* p = out_.Reserve(findings.size() * line_bound);
-      for (const Finding& finding : findings) p = PutLine(p, finding, record.view());
+      for (const Finding& finding : findings) p = PutLine(p, finding);
       out_.Commit(p);
       return;
     }
     for (const Finding& finding : findings) {
       line_.resize(line_bound);
-      const char* end = PutLine(line_.data(), finding, record.view());
+      const char* end = PutLine(line_.data(), finding);
       out_.Write(std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
     }
   }
@@ -147,31 +148,66 @@ class FindingWriter {
   // field name, offset, kind, punctuation and the line end.
   static constexpr std::size_t kMaxLineFrame = 160;
 
-  struct Digits {
-    char chars[24];
-    std::size_t size = 0;
-    std::string_view view() const { return {chars, size}; }
-  };
-
-  // Writes the finding's line, line end included, as the format has it;
-  // `record` is its record's number in digits, empty for the file.
-  char* PutLine(char* p, const Finding& finding, std::string_view record) {
-    if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
-    ++findings_;
-    p = Put(p, path_);
+  // A line is its start, the path and the record as the format names them,
+  // made once for all of a record's findings; then its tail, which says
+  // the finding.
+  void StartLines(std::uint64_t record) {
+    char digits[24];
+    const std::string_view number(digits, static_cast<std::size_t>(PutNumber(digits, record) - digits));
+    line_start_ = path_;
     switch (options_.format) {
       case ExportFormat::kCsv:
-        p = PutCsv(p, finding, record);
+        line_start_ += csv_.delimiter;
+        if (record != 0) line_start_ += number;
         break;
       case ExportFormat::kJson:
       case ExportFormat::kJsonLines:
-        p = PutJson(p, finding, record);
+        line_start_ += ",\"Record\":";
+        line_start_ += record == 0 ? "null" : number;
         break;
       default:
-        p = PutText(p, finding, record);
+        line_start_ += ": ";
+        if (record != 0) {
+          line_start_ += "record ";
+          line_start_ += number;
+          line_start_ += ": ";
+        }
         break;
     }
+  }
+
+  // Writes the finding's line, line end included, as the format has it.
+  char* PutLine(char* p, const Finding& finding) {
+    if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
+    ++findings_;
+    p = Put(p, line_start_);
+    p = IsByteFinding(finding.kind) ? Put(p, ByteFindingTail(finding)) : PutTail(p, finding);
     return options_.format == ExportFormat::kJson ? p : Put(p, out_.line_end());
+  }
+
+  char* PutTail(char* p, const Finding& finding) const {
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        return PutCsvTail(p, finding);
+      case ExportFormat::kJson:
+      case ExportFormat::kJsonLines:
+        return PutJsonTail(p, finding);
+      default:
+        return PutTextTail(p, finding);
+    }
+  }
+
+  // Most findings of a damaged file are of a length, a flag or a code,
+  // which say nothing but their field and its byte: each such tail is made
+  // the first time it occurs, and copied after that.
+  std::string_view ByteFindingTail(const Finding& finding) {
+    const auto field = static_cast<std::size_t>(finding.field - std::begin(kFields));
+    std::string& tail = byte_tails_[field * 256 + finding.value];
+    if (tail.empty()) {
+      tail.resize(kMaxLineFrame + CsvFieldBound(kMaxDetailSize));
+      tail.resize(static_cast<std::size_t>(PutTail(tail.data(), finding) - tail.data()));
+    }
+    return tail;
   }
 
   // Offsets in a record are below 1000: one fixed move from a table.
@@ -200,16 +236,9 @@ class FindingWriter {
     return p + text.size();
   }
 
-  static char* PutText(char* p, const Finding& finding, std::string_view record) {
-    if (finding.record == 0) {
-      p = Put(p, ": file at ");
-    } else {
-      p = Put(p, ": record ");
-      p = Put(p, record);
-      p = Put(p, ": ");
-      p = Put(p, FindingPlace(finding));
-      p = Put(p, " at ");
-    }
+  static char* PutTextTail(char* p, const Finding& finding) {
+    p = Put(p, finding.record == 0 ? "file" : FindingPlace(finding));
+    p = Put(p, " at ");
     p = PutOffset(p, finding.offset);
     p = Put(p, ": ");
     p = Put(p, FindingName(finding.kind));
@@ -219,9 +248,7 @@ class FindingWriter {
 
   // Names, kinds and details need no escapes in JSON: they are printable
   // ASCII without quotes or backslashes.
-  static char* PutJson(char* p, const Finding& finding, std::string_view record) {
-    p = Put(p, ",\"Record\":");
-    p = Put(p, finding.record == 0 ? "null" : record);
+  static char* PutJsonTail(char* p, const Finding& finding) {
     if (finding.field == nullptr) {
       p = Put(p, ",\"Field\":null");
     } else {
@@ -238,10 +265,8 @@ class FindingWriter {
     return Put(p, "\"}");
   }
 
-  char* PutCsv(char* p, const Finding& finding, std::string_view record) const {
+  char* PutCsvTail(char* p, const Finding& finding) const {
     const char delimiter = csv_.delimiter;
-    *p++ = delimiter;
-    p = Put(p, record);
     *p++ = delimiter;
     p = PutCsvField(p, FindingPlace(finding), CodePage::kUtf8, csv_);
     *p++ = delimiter;
@@ -301,7 +326,10 @@ class FindingWriter {
   Output& out_;
   const ExportOptions& options_;
   const CsvDialect csv_;
-  std::string path_;  // the start of each line: the path as the format writes it
+  std::string path_;  // the path as the format writes it
+  std::string line_start_;
+  // Indexed by field and byte: each is empty until made.
+  std::vector<std::string> byte_tails_ = std::vector<std::string>(std::size(kFields) * 256);
   std::string line_;  // kept for its capacity
   std::uint64_t findings_ = 0;
   std::vector<std::string> summaries_;  // -f json: written after the findings
