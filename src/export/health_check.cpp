@@ -208,6 +208,10 @@ void GoWordRegister::Prefetch(std::string_view go_word) const {
   __builtin_prefetch(&slots_[Hash(go_word) & (slots_.size() - 1)]);
 }
 
+std::string_view GoWordRegister::WordOf(const Entry& entry) const {
+  return {words_.data() + entry.at + 1, static_cast<unsigned char>(words_[entry.at])};
+}
+
 std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number) {
   if (2 * (entries_.size() + 1) > slots_.size()) Grow();
   const std::uint64_t hash = Hash(go_word);
@@ -217,17 +221,18 @@ std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number
     Slot& slot = slots_[at];
     if (slot.entry == 0) {
       slot = {tag, static_cast<std::uint32_t>(entries_.size() + 1)};
-      entries_.push_back({number, words_.size(), go_word.size()});
-      hashes_.push_back(hash);
+      entries_.push_back({number, words_.size()});
+      words_ += static_cast<char>(go_word.size());
       for (const char c : go_word) words_ += FoldedByte(c);
       return 0;
     }
     if (slot.tag != tag) continue;
     const Entry& entry = entries_[slot.entry - 1];
-    if (entry.size != go_word.size()) continue;
+    const std::string_view word = WordOf(entry);
+    if (word.size() != go_word.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < go_word.size() && same; ++i) {
-      same = words_[entry.at + i] == FoldedByte(go_word[i]);
+      same = word[i] == FoldedByte(go_word[i]);
     }
     if (same) return entry.first;
   }
@@ -240,19 +245,20 @@ void GoWordRegister::Reserve(std::uint64_t count) {
   std::size_t size = std::max<std::size_t>(1024, slots_.size());
   while (size < 2 * (count + 1)) size *= 2;
   entries_.reserve(count);
-  hashes_.reserve(count);
   if (size > slots_.size()) Rehash(size);
 }
 
 void GoWordRegister::Grow() { Rehash(std::max<std::size_t>(1024, 2 * slots_.size())); }
 
+// A folded word hashes as the word did: folding twice changes nothing.
 void GoWordRegister::Rehash(std::size_t size) {
   slots_.assign(size, Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t at = hashes_[i] & mask;
+    const std::uint64_t hash = Hash(WordOf(entries_[i]));
+    std::size_t at = hash & mask;
     while (slots_[at].entry != 0) at = (at + 1) & mask;
-    slots_[at] = {static_cast<std::uint32_t>(hashes_[i] >> 32), static_cast<std::uint32_t>(i + 1)};
+    slots_[at] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
   }
 }
 

@@ -94,16 +94,18 @@ class GoWordRegister {
   struct Entry {
     std::uint64_t first;  // the record number
     std::uint64_t at;     // the word in words_
-    std::uint64_t size;
   };
   static std::uint64_t Hash(std::string_view go_word);
+  std::string_view WordOf(const Entry& entry) const;
   void Grow();
   void Rehash(std::size_t size);  // a power of two
 
+  // Every byte is memory that a file of a million forums touches a million
+  // times over: the table is kept small, and what a rehash needs is worked
+  // out again from the words.
   std::vector<Slot> slots_;  // a power of two of them, at most half used
   std::vector<Entry> entries_;
-  std::vector<std::uint64_t> hashes_;  // of entries_, for Grow
-  std::string words_;
+  std::string words_;  // each folded word after its length byte (a text's is below 256)
 };
 
 // The runs of bytes no kFields row covers, in offset order.

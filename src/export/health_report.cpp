@@ -89,6 +89,7 @@ class FindingWriter {
         path_ = path;
         break;
     }
+    line_start_ = path_;
   }
 
   // Writes findings that share one record number (or are all the file's).
@@ -154,7 +155,7 @@ class FindingWriter {
   void StartLines(std::uint64_t record) {
     char digits[24];
     const std::string_view number(digits, static_cast<std::size_t>(PutNumber(digits, record) - digits));
-    line_start_ = path_;
+    line_start_.resize(path_.size());  // which StartFile put there
     switch (options_.format) {
       case ExportFormat::kCsv:
         line_start_ += csv_.delimiter;
@@ -162,15 +163,15 @@ class FindingWriter {
         break;
       case ExportFormat::kJson:
       case ExportFormat::kJsonLines:
-        line_start_ += ",\"Record\":";
-        line_start_ += record == 0 ? "null" : number;
+        line_start_ += std::string_view(",\"Record\":");
+        line_start_ += record == 0 ? std::string_view("null") : number;
         break;
       default:
-        line_start_ += ": ";
+        line_start_ += std::string_view(": ");
         if (record != 0) {
-          line_start_ += "record ";
+          line_start_ += std::string_view("record ");
           line_start_ += number;
-          line_start_ += ": ";
+          line_start_ += std::string_view(": ");
         }
         break;
     }
@@ -181,7 +182,11 @@ class FindingWriter {
     if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
     ++findings_;
     p = Put(p, line_start_);
-    p = IsByteFinding(finding.kind) ? Put(p, ByteFindingTail(finding)) : PutTail(p, finding);
+    if (IsByteFinding(finding.kind)) return Put(p, ByteFindingTail(finding));
+    return PutLineEnd(PutTail(p, finding));
+  }
+
+  char* PutLineEnd(char* p) const {
     return options_.format == ExportFormat::kJson ? p : Put(p, out_.line_end());
   }
 
@@ -198,14 +203,14 @@ class FindingWriter {
   }
 
   // Most findings of a damaged file are of a length, a flag or a code,
-  // which say nothing but their field and its byte: each such tail is made
-  // the first time it occurs, and copied after that.
+  // which say nothing but their field and its byte: each such tail, line
+  // end included, is made the first time it occurs, and copied after that.
   std::string_view ByteFindingTail(const Finding& finding) {
     const auto field = static_cast<std::size_t>(finding.field - std::begin(kFields));
     std::string& tail = byte_tails_[field * 256 + finding.value];
     if (tail.empty()) {
       tail.resize(kMaxLineFrame + CsvFieldBound(kMaxDetailSize));
-      tail.resize(static_cast<std::size_t>(PutTail(tail.data(), finding) - tail.data()));
+      tail.resize(static_cast<std::size_t>(PutLineEnd(PutTail(tail.data(), finding)) - tail.data()));
     }
     return tail;
   }
