@@ -134,16 +134,17 @@ TEST_F(Check, StandardInputIsReadToItsEnd) {
 
 TEST_F(Check, OptionsThatDoNotGoWithIt) {
   const std::string path = Write("damaged.db", DamagedFile());
+  const std::string kOnly = ", which takes only -f, -o, -d, --bom and --no-header";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
   };
   const Case cases[] = {
-      {{"--check", "-f", "sql", path}, "--check writes text, jsonl, json or csv"},
-      {{"--check", "--raw", path}, "--check takes only -f, -d, --bom and --no-header"},
-      {{"--check", "--forum", "ibmcom", path}, "--check takes only -f, -d, --bom and --no-header"},
-      {{"--check", "--info", path}, "--check takes only -f, -d, --bom and --no-header"},
-      {{"--check", "-e", "cp850", path}, "--check takes only -f, -d, --bom and --no-header"},
+      {{"--check", "-f", "sql", path}, "--check writes text, jsonl, json or csv, not -f sql"},
+      {{"--check", "--raw", path}, "--raw has no effect with --check" + kOnly},
+      {{"--check", "--forum", "ibmcom", path}, "--forum has no effect with --check" + kOnly},
+      {{"--check", "--info", path}, "--info has no effect with --check" + kOnly},
+      {{"--check", "-e", "cp850", path}, "--encoding has no effect with --check" + kOnly},
       // -d without -f csv, as for an export.
       {{"--check", "-d", ";", path},
        "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},

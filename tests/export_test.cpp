@@ -454,7 +454,7 @@ TEST_F(Export, ExitCodesAndMessages) {
       {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
-      {{path, path}, 1, "vintrell-export: more than one FILE given"},
+      {{"--info", path, path}, 1, "vintrell-export: --info takes one FILE"},
       {{dir() + kSeparator + "missing.db"}, 2,
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
       {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
@@ -643,7 +643,7 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
             "ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
             "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
             "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
-            "SaveOutBox, Raw");
+            "SaveOutBox, Raw, Source");
 }
 
 TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {

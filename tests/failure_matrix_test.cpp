@@ -2,19 +2,16 @@
 // wrong: the exact output and exit code, no hang, and a forum file that is
 // never changed.
 #ifndef _WIN32
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +25,7 @@ namespace vintrell {
 namespace {
 
 const std::string kProgram = VINTRELL_PROGRAM;
+const std::string kExporter = VINTRELL_EXPORTER;
 const std::string kBannerLines = "\r\nVintrell - Lister for OzCIS 1.2a FORUMS.DB file - version " +
                                  std::string(VINTRELL_VERSION) + "\r\n\r\n";
 const std::string kCondensedTitle =
@@ -49,22 +47,42 @@ Snapshot Take(const std::string& path) {
 
 using FailureMatrix = FolderTest;
 
+// Every standard output that takes no writes: the lister stops with
+// run-time error 101, the exporter with 4, each saying so on standard error.
 TEST_F(FailureMatrix, BrokenStandardOutput) {
   const std::string path = Write("forums.db", SomeForums(3));
   const Snapshot before = Take(path);
-
-#ifndef _WIN32
-  // (Windows has no full device: windows_test.cpp fails its writes instead.)
-  const RunResult full = RunProgram(kProgram, {path}, {.stdout_path = "/dev/full"});
-  EXPECT_EQ(full.exit_code, 101);
-  EXPECT_EQ(full.err, "vintrell: run-time error 101: Disk write error\n");
-#endif
-
-  // With descriptor 1 closed, the forum file would be the next file opened
-  // there: the program must stop before it opens anything.
-  const RunResult closed = RunProgram(kProgram, {path}, {.stdout_path = "-"});
-  EXPECT_EQ(closed.exit_code, 101);
-  EXPECT_EQ(closed.err, "vintrell: run-time error 101: Disk write error\n");
+  const std::string refusing = Write("refusing.txt", "");
+  struct Output {
+    const char* name;
+    RunOptions options;
+    bool posix_only;
+  };
+  const Output outputs[] = {
+      // (Windows has no full device.)
+      {"a full device", {.stdout_path = "/dev/full"}, true},
+      {"a file opened for reading only", {.stdout_path = refusing, .stdout_read_only = true}, false},
+      // With descriptor 1 closed, the forum file would be the next file
+      // opened there: the program must stop before it opens anything.
+      {"closed", {.stdout_path = "-"}, false},
+  };
+  struct Program {
+    std::string path;
+    int exit_code;
+    std::string err;
+  };
+  const Program programs[] = {
+      {kProgram, 101, "vintrell: run-time error 101: Disk write error\n"},
+      {kExporter, 4, "vintrell-export: standard output: Disk write error\n"},
+  };
+  for (const Output& output : outputs) {
+    if (output.posix_only && !kPosixHost) continue;
+    for (const Program& program : programs) {
+      const RunResult result = RunProgram(program.path, {path}, output.options);
+      EXPECT_EQ(result.exit_code, program.exit_code) << program.path << ", " << output.name;
+      EXPECT_EQ(result.err, program.err) << program.path << ", " << output.name;
+    }
+  }
   EXPECT_TRUE(Take(path) == before);
 }
 
@@ -75,7 +93,6 @@ TEST_F(FailureMatrix, AClosedStandardStreamIsNeverAFileOfTheProgram) {
   SKIP_UNLESS_POSIX("a shell that closes descriptors (>&-)");
   const std::string path = Write("in.db", SomeForums(30));
   const Snapshot before = Take(path);
-  const std::string exporter = VINTRELL_EXPORTER;
   struct Case {
     std::string command;
     int exit_code;
@@ -83,10 +100,10 @@ TEST_F(FailureMatrix, AClosedStandardStreamIsNeverAFileOfTheProgram) {
   };
   const std::string in = " - <>'" + path + "'";
   const Case cases[] = {
-      {"'" + exporter + "' -f csv" + in + " >&-", 4,
+      {"'" + kExporter + "' -f csv" + in + " >&-", 4,
        "vintrell-export: standard output: Disk write error\n"},
-      {"'" + exporter + "' -f csv --forum NOSUCH" + in + " >/dev/null 2>&-", 0, ""},
-      {"'" + exporter + "' -f csv" + in + " >&- 2>&-", 4, ""},
+      {"'" + kExporter + "' -f csv --forum NOSUCH" + in + " >/dev/null 2>&-", 0, ""},
+      {"'" + kExporter + "' -f csv" + in + " >&- 2>&-", 4, ""},
       {"'" + kProgram + "' '" + path + "' >&- 2>&-", 101, ""},
   };
   for (const Case& c : cases) {
@@ -102,7 +119,6 @@ TEST_F(FailureMatrix, AClosedStandardStreamIsNeverAFileOfTheProgram) {
 TEST_F(FailureMatrix, AFileSizeLimitIsAWriteFailure) {
   SKIP_UNLESS_POSIX("ulimit -f and SIGXFSZ");
   const std::string path = Write("forums.db", SomeForums(1000));
-  const std::string exporter = VINTRELL_EXPORTER;
   const std::string out = dir() + "/out.txt";
   struct Case {
     std::string program;
@@ -111,7 +127,7 @@ TEST_F(FailureMatrix, AFileSizeLimitIsAWriteFailure) {
   };
   const Case cases[] = {
       {"'" + kProgram + "'", 101, "vintrell: run-time error 101: Disk write error\n"},
-      {"'" + exporter + "' -f csv", 4, "vintrell-export: standard output: Disk write error\n"},
+      {"'" + kExporter + "' -f csv", 4, "vintrell-export: standard output: Disk write error\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(
@@ -121,135 +137,49 @@ TEST_F(FailureMatrix, AFileSizeLimitIsAWriteFailure) {
   }
 }
 
+// A reader that closes the pipe early ends either program quietly, as
+// filters end: by SIGPIPE on POSIX, with 101 on Windows (where a named pipe
+// disconnected by its server does too: windows_test.cpp).
 TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
-  SKIP_UNLESS_POSIX("a bash pipeline and SIGPIPE (windows_test.cpp closes a pipe on Windows)");
   const std::string path = Write("forums.db", SomeForums(3000));
   const Snapshot before = Take(path);
-  const RunResult result =
-      RunProgram("/bin/bash", {"-c", "timeout 60 '" + kProgram + "' '" + path +
-                                         "' | head -c 1; echo \" ${PIPESTATUS[0]}\"; exit 0"});
-  EXPECT_EQ(result.exit_code, 0);
-  // 141: ended by SIGPIPE, as Unix filters are; 124 would be the timeout.
-  EXPECT_EQ(result.out, "\r 141\n");
-  EXPECT_EQ(result.err, "");
+  for (const std::string& program : {kProgram, kExporter}) {
+    const BlockedRun run = RunBlocked(program, {path}, [] {}, {.end = ReaderEnd::kClose});
+    EXPECT_TRUE(run.blocked) << program;
+#ifdef _WIN32
+    EXPECT_EQ(run.exit_code, 101) << program;
+#else
+    EXPECT_EQ(run.signal, SIGPIPE) << program;
+#endif
+    EXPECT_EQ(run.err, "") << program;
+    EXPECT_EQ(run.out.size(), kBlockedPipeBytes) << program;
+  }
   EXPECT_TRUE(Take(path) == before);
 }
-
-// A listing started with a pipe of 4 KiB as its output, so that it blocks
-// within its first block; `meanwhile` then runs, and the pipe is drained.
-struct BlockedRun {
-  int exit_code = -1;  // -1: hung or killed by a signal
-  std::string out;
-};
-
-#ifndef _WIN32
-template <typename Meanwhile>
-BlockedRun RunBlocked(const std::vector<std::string>& arguments, Meanwhile meanwhile,
-                      bool non_blocking_output = false) {
-  BlockedRun run;
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return run;
-  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
-  // As a parent that reads its pipe with O_NONBLOCK on both ends leaves it.
-  if (non_blocking_output) ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipe_fds[1], 1);
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(pipe_fds[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the run should be blocked";
-  meanwhile();
-
-  char buffer[65536];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (got > 0) {
-      run.out.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0) {
-      break;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  ::close(pipe_fds[0]);
-  if (std::chrono::steady_clock::now() >= deadline) ::kill(child, SIGKILL);
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  return run;
-}
-#else
-template <typename Meanwhile>
-BlockedRun RunBlocked(const std::vector<std::string>&, Meanwhile, bool = false) {
-  return {};
-}
-#endif
 
 // A full pipe that the parent left non-blocking has not failed: both
 // programs wait for their reader and write everything.
 TEST_F(FailureMatrix, ANonBlockingOutputThatFillsIsWaitedFor) {
-  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
+  SKIP_UNLESS_POSIX("a pipe left non-blocking (O_NONBLOCK)");
   const std::string path = Write("forums.db", SomeForums(300));
-  const std::string exporter = VINTRELL_EXPORTER;
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{kProgram, path}, {exporter, "-f", "csv", path}}) {
-    const RunResult whole = RunProgram(arguments[0], {arguments.begin() + 1, arguments.end()});
-    const BlockedRun run = RunBlocked(arguments, [] {}, /*non_blocking_output=*/true);
-    EXPECT_EQ(run.exit_code, 0) << arguments[0];
-    EXPECT_EQ(run.out.size(), whole.out.size()) << arguments[0];
-    EXPECT_TRUE(run.out == whole.out) << arguments[0];
+       {std::vector<std::string>{path}, {"-f", "csv", path}}) {
+    const std::string& program = arguments.size() == 1 ? kProgram : kExporter;
+    const RunResult whole = RunProgram(program, arguments);
+    const BlockedRun run =
+        RunBlocked(program, arguments, [] {}, {.non_blocking_output = true});
+    EXPECT_TRUE(run.blocked) << program;
+    EXPECT_EQ(run.exit_code, 0) << program;
+    EXPECT_EQ(run.out.size(), whole.out.size()) << program;
+    EXPECT_TRUE(run.out == whole.out) << program;
   }
-}
-
-TEST_F(FailureMatrix, AFileThatShrinksWhileListedStopsWithoutLooping) {
-  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
-  const std::string path = Write("forums.db", SomeForums(300));
-  const BlockedRun run =
-      RunBlocked({kProgram, path}, [&] { std::filesystem::resize_file(path, 102 * kRecordSize); });
-  EXPECT_EQ(run.exit_code, 1);
-  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
-  ASSERT_GE(run.out.size(), tail.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-  // Everything before the stop is the 102 records that were there.
-  EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos);
-  EXPECT_EQ(run.out.find("103 Forum 102"), std::string::npos);
-}
-
-TEST_F(FailureMatrix, AFileReplacedWhileListedIsNotMixedIn) {
-  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
-  const std::string path = Write("forums.db", SomeForums(300));
-  std::string other = SomeForums(300);
-  for (std::size_t at = other.find("Forum "); at != std::string::npos;
-       at = other.find("Forum ", at)) {
-    other.replace(at, 6, "Other ");
-  }
-  const std::string replacement = Write("other.db", other);
-  const BlockedRun run =
-      RunBlocked({kProgram, path}, [&] { std::filesystem::rename(replacement, path); });
-  EXPECT_EQ(run.exit_code, 1);
-  const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
-  ASSERT_GE(run.out.size(), tail.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-  EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos);
-  EXPECT_EQ(run.out.find("Other "), std::string::npos);
 }
 
 // Every way a file can change between two loads, by name or in place: the
-// listing stops after the records of the first load, never mixing in others.
+// listing stops after the records of the first load, never mixing in others
+// and never looping.
 TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
-  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
-#ifndef _WIN32
+  // Another file of the same size, every forum of it named "Other".
   std::string other = SomeForums(300);
   for (std::size_t at = other.find("Forum "); at != std::string::npos;
        at = other.find("Forum ", at)) {
@@ -259,7 +189,13 @@ TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
     const char* name;
     void (*change)(const std::string& path, const std::string& other);
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
+      {"renamed over",
+       [](const std::string& path, const std::string& other) {
+         const std::string replacement = path + ".new";
+         WriteWholeFile(replacement, other);
+         std::filesystem::rename(replacement, path);
+       }},
       // A new file often gets the inode just freed: only its birth tells.
       {"deleted and made again",
        [](const std::string& path, const std::string& other) {
@@ -269,9 +205,10 @@ TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
       // Same file, same size: only the modification time tells.
       {"rewritten in place",
        [](const std::string& path, const std::string& other) {
-         const int fd = ::open(path.c_str(), O_WRONLY);
-         ASSERT_EQ(::write(fd, other.data(), other.size()), static_cast<ssize_t>(other.size()));
-         ::close(fd);
+         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+         file.write(other.data(), static_cast<std::streamsize>(other.size()));
+         file.close();
+         ASSERT_FALSE(file.fail());
        }},
       // Shorter, but still longer than what was read: the next load would
       // bring records of a file that no longer matches its count.
@@ -279,45 +216,51 @@ TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
        [](const std::string& path, const std::string&) {
          std::filesystem::resize_file(path, 150 * kRecordSize);
        }},
-      {"a named pipe in its place",
+      // Cut to just what was read: the next load finds nothing, which must
+      // not be taken for a file to read again.
+      {"cut to the 102 records read",
        [](const std::string& path, const std::string&) {
-         std::filesystem::remove(path);
-         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         std::filesystem::resize_file(path, 102 * kRecordSize);
        }},
   };
+#ifndef _WIN32
+  cases.push_back({"a named pipe in its place", [](const std::string& path, const std::string&) {
+                     std::filesystem::remove(path);
+                     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                   }});
+#endif
   for (const Case& c : cases) {
     const std::string path = Write("forums.db", SomeForums(300));
-    const BlockedRun run = RunBlocked({kProgram, path}, [&] { c.change(path, other); });
+    const BlockedRun run = RunBlocked(kProgram, {path}, [&] { c.change(path, other); });
+    EXPECT_TRUE(run.blocked) << c.name;
     EXPECT_EQ(run.exit_code, 1) << c.name;
     const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
     ASSERT_GE(run.out.size(), tail.size()) << c.name;
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << c.name;
+    // All of the first load, nothing after it, none of the other file.
     EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos) << c.name;
     EXPECT_EQ(run.out.find("\r\n103 "), std::string::npos) << c.name;
     EXPECT_EQ(run.out.find("Other "), std::string::npos) << c.name;
     std::filesystem::remove(path);
   }
-#endif
 }
 
 // The exporter keeps its file open and reads it to the end, so a rewrite at
 // the same size would pass unseen but for the check after the last read.
 TEST_F(FailureMatrix, TheExporterTellsAFileRewrittenWhileRead) {
-  SKIP_UNLESS_POSIX("a run blocked on a pipe of 4 KiB (F_SETPIPE_SZ, fork)");
-#ifndef _WIN32
   const std::string path = Write("forums.db", SomeForums(300));
-  const std::string other = SomeForums(300);
-  const std::string exporter = VINTRELL_EXPORTER;
   for (const char* format : {"csv", "sql"}) {
     WriteWholeFile(path, SomeForums(300));
-    const BlockedRun run = RunBlocked({exporter, "-f", format, path}, [&] {
-      const int fd = ::open(path.c_str(), O_WRONLY);
-      ASSERT_EQ(::pwrite(fd, "X", 1, 200 * kRecordSize + 1), 1);
-      ::close(fd);
+    const BlockedRun run = RunBlocked(kExporter, {"-f", format, path}, [&] {
+      std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(200 * kRecordSize + 1);
+      file.write("X", 1);
+      file.close();
+      ASSERT_FALSE(file.fail());
     });
+    EXPECT_TRUE(run.blocked) << format;
     EXPECT_EQ(run.exit_code, 2) << format;
   }
-#endif
 }
 
 TEST_F(FailureMatrix, ASparseFileOverTwoGigabytesCountsTrue) {

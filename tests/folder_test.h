@@ -22,6 +22,13 @@ namespace vintrell {
 // The host's own separator: how the programs show a path they expanded.
 inline constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
+// For the cases of a table that only POSIX can make.
+#ifdef _WIN32
+inline constexpr bool kPosixHost = false;
+#else
+inline constexpr bool kPosixHost = true;
+#endif
+
 class FolderTest : public testing::Test {
  protected:
   // Writes `bytes` as the file `name` in the folder and returns its path.

@@ -1,8 +1,10 @@
-// The Windows programs end to end, on what only Windows does: output
-// through WriteFile to a pipe its reader closes or to a handle that refuses
-// writes, parameters from the wide command line in the OEM code page, wide
-// names, and the volume and file index check of each load. Built and run
-// only for Windows (under wine in CI).
+// The Windows programs end to end, on what only Windows does: output to a
+// named pipe its server disconnects, parameters from the wide command line
+// in the OEM code page, wide names, names that differ only in case, long
+// paths and the manifest that allows them, drive-relative names. What both
+// hosts do alike (failed writes, a pipe closed early, a file changed between
+// loads) is tested in failure_matrix_test.cpp on both. Built and run only
+// for Windows (under wine in CI).
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -10,12 +12,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,212 +30,20 @@ namespace {
 const std::string kProgram = VINTRELL_PROGRAM;
 const std::string kExporter = VINTRELL_EXPORTER;
 
-struct PipedRun {
-  int exit_code = -1;
-  std::string out;  // what was read before the pipe was closed, or all
-  std::string err;
-};
-
-// How the reader of a child's standard output ends.
-enum class ReaderEnd {
-  kDrain,       // reads to the end
-  kClose,       // closes its end of an anonymous pipe
-  kDisconnect,  // disconnects the server end of a named pipe
-};
-
-// A pipe for a child's standard output: what the test reads, and the end
-// the child inherits. `named` makes a named pipe, whose server can
-// disconnect the child.
-bool MakeOutputPipe(bool named, HANDLE& read_end, HANDLE& write_end) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  if (!named) {
-    if (!::CreatePipe(&read_end, &write_end, &inherit, 4096)) return false;
-    return ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0) != 0;
-  }
-  static int made = 0;
-  const std::wstring name = L"\\\\.\\pipe\\vintrell-test-" +
-                            std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++made);
-  read_end = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
-                                4096, 4096, 0, nullptr);
-  if (read_end == INVALID_HANDLE_VALUE) return false;
-  write_end = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-  return write_end != INVALID_HANDLE_VALUE;
-}
-
-// Runs `program` with its standard output on a pipe of 4 KiB; once
-// `keep_bytes` bytes have been read, `meanwhile` runs, and then the reader
-// ends as `end` says.
-template <typename Meanwhile>
-PipedRun RunPiped(const std::string& program, const std::vector<std::string>& arguments,
-                  std::size_t keep_bytes, ReaderEnd end, Meanwhile meanwhile) {
-  PipedRun run;
-  HANDLE read_end = nullptr, write_end = nullptr;
-  if (!MakeOutputPipe(end == ReaderEnd::kDisconnect, read_end, write_end)) return run;
-  const std::wstring err_path = TemporaryFileName(L"verr");
-  HANDLE err = InheritedOutputFile(err_path);
-  std::wstring command_line = CommandLineOf(program, arguments);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nullptr;
-  startup.hStdOutput = write_end;
-  startup.hStdError = err;
-  PROCESS_INFORMATION process{};
-  const std::wstring wide_program = WideOfUtf8(program);
-  const BOOL started = ::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr,
-                                        nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  ::CloseHandle(write_end);
-  ::CloseHandle(err);
-  if (!started) {
-    ::CloseHandle(read_end);
-    return run;
-  }
-  char buffer[65536];
-  DWORD got = 0;
-  while (run.out.size() < keep_bytes &&
-         ::ReadFile(read_end, buffer,
-                    static_cast<DWORD>(std::min(sizeof buffer, keep_bytes - run.out.size())), &got,
-                    nullptr) &&
-         got > 0) {
-    run.out.append(buffer, got);
-  }
-  // Let the program block on the full pipe.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  meanwhile();
-  if (end == ReaderEnd::kDrain) {
-    while (::ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-      run.out.append(buffer, got);
-    }
-  }
-  if (end == ReaderEnd::kDisconnect) ::DisconnectNamedPipe(read_end);
-  ::CloseHandle(read_end);
-  if (::WaitForSingleObject(process.hProcess, 60'000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.hProcess, 255);
-  }
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  run.exit_code = static_cast<int>(code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  run.err = ReadWholeWideFile(err_path);
-  ::DeleteFileW(err_path.c_str());
-  return run;
-}
-
 using WindowsEndToEnd = FolderTest;
 
-TEST_F(WindowsEndToEnd, APipeClosedByItsReaderEndsQuietlyWith101) {
+// Closed by its reader, an anonymous pipe fails the write with error 232 or
+// 109 (FailureMatrix.APipeClosedEarlyEndsQuietly); a named pipe that its
+// server disconnects, and under wine a POSIX pipe whose reader is gone,
+// with 233. Each ends the program as quietly.
+TEST_F(WindowsEndToEnd, ANamedPipeDisconnectedByItsServerEndsQuietlyWith101) {
   const std::string path = Write("forums.db", SomeForums(3000));
-  // A closed anonymous pipe fails the write with error 232 or 109; a
-  // disconnected named pipe, and under wine a POSIX pipe whose reader is
-  // gone, with 233.
-  for (const ReaderEnd end : {ReaderEnd::kClose, ReaderEnd::kDisconnect}) {
-    for (const std::string& program : {kProgram, kExporter}) {
-      const PipedRun run = RunPiped(program, {path}, 1, end, [] {});
-      EXPECT_EQ(run.exit_code, 101) << program << " " << static_cast<int>(end);
-      EXPECT_EQ(run.err, "") << program << " " << static_cast<int>(end);
-    }
-  }
-}
-
-TEST_F(WindowsEndToEnd, AFailedWriteIsRunTimeError101WithItsReport) {
-  const std::string path = Write("forums.db", SomeForums(3));
-  // A standard output that takes no writes: a file opened for reading only.
-  const std::string refusing = Write("refusing.txt", "");
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE read_only = ::CreateFileW(WideOfUtf8(refusing).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(read_only, INVALID_HANDLE_VALUE);
-  struct Case {
-    std::string program;
-    int exit_code;
-    std::string err;
-  };
-  const Case cases[] = {
-      {kProgram, 101, "vintrell: run-time error 101: Disk write error\n"},
-      {kExporter, 4, "vintrell-export: standard output: Disk write error\n"},
-  };
-  for (const Case& c : cases) {
-    const std::wstring err_path = TemporaryFileName(L"verr");
-    HANDLE err = InheritedOutputFile(err_path);
-    std::wstring command_line =
-        QuotedArgument(WideOfUtf8(c.program)) + L" " + QuotedArgument(WideOfUtf8(path));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = read_only;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    const std::wstring wide_program = WideOfUtf8(c.program);
-    ASSERT_TRUE(::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr, nullptr,
-                                 TRUE, 0, nullptr, nullptr, &startup, &process));
-    ::CloseHandle(err);
-    ::WaitForSingleObject(process.hProcess, 60'000);
-    DWORD code = 0;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    EXPECT_EQ(static_cast<int>(code), c.exit_code) << c.program;
-    EXPECT_EQ(ReadWholeWideFile(err_path), c.err) << c.program;
-    ::DeleteFileW(err_path.c_str());
-  }
-  ::CloseHandle(read_only);
-}
-
-// Writes `bytes` over the start of the file `path`, which keeps its name,
-// its index and, for bytes as many as it holds, its size.
-bool RewriteInPlace(const std::string& path, const std::string& bytes) {
-  HANDLE file = ::CreateFileW(WideOfUtf8(path).c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool whole = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                 nullptr) != 0 &&
-                     written == bytes.size();
-  return ::CloseHandle(file) != 0 && whole;
-}
-
-TEST_F(WindowsEndToEnd, AFileReplacedWhileListedIsNotMixedIn) {
-  // Another file of the same size, every forum of it named "Other".
-  std::string other = SomeForums(300);
-  for (std::size_t at = other.find("Forum "); at != std::string::npos;
-       at = other.find("Forum ", at)) {
-    other.replace(at, 6, "Other ");
-  }
-  enum class Change { kRenamedOver, kDeletedAndMadeAgain, kRewrittenInPlace };
-  for (const Change change :
-       {Change::kRenamedOver, Change::kDeletedAndMadeAgain, Change::kRewrittenInPlace}) {
-    const std::string path = Write("forums.db", SomeForums(300));
-    const std::string replacement = Write("other.db", other);
-    // The first load of 102 records fills the pipe long before it is done;
-    // the file changes before the second.
-    const PipedRun run = RunPiped(kProgram, {path}, 4096, ReaderEnd::kDrain, [&] {
-      switch (change) {
-        case Change::kRenamedOver:
-          EXPECT_TRUE(::MoveFileExW(WideOfUtf8(replacement).c_str(), WideOfUtf8(path).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING));
-          break;
-        case Change::kDeletedAndMadeAgain:
-          EXPECT_TRUE(::DeleteFileW(WideOfUtf8(path).c_str()));
-          WriteWholeFile(path, other);
-          break;
-        case Change::kRewrittenInPlace:
-          EXPECT_TRUE(RewriteInPlace(path, other));
-          break;
-      }
-    });
-    const std::string label = "change " + std::to_string(static_cast<int>(change));
-    EXPECT_EQ(run.exit_code, 1) << label;
-    const std::string tail = "\r\n" + Lowered(path) + " changed while being read\r\n";
-    ASSERT_GE(run.out.size(), tail.size()) << label;
-    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << label;
-    // All of the first load, none of the other file.
-    EXPECT_NE(run.out.find("\r\n102 Forum 101\r\n"), std::string::npos) << label;
-    EXPECT_EQ(run.out.find("Other "), std::string::npos) << label;
-    ::DeleteFileW(WideOfUtf8(replacement).c_str());
+  for (const std::string& program : {kProgram, kExporter}) {
+    const BlockedRun run = RunBlocked(program, {path}, [] {}, {.end = ReaderEnd::kDisconnect});
+    EXPECT_TRUE(run.blocked) << program;
+    EXPECT_EQ(run.exit_code, 101) << program;
+    EXPECT_EQ(run.err, "") << program;
+    EXPECT_EQ(run.out.size(), kBlockedPipeBytes) << program;
   }
 }
 
@@ -259,9 +67,10 @@ TEST_F(WindowsEndToEnd, ALetterTheOemCodePageLacksIsAQuestionMarkNeverALookAlike
   // "con". A best fit would take each for its plain look-alike.
   const std::string accented = dir() + kSeparator + "F\xC3\x93RUMS.DB";
   std::ofstream(std::filesystem::u8path(accented), std::ios::binary) << SomeForums(2);
-  Write("forums.db", FileBytes({BuildRecord({.ForumName = "Plain Cafe", .GoWord = "CAFO"}),
-                                BuildRecord({.ForumName = "Other", .GoWord = "OTHER"}),
-                                BuildRecord({.ForumName = "Third", .GoWord = "THIRD"})}));
+  Write("forums.db",
+        FileBytes({BuildRecord({{"ForumName", "Plain Cafe"}, {"GoWord", "CAFO"}}),
+                   BuildRecord({{"ForumName", "Other"}, {"GoWord", "OTHER"}}),
+                   BuildRecord({{"ForumName", "Third"}, {"GoWord", "THIRD"}})}));
   const std::string plain = Lowered(dir()) + kSeparator + "forums.db";
   struct Case {
     std::vector<std::string> arguments;
@@ -316,8 +125,8 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
 std::string NamedForums(const std::string& stem, int count) {
   std::vector<RecordBytes> records;
   for (int i = 0; i < count; ++i) {
-    records.push_back(BuildRecord({.ForumName = stem + " " + std::to_string(i),
-                                   .GoWord = stem.substr(0, 1) + std::to_string(i)}));
+    records.push_back(BuildRecord({{"ForumName", stem + " " + std::to_string(i)},
+                                   {"GoWord", stem.substr(0, 1) + std::to_string(i)}}));
   }
   return FileBytes(records);
 }

@@ -39,8 +39,7 @@ TEST(ColumnNamesTest, EveryColumnHasOneKeyOfEachStyleAndNoneRepeats) {
           EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') << key;
         }
       }
-      if (column != kRecordColumn && column != kRawColumn &&
-          record_layout::IsEnumerated(ColumnField(column).kind)) {
+      if (IsFieldColumn(column) && record_layout::IsEnumerated(ColumnField(column).kind)) {
         EXPECT_TRUE(seen.insert(CodeColumnKey(column, names)).second);
       }
     }

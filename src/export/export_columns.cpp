@@ -16,6 +16,7 @@ void ColumnList::Add(ColumnId id) { ids[count++] = id; }
 std::string_view ColumnName(ColumnId id) {
   if (id == kRecordColumn) return "Record";
   if (id == kRawColumn) return "Raw";
+  if (id == kSourceColumn) return "Source";
   return ColumnField(id).name;
 }
 
@@ -23,8 +24,9 @@ const record_layout::FieldDescription& ColumnField(ColumnId id) {
   return record_layout::kFields[id - 1];
 }
 
-ColumnList DefaultColumns(bool raw) {
+ColumnList DefaultColumns(bool raw, bool source) {
   ColumnList columns;
+  if (source) columns.Add(kSourceColumn);
   for (ColumnId id = 0; id < kRawColumn; ++id) columns.Add(id);
   if (raw) columns.Add(kRawColumn);
   return columns;

@@ -1,5 +1,7 @@
 #include "export/export_options.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "export/format_support.h"
@@ -35,7 +37,9 @@ enum class Option {
   kHelp,
   kVersion,
   kCheck,
+  kKeepGoing,
 };
+inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::kKeepGoing) + 1;
 
 struct OptionName {
   std::string_view long_name;
@@ -68,6 +72,7 @@ constexpr OptionName kOptions[] = {
     {"help", 'h', Option::kHelp, false},
     {"version", 0, Option::kVersion, false},
     {"check", 0, Option::kCheck, false},
+    {"keep-going", 0, Option::kKeepGoing, false},
 };
 
 struct NamedPage {
@@ -81,6 +86,7 @@ constexpr NamedPage kPages[] = {
 
 // What was typed beside the options, before they are checked together.
 struct Typed {
+  std::array<bool, kOptionCount> given{};  // by Option
   bool raw = false;
   bool columns = false;
   bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
@@ -261,21 +267,68 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
     case Option::kCheck:
       options.check = true;
       return "";
+    case Option::kKeepGoing:
+      options.keep_going = true;
+      return "";
   }
   return "";
+}
+
+std::string_view LongName(Option option) {
+  for (const OptionName& name : kOptions) {
+    if (name.option == option) return name.long_name;
+  }
+  return "";
+}
+
+std::string_view FormatName(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kJsonLines:
+      return "jsonl";
+    case ExportFormat::kJson:
+      return "json";
+    case ExportFormat::kCsv:
+      return "csv";
+    case ExportFormat::kSql:
+      return "sql";
+    case ExportFormat::kSqlite:
+      return "sqlite";
+    case ExportFormat::kXlsx:
+      return "xlsx";
+    case ExportFormat::kText:
+      return "text";
+  }
+  return "";
+}
+
+// The first option given that is not one of `takes`, or none.
+std::optional<Option> FirstGivenBut(const Typed& typed, std::span<const Option> takes) {
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const auto option = static_cast<Option>(i);
+    if (typed.given[i] && std::find(takes.begin(), takes.end(), option) == takes.end()) {
+      return option;
+    }
+  }
+  return std::nullopt;
 }
 
 // --check reads no text and writes no record: what chooses or shapes
 // records means nothing to it.
 std::string CheckOptionsOfCheck(ExportOptions& options, const Typed& typed) {
   if (!typed.format) options.format = ExportFormat::kText;
-  if (options.format == ExportFormat::kSql) return "--check writes text, jsonl, json or csv";
+  if (options.format == ExportFormat::kSql || options.format == ExportFormat::kSqlite ||
+      options.format == ExportFormat::kXlsx) {
+    return "--check writes text, jsonl, json or csv, not -f " +
+           std::string(FormatName(options.format));
+  }
   if (typed.csv_only && options.format != ExportFormat::kCsv) {
     return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
   }
-  if (typed.encoding || typed.columns || typed.raw || typed.table || !options.forums.empty() ||
-      options.info || options.fields || options.lenient || options.guard_formulas) {
-    return "--check takes only -f, -d, --bom and --no-header";
+  static constexpr Option kTakes[] = {Option::kCheck,     Option::kFormat, Option::kOutput,
+                                      Option::kDelimiter, Option::kBom,    Option::kNoHeader};
+  if (const std::optional<Option> other = FirstGivenBut(typed, kTakes)) {
+    return "--" + std::string(LongName(*other)) +
+           " has no effect with --check, which takes only -f, -o, -d, --bom and --no-header";
   }
   return "";
 }
@@ -320,6 +373,41 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   if (!typed.columns) options.columns = DefaultColumns(typed.raw);
   if (typed.raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);
+  if (options.keep_going && (options.fields || options.info)) {
+    return std::string("--keep-going has no effect with ") +
+           (options.fields ? "--fields" : "--info");
+  }
+  // Written to standard output, the other text formats keep the rest
+  // anyway.
+  const bool undone = options.format == ExportFormat::kSql || file_format || !options.output.empty();
+  if (options.keep_going && !undone) {
+    return "--keep-going has no effect with -f " + std::string(FormatName(options.format)) +
+           " on standard output, which keeps the other files' records anyway";
+  }
+  return "";
+}
+
+// The FILEs, once the options are read: several for an export or --check.
+std::string TakeFiles(std::span<const std::string_view> files, bool columns_typed, bool raw,
+                      ExportOptions& options) {
+  if (options.fields) {
+    return files.empty() ? "" : "--fields describes every file and takes no FILE";
+  }
+  if (files.empty()) return "missing FILE";
+  if (files.size() > 1 && options.info) return "--info takes one FILE";
+  options.file = files.front();
+  options.files.assign(files.begin(), files.end());
+  if (options.check) return "";
+  // Each record says which FILE it comes from when there are several.
+  if (files.size() > 1 && !columns_typed) options.columns = DefaultColumns(raw, true);
+  if (options.columns.Has(kSourceColumn)) {
+    for (const std::string_view file : files) {
+      if (file.size() > kMaxSourceSize) {
+        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+               std::to_string(kMaxSourceSize) + " a Source takes";
+      }
+    }
+  }
   return "";
 }
 
@@ -392,22 +480,14 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
+    typed.given[static_cast<std::size_t>(found->option)] = true;
     parsed.error = Apply(found->option, value.value_or(""), options, typed);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;
   parsed.error = CheckTogether(options, typed);
   if (!parsed.error.empty()) return parsed;
-  if (options.fields) {
-    if (!files.empty()) parsed.error = "--fields describes every file and takes no FILE";
-  } else if (files.empty()) {
-    parsed.error = "missing FILE";
-  } else if (files.size() > 1 && !options.check) {
-    parsed.error = "more than one FILE given";
-  } else {
-    options.file = files.front();
-    options.files.assign(files.begin(), files.end());
-  }
+  parsed.error = TakeFiles(files, typed.columns, typed.raw, options);
   return parsed;
 }
 

@@ -1,8 +1,8 @@
 // The exporter's command line: getopt-style short and long options.
 //
-//   vintrell-export [OPTIONS] [-o OUTPUT] FILE   (FILE may be "-" for standard input)
+//   vintrell-export [OPTIONS] [-o OUTPUT] FILE...   (a FILE may be "-" for standard input)
 //   vintrell-export --fields [-f json]
-//   vintrell-export --check [-f text|jsonl|json|csv] FILE...
+//   vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
 // as -fVALUE or -f VALUE; "--" ends the options.
@@ -55,8 +55,9 @@ struct ExportOptions {
   bool help = false;
   bool version = false;
   bool check = false;
+  bool keep_going = false;         // several FILEs: keep the rest when one fails
   std::string file;                // the first of `files`
-  std::vector<std::string> files;  // --check takes several
+  std::vector<std::string> files;  // an export and --check take several
   std::string output;  // -o: the file to write; empty: standard output
 };
 

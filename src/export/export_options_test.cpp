@@ -53,7 +53,10 @@ TEST(ParseExportOptionsTest, Errors) {
       {{"--encoding=utf8", "f"},
        "unknown encoding 'utf8' (cp437, cp850, cp852, cp865, cp866 or latin1)"},
       {{"--lenient=1", "f"}, "option '--lenient' takes no value"},
-      {{"a", "b"}, "more than one FILE given"},
+      {{"--info", "a", "b"}, "--info takes one FILE"},
+      {{"--keep-going", "a", "b"}, "--keep-going has no effect with -f jsonl on standard output, "
+                                   "which keeps the other files' records anyway"},
+      {{"--keep-going", "--fields"}, "--keep-going has no effect with --fields"},
       {{"--forum", "ibmcom,,dbase", "f"}, "empty GO word in --forum 'ibmcom,,dbase'"},
       {{"--forum=", "f"}, "empty GO word in --forum ''"},
       {{"--columns", "Record,Nope", "f"},
@@ -61,14 +64,14 @@ TEST(ParseExportOptionsTest, Errors) {
        "Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, ReadNew, QuickScan, SendOnPass1, "
        "UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, PermScript, Announcements, ShortScans, "
        "LongScans, GetNames, TempScript, DefSections, Pass2Pending, SetOptions, UpdateLibs, "
-       "SavePrg, NewHmn, ResetHmn, ReaWaiPass2, SaveOutBox, Raw"},
+       "SavePrg, NewHmn, ResetHmn, ReaWaiPass2, SaveOutBox, Raw, Source"},
       {{"--columns", "Record,", "f"},
        "empty column name in --columns; valid names: Record, "
        "ForumName, GoWord, Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, "
        "ReaWaiPass1, ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
        "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
        "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
-       "SaveOutBox, Raw"},
+       "SaveOutBox, Raw, Source"},
       {{"--columns", "goword,GoWord", "f"}, "column 'GoWord' given twice"},
       {{"-f", "csv", "-d", "ab", "f"},
        "delimiter 'ab' is not one byte of TAB (\\t), the blank or ASCII punctuation other than "
@@ -123,10 +126,14 @@ TEST(ParseExportOptionsTest, ForumListsColumnsAndCsvSettings) {
     ColumnId last;
   };
   const Case cases[] = {
-      {{"f"}, kColumnCount - 1, kRawColumn - 1},
-      {{"--raw", "f"}, kColumnCount, kRawColumn},
+      {{"f"}, kColumnCount - 2, kRawColumn - 1},
+      {{"--raw", "f"}, kColumnCount - 1, kRawColumn},
       {{"--columns=Path", "--raw", "f"}, 2, kRawColumn},
       {{"--raw", "--columns=Raw,Path", "f"}, 2, 4},
+      // Several FILEs: Source first, unless --columns chose.
+      {{"f", "g"}, kColumnCount - 1, kRawColumn - 1},
+      {{"--raw", "f", "g"}, kColumnCount, kRawColumn},
+      {{"--columns=Path", "f", "g"}, 1, 4},
   };
   for (const Case& c : cases) {
     const ParsedExportOptions one = ParseExportOptions(c.arguments);

@@ -5,18 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "export/export_document.h"
+#include "export/export_input.h"
 #include "export/export_options.h"
-#include "export/export_messages.h"
 #include "export/field_table.h"
+#include "export/health_report.h"
 #include "export/output_file.h"
 #include "export/record_table.h"
-#include "export/health_report.h"
-#include "export/record_plan.h"
 #include "export/record_writers.h"
 #include "export/sql_document.h"
 #include "fileinfo/error_text.h"
-#include "forumfile/forum_reader.h"
-#include "platform/error_codes.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
@@ -29,11 +27,12 @@ namespace vintrell {
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: vintrell-export [OPTIONS] FILE\n"
+    "usage: vintrell-export [OPTIONS] FILE...\n"
     "       vintrell-export --fields [-f json]\n"
-    "       vintrell-export --check [-f text|jsonl|json|csv] FILE...\n"
-    "Writes the forums of a FORUMS.DB file (FILE, or - for standard input) as\n"
-    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output.\n"
+    "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
+    "Writes the forums of FORUMS.DB files (each FILE, or - for standard input) as\n"
+    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output; with several FILEs\n"
+    "each record starts with Source, its FILE as given.\n"
     "\n"
     "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
     "                         (a database file) or xlsx (a spreadsheet)\n"
@@ -49,6 +48,8 @@ constexpr std::string_view kHelp =
     "                         with -f sql the CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
+    "      --keep-going       keep the other FILEs' records when one is skipped (SQL,\n"
+    "                         SQLite and -o keep none by default)\n"
     "      --check            findings instead of records: lengths past their room,\n"
     "                         flags not 0 or 1, codes outside their table, bytes\n"
     "                         other than 0 past a text or where no field reads,\n"
@@ -81,7 +82,7 @@ constexpr std::string_view kHelp =
     "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
     "it quietly: by SIGPIPE, on Windows with 101.\n";
 
-void Complain(std::string_view path, std::string_view reason) { SayExportProblem(path, reason); }
+void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
 void StopOnOutputFailure(int code) {
   Complain("standard output", ErrorText(code).view());
@@ -115,42 +116,65 @@ struct ForumFilter {
   }
 };
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+RecordStyle StyleOf(const ExportOptions& options) {
+  RecordStyle style;
+  style.columns = options.columns;
+  style.page = options.encoding;
+  style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
+  style.names = options.names;
+  return style;
+}
 
-// Opens FILE: standard input for "-", else the real name DOS-style lookup
-// finds. Returns the exit code of a failure, else 0 with `path` set to what
-// messages and --info show: the name made absolute.
-int OpenInput(const std::string& file, FileHandle& handle, std::string& path) {
-  if (file == "-") {
-    path = "-";
-    const int code = OpenStandardInput(handle);
-    if (code != kNoError) Complain(path, ErrorText(code).view());
-    return code == kNoError ? 0 : kExportInputError;
-  }
-  // A relative name is opened as such: made absolute it may be too long
-  // for the host, and it is made absolute only to be shown.
-  const std::string name = NameToOpen(file);
-  std::string resolved;
-  int code = ResolveName(name, resolved);
-  path = ExpandPath(code == kNoError ? resolved : name);
-  if (code == kNoError) {
-    // A named pipe or a device is read as a stream: to its end, waiting.
-    code = OpenForReading(resolved, handle, StreamWait::kWait);
-  }
-  if (code != kNoError) {
-    // The host refuses to open a folder as it refuses a protected file;
-    // the user is told which of the two it was.
-    const std::optional<DirectoryEntry> entry =
-        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
-    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    Complain(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
-    return kExportInputError;
-  }
+bool IsLibraryFormat(ExportFormat format) {
+  return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
+}
+
+// With -o, checks the target against `input` (null when nothing is read)
+// and makes the file beside it, before anything is written; a library
+// format's table makes (or opens) its file itself. Returns the exit code.
+int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHandle* input) {
+  if (output_file == nullptr) return 0;
+  const int refused = output_file->Check(input);
+  return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
+}
+
+int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
+  out.Write(options.help ? kHelp
+                         : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  out.Finish();
   return 0;
 }
 
-void WriteInfo(Output& out, const ExportOptions& options, const CsvDialect& dialect,
-               const std::string& path, std::int64_t size) {
+int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
+  if (options.format == ExportFormat::kJson) {
+    WriteFieldTableJson(out);
+  } else if (options.format == ExportFormat::kSql) {
+    WriteSqlSchema(out, options, StyleOf(options));
+  } else {
+    WriteFieldTable(out);
+  }
+  out.Finish();
+  return 0;
+}
+
+// Opens FILE for an export or --info: refused when it is also standard
+// output (written into, it would feed the export its own output, and the
+// file the exporter never writes would change) or the -o target, before a
+// byte is read or written.
+int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
+               ExportInput& input) {
+  if (const int failed = input.Open(file); failed != 0) return failed;
+  if (output_file == nullptr && IsStandardOutput(input.handle())) {
+    Complain(input.path(), "is also the output");
+    return kExportInputError;
+  }
+  return PrepareOutput(options, output_file, &input.handle());
+}
+
+void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
+               std::int64_t size) {
+  const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
   // A host path is bytes, as a rule UTF-8; one that is not is shown as
@@ -186,239 +210,64 @@ void WriteInfo(Output& out, const ExportOptions& options, const CsvDialect& dial
   }
   if (!csv) out.Write('}');
   out.EndLine();
+  out.Finish();
 }
 
-std::string LeftOverReason(std::int64_t size) {
-  return "size " + Number(size) + " is not a whole number of 640-byte records (" +
-         Number(size % static_cast<std::int64_t>(kRecordSize)) +
-         " bytes past the last whole record)";
+// --info: the summary of the file. A regular file's size is known when it
+// is opened; a stream is read to its end to learn it.
+int ExportInfo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  ExportInput input;
+  if (const int failed = OpenSource(options, options.file, output_file, input); failed != 0) {
+    return failed;
+  }
+  if (input.described()) {
+    WriteInfo(out, options, input.path(), *input.described());
+    return 0;
+  }
+  for (std::size_t records = 1; records != 0;) {
+    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
+  }
+  WriteInfo(out, options, input.path(), input.size());
+  return 0;
 }
 
-// The frame around the records of each format: what comes before the first
-// and after the last, and between two.
-class Document {
- public:
-  // `table`, when not null, takes the records instead of `out`.
-  Document(Output& out, const ExportOptions& options, const RecordStyle& style,
-           RecordTable* table)
-      : out_(out),
-        options_(options),
-        style_(style),
-        table_(table),
-        sql_(out, options, style),
-        plan_(style, options.format == ExportFormat::kCsv ? RecordPlan::Format::kCsv
-                                                          : RecordPlan::Format::kJson) {}
+// The size rule, where the size is known before reading: a file that is
+// not a whole number of records is refused unless --lenient. A stream's
+// size shows only at its end (LeftOverAtEnd).
+int RefuseLeftOver(const ExportOptions& options, const ExportInput& input) {
+  const std::optional<std::int64_t> size = input.described();
+  if (!size || *size % static_cast<std::int64_t>(kRecordSize) == 0 || options.lenient) return 0;
+  Complain(input.path(), LeftOverReason(*size) + "; --lenient exports the whole records");
+  return kExportSizeError;
+}
 
-  void Open() {
-    switch (options_.format) {
-      case ExportFormat::kCsv:
-        if (options_.bom) out_.Write(kByteOrderMark);
-        if (options_.header) WriteCsvHeader(out_, style_);
-        return;
-      case ExportFormat::kJson:
-        out_.Write('[');
-        return;
-      case ExportFormat::kSql:
-        sql_.Open();
-        return;
-      case ExportFormat::kJsonLines:
-      case ExportFormat::kSqlite:
-      case ExportFormat::kXlsx:
-      case ExportFormat::kText:  // --check's, which has no Document
-        return;
-    }
-  }
+bool LeftOverRefused(const ExportOptions& options, std::int64_t size) {
+  return size % static_cast<std::int64_t>(kRecordSize) != 0 && !options.lenient;
+}
 
-  void Add(const ForumRecord& record, std::uint64_t number) {
-    switch (options_.format) {
-      case ExportFormat::kCsv:
-        if (plan_.Write(out_, record, number)) ++records_with_nul_;
-        break;
-      case ExportFormat::kJson:
-        out_.Write(records_ == 0 ? "\n" : ",\n");
-        plan_.Write(out_, record, number);
-        break;
-      case ExportFormat::kJsonLines:
-        plan_.Write(out_, record, number);
-        out_.EndLine();
-        break;
-      case ExportFormat::kSql:
-        if (sql_.Add(record, number)) ++records_with_nul_;
-        break;
-      case ExportFormat::kSqlite:
-      case ExportFormat::kXlsx:
-        table_->Add(record, number);
-        break;
-      case ExportFormat::kText:
-        break;
-    }
-    ++records_;
-  }
-
-  // Ends the document so that what was written stays well-formed. SQL ends
-  // in COMMIT only for a complete export: a failed one is rolled back, so
-  // loading it leaves nothing half done.
-  void Close(bool complete) {
-    if (table_ != nullptr) table_->Finish(complete);
-    if (options_.format == ExportFormat::kJson) {
-      out_.Write(records_ == 0 ? "]" : "\n]");
-      out_.EndLine();
-    }
-    if (options_.format == ExportFormat::kSql) sql_.Close(complete);
-    out_.Finish();
-  }
-
-  std::uint64_t records_with_nul() const {
-    return table_ != nullptr ? table_->records_with_nul() : records_with_nul_;
-  }
-
- private:
-  Output& out_;
-  const ExportOptions& options_;
-  const RecordStyle& style_;
-  RecordTable* table_;
-  SqlDocument sql_;
-  const RecordPlan plan_;  // JSON and CSV records
-  std::uint64_t records_ = 0;
-  std::uint64_t records_with_nul_ = 0;
-};
-
-// Writes the records (or the summary) of the file the options name; returns
-// the exit code. With -o, `output_file` is the target, checked against the
-// input and made beside it before anything is written.
-int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  const bool library_format =
-      options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
-  // A library format's table makes (or opens) its file itself.
-  const auto prepare_output = [output_file, library_format](FileHandle* input) {
-    if (output_file == nullptr) return 0;
-    const int refused = output_file->Check(input);
-    return refused != 0 || library_format ? refused : output_file->Create();
-  };
-  if (options.help || options.version) {
-    out.Write(options.help ? kHelp
-                           : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
-    out.Finish();
-    return 0;
-  }
-  if (options.check) return CheckFiles(out, options);
-  RecordStyle style;
-  style.columns = options.columns;
-  style.page = options.encoding;
-  style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
-  style.names = options.names;
-  if (options.fields) {
-    if (const int failed = prepare_output(nullptr); failed != 0) return failed;
-    if (options.format == ExportFormat::kJson) {
-      WriteFieldTableJson(out);
-    } else if (options.format == ExportFormat::kSql) {
-      WriteSqlSchema(out, options, style);
-    } else {
-      WriteFieldTable(out);
-    }
-    out.Finish();
-    return 0;
-  }
-
-  FileHandle file;
-  std::string path;
-  if (const int failed = OpenInput(options.file, file, path); failed != 0) return failed;
-  // Written into, the input would feed the export its own output, and the
-  // file the exporter never writes would change: refused before a byte is
-  // read or written, --info included.
-  if (output_file == nullptr && IsStandardOutput(file)) {
-    Complain(path, "is also the output");
-    return kExportInputError;
-  }
-  if (const int failed = prepare_output(&file); failed != 0) return failed;
-  OpenFileStatus status;
-  if (StatOpenFile(file, status) != kNoError) status.regular = false;
-  if (options.info && status.regular) {  // the size is known: nothing to read
-    WriteInfo(out, options, style.csv, path, status.size);
-    out.Finish();
-    return 0;
-  }
-  if (status.regular && status.size % static_cast<std::int64_t>(kRecordSize) != 0 &&
-      !options.info && !options.lenient) {
-    Complain(path, LeftOverReason(status.size) + "; --lenient exports the whole records");
-    return kExportSizeError;
-  }
-  // A regular file is read to the size it had when opened, no further: an
-  // export into the file it reads must not feed on itself. A stream is read
-  // to its end.
-  const std::optional<std::int64_t> described =
-      status.regular ? std::optional<std::int64_t>(status.size) : std::nullopt;
-
-  // On the heap: a block is more than some hosts' stacks hold.
-  struct Block {
-    RecordSlots slots;
-  };
-  const auto block = std::make_unique<Block>();
-  RecordSlots& slots = block->slots;
-  std::int64_t size = 0;
+// Hands every record of `input` that the filter keeps to the document,
+// numbered through the file from 1. Returns 0, or the exit code of a read
+// or of the document's table.
+int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) {
   std::uint64_t number = 0;
-  ForumFilter filter{options.forums, options.encoding};
-  std::unique_ptr<RecordTable> table;
-  if (library_format) {
-    if (const int failed = OpenRecordTable(options, style, *output_file, table); failed != 0) {
-      return failed;
-    }
-  }
-  Document document(out, options, style, table.get());
-  if (!options.info) document.Open();
-  const auto fail = [&](std::string_view reason) {
-    if (!options.info) document.Close(false);
-    Complain(path, reason);
-    return kExportInputError;
-  };
   while (true) {
-    const std::size_t wanted = described
-                                   ? static_cast<std::size_t>(std::min<std::int64_t>(
-                                         static_cast<std::int64_t>(BlockBytes), *described - size))
-                                   : BlockBytes;
-    if (wanted == 0) break;
-    const RecordRun run = ReadRecords(file, slots, wanted);
-    if (run.code != kNoError) return fail(ErrorText(run.code).view());
-    size += static_cast<std::int64_t>(run.bytes());
-    if (!options.info) {
-      for (std::size_t slot = 0; slot < run.records; ++slot) {
-        const ForumRecord record = SlotRecord(slots, slot);
-        ++number;
-        if (filter.Keeps(record.GoWord())) document.Add(record, number);
-      }
-    }
-    if (run.bytes() < wanted) {  // the end: a read fills all it can
-      if (!described) break;
-      // A regular file that no longer holds what it held when opened.
-      return fail("changed while being read");
+    std::size_t records = 0;
+    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
+    if (records == 0) return 0;
+    for (std::size_t slot = 0; slot < records; ++slot) {
+      const ForumRecord record = input.Record(slot);
+      ++number;
+      if (!filter.Keeps(record.GoWord())) continue;
+      if (const int failed = document.Add(record, number); failed != 0) return failed;
     }
   }
+}
 
-  // Rewritten in place at the same size, a file reads to its described
-  // end: only its status, taken once more after the last read, tells.
-  if (described) {
-    OpenFileStatus after;
-    if (StatOpenFile(file, after) != kNoError || after.identity != status.identity ||
-        after.version != status.version) {
-      return fail("changed while being read");
-    }
-  }
-  if (options.info) {
-    WriteInfo(out, options, style.csv, path, size);
-    out.Finish();
-    return 0;
-  }
-  // Only a stream gets here with bytes left over without --lenient: its
-  // size shows at its end.
-  const bool refused = size % static_cast<std::int64_t>(kRecordSize) != 0 && !options.lenient;
-  document.Close(!refused);
-  if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
-    if (refused) {
-      Complain(path, LeftOverReason(size));
-      return kExportSizeError;
-    }
-    Complain(path, "warning: " + LeftOverReason(size) + "; exported the whole records");
-  }
+// The warnings of an export that went through: --forum words nothing
+// matched, NUL bytes the format changes or some readers cut at. `path` is
+// the one FILE's, or empty for several.
+void WarnAbout(const ExportOptions& options, std::string_view path, const ForumFilter& filter,
+               const ExportDocument& document) {
   for (std::size_t i = 0; i < options.forums.size(); ++i) {
     if (!filter.matched[i]) {
       Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
@@ -435,7 +284,142 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file)
                             : " records hold NUL bytes, written as U+2400 in " +
                                   std::string(where) + " (--raw keeps the bytes)"));
   }
-  return 0;
+}
+
+// The records of every FILE, in the order given, in one document. A FILE
+// that cannot be read or has an invalid size is said and skipped; the exit
+// code is then the first such failure's, and SQL and SQLite keep nothing
+// unless --keep-going. The document (and -o's file, and a library format's
+// table) is begun at the first FILE that can be exported, so that an export
+// of none writes nothing.
+class RecordExport {
+ public:
+  RecordExport(Output& out, const ExportOptions& options, OutputFile* output_file)
+      : out_(out), options_(options), output_file_(output_file), style_(StyleOf(options)) {}
+
+  // Returns the exit code; sets `whole` when the output is to stand.
+  int Run(bool& whole) {
+    int first_failure = 0;
+    for (const std::string& file : options_.files) {
+      bool fatal = false;
+      const int failed = AddFile(file, fatal);
+      if (first_failure == 0) first_failure = failed;
+      if (fatal) {
+        if (document_) document_->Close(false);
+        return failed;
+      }
+    }
+    if (!document_) return first_failure;
+    const bool complete = first_failure == 0 || options_.keep_going;
+    if (const int failed = document_->Close(complete); failed != 0) return failed;
+    whole = complete;
+    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, *document_);
+    return first_failure;
+  }
+
+ private:
+  // Exports one FILE; returns 0, or the exit code of why it was skipped
+  // (said). `fatal` is set for a failure that ends the whole export: the
+  // FILE is the -o target, or the output or its table failed.
+  int AddFile(const std::string& file, bool& fatal) {
+    ExportInput input;
+    if (const int failed = input.Open(file); failed != 0) return failed;
+    path_ = input.path();
+    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
+      Complain(input.path(), "is also the output");
+      return kExportInputError;
+    }
+    if (document_ && output_file_ != nullptr) {
+      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
+        fatal = true;
+        return refused;
+      }
+    }
+    if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    if (!document_) {
+      if (const int failed = Begin(input); failed != 0) {
+        fatal = true;
+        return failed;
+      }
+    }
+    style_.source = file;
+    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
+      fatal = document_->failed();  // a table that failed is undone
+      return failed;
+    }
+    // Only a stream gets here with bytes left over without --lenient: its
+    // size shows at its end.
+    const std::int64_t size = input.size();
+    if (LeftOverRefused(options_, size)) {
+      Complain(input.path(), LeftOverReason(size));
+      return kExportSizeError;
+    }
+    if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
+      Complain(input.path(), "warning: " + LeftOverReason(size) + "; exported the whole records");
+    }
+    return 0;
+  }
+
+  int Begin(ExportInput& input) {
+    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+      return failed;
+    }
+    if (IsLibraryFormat(options_.format)) {
+      if (const int failed = OpenRecordTable(options_, style_, *output_file_, table_);
+          failed != 0) {
+        return failed;
+      }
+    }
+    document_.emplace(out_, options_, style_, table_.get());
+    document_->Open();
+    return 0;
+  }
+
+  Output& out_;
+  const ExportOptions& options_;
+  OutputFile* output_file_;
+  RecordStyle style_;  // its Source changes from FILE to FILE
+  ForumFilter filter_{options_.forums, options_.encoding};
+  std::unique_ptr<RecordTable> table_;
+  std::optional<ExportDocument> document_;
+  std::string path_;  // the last FILE's, as messages show it
+};
+
+// --check -o: the target is checked against every FILE and made before the
+// first is read.
+int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+  if (output_file == nullptr) return 0;
+  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
+  for (const std::string& file : options.files) {
+    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
+  }
+  return output_file->Create();
+}
+
+// Does what the options ask; returns the exit code. With -o, `output_file`
+// is the target, checked against the input and made beside it before
+// anything is written.
+int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
+  whole = false;
+  if (options.help || options.version) return WriteHelpOrVersion(out, options);
+  if (options.check) {
+    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
+    const int code = CheckFiles(out, options);
+    // A check's findings are a whole report too.
+    whole = code == 0 || code == kCheckFoundSomething;
+    return code;
+  }
+  int code = 0;
+  if (options.fields) {
+    code = WriteFields(out, options, output_file);
+  } else if (options.info) {
+    code = ExportInfo(out, options, output_file);
+  } else {
+    return RecordExport(out, options, output_file).Run(whole);
+  }
+  whole = code == 0;
+  return code;
 }
 
 }  // namespace
@@ -448,7 +432,7 @@ void StopExportOutOfMemory() {
 }
 
 int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInput(file, handle, path);
+  return OpenInputFile(file, handle, path);
 }
 
 void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
@@ -468,17 +452,21 @@ int RunExport(std::span<const std::string_view> arguments) {
     OutputFile output_file(options.output);
     Output out(output_file.sink(), StopOnFileOutputFailure, line_end);
     SetProgramOutput(&out);
-    int code = ExportTo(out, options, &output_file);
+    bool whole = false;
+    int code = ExportTo(out, options, &output_file, whole);
     SetProgramOutput(nullptr);
     // Only a whole export takes the target's place; the file beside it
     // goes with `output_file` otherwise.
-    if (code == 0) code = output_file.Commit();
+    if (whole) {
+      if (const int failed = output_file.Commit(); failed != 0) code = failed;
+    }
     return code;
   }
   StandardOutputSink sink;
   Output out(sink, StopOnOutputFailure, line_end);
   SetProgramOutput(&out);
-  const int code = ExportTo(out, options, nullptr);
+  bool whole = false;
+  const int code = ExportTo(out, options, nullptr, whole);
   SetProgramOutput(nullptr);
   return code;
 }

@@ -24,8 +24,10 @@ inline constexpr int kExportOutputError = 4;
 inline constexpr int kExportMemoryError = 5;
 
 // Runs the exporter on the arguments after the program name; returns the
-// exit code (an output failure ends the process from inside, with 4, and
-// memory run out with 5).
+// exit code. Every failure comes back up to here but two, which end the
+// process where they happen as the program's named stops: a failed write
+// of the text output (4; the Output's failure stop, so that no formatting
+// code has to check a write) and memory run out (5; the new-handler).
 int RunExport(std::span<const std::string_view> arguments);
 
 // The exporter's answer to memory run out anywhere (its new-handler): the

@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
   vintrell::PrepareStandardStreams();
   std::set_new_handler(vintrell::StopExportOutOfMemory);
-  const std::vector<std::string_view> arguments = vintrell::CommandLineParameters(argc, argv);
-  return vintrell::RunExport(arguments);
+  const vintrell::CommandLine command_line = vintrell::ReadCommandLine(argc, argv);
+  return vintrell::RunExport(command_line.texts);
 }

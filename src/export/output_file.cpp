@@ -29,11 +29,9 @@ int OutputFile::Check(FileHandle* input) {
     return 0;
   }
   exists_ = true;
-  OpenFileStatus read;
-  if (input != nullptr && StatOpenFile(*input, read) == kNoError &&
-      read.identity == status.identity) {
-    SayExportProblem(shown_, "is also the input");
-    return kExportInputError;
+  identity_ = status.identity;
+  if (input != nullptr) {
+    if (const int refused = RefuseInput(*input); refused != 0) return refused;
   }
   if (!status.regular) {
     // Renamed over, a device or a pipe would be replaced by a file.
@@ -42,6 +40,24 @@ int OutputFile::Check(FileHandle* input) {
     return kExportOutputError;
   }
   return 0;
+}
+
+int OutputFile::RefuseInput(FileHandle& input) {
+  OpenFileStatus read;
+  if (!exists_ || StatOpenFile(input, read) != kNoError || read.identity != identity_) return 0;
+  SayExportProblem(shown_, "is also the input");
+  return kExportInputError;
+}
+
+int OutputFile::RefuseInputNamed(const std::string& file) {
+  if (!exists_ || file == "-") return 0;  // standard input is no name
+  std::string resolved;
+  FileHandle input;
+  if (ResolveName(NameToOpen(file), resolved) != kNoError ||
+      OpenForReading(resolved, input, StreamWait::kNoWait) != kNoError) {
+    return 0;
+  }
+  return RefuseInput(input);
 }
 
 int OutputFile::Create() {

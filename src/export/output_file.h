@@ -25,6 +25,13 @@ class OutputFile {
   // 0 when the target will do; the message is said.
   int Check(FileHandle* input);
 
+  // After Check: refuses `input` when it is the existing target (exit code
+  // 2, said); returns 0 otherwise. For the inputs after the first.
+  int RefuseInput(FileHandle& input);
+  // The same for a FILE by name, opened without a word when it can be: one
+  // that cannot be opened is no target, and its reader says why.
+  int RefuseInputNamed(const std::string& file);
+
   // Whether the target exists (known after Check).
   bool exists() const { return exists_; }
 
@@ -58,6 +65,7 @@ class OutputFile {
   std::string target_;
   std::string shown_;
   bool exists_ = false;
+  FileIdentity identity_{};  // the existing target's
   FileBeside file_;
   FileSink sink_{*this};
 };

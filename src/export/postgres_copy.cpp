@@ -72,6 +72,10 @@ bool WriteCopyRow(Output& out, const ForumRecord& record, std::uint64_t number,
                           {reinterpret_cast<const char*>(record.bytes().data()), kRecordSize}));
       continue;
     }
+    if (id == kSourceColumn) {
+      line.Advance(PutCopyText(line.cursor(), style.source, style.source_page, replaced_nul));
+      continue;
+    }
     const FieldDescription& field = ColumnField(id);
     const std::uint8_t byte = record.bytes()[field.place.offset];
     switch (field.kind) {

@@ -119,6 +119,8 @@ constexpr std::size_t ColumnRoom(ColumnId id, bool json) {
     value = kMaxNumberDigits;
   } else if (id == kRawColumn) {
     value = 2 * kRecordSize;
+  } else if (id == kSourceColumn) {  // its characters are the source's own room
+    value = json ? 0 : kCsvFieldFrame;
   } else {
     const FieldDescription& field = record_layout::kFields[id - 1];
     switch (field.kind) {
@@ -151,10 +153,10 @@ constexpr bool EveryRecordFits(bool json) {
   std::size_t room = kEndRoom;
   for (std::size_t id = 0; id < kColumnCount; ++id) {
     room += ColumnRoom(static_cast<ColumnId>(id), json);
-    if (id != kRecordColumn && id != kRawColumn &&
-        record_layout::kFields[id - 1].kind == FieldKind::kText) {
+    if (IsFieldColumn(id) && record_layout::kFields[id - 1].kind == FieldKind::kText) {
       room += BytesPerChar(json) * TextCharacters::kMostOfOne;
     }
+    if (id == kSourceColumn) room += BytesPerChar(json) * kMaxSourceSize;
   }
   return room <= LineWriter::kMaxBound;
 }
@@ -175,6 +177,9 @@ struct JsonTexts {
   void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t) const {
     PutPiece(line, piece);
   }
+  char* PutSource(char* p, std::string_view source, CodePage source_page) const {
+    return PutJsonChars(p, source, source_page);
+  }
 };
 
 struct CsvTexts {
@@ -187,6 +192,9 @@ struct CsvTexts {
     } else {
       return PutCsvStep<N>(p, text, size, page, dialect);
     }
+  }
+  char* PutSource(char* p, std::string_view source, CodePage source_page) const {
+    return PutCsvField(p, source, source_page, dialect);
   }
   // The text, then the code in a column of its own.
   void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t code) const {
@@ -216,6 +224,8 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
       csv_(style.csv),
       texts_(style.columns),
       bytes_per_char_(BytesPerChar(format == Format::kJson)),
+      source_(&style.source),
+      source_page_(style.source_page),
       fixed_room_(kEndRoom) {
   const bool json = format == Format::kJson;
   // JSON: the value before ends inside its quotes, which the next piece
@@ -237,6 +247,10 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
     } else if (id == kRawColumn) {
       step.value = Value::kRaw;
       quoted = json;
+    } else if (id == kSourceColumn) {
+      step.value = Value::kSource;
+      quoted = json;
+      has_source_ = true;
     } else {
       const FieldDescription& field = ColumnField(id);
       step.offset = static_cast<std::uint16_t>(field.place.offset);
@@ -270,7 +284,8 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
 }
 
 std::size_t RecordPlan::Bound(const ForumRecord& record) const {
-  return fixed_room_ + bytes_per_char_ * texts_.Of(record);
+  const std::size_t source = has_source_ ? source_->size() : 0;
+  return fixed_room_ + bytes_per_char_ * (texts_.Of(record) + source);
 }
 
 template <typename Texts>
@@ -288,6 +303,9 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
         break;
       case Value::kRaw:
         line.Advance(PutHex(line.cursor(), {reinterpret_cast<const char*>(bytes), kRecordSize}));
+        break;
+      case Value::kSource:
+        line.Advance(texts.PutSource(line.cursor(), *source_, source_page_));
         break;
       case Value::kText:
         PutRecordText<0>(line, texts, bytes, step.offset);

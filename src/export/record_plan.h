@@ -48,6 +48,7 @@ class RecordPlan {
   enum class Value : std::uint8_t {
     kNumber,
     kRaw,
+    kSource,
     kText,
     kText32,
     kText64,
@@ -77,6 +78,10 @@ class RecordPlan {
   Piece tail_;  // JSON: after the last value
   TextCharacters texts_;
   std::size_t bytes_per_char_;
+  // The style's Source, read at each write: it changes from FILE to FILE.
+  const std::string_view* source_;
+  CodePage source_page_;
+  bool has_source_ = false;
   std::size_t fixed_room_;  // every step's room and the end's
 };
 

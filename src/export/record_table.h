@@ -3,8 +3,8 @@
 // records one at a time and is whole only once finished.
 //
 // A failure while writing is the table's to handle: it undoes what it can,
-// removes a file it made, says what failed and ends the program with the
-// exit code, as the Output's failure stop does for text.
+// removes a file it made, says what failed and returns the exit code, which
+// the exporter hands up to its caller.
 #ifndef VINTRELL_EXPORT_RECORD_TABLE_H_
 #define VINTRELL_EXPORT_RECORD_TABLE_H_
 
@@ -21,10 +21,12 @@ namespace vintrell {
 class RecordTable {
  public:
   virtual ~RecordTable() = default;
-  virtual void Add(const ForumRecord& record, std::uint64_t number) = 0;
+  // Returns 0, or the exit code of a failure (said, and the table undone);
+  // nothing is added after one.
+  virtual int Add(const ForumRecord& record, std::uint64_t number) = 0;
   // Makes a complete export durable; an incomplete one is undone, and
-  // leaves the target as it was.
-  virtual void Finish(bool complete) = 0;
+  // leaves the target as it was. Returns 0, or the exit code of a failure.
+  virtual int Finish(bool complete) = 0;
   // How many records held a NUL the format could not keep.
   virtual std::uint64_t records_with_nul() const { return 0; }
 };

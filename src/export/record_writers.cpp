@@ -32,7 +32,7 @@ void WriteInPieces(Output& out, std::string_view text, std::size_t bytes_per_cha
 
 TextCharacters::TextCharacters(const ColumnList& columns) {
   for (const ColumnId id : columns.view()) {
-    if (id == kRecordColumn || id == kRawColumn) continue;
+    if (!IsFieldColumn(id)) continue;
     const FieldDescription& field = ColumnField(id);
     if (field.kind != FieldKind::kText) continue;
     length_at_[count_++] = static_cast<std::uint16_t>(field.place.offset);
@@ -63,8 +63,7 @@ void WriteCsvHeader(Output& out, const RecordStyle& style) {
     if (!first) out.Write(style.csv.delimiter);
     first = false;
     out.Write(ColumnKey(id, style.names));
-    if (id != kRecordColumn && id != kRawColumn &&
-        record_layout::IsEnumerated(ColumnField(id).kind)) {
+    if (IsFieldColumn(id) && record_layout::IsEnumerated(ColumnField(id).kind)) {
       out.Write(style.csv.delimiter);
       out.Write(CodeColumnKey(id, style.names));
     }

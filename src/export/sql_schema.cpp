@@ -39,6 +39,10 @@ void ForEachValueColumn(const RecordStyle& style, SqlTypes types, Visit visit) {
       visit(key, names.raw);
       continue;
     }
+    if (id == kSourceColumn) {
+      visit(key, "TEXT");
+      continue;
+    }
     const FieldDescription& field = ColumnField(id);
     switch (field.kind) {
       case FieldKind::kText:
@@ -69,6 +73,9 @@ std::string QuotedIdentifier(std::string_view name) {
 
 std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types) {
   std::string sql = "CREATE TABLE " + QuotedIdentifier(table) + " (\n";
+  // A record is known by its number in its file: with several files, by
+  // the file too.
+  const bool by_source = style.columns.Has(kSourceColumn) && style.columns.Has(kRecordColumn);
   bool first = true;
   ForEachValueColumn(style, types, [&](std::string_view name, std::string_view type) {
     sql += first ? "  " : ",\n  ";
@@ -77,8 +84,12 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
     sql += ' ';
     sql += type;
     sql += " NOT NULL";
-    if (name == ColumnKey(kRecordColumn, style.names)) sql += " PRIMARY KEY";
+    if (name == ColumnKey(kRecordColumn, style.names) && !by_source) sql += " PRIMARY KEY";
   });
+  if (by_source) {
+    sql += ",\n  PRIMARY KEY (" + QuotedIdentifier(ColumnKey(kSourceColumn, style.names)) + ", " +
+           QuotedIdentifier(ColumnKey(kRecordColumn, style.names)) + ")";
+  }
   sql += "\n);";
   return sql;
 }

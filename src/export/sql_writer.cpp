@@ -31,6 +31,8 @@ constexpr std::size_t SqlColumnRoom(ColumnId id, std::size_t characters) {
     value = kMaxNumberDigits;
   } else if (id == kRawColumn) {
     value = 2 + 2 * kRecordSize;
+  } else if (id == kSourceColumn) {
+    value = 2 + kMaxSqlBytesPerChar * characters;
   } else {
     switch (record_layout::kFields[id - 1].kind) {
       case FieldKind::kText:
@@ -57,9 +59,11 @@ constexpr std::size_t kStatementRoom =
 constexpr bool EveryStatementFits() {
   std::size_t room = kStatementRoom + kMaxTableName;
   for (std::size_t id = 0; id < kColumnCount; ++id) {
-    const bool text = id != kRecordColumn && id != kRawColumn &&
-                      record_layout::kFields[id - 1].kind == FieldKind::kText;
-    room += SqlColumnRoom(static_cast<ColumnId>(id), text ? TextCharacters::kMostOfOne : 0);
+    const bool text =
+        IsFieldColumn(id) && record_layout::kFields[id - 1].kind == FieldKind::kText;
+    room += SqlColumnRoom(static_cast<ColumnId>(id), text                  ? TextCharacters::kMostOfOne
+                                                     : id == kSourceColumn ? kMaxSourceSize
+                                                                           : 0);
   }
   return room <= LineWriter::kMaxBound;
 }
@@ -84,6 +88,10 @@ void PutSqlValues(LineWriter& line, const ForumRecord& record, std::uint64_t num
       line.Advance(PutHex(line.cursor(),
                           {reinterpret_cast<const char*>(record.bytes().data()), kRecordSize}));
       line.Put('\'');
+      continue;
+    }
+    if (id == kSourceColumn) {
+      line.Advance(PutSqlLiteral(line.cursor(), style.source, style.source_page, replaced_nul));
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -115,9 +123,10 @@ std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
                            std::string_view table) {
   std::size_t room = kStatementRoom + table.size();
   for (const ColumnId id : style.columns.view()) {
-    const bool text =
-        id != kRecordColumn && id != kRawColumn && ColumnField(id).kind == FieldKind::kText;
-    room += SqlColumnRoom(id, text ? record.bytes()[ColumnField(id).place.offset] : 0);
+    const bool text = IsFieldColumn(id) && ColumnField(id).kind == FieldKind::kText;
+    room += SqlColumnRoom(id, text                  ? record.bytes()[ColumnField(id).place.offset]
+                              : id == kSourceColumn ? style.source.size()
+                                                    : 0);
   }
   return room;
 }

@@ -8,7 +8,6 @@
 #include "export/exporter.h"
 #include "export/export_messages.h"
 #include "export/sql_schema.h"
-#include "platform/standard_streams.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -18,7 +17,7 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
 // What a bound value reads from the record.
-enum class Bind : std::uint8_t { kNumber, kRaw, kText, kFlag, kCount, kEnumeratedText, kCode };
+enum class Bind : std::uint8_t { kNumber, kRaw, kSource, kText, kFlag, kCount, kEnumeratedText, kCode };
 struct BindStep {
   Bind bind;
   std::uint16_t offset = 0;
@@ -35,6 +34,10 @@ std::vector<BindStep> BindSteps(const RecordStyle& style) {
     }
     if (id == kRawColumn) {
       steps.push_back({Bind::kRaw});
+      continue;
+    }
+    if (id == kSourceColumn) {
+      steps.push_back({Bind::kSource});
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -115,7 +118,7 @@ class SqliteTable : public RecordTable {
     return 0;
   }
 
-  void Add(const ForumRecord& record, std::uint64_t number) override {
+  int Add(const ForumRecord& record, std::uint64_t number) override {
     const unsigned char* const bytes = record.bytes().data();
     for (std::size_t i = 0; i < steps_.size(); ++i) {
       const BindStep& step = steps_[i];
@@ -128,6 +131,12 @@ class SqliteTable : public RecordTable {
         case Bind::kRaw:
           sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
           break;
+        case Bind::kSource: {
+          const std::string_view source = Utf8Source();
+          sqlite3_bind_text(insert_, at, source.data(), static_cast<int>(source.size()),
+                            SQLITE_STATIC);
+          break;
+        }
         case Bind::kText: {
           const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
           sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()),
@@ -152,31 +161,36 @@ class SqliteTable : public RecordTable {
     const int stepped = sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        Stop(kExportInputError, "record " + std::to_string(number) + " is already in table '" +
-                                    options_.table + "'; nothing was written");
+        const std::string of =
+            style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "";
+        return Fail(kExportInputError, "record " + std::to_string(number) + of +
+                                           " is already in table '" + options_.table +
+                                           "'; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        Stop(kExportInputError, std::string(sqlite3_errmsg(db_)) +
-                                    " (the table's columns are not the export's); nothing was "
-                                    "written");
+        return Fail(kExportInputError, std::string(sqlite3_errmsg(db_)) +
+                                           " (the table's columns are not the export's); "
+                                           "nothing was written");
       }
-      Stop(kExportOutputError, "");
+      return Fail(kExportOutputError, "");
     }
     sqlite3_reset(insert_);
+    return 0;
   }
 
-  void Finish(bool complete) override {
-    if (complete) {
-      sqlite3_finalize(insert_);
-      insert_ = nullptr;
-      if (!Run("COMMIT;")) Stop(kExportOutputError, "");
-      in_transaction_ = false;
-      if (sqlite3_close(db_) != SQLITE_OK) Stop(kExportOutputError, "");
-      db_ = nullptr;
-    } else {
+  int Finish(bool complete) override {
+    if (!complete) {
       Close();
+      return 0;
     }
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    in_transaction_ = false;
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    db_ = nullptr;
+    return 0;
   }
 
  private:
@@ -190,6 +204,14 @@ class SqliteTable : public RecordTable {
     decoded.clear();
     for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
     return decoded;
+  }
+
+  // The Source in UTF-8: as given when it is, else decoded from Latin-1.
+  std::string_view Utf8Source() {
+    if (style_.source_page == CodePage::kUtf8) return style_.source;
+    source_.clear();
+    for (const char c : style_.source) source_ += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
+    return source_;
   }
 
   bool Run(const std::string& sql) {
@@ -234,16 +256,12 @@ class SqliteTable : public RecordTable {
     return code;
   }
 
-  [[noreturn]] void Stop(int code, const std::string& reason) {
-    Fail(code, reason);
-    ExitProcess(code);
-  }
-
   const ExportOptions& options_;
   const RecordStyle& style_;
   OutputFile& output_;
   std::vector<BindStep> steps_;
   std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
+  std::string source_;              // the Source's, when decoded
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;

@@ -44,6 +44,10 @@ CsvDialect MakeCsvDialect(char delimiter, bool guard_formulas);
 inline constexpr std::size_t kMaxCsvBytesPerChar = 3;
 // Around a field's characters: two quotes and the guard.
 inline constexpr std::size_t kCsvFieldFrame = 3;
+// The most PutCsvField writes for a text of `size` bytes.
+constexpr std::size_t CsvFieldBound(std::size_t size) {
+  return kCsvFieldFrame + kMaxCsvBytesPerChar * size;
+}
 
 // Writes `text` as one CSV field: quoted (inner quotes doubled) when it
 // holds the delimiter, a quote, CR, LF or TAB; guarded when asked.

@@ -8,7 +8,6 @@
 
 #include "export/exporter.h"
 #include "export/export_messages.h"
-#include "platform/standard_streams.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -18,7 +17,7 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
 // What a cell reads from the record.
-enum class Cell : std::uint8_t { kNumber, kRaw, kText, kFlag, kCount, kEnumeratedText, kCode };
+enum class Cell : std::uint8_t { kNumber, kRaw, kSource, kText, kFlag, kCount, kEnumeratedText, kCode };
 struct CellStep {
   Cell cell;
   std::uint16_t offset = 0;
@@ -37,6 +36,10 @@ std::vector<CellStep> CellSteps(const RecordStyle& style) {
     }
     if (id == kRawColumn) {
       steps.push_back({Cell::kRaw, 0, nullptr, {}, heading});
+      continue;
+    }
+    if (id == kSourceColumn) {
+      steps.push_back({Cell::kSource, 0, nullptr, {}, heading});
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -108,22 +111,23 @@ class XlsxTable : public RecordTable {
     bold_ = workbook_add_format(book_);
     if (sheet_ == nullptr || bold_ == nullptr) return Fail("cannot make the sheet");
     format_set_bold(bold_);
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
+    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
       const std::string heading(steps_[i].heading);
       Check(worksheet_write_string(sheet_, 0, Column(i), heading.c_str(), bold_));
       widths_[i] = heading.size();
     }
-    return 0;
+    return failed_;
   }
 
-  void Add(const ForumRecord& record, std::uint64_t number) override {
+  int Add(const ForumRecord& record, std::uint64_t number) override {
+    if (failed_ != 0) return failed_;
     if (++rows_ >= kMaxSheetRows) {
-      Stop("a sheet holds at most " + std::to_string(kMaxSheetRows - 1) + " records");
+      return Fail("a sheet holds at most " + std::to_string(kMaxSheetRows - 1) + " records");
     }
     const auto row = static_cast<lxw_row_t>(rows_);
     const unsigned char* const bytes = record.bytes().data();
     bool held_nul = false;
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
+    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
       const CellStep& step = steps_[i];
       const lxw_col_t column = Column(i);
       const std::uint8_t byte = bytes[step.offset];
@@ -137,6 +141,14 @@ class XlsxTable : public RecordTable {
         case Cell::kText:
           WriteText(row, i, Utf8Text(RecordText(record.bytes(), step.place), held_nul));
           break;
+        case Cell::kSource: {
+          std::string source;
+          for (const char c : style_.source) {
+            source += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
+          }
+          WriteText(row, i, EscapeEscapes(std::move(source)));
+          break;
+        }
         case Cell::kFlag:
           Check(worksheet_write_boolean(sheet_, row, column, byte != 0, nullptr));
           break;
@@ -150,21 +162,24 @@ class XlsxTable : public RecordTable {
       }
     }
     if (held_nul) ++records_with_nul_;
+    return failed_;
   }
 
-  void Finish(bool complete) override {
-    if (!complete) return;  // the book is freed and the file removed
+  int Finish(bool complete) override {
+    // Undone, the book is freed and the file removed.
+    if (!complete || failed_ != 0) return failed_;
     const auto last_column = Column(steps_.size() - 1);
     worksheet_freeze_panes(sheet_, 1, 0);
     Check(worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(rows_), last_column));
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
+    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
       // Room for the filter's button beside the heading; Excel's widest.
       const double width = static_cast<double>(std::min<std::size_t>(widths_[i] + 3, 255));
       Check(worksheet_set_column(sheet_, Column(i), Column(i), width, nullptr));
     }
+    if (failed_ != 0) return failed_;
     const lxw_error closed = workbook_close(book_);
     book_ = nullptr;  // closing frees it
-    if (closed != LXW_NO_ERROR) Stop(lxw_strerror(closed));
+    return closed != LXW_NO_ERROR ? Fail(lxw_strerror(closed)) : 0;
   }
 
   std::uint64_t records_with_nul() const override { return records_with_nul_; }
@@ -203,19 +218,21 @@ class XlsxTable : public RecordTable {
     Check(worksheet_write_string(sheet_, row, Column(i), text.c_str(), nullptr));
   }
 
+  // A failed write fails the table; the loops stop at it.
   void Check(lxw_error error) {
-    if (error != LXW_NO_ERROR) Stop(lxw_strerror(error));
+    if (error != LXW_NO_ERROR) Fail(lxw_strerror(error));
   }
 
+  // Says what failed, frees the book and removes the file, once.
   int Fail(const std::string& reason) {
+    if (failed_ != 0) return failed_;
+    failed_ = kExportOutputError;
     SayExportProblem(output_.shown(), reason);
     if (book_ != nullptr) lxw_workbook_free(book_);
     book_ = nullptr;
     output_.file().Discard();
     return kExportOutputError;
   }
-
-  [[noreturn]] void Stop(const std::string& reason) { ExitProcess(Fail(reason)); }
 
   const ExportOptions& options_;
   const RecordStyle& style_;
@@ -227,6 +244,7 @@ class XlsxTable : public RecordTable {
   lxw_format* bold_ = nullptr;
   std::uint64_t rows_ = 0;  // the records written
   std::uint64_t records_with_nul_ = 0;
+  int failed_ = 0;  // the exit code of the first failure
 };
 
 }  // namespace

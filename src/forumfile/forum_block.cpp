@@ -33,7 +33,7 @@ void NewForumBlock(std::unique_ptr<ForumBlock>& block, FileInfo& info) {
 }
 
 void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
-  const std::string expanded = ExpandPath(HostNameOfParameter(name));
+  const std::string expanded = ExpandPath(name);
   // What is shown, and what the program's texts hold: lower-cased, in the
   // records' code page.
   const std::string shown = LowerPath(ShownName(expanded));

@@ -39,9 +39,9 @@ struct ForumBlock {
 // program with the out-of-memory run-time error when that cannot be met.
 void NewForumBlock(std::unique_ptr<ForumBlock>& block, FileInfo& info);
 
-// Describes the file `name` (expanded to a full path, resolved once as typed
-// and shown lower-cased), checks it and writes the record-count line, or
-// stops the program.
+// Describes the file the host name `name` names (expanded to a full path,
+// resolved once as typed and shown lower-cased), checks it and writes the
+// record-count line, or stops the program.
 void OpenForumFile(Output& out, ForumBlock& block, std::string_view name);
 
 // Loads the next records from the read position into the slots from slot 0.

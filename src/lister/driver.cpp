@@ -68,8 +68,9 @@ void RedirectOutput() {
 
 void RestoreOutput(Output& out) { out.Finish(); }
 
-int RunLister(Output& out, ListerState& state, std::span<const std::string_view> parameters) {
+int RunLister(Output& out, ListerState& state, const CommandLine& command_line) {
   RedirectOutput();
+  const std::span<const std::string_view> parameters = command_line.texts;
   const UnixRequest request = ReadUnixRequest(parameters);
   // The Unix form of the answer: LF line ends, for scripts to read.
   if (request == UnixRequest::kVersion) {
@@ -86,7 +87,7 @@ int RunLister(Output& out, ListerState& state, std::span<const std::string_view>
     return 0;
   }
   NewForumBlock(state.Block, state.ForumFile);
-  OpenForumFile(out, *state.Block, parameters.front());
+  OpenForumFile(out, *state.Block, command_line.host_names.front());
   TakeOptions(out, state, parameters);
   ReadForumBlock(out, *state.Block);
   ListForums(out, state);

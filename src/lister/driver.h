@@ -8,6 +8,7 @@
 
 #include "lister/lister_state.h"
 #include "platform/output.h"
+#include "platform/standard_streams.h"
 
 namespace vintrell {
 
@@ -18,10 +19,11 @@ void RedirectOutput();
 // Hands everything still buffered to standard output and tests it.
 void RestoreOutput(Output& out);
 
-// Runs the whole program on the parameters after the program name and
+// Runs the whole program on the parameters after the program name (the
+// first, when it names the file, as its host name) and
 // returns the exit code: 0 after a listing and after the usage text. A
 // reported failure or a run-time error ends the process from inside.
-int RunLister(Output& out, ListerState& state, std::span<const std::string_view> parameters);
+int RunLister(Output& out, ListerState& state, const CommandLine& command_line);
 
 }  // namespace vintrell
 

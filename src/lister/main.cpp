@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   vintrell::SetProgramOutput(&out);
   vintrell::AdjustTickCount();
   vintrell::LastIoError = 0;
-  const std::vector<std::string_view> parameters =
-      vintrell::CommandLineParameters(argc, argv, vintrell::ParameterBytes::kCodePage);
-  return vintrell::RunLister(out, state, parameters);
+  const vintrell::CommandLine command_line =
+      vintrell::ReadCommandLine(argc, argv, vintrell::ParameterBytes::kCodePage);
+  return vintrell::RunLister(out, state, command_line);
 }

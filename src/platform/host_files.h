@@ -30,12 +30,6 @@
 
 namespace vintrell {
 
-// The host name of a path given as a program parameter (standard_streams.h).
-// On Windows a parameter straight from CommandLineParameters is taken from
-// its wide original, so that any character works; other text is read in the
-// code page of the records' texts. On POSIX the bytes are the name.
-std::string HostNameOfParameter(std::string_view parameter);
-
 // How a host name is shown among the records' texts: in their code page
 // (the OEM code page on Windows; on POSIX the bytes as they are).
 std::string ShownName(std::string_view host_name);

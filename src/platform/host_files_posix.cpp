@@ -205,8 +205,6 @@ DateTimeFields LocalTime(time_t seconds) {
 
 }  // namespace
 
-std::string HostNameOfParameter(std::string_view parameter) { return std::string(parameter); }
-
 std::string ShownName(std::string_view host_name) { return std::string(host_name); }
 
 std::string ExpandPath(std::string_view path) {

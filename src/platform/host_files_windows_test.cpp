@@ -103,7 +103,6 @@ TEST(WindowsHostFilesTest, AnyCharacterWorksInANameAndShowsInTheOemCodePage) {
     // an acute accent, a full-width "c", a Greek omega.
     EXPECT_EQ(ShownName("F\xC3\x93RUMS.DB"), "F?RUMS.DB");
     EXPECT_EQ(ShownName("\xEF\xBD\x83on-\xCF\x89"), "?on-?");
-    EXPECT_EQ(HostNameOfParameter("caf\x82"), "caf\xC3\xA9");
   }
 }
 

@@ -2,6 +2,7 @@
 #ifndef VINTRELL_PLATFORM_STANDARD_STREAMS_H_
 #define VINTRELL_PLATFORM_STANDARD_STREAMS_H_
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,12 +50,20 @@ enum class ParameterBytes {
   kHostNames,
 };
 
-// The parameters after the program's name; none when the host gave not even
-// the name. On POSIX they are `argv`'s bytes. On Windows they come from the
-// wide command line (GetCommandLineW), `argv` unread, in `bytes`; they live
-// until the process ends.
-std::vector<std::string_view> CommandLineParameters(
-    int argc, char** argv, ParameterBytes bytes = ParameterBytes::kHostNames);
+// The parameters after the program's name (none when the host gave not even
+// the name), each as the program compares it and as a host name
+// (host_files.h), side by side. On POSIX both are `argv`'s bytes. On Windows
+// they come from the wide command line (GetCommandLineW), `argv` unread: the
+// texts in `bytes`, the host names in UTF-8 from the wide original, so that
+// any character of a path works.
+struct CommandLine {
+  std::vector<std::string_view> texts;
+  std::vector<std::string> host_names;
+  // What `texts` views where the host converted them.
+  std::vector<std::string> converted;
+};
+CommandLine ReadCommandLine(int argc, char** argv,
+                            ParameterBytes bytes = ParameterBytes::kHostNames);
 
 // Names the output that the end of the process flushes: the program's
 // standard output, set at start; null when there is none.

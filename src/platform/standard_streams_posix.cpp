@@ -61,9 +61,12 @@ int CheckStandardOutput() {
 
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
 
-std::vector<std::string_view> CommandLineParameters(int argc, char** argv, ParameterBytes) {
-  if (argc <= 1 || argv == nullptr) return {};
-  return std::vector<std::string_view>(argv + 1, argv + argc);
+CommandLine ReadCommandLine(int argc, char** argv, ParameterBytes) {
+  CommandLine command_line;
+  if (argc <= 1 || argv == nullptr) return command_line;
+  command_line.texts.assign(argv + 1, argv + argc);
+  command_line.host_names.assign(argv + 1, argv + argc);
+  return command_line;
 }
 
 }  // namespace vintrell

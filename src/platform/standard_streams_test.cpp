@@ -8,7 +8,7 @@
 namespace vintrell {
 namespace {
 
-TEST(CommandLineParametersTest, EverythingAfterTheProgramName) {
+TEST(ReadCommandLineTest, EverythingAfterTheProgramNameWithItsHostName) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows reads the wide command line, not argv "
                   "(host_files_windows_test.cpp checks it)";
@@ -17,11 +17,15 @@ TEST(CommandLineParametersTest, EverythingAfterTheProgramName) {
   char first[] = "forums.db";
   char second[] = "con";
   char* argv[] = {program, first, second, nullptr};
-  EXPECT_EQ(CommandLineParameters(3, argv), (std::vector<std::string_view>{"forums.db", "con"}));
-  EXPECT_EQ(CommandLineParameters(1, argv), std::vector<std::string_view>{});
+  const CommandLine three = ReadCommandLine(3, argv);
+  EXPECT_EQ(three.texts, (std::vector<std::string_view>{"forums.db", "con"}));
+  EXPECT_EQ(three.host_names, (std::vector<std::string>{"forums.db", "con"}));
+  EXPECT_TRUE(ReadCommandLine(1, argv).texts.empty());
   // A host may start a program with no arguments at all, not even its name.
   char* empty[] = {nullptr};
-  EXPECT_EQ(CommandLineParameters(0, empty), std::vector<std::string_view>{});
+  const CommandLine none = ReadCommandLine(0, empty);
+  EXPECT_TRUE(none.texts.empty());
+  EXPECT_TRUE(none.host_names.empty());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
-#include <deque>
 #include <string>
 
 #include "platform/error_codes.h"
@@ -17,14 +16,6 @@
 
 namespace vintrell {
 namespace {
-
-// Parameters as the program was given them, each with its wide original;
-// they live until the process ends (a deque never moves its elements).
-struct Parameter {
-  std::string bytes;
-  std::wstring wide;
-};
-std::deque<Parameter> parameters;
 
 enum class WriteResult { kWritten, kFailed, kReaderGone };
 
@@ -82,31 +73,22 @@ int CheckStandardOutput() {
 
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STD_ERROR_HANDLE, bytes); }
 
-std::vector<std::string_view> CommandLineParameters(int, char**, ParameterBytes bytes) {
+CommandLine ReadCommandLine(int, char**, ParameterBytes bytes) {
+  CommandLine command_line;
   int count = 0;
   LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  std::vector<std::string_view> views;
-  if (arguments == nullptr) return views;
+  if (arguments == nullptr) return command_line;
   for (int i = 1; i < count; ++i) {
-    std::wstring wide(arguments[i]);
-    std::string text = bytes == ParameterBytes::kCodePage ? OemFromWide(wide) : Utf8FromWide(wide);
-    parameters.push_back({std::move(text), std::move(wide)});
+    const std::wstring_view wide(arguments[i]);
+    command_line.host_names.push_back(Utf8FromWide(wide));
+    command_line.converted.push_back(bytes == ParameterBytes::kCodePage
+                                         ? OemFromWide(wide)
+                                         : command_line.host_names.back());
   }
   ::LocalFree(arguments);
-  for (auto it = parameters.end() - (count > 1 ? count - 1 : 0); it != parameters.end(); ++it) {
-    views.push_back(it->bytes);
-  }
-  return views;
-}
-
-std::string HostNameOfParameter(std::string_view parameter) {
-  // A parameter as given keeps every character of its wide original.
-  for (const Parameter& given : parameters) {
-    if (parameter.data() == given.bytes.data() && parameter.size() == given.bytes.size()) {
-      return Utf8FromWide(given.wide);
-    }
-  }
-  return Utf8FromWide(WideFromOem(parameter));
+  // Views only once the texts stand still.
+  command_line.texts.assign(command_line.converted.begin(), command_line.converted.end());
+  return command_line;
 }
 
 }  // namespace vintrell

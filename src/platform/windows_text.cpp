@@ -35,7 +35,6 @@ std::string FromWide(UINT page, std::wstring_view text) {
 
 std::wstring WideFromUtf8(std::string_view text) { return ToWide(CP_UTF8, text); }
 std::string Utf8FromWide(std::wstring_view text) { return FromWide(CP_UTF8, text); }
-std::wstring WideFromOem(std::string_view text) { return ToWide(CP_OEMCP, text); }
 std::string OemFromWide(std::wstring_view text) { return FromWide(CP_OEMCP, text); }
 
 }  // namespace vintrell

@@ -14,7 +14,6 @@ std::string Utf8FromWide(std::wstring_view text);
 
 // The OEM code page (the records' texts) to wide and back. A character the
 // page lacks becomes "?", never a look-alike.
-std::wstring WideFromOem(std::string_view text);
 std::string OemFromWide(std::wstring_view text);
 
 }  // namespace vintrell

@@ -1,0 +1,109 @@
+#include "export/export_input.h"
+
+#include <algorithm>
+
+#include "export/export_messages.h"
+#include "export/exporter.h"
+#include "fileinfo/error_text.h"
+#include "platform/error_codes.h"
+#include "text/number_text.h"
+
+namespace vintrell {
+namespace {
+
+std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
+
+}  // namespace
+
+void ComplainAbout(std::string_view path, std::string_view reason) {
+  SayExportProblem(path, reason);
+}
+
+int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path) {
+  if (file == "-") {
+    path = "-";
+    const int code = OpenStandardInput(handle);
+    if (code != kNoError) ComplainAbout(path, ErrorText(code).view());
+    return code == kNoError ? 0 : kExportInputError;
+  }
+  // A relative name is opened as such: made absolute it may be too long
+  // for the host, and it is made absolute only to be shown.
+  const std::string name = NameToOpen(file);
+  std::string resolved;
+  int code = ResolveName(name, resolved);
+  path = ExpandPath(code == kNoError ? resolved : name);
+  if (code == kNoError) {
+    // A named pipe or a device is read as a stream: to its end, waiting.
+    code = OpenForReading(resolved, handle, StreamWait::kWait);
+  }
+  if (code != kNoError) {
+    // The host refuses to open a folder as it refuses a protected file;
+    // the user is told which of the two it was.
+    const std::optional<DirectoryEntry> entry =
+        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
+    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
+    ComplainAbout(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
+    return kExportInputError;
+  }
+  return 0;
+}
+
+std::string LeftOverReason(std::int64_t size) {
+  return "size " + Number(size) + " is not a whole number of 640-byte records (" +
+         Number(size % static_cast<std::int64_t>(kRecordSize)) +
+         " bytes past the last whole record)";
+}
+
+int ExportInput::Open(const std::string& file) {
+  if (const int failed = OpenInputFile(file, handle_, path_); failed != 0) return failed;
+  if (StatOpenFile(handle_, status_) != kNoError) status_.regular = false;
+  if (status_.regular) described_ = status_.size;
+  return 0;
+}
+
+int ExportInput::ReadBlock(std::size_t& records) {
+  records = 0;
+  if (cut_short_) {
+    ComplainAbout(path_, "changed while being read");
+    return kExportInputError;
+  }
+  if (ended_) return 0;
+  const std::size_t wanted =
+      described_ ? static_cast<std::size_t>(std::min<std::int64_t>(
+                       static_cast<std::int64_t>(BlockBytes), *described_ - size_))
+                 : BlockBytes;
+  if (wanted == 0) {
+    ended_ = true;
+    return Changed();
+  }
+  if (!block_) block_ = std::make_unique<Block>();
+  const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
+  if (run.code != kNoError) {
+    ComplainAbout(path_, ErrorText(run.code).view());
+    return kExportInputError;
+  }
+  size_ += static_cast<std::int64_t>(run.bytes());
+  records = run.records;
+  if (run.bytes() < wanted) {  // the end: a read fills all it can
+    ended_ = true;
+    // A regular file that no longer holds what it held when opened: its
+    // records so far are taken, and the next read fails.
+    cut_short_ = described_.has_value();
+  }
+  return 0;
+}
+
+// Rewritten in place at the same size, a file reads to its described end:
+// only its status, taken once more after the last read, tells.
+int ExportInput::Changed() {
+  if (!described_) return 0;
+  OpenFileStatus after;
+  if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
+      after.version != status_.version) {
+    ComplainAbout(path_, "changed while being read");
+    return kExportInputError;
+  }
+  return 0;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,70 @@
+// One FILE of an export, opened and read as the exporter reads every input:
+// "-" is standard input; any other name is found as DOS finds it and shown
+// made absolute. A regular file is read to the size it had when opened, no
+// further, so that an export into the file it reads cannot feed on itself;
+// a stream (a pipe, a FIFO, a device) is read to its end, waiting.
+#ifndef VINTRELL_EXPORT_EXPORT_INPUT_H_
+#define VINTRELL_EXPORT_EXPORT_INPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "forumfile/forum_reader.h"
+#include "platform/host_files.h"
+
+namespace vintrell {
+
+// Says "vintrell-export: PATH: reason" on standard error.
+void ComplainAbout(std::string_view path, std::string_view reason);
+
+// Opens FILE ("-" for standard input); returns the exit code of a failure,
+// after saying why, else 0 with `path` set to the name messages show.
+int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path);
+
+// The reason a size that is not a whole number of records is one.
+std::string LeftOverReason(std::int64_t size);
+
+class ExportInput {
+ public:
+  // Opens `file`; returns 0, or the exit code after saying why.
+  int Open(const std::string& file);
+
+  FileHandle& handle() { return handle_; }
+  const std::string& path() const { return path_; }
+  // The size a regular file had when opened; none for a stream.
+  std::optional<std::int64_t> described() const { return described_; }
+
+  // Reads the next block; returns 0 with `records` set (0 at the end), or
+  // the exit code after saying why. A regular file that ends short of its
+  // described size (its last records are still handed out first), or that
+  // changed in place, changed while being read.
+  int ReadBlock(std::size_t& records);
+  // The record in `slot` of the block read last; valid until the next read.
+  ForumRecord Record(std::size_t slot) const { return SlotRecord(block_->slots, slot); }
+  // The bytes read so far: at the end, the size of the whole input.
+  std::int64_t size() const { return size_; }
+
+ private:
+  struct Block {  // on the heap: a block is more than some hosts' stacks hold
+    RecordSlots slots;
+  };
+
+  int Changed();
+
+  FileHandle handle_;
+  std::string path_;
+  OpenFileStatus status_;
+  std::optional<std::int64_t> described_;
+  std::unique_ptr<Block> block_;
+  std::int64_t size_ = 0;
+  bool ended_ = false;
+  bool cut_short_ = false;
+};
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_EXPORT_INPUT_H_
