@@ -37,11 +37,6 @@ void AppendJson(std::string_view text, CodePage page, std::string& line) {
   line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
-// The most PutCsvField writes for `size` text bytes.
-constexpr std::size_t CsvFieldBound(std::size_t size) {
-  return kCsvFieldFrame + kMaxCsvBytesPerChar * size;
-}
-
 void AppendCsv(std::string_view text, CodePage page, const CsvDialect& dialect, std::string& line) {
   const std::size_t at = line.size();
   line.resize(at + CsvFieldBound(text.size()));
