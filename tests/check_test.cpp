@@ -1,5 +1,6 @@
 // vintrell-export --check end to end: the findings of a file in every
 // format, the summary, the exit codes, several files and standard input.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,46 @@ TEST_F(Check, EveryFormatSaysTheSame) {
     EXPECT_EQ(result.exit_code, 6) << c.arguments[2];
     EXPECT_EQ(result.err, "") << c.arguments[2];
     EXPECT_EQ(result.out, c.expected.empty() ? cases[0].expected : c.expected) << c.arguments[2];
+  }
+}
+
+// Two records with the same wrong flag and the same run-on length: each
+// line names its own record, in every format.
+TEST_F(Check, TheSameFindingInTwoRecordsNamesEach) {
+  std::vector<RecordBytes> records;
+  for (const char* go_word : {"one", "two"}) {
+    RecordBytes bytes = BuildRecord(
+        {{"ForumName", "Same"}, {"GoWord", go_word}, {"SavePrg", 9}, {"NewHmn", "ABCDEFGHIJ"}});
+    SetByte(bytes, 598, 12);  // NewHmn's length, past its room of 10
+    records.push_back(bytes);
+  }
+  const std::string path = Write("same.db", FileBytes(records));
+  const std::string flag = "flag 9, not 0 or 1";
+  const std::string length = "length 12 past its room of 10: the text runs on 2 bytes past the field";
+  struct Case {
+    std::string format;
+    std::string expected;
+  };
+  std::string text, jsonl, csv = "Path,Record,Field,Offset,Kind,Detail\r\n";
+  for (const std::string record : {"1", "2"}) {
+    text += path + ": record " + record + ": SavePrg at 597: flag-value: " + flag + "\n" + path +
+            ": record " + record + ": NewHmn at 598: length-past-room: " + length + "\n";
+    jsonl += "{\"Path\":\"" + path + "\",\"Record\":" + record +
+             ",\"Field\":\"SavePrg\",\"Offset\":597,\"Kind\":\"flag-value\",\"Detail\":\"" + flag +
+             "\"}\n" + "{\"Path\":\"" + path + "\",\"Record\":" + record +
+             ",\"Field\":\"NewHmn\",\"Offset\":598,\"Kind\":\"length-past-room\",\"Detail\":\"" +
+             length + "\"}\n";
+    csv += path + "," + record + ",SavePrg,597,flag-value,\"" + flag + "\"\r\n" + path + "," +
+           record + ",NewHmn,598,length-past-room," + length + "\r\n";
+  }
+  const Case cases[] = {{"text", text}, {"jsonl", jsonl}, {"csv", csv}};
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, {"--check", "-f", c.format, path});
+    EXPECT_EQ(result.exit_code, 6) << c.format;
+    EXPECT_EQ(result.out.substr(0, c.expected.size()), c.expected) << c.format;
+    // Then the summary line alone; CSV has none.
+    const std::string rest = result.out.substr(std::min(c.expected.size(), result.out.size()));
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), c.format == "csv" ? 0 : 1) << rest;
   }
 }
 

@@ -242,6 +242,47 @@ TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
   }
 }
 
+// A record of DEL bytes: every length past its room with each character a
+// control byte, every flag and code wrong, every unread run filled. Its
+// findings are what the rows give, and they fit a record's findings.
+TEST(HealthCheckTest, TheMostFindingsFitARecordsFindings) {
+  RecordBytes bytes;
+  bytes.fill(0x7F);
+  std::size_t expected = UncoveredRuns().size();
+  for (const FieldDescription& field : kFields) {
+    if (field.kind == FieldKind::kText) expected += 1 + (field.place.size - 1);
+    if (field.kind == FieldKind::kFlag || field.kind == FieldKind::kEnumerated) ++expected;
+  }
+  GoWordRegister go_words;
+  RecordFindings findings;
+  CheckRecord(ForumRecord(bytes), 1, go_words, findings);
+  EXPECT_EQ(findings.size(), expected);
+  EXPECT_LE(findings.size(), kMaxRecordFindings);
+  // The same record again: its GO word is shared, one finding more.
+  CheckRecord(ForumRecord(bytes), 2, go_words, findings);
+  EXPECT_EQ(findings.size(), expected + 1);
+  EXPECT_EQ(findings[findings.size() - 1].kind, FindingKind::kSharedGoWord);
+}
+
+// The register as a file of many forums fills it: grown on the way, or
+// sized at once for the file, it finds every word's first record, A to Z
+// folded, and takes a new word as new.
+TEST(HealthCheckTest, TheGoWordRegisterKnowsEveryWordAsItGrows) {
+  constexpr std::uint64_t kWords = 5000;  // several times the first table's room
+  for (const std::uint64_t reserved : {std::uint64_t{0}, std::uint64_t{10}, kWords}) {
+    GoWordRegister go_words;
+    go_words.Reserve(reserved);
+    for (std::uint64_t i = 1; i <= kWords; ++i) {
+      ASSERT_EQ(go_words.Add("GO" + std::to_string(i), i), 0u) << i << ", reserved " << reserved;
+    }
+    for (std::uint64_t i = 1; i <= kWords; ++i) {
+      ASSERT_EQ(go_words.Add("go" + std::to_string(i), kWords + i), i)
+          << i << ", reserved " << reserved;
+    }
+    EXPECT_EQ(go_words.Add("go0", 3 * kWords), 0u) << "reserved " << reserved;
+  }
+}
+
 TEST(HealthCheckTest, FileSizes) {
   const std::pair<std::uint64_t, std::vector<std::string>> cases[] = {
       {640, {}},
