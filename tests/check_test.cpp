@@ -16,6 +16,16 @@ const std::string kExporter = VINTRELL_EXPORTER;
 
 using Check = FolderTest;
 
+// A path as a JSON string holds it: a Windows path's backslashes doubled.
+std::string InJson(const std::string& path) {
+  std::string quoted = "\"";
+  for (const char c : path) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 // Record 1 sound, 2 with a flag of 2, 3 with record 1's GO word in other
 // capitals; then 100 bytes past the last whole record.
 std::string DamagedFile() {
@@ -47,7 +57,7 @@ TEST_F(Check, EveryFormatSaysTheSame) {
       "\"bytes-past-length\":0,\"unread-bytes\":0,\"control-byte\":0,\"empty-forum-name\":0,"
       "\"empty-go-word\":0,\"shared-go-word\":1,\"blank-in-go-word\":0,\"left-over-bytes\":1,"
       "\"no-records\":0}";
-  const std::string json_path = "{\"Path\":\"" + path + "\"";
+  const std::string json_path = "{\"Path\":" + InJson(path);
   const std::string objects[] = {
       json_path + ",\"Record\":2,\"Field\":\"SavePrg\",\"Offset\":597,\"Kind\":\"flag-value\"," +
           "\"Detail\":\"" + flag + "\"}",
@@ -114,9 +124,9 @@ TEST_F(Check, TheSameFindingInTwoRecordsNamesEach) {
   for (const std::string record : {"1", "2"}) {
     text += path + ": record " + record + ": SavePrg at 597: flag-value: " + flag + "\n" + path +
             ": record " + record + ": NewHmn at 598: length-past-room: " + length + "\n";
-    jsonl += "{\"Path\":\"" + path + "\",\"Record\":" + record +
+    jsonl += "{\"Path\":" + InJson(path) + ",\"Record\":" + record +
              ",\"Field\":\"SavePrg\",\"Offset\":597,\"Kind\":\"flag-value\",\"Detail\":\"" + flag +
-             "\"}\n" + "{\"Path\":\"" + path + "\",\"Record\":" + record +
+             "\"}\n" + "{\"Path\":" + InJson(path) + ",\"Record\":" + record +
              ",\"Field\":\"NewHmn\",\"Offset\":598,\"Kind\":\"length-past-room\",\"Detail\":\"" +
              length + "\"}\n";
     csv += path + "," + record + ",SavePrg,597,flag-value,\"" + flag + "\"\r\n" + path + "," +
@@ -157,7 +167,7 @@ TEST_F(Check, SeveralFilesAndOneMissing) {
   const RunResult result = RunProgram(kExporter, {"--check", "-f", "jsonl", missing, sound});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.err.find("missing.db: "), std::string::npos) << result.err;
-  EXPECT_NE(result.out.find("{\"Path\":\"" + sound + "\",\"Records\":1,"), std::string::npos)
+  EXPECT_NE(result.out.find("{\"Path\":" + InJson(sound) + ",\"Records\":1,"), std::string::npos)
       << result.out;
 
   const RunResult clean = RunProgram(kExporter, {"--check", sound, sound});

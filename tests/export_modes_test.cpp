@@ -77,12 +77,20 @@ TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
     std::vector<std::string> arguments;
     std::string message;
   };
+#ifdef VINTRELL_HAVE_SQLITE
+  const std::string sqlite = "--check writes text, jsonl, json or csv, not -f sqlite";
+#else  // a build without the library says so first, as for an export
+  const std::string sqlite = "-f sqlite is not in this build (made without the SQLite library)";
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+  const std::string xlsx = "--check writes text, jsonl, json or csv, not -f xlsx";
+#else
+  const std::string xlsx = "-f xlsx is not in this build (made without libxlsxwriter)";
+#endif
   const Case cases[] = {
       // A database or a spreadsheet is no report.
-      {{"--check", "-f", "sqlite", "-o", target + ".db", path},
-       "--check writes text, jsonl, json or csv, not -f sqlite"},
-      {{"--check", "-f", "xlsx", "-o", target + ".xlsx", path},
-       "--check writes text, jsonl, json or csv, not -f xlsx"},
+      {{"--check", "-f", "sqlite", "-o", target + ".db", path}, sqlite},
+      {{"--check", "-f", "xlsx", "-o", target + ".xlsx", path}, xlsx},
       {{"--check", "-f", "sql", path}, "--check writes text, jsonl, json or csv, not -f sql"},
       // Options of the record formats.
       {{"--check", "--names", "snake", path}, "--names has no effect with --check" + only},
