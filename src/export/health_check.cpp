@@ -425,6 +425,22 @@ std::string_view FindingPlace(const Finding& finding) {
   return finding.record == 0 ? "(file)" : "(not read)";
 }
 
+ByteRange FindingBytes(const Finding& finding) {
+  switch (finding.kind) {
+    case FindingKind::kBytesPastLength:
+    case FindingKind::kUnreadBytes:
+      return {finding.offset, finding.run.offset + finding.run.size - finding.offset};
+    case FindingKind::kSharedGoWord:
+      return {finding.field->place.offset, finding.field->place.size};
+    case FindingKind::kLeftOverBytes:
+      return {finding.offset, finding.value};
+    case FindingKind::kNoRecords:
+      return {finding.offset, 0};
+    default:
+      return {finding.offset, 1};
+  }
+}
+
 std::uint64_t FindingTally::total() const {
   std::uint64_t sum = 0;
   for (const std::uint64_t count : by_kind) sum += count;

@@ -166,6 +166,18 @@ void AppendFindingDetail(const Finding& finding, std::string& text);
 // "(file)".
 std::string_view FindingPlace(const Finding& finding);
 
+// The bytes a finding is about, from the record's start (the file's, for
+// the file's own), for a view of the bytes to point at: the length, flag or
+// code byte; the run from its first byte other than 0 to its end; the
+// control byte or the blank; an empty text's length byte; the whole field
+// of a shared GO word; the bytes left over; none for no records.
+// (A file's offsets, unlike a record's, may pass what a size_t holds.)
+struct ByteRange {
+  std::uint64_t offset;
+  std::uint64_t size;
+};
+ByteRange FindingBytes(const Finding& finding);
+
 // Findings counted by kind, for the summary.
 struct FindingTally {
   std::uint64_t records = 0;

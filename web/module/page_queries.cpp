@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "forumfile/forum_record.h"
+#include "page_file.h"
 #include "lister/lister_state.h"
 #include "lister/listing_formats.h"
 #include "lister/listing_loop.h"
@@ -68,6 +69,14 @@ class AnswerSink : public vintrell::Sink {
 [[noreturn]] void CannotFail(int) { std::abort(); }
 
 }  // namespace
+
+namespace vintrell_page {
+
+std::span<const unsigned char> PageFile() { return file_bytes; }
+
+std::string& PageAnswer() { return answer; }
+
+}  // namespace vintrell_page
 
 extern "C" {
 
