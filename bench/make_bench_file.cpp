@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,8 +93,7 @@ vintrell::RecordBytes CopyOf(const vintrell::RecordBytes& model, unsigned long i
 int main(int argc, char** argv) {
   const bool like = argc == 5 && std::string(argv[3]) == "--like";
   if (argc < 3 || argc > 5 || (argc == 5 && !like)) {
-    std::fprintf(stderr,
-                 "usage: vintrell_make_bench_file OUTPUT RECORDS [SEED | --like FILE]\n");
+    std::fprintf(stderr, "usage: vintrell_make_bench_file OUTPUT RECORDS [SEED | --like FILE]\n");
     return 2;
   }
   const unsigned long count = std::strtoul(argv[2], nullptr, 10);

@@ -115,7 +115,8 @@ TEST_F(Check, TheSameFindingInTwoRecordsNamesEach) {
   }
   const std::string path = Write("same.db", FileBytes(records));
   const std::string flag = "flag 9, not 0 or 1";
-  const std::string length = "length 12 past its room of 10: the text runs on 2 bytes past the field";
+  const std::string length =
+      "length 12 past its room of 10: the text runs on 2 bytes past the field";
   struct Case {
     std::string format;
     std::string expected;

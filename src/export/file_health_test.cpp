@@ -77,7 +77,7 @@ TEST(FileHealthTest, TheBytesEachFindingIsAbout) {
   std::vector<std::string> shown;
   for (const Finding& finding : *findings) shown.push_back(Shown(finding));
   const std::vector<std::string> expected = {
-      "1 bytes-past-length 20+22", "1 unknown-code 229+1",   "1 control-byte 232+1",
+      "1 bytes-past-length 20+22", "1 unknown-code 229+1",  "1 control-byte 232+1",
       "1 flag-value 255+1",        "1 unread-bytes 580+17", "1 length-past-room 598+1",
       "1 blank-in-go-word 44+1"};
   EXPECT_EQ(shown, expected);

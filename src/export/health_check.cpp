@@ -300,8 +300,7 @@ void CheckSection(std::span<const unsigned char, kRecordSize> bytes, std::uint64
     if constexpr (field.kind == FieldKind::kText) {
       CheckText<section.index>(bytes, number, findings);
     } else if constexpr (field.kind == FieldKind::kFlag) {
-      findings.AddIf(byte > 1,
-                     {FindingKind::kFlagValue, number, &field, field.place.offset, byte});
+      findings.AddIf(byte > 1, {FindingKind::kFlagValue, number, &field, field.place.offset, byte});
     } else if constexpr (field.kind == FieldKind::kEnumerated) {
       findings.AddIf(byte >= field.values->names.size(),
                      {FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
@@ -338,8 +337,7 @@ bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister
           {FindingKind::kBlankInGoWord, number, &kGoWord, kGoWord.place.offset + 1 + blank, 0});
     }
     if (const std::uint64_t first = go_words.Add(go_word, number); first != 0) {
-      findings.Add(
-          {FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first});
+      findings.Add({FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first});
     }
   }
   return !findings.empty();

@@ -100,9 +100,9 @@ class GoWordRegister {
   void Grow();
   void Rehash(std::size_t size);  // a power of two
 
-  // Every byte is memory that a file of a million forums touches a million
-  // times over: the table is kept small, and what a rehash needs is worked
-  // out again from the words.
+  // A file of a million forums has a million entries, each touched where
+  // no cache holds it: they are kept small, and a rehash works each hash
+  // out again from its word.
   std::vector<Slot> slots_;  // a power of two of them, at most half used
   std::vector<Entry> entries_;
   std::string words_;  // each folded word after its length byte (a text's is below 256)
@@ -116,7 +116,8 @@ std::vector<FieldPlace> UncoveredRuns();
 // field has), one for each field's length, flag or code, and the three of
 // the record's own (an empty forum name; an empty GO word, or a blank in it
 // and a shared one).
-inline constexpr std::size_t kMaxRecordFindings = kRecordSize + std::size(record_layout::kFields) + 3;
+inline constexpr std::size_t kMaxRecordFindings =
+    kRecordSize + std::size(record_layout::kFields) + 3;
 
 // The findings of one record, or of one file's size: a fixed array, so that
 // a rule keeps or drops its finding by arithmetic, with no branch to

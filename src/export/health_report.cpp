@@ -149,7 +149,8 @@ class FindingWriter {
   // the finding.
   void StartLines(std::uint64_t record) {
     char digits[24];
-    const std::string_view number(digits, static_cast<std::size_t>(PutNumber(digits, record) - digits));
+    const std::string_view number(digits,
+                                  static_cast<std::size_t>(PutNumber(digits, record) - digits));
     line_start_.resize(path_.size());  // which StartFile put there
     switch (options_.format) {
       case ExportFormat::kCsv:
@@ -205,7 +206,8 @@ class FindingWriter {
     std::string& tail = byte_tails_[field * 256 + finding.value];
     if (tail.empty()) {
       tail.resize(kMaxLineFrame + CsvFieldBound(kMaxDetailSize));
-      tail.resize(static_cast<std::size_t>(PutLineEnd(PutTail(tail.data(), finding)) - tail.data()));
+      tail.resize(
+          static_cast<std::size_t>(PutLineEnd(PutTail(tail.data(), finding)) - tail.data()));
     }
     return tail;
   }

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "forumfile/forum_record.h"
-#include "page_file.h"
 #include "lister/lister_state.h"
 #include "lister/listing_formats.h"
 #include "lister/listing_loop.h"
 #include "lister/options.h"
+#include "page_file.h"
 #include "platform/output.h"
 #include "text/code_page.h"
 #include "text/text_helpers.h"
