@@ -186,7 +186,7 @@ TEST_F(Check, StandardInputIsReadToItsEnd) {
 
 TEST_F(Check, OptionsThatDoNotGoWithIt) {
   const std::string path = Write("damaged.db", DamagedFile());
-  const std::string kOnly = ", which takes only -f, -o, -d, --bom and --no-header";
+  const std::string kOnly = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -199,8 +199,8 @@ TEST_F(Check, OptionsThatDoNotGoWithIt) {
       {{"--check", "-e", "cp850", path}, "--encoding has no effect with --check" + kOnly},
       // -d without -f csv, as for an export.
       {{"--check", "-d", ";", path},
-       "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
-      {{"-f", "text", path}, "-f text is for --check"},
+       "--delimiter has no effect with --check -f text, only with -f csv"},
+      {{"-f", "text", path}, "an export writes jsonl, json, csv, sql, sqlite or xlsx, not -f text"},
       {{"--check"}, "missing FILE"},
   };
   for (const Case& c : cases) {

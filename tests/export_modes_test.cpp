@@ -69,28 +69,34 @@ TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
   EXPECT_EQ(ReadWholeFile(flagged), FlaggedFile());
 }
 
+// A build without a format's library refuses it before anything else.
+#ifdef VINTRELL_HAVE_SQLITE
+constexpr bool kSqliteInBuild = true;
+#else
+constexpr bool kSqliteInBuild = false;
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+constexpr bool kXlsxInBuild = true;
+#else
+constexpr bool kXlsxInBuild = false;
+#endif
+
 TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   const std::string path = Write("forums.db", FlaggedFile());
   const std::string target = dir() + kSeparator + "x";
-  const std::string only = ", which takes only -f, -o, -d, --bom and --no-header";
+  const std::string only = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
   };
-#ifdef VINTRELL_HAVE_SQLITE
-  const std::string sqlite = "--check writes text, jsonl, json or csv, not -f sqlite";
-#else  // a build without the library says so first, as for an export
-  const std::string sqlite = "-f sqlite is not in this build (made without the SQLite library)";
-#endif
-#ifdef VINTRELL_HAVE_XLSX
-  const std::string xlsx = "--check writes text, jsonl, json or csv, not -f xlsx";
-#else
-  const std::string xlsx = "-f xlsx is not in this build (made without libxlsxwriter)";
-#endif
   const Case cases[] = {
       // A database or a spreadsheet is no report.
-      {{"--check", "-f", "sqlite", "-o", target + ".db", path}, sqlite},
-      {{"--check", "-f", "xlsx", "-o", target + ".xlsx", path}, xlsx},
+      {{"--check", "-f", "sqlite", "-o", target + ".db", path},
+       kSqliteInBuild ? "--check writes text, jsonl, json or csv, not -f sqlite"
+                      : "-f sqlite is not in this build (made without the SQLite library)"},
+      {{"--check", "-f", "xlsx", "-o", target + ".xlsx", path},
+       kXlsxInBuild ? "--check writes text, jsonl, json or csv, not -f xlsx"
+                    : "-f xlsx is not in this build (made without libxlsxwriter)"},
       {{"--check", "-f", "sql", path}, "--check writes text, jsonl, json or csv, not -f sql"},
       // Options of the record formats.
       {{"--check", "--names", "snake", path}, "--names has no effect with --check" + only},
@@ -122,6 +128,15 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
                                                  BuildRecord({{"GoWord", "a2"}})}));
   const std::string b = Write("b.db", FileBytes({BuildRecord({{"GoWord", "b1"}})}));
   const std::string missing = dir() + kSeparator + "missing.db";
+  // The paths as JSON strings hold them: a Windows path's "\\" doubled.
+  const auto json = [](std::string text) {
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+      text.insert(at, 1, '\\');
+    }
+    return text;
+  };
+  const std::string ja = json(a);
+  const std::string jb = json(b);
   const std::string columns = "--columns=Source,Record,GoWord";
   struct Case {
     std::vector<std::string> arguments;
@@ -136,11 +151,11 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
   const Case cases[] = {
       {{columns, a, b},
        0,
-       "{\"Source\":\"" + a + "\",\"Record\":1,\"GoWord\":\"a1\"}\n{\"Source\":\"" + a +
-           "\",\"Record\":2,\"GoWord\":\"a2\"}\n{\"Source\":\"" + b +
+       "{\"Source\":\"" + ja + "\",\"Record\":1,\"GoWord\":\"a1\"}\n{\"Source\":\"" + ja +
+           "\",\"Record\":2,\"GoWord\":\"a2\"}\n{\"Source\":\"" + jb +
            "\",\"Record\":1,\"GoWord\":\"b1\"}\n"},
       // Asked for with one FILE.
-      {{"--columns=Source,GoWord", b}, 0, "{\"Source\":\"" + b + "\",\"GoWord\":\"b1\"}\n"},
+      {{"--columns=Source,GoWord", b}, 0, "{\"Source\":\"" + jb + "\",\"GoWord\":\"b1\"}\n"},
       // Several FILEs bring Source first by themselves.
       {{"--columns=Record", a, b}, 0, "{\"Record\":1}\n{\"Record\":2}\n{\"Record\":1}\n"},
       {{"-f", "csv", columns, a, missing, b},
@@ -165,6 +180,50 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
   EXPECT_EQ(RunProgram(kExporter, {"-o", target, "--keep-going", columns, a, missing, b}).exit_code,
             2);
   EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {columns, a, b}).out);
+}
+
+// CSV ends its lines in CR LF as RFC 4180 has it; --eol lf in LF alone,
+// in every mode that writes CSV. No text of the fixture holds a CR.
+TEST_F(ExportModes, CsvLineEndsAreChosenWithEol) {
+  const std::string path = Write("forums.db", FlaggedFile());
+  const std::vector<std::vector<std::string>> modes = {
+      {"-f", "csv", path},
+      {"-f", "csv", "--raw", "--bom", path},
+      {"--info", "-f", "csv", path},
+      {"--check", "-f", "csv", path},
+      {"--fields", "-f", "csv"},
+  };
+  for (const std::vector<std::string>& mode : modes) {
+    const RunResult crlf = RunProgram(kExporter, mode);
+    ASSERT_LE(crlf.exit_code, 6) << Shown(mode) << crlf.err;
+    ASSERT_NE(crlf.out.find("\r\n"), std::string::npos) << Shown(mode);
+    std::string lf = crlf.out;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    ASSERT_EQ(lf.find('\r'), std::string::npos) << Shown(mode);
+    for (const std::string eol : {"crlf", "lf"}) {
+      std::vector<std::string> chosen = mode;
+      chosen.insert(chosen.begin(), {"--eol", eol});
+      const RunResult run = RunProgram(kExporter, chosen);
+      EXPECT_EQ(run.exit_code, crlf.exit_code) << Shown(chosen) << run.err;
+      EXPECT_EQ(run.out, eol == "lf" ? lf : crlf.out) << Shown(chosen);
+    }
+  }
+}
+
+// Every line of --help fits a terminal of 80 columns.
+TEST_F(ExportModes, HelpLinesFitEightyColumns) {
+  const RunResult help = RunProgram(kExporter, {"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  std::size_t start = 0;
+  std::size_t lines = 0;
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.out.substr(start, end - start);
+    EXPECT_LE(line.size(), 80U) << line;
+    EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    ++lines;
+  }
+  EXPECT_EQ(start, help.out.size()) << "the last line ends";
+  EXPECT_GT(lines, 40U);
 }
 
 }  // namespace

@@ -771,5 +771,81 @@ TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
             "32 enum Purge by ['Always', 'Never', 'Sessions', 'Days', 'Manual'] Unknown\n");
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// --fields in every format it takes: JSON Lines and CSV hold the rows of
+// the text table, in offset order, each field as the JSON's Fields have it.
+TEST_F(Export, FieldsHonourTheFormat) {
+  SKIP_UNLESS_POSIX("reads the tables back with the host's Python, which wine cannot start");
+  const RunResult text = RunProgram(kExporter, {"--fields"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_TRUE(text.out.starts_with("Name          Offset Size  Kind  Label\n")) << text.out;
+  EXPECT_EQ(RunProgram(kExporter, {"--fields", "-f", "text"}).out, text.out);
+  struct Table {
+    std::string format;
+    std::string file;
+  };
+  const Table outputs[] = {{"json", "fields.json"}, {"jsonl", "fields.jsonl"}, {"csv", "fields.csv"}};
+  for (const Table& output : outputs) {
+    const RunResult run = RunProgram(kExporter, {"--fields", "-f", output.format});
+    ASSERT_EQ(run.exit_code, 0) << output.format << run.err;
+    ASSERT_EQ(run.err, "") << output.format;
+    WriteWholeFile(dir() + "/" + output.file, run.out);
+  }
+  const RunResult check = RunProgram(
+      "/usr/bin/env",
+      {"python3", "-c",
+       "import csv, json, sys\n"
+       "t = json.load(open(sys.argv[1]))\n"
+       "lines = [json.loads(l) for l in open(sys.argv[2], encoding='utf-8')]\n"
+       "raw = open(sys.argv[3], 'rb').read()\n"
+       "assert raw.count(b'\\r\\n') == raw.count(b'\\n'), 'CSV lines end in CR LF'\n"
+       "rows = list(csv.reader(open(sys.argv[3], newline='', encoding='utf-8')))\n"
+       "assert rows[0] == ['Name', 'Offset', 'Size', 'Kind', 'Label', 'Values'], rows[0]\n"
+       "fields = [l for l in lines if l['Name'] != '(not read)']\n"
+       "unread = [{'Offset': l['Offset'], 'Size': l['Size']} for l in lines\n"
+       "          if l['Name'] == '(not read)']\n"
+       "assert fields == t['Fields'], 'fields'\n"
+       "assert unread == t['Unread'], 'unread'\n"
+       "offsets = [l['Offset'] for l in lines]\n"
+       "assert offsets == sorted(offsets), offsets\n"
+       "assert len(rows) == len(lines) + 1\n"
+       "for l, r in zip(lines, rows[1:]):\n"
+       "    values = ''.join(f\"{v['Code']} {v['Text']}, \" for v in l.get('Values', []))\n"
+       "    if 'Otherwise' in l: values += 'other ' + l['Otherwise']\n"
+       "    want = [l['Name'], str(l['Offset']), str(l['Size']), l.get('Kind', ''),\n"
+       "            l.get('Label', ''), values]\n"
+       "    assert r == want, (r, want)\n"
+       "print(len(fields), len(unread))\n",
+       dir() + "/fields.json", dir() + "/fields.jsonl", dir() + "/fields.csv"});
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  EXPECT_EQ(check.out, std::to_string(std::size(record_layout::kFields)) + " " +
+                           std::to_string(Occurrences(text.out, "\n(not read)")) + "\n");
+
+  // The CSV options, as for records.
+  const std::string csv = ReadWholeFile(dir() + "/fields.csv");
+  const RunResult shaped =
+      RunProgram(kExporter, {"--fields", "-f", "csv", "-d", ";", "--no-header", "--bom", "--eol", "lf"});
+  ASSERT_EQ(shaped.exit_code, 0) << shaped.err;
+  EXPECT_TRUE(shaped.out.starts_with("\xEF\xBB\xBF(not read);0;1;;;\nForumName;1;41;text;"))
+      << shaped.out;
+  EXPECT_EQ(shaped.out.find('\r'), std::string::npos);
+  EXPECT_EQ(std::count(shaped.out.begin(), shaped.out.end(), '\n') + 1,
+            std::count(csv.begin(), csv.end(), '\n'));
+
+  // -o writes the table into the file, as an export's records.
+  const std::string target = dir() + "/written.csv";
+  const RunResult written = RunProgram(kExporter, {"--fields", "-f", "csv", "-o", target});
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(ReadWholeFile(target), csv);
+}
+
 }  // namespace
 }  // namespace vintrell

@@ -35,8 +35,9 @@ Plan ReadPlan() {
   std::memcpy(plan.call, text, static_cast<std::size_t>(colon - text));
   char* end = nullptr;
   plan.nth = std::strtol(colon + 1, &end, 10);
-  if (end != nullptr && *end == ':')
+  if (end != nullptr && *end == ':') {
     plan.error = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+  }
   return plan;
 }
 

@@ -27,13 +27,13 @@ bool Runs(const std::string& command) {
 }
 
 // Skips the test, or fails it in CI, when `command` does not run here.
-#define REQUIRE_READER(command, what)                                  \
-  do {                                                                 \
-    SKIP_UNLESS_POSIX("the readers run on the host, not under wine");  \
-    if (!Runs(command)) {                                              \
-      if (DatabasesRequired()) FAIL() << what << " is not installed";  \
-      GTEST_SKIP() << "no " << what << " on this machine";             \
-    }                                                                  \
+#define REQUIRE_READER(command, what)                                   \
+  do {                                                                  \
+    SKIP_UNLESS_POSIX("the readers run on the host, not under wine");   \
+    if (!Runs(command)) {                                               \
+      if (DatabasesRequired()) FAIL() << (what) << " is not installed"; \
+      GTEST_SKIP() << "no " << (what) << " on this machine";            \
+    }                                                                   \
   } while (false)
 
 // Texts that a binding gets wrong: quotes, a NUL (kept here, unlike in the
@@ -115,17 +115,17 @@ TEST_F(SqliteFile, TheShellReadsTheSameValuesAndTypes) {
   const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
   const std::string db = dir() + "/forums.sqlite";
   ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, "--raw", input}).exit_code, 0);
-  const std::string queries = Write("queries.sql",
-                                    "SELECT hex(\"ForumName\") FROM forums WHERE \"Record\" = 2;\n"
-                                    "SELECT \"UserName\" FROM forums WHERE \"Record\" = 1;\n"
-                                    "SELECT typeof(\"Raw\") || length(\"Raw\") FROM forums LIMIT 1;\n"
-                                    "SELECT sum(\"RemDupes\"), max(\"PurgeCount\") FROM forums;\n"
-                                    "SELECT \"Method\", \"MethodCode\" FROM forums WHERE \"Record\" = 2;\n"
-                                    "SELECT length(CAST(\"ForumName\" AS BLOB)) FROM forums WHERE \"Record\" = 3;\n"
-                                    "SELECT count(*) FROM sqlite_master;\n");
-  const RunResult answers =
-      RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db},
-                 {.stdin_path = queries});
+  const std::string queries =
+      Write("queries.sql",
+            "SELECT hex(\"ForumName\") FROM forums WHERE \"Record\" = 2;\n"
+            "SELECT \"UserName\" FROM forums WHERE \"Record\" = 1;\n"
+            "SELECT typeof(\"Raw\") || length(\"Raw\") FROM forums LIMIT 1;\n"
+            "SELECT sum(\"RemDupes\"), max(\"PurgeCount\") FROM forums;\n"
+            "SELECT \"Method\", \"MethodCode\" FROM forums WHERE \"Record\" = 2;\n"
+            "SELECT length(CAST(\"ForumName\" AS BLOB)) FROM forums WHERE \"Record\" = 3;\n"
+            "SELECT count(*) FROM sqlite_master;\n");
+  const RunResult answers = RunProgram(
+      "/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db}, {.stdin_path = queries});
   ASSERT_EQ(answers.exit_code, 0) << answers.err;
   EXPECT_EQ(answers.err, "");
   // ForumName's length byte says 200: the text runs on to byte 201.
@@ -163,7 +163,10 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
       {{"--replace"}, five, 0, "", "5"},
       // Record 1 is in the table: nothing of the five is added.
       {{"--append"}, three, 2, "record 1 is already in table 'forums'; nothing was written", "5"},
-      {{"--append", "--columns", "ForumName"}, three, 2, "the table's columns are not the export's",
+      {{"--append", "--columns", "ForumName"},
+       three,
+       2,
+       "the table's columns are not the export's",
        "5"},
       {{"--append", "--table", "more"}, three, 0, "", "5"},
   };
@@ -220,8 +223,8 @@ TEST_F(SqliteFile, UsageErrors) {
   const std::vector<Case> cases = {
       {{"-f", "sqlite", input}, "-f sqlite writes a file: name it with -o FILE"},
       {{"-f", "sqlite", "-o", "x", "--replace", "--append", input}, "do not go together"},
-      {{"-f", "sql", "--append", input}, "--append is for -f sqlite"},
-      {{"-f", "sqlite", "-o", "x", "--info", input}, "--info writes JSON or CSV, not -f sqlite"},
+      {{"-f", "sql", "--append", input}, "--append has no effect with -f sql, only with -f sqlite"},
+      {{"-f", "sqlite", "-o", "x", "--info", input}, "--info writes jsonl, json or csv, not -f sqlite"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunProgram(kExporter, c.arguments);

@@ -21,8 +21,8 @@ const std::string kTableCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/table
 // The Python that has openpyxl: the one PATH finds, else the system's own,
 // where Debian's python3-openpyxl puts it. Empty when neither has it.
 [[maybe_unused]] std::string PythonWithOpenpyxl() {
-  for (const std::string python : {"python3", "/usr/bin/python3"}) {
-    if (RunProgram("/bin/sh", {"-c", python + " -c 'import openpyxl' >/dev/null 2>&1"})
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    if (RunProgram("/bin/sh", {"-c", std::string(python) + " -c 'import openpyxl' >/dev/null 2>&1"})
             .exit_code == 0) {
       return python;
     }
@@ -115,11 +115,10 @@ TEST_F(XlsxFile, ATextThatSpellsAnEscapeIsStoredAsTyped) {
   const std::string book = dir() + "/book.xlsx";
   ASSERT_EQ(RunProgram(kExporter, {"-f", "xlsx", "-o", book, input}).exit_code, 0);
   const RunResult strings = RunProgram(
-      "/usr/bin/env",
-      {python_, "-c",
-       "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
-       "'xl/sharedStrings.xml').decode())",
-       book});
+      "/usr/bin/env", {python_, "-c",
+                       "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
+                       "'xl/sharedStrings.xml').decode())",
+                       book});
   EXPECT_NE(strings.out.find("<t>x_x005F_x0041_y _x12_ _xZZZZ_</t>"), std::string::npos)
       << strings.out;
 }
@@ -133,8 +132,8 @@ TEST_F(XlsxFile, AFailedExportMakesNoFileAndUsageErrorsSaySo) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()),
                           std::filesystem::directory_iterator()),
             1);
-  const RunResult long_name = RunProgram(
-      kExporter, {"-f", "xlsx", "-o", book, "--table", std::string(32, 't'), ragged});
+  const RunResult long_name =
+      RunProgram(kExporter, {"-f", "xlsx", "-o", book, "--table", std::string(32, 't'), ragged});
   EXPECT_EQ(long_name.exit_code, 1);
   EXPECT_NE(long_name.err.find("longer than the 31 characters a sheet name takes"),
             std::string::npos);

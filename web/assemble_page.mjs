@@ -1,27 +1,43 @@
 // Writes the page's folder: index.html, vintrell.css and vintrell.js, the one
-// script, which holds the Emscripten loader, the WebAssembly module and the
-// page's scripts. The module travels inside the script because a page
-// opened from a file:// URL may not fetch the files beside it.
+// script. It holds the page's scripts and, as a text, the script of the
+// page's Web Workers: the Emscripten loader, the WebAssembly module and the
+// workers' own scripts. The page starts its workers from that text, and the
+// module travels inside it, because a page opened from a file:// URL may not
+// fetch the files beside it.
 //
-//   node assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css SCRIPT.js...
+//   node assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css \
+//        --worker SCRIPT.js... --page SCRIPT.js...
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [outDir, loader, wasm, html, css, ...scripts] = process.argv.slice(2);
-if (!scripts.length) {
-  console.error('usage: assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css SCRIPT.js...');
+const [outDir, loader, wasm, html, css, ...rest] = process.argv.slice(2);
+const workerAt = rest.indexOf('--worker');
+const pageAt = rest.indexOf('--page');
+if (workerAt !== 0 || pageAt < 2 || pageAt === rest.length - 1) {
+  console.error('usage: assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css ' +
+                '--worker SCRIPT.js... --page SCRIPT.js...');
   process.exit(2);
 }
+const workerScripts = rest.slice(1, pageAt);
+const pageScripts = rest.slice(pageAt + 1);
+const withNames = (scripts) => scripts.map((script) => `// ${path.basename(script)}\n${fs.readFileSync(script, 'utf8')}`);
+
 fs.mkdirSync(outDir, { recursive: true });
 fs.copyFileSync(html, path.join(outDir, 'index.html'));
 fs.copyFileSync(css, path.join(outDir, 'vintrell.css'));
-const parts = [
-  '// Vintrell in the browser: the forum file is read here and never sent anywhere.',
+const worker = [
   fs.readFileSync(loader, 'utf8'),
   `const VINTRELL_WASM_BASE64 = "${fs.readFileSync(wasm).toString('base64')}";`,
+  '"use strict";',
+  ...withNames(workerScripts),
+  '',
+].join('\n');
+const parts = [
+  '// Vintrell in the browser: the forum file is read here and never sent anywhere.',
   '(() => {',
   '"use strict";',
-  ...scripts.map((script) => `// ${path.basename(script)}\n${fs.readFileSync(script, 'utf8')}`),
+  `const VINTRELL_WORKER_SOURCE = ${JSON.stringify(worker)};`,
+  ...withNames(pageScripts),
   '})();',
   '',
 ];

@@ -38,8 +38,9 @@ enum class Option {
   kVersion,
   kCheck,
   kKeepGoing,
+  kEol,
 };
-inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::kKeepGoing) + 1;
+inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::kEol) + 1;
 
 struct OptionName {
   std::string_view long_name;
@@ -73,6 +74,7 @@ constexpr OptionName kOptions[] = {
     {"version", 0, Option::kVersion, false},
     {"check", 0, Option::kCheck, false},
     {"keep-going", 0, Option::kKeepGoing, false},
+    {"eol", 0, Option::kEol, true},
 };
 
 struct NamedPage {
@@ -87,17 +89,7 @@ constexpr NamedPage kPages[] = {
 // What was typed beside the options, before they are checked together.
 struct Typed {
   std::array<bool, kOptionCount> given{};  // by Option
-  bool raw = false;
-  bool columns = false;
-  bool csv_only = false;  // -d, --bom, --no-header, --guard-formulas
-  bool table = false;
-  bool replace = false;
-  bool append = false;
-  bool batch = false;
-  bool schema = false;
-  bool dialect = false;
-  bool format = false;
-  bool encoding = false;
+  bool Given(Option option) const { return given[static_cast<std::size_t>(option)]; }
 };
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -130,10 +122,9 @@ std::string AddForums(std::string_view list, std::vector<std::string>& forums) {
 }
 
 // Stores one option's value; returns the error, or empty.
-std::string Apply(Option option, std::string_view value, ExportOptions& options, Typed& typed) {
+std::string Apply(Option option, std::string_view value, ExportOptions& options) {
   switch (option) {
     case Option::kFormat:
-      typed.format = true;
       if (value == "text") {
         options.format = ExportFormat::kText;
       } else if (value == "jsonl") {
@@ -155,7 +146,6 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       }
       return "";
     case Option::kEncoding:
-      typed.encoding = true;
       for (const NamedPage& named : kPages) {
         if (value == named.name) {
           options.encoding = named.page;
@@ -167,28 +157,21 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
     case Option::kForum:
       return AddForums(value, options.forums);
     case Option::kColumns:
-      typed.columns = true;
       return ParseColumnList(value, options.columns);
     case Option::kRaw:
-      typed.raw = true;
       return "";
     case Option::kDelimiter:
-      typed.csv_only = true;
       return ParseDelimiter(value, options.delimiter);
     case Option::kBom:
-      typed.csv_only = true;
       options.bom = true;
       return "";
     case Option::kNoHeader:
-      typed.csv_only = true;
       options.header = false;
       return "";
     case Option::kGuardFormulas:
-      typed.csv_only = true;
       options.guard_formulas = true;
       return "";
     case Option::kTable:
-      typed.table = true;
       options.table = value;
       return TableNameProblem(value);
     case Option::kFields:
@@ -205,15 +188,12 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       options.output = value == "-" ? "" : value;  // "-": standard output
       return "";
     case Option::kReplace:
-      typed.replace = true;
       options.table_conflict = TableConflict::kReplace;
       return "";
     case Option::kAppend:
-      typed.append = true;
       options.table_conflict = TableConflict::kAppend;
       return "";
     case Option::kBatch: {
-      typed.batch = true;
       std::size_t rows = 0;
       bool digits = !value.empty() && value.size() <= 5;
       for (const char c : value) {
@@ -228,7 +208,6 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       return "";
     }
     case Option::kSchema:
-      typed.schema = true;
       if (value == "create") {
         options.schema = SqlSchema::kCreate;
       } else if (value == "replace") {
@@ -240,7 +219,6 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       }
       return "";
     case Option::kDialect:
-      typed.dialect = true;
       if (value == "portable") {
         options.dialect = SqlDialect::kPortable;
       } else if (value == "postgresql") {
@@ -269,6 +247,15 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options,
       return "";
     case Option::kKeepGoing:
       options.keep_going = true;
+      return "";
+    case Option::kEol:
+      if (value == "crlf") {
+        options.csv_line_end = "\r\n";
+      } else if (value == "lf") {
+        options.csv_line_end = "\n";
+      } else {
+        return "unknown --eol '" + std::string(value) + "' (crlf or lf)";
+      }
       return "";
   }
   return "";
@@ -301,86 +288,174 @@ std::string_view FormatName(ExportFormat format) {
   return "";
 }
 
-// The first option given that is not one of `takes`, or none.
-std::optional<Option> FirstGivenBut(const Typed& typed, std::span<const Option> takes) {
-  for (std::size_t i = 0; i < kOptionCount; ++i) {
-    const auto option = static_cast<Option>(i);
-    if (typed.given[i] && std::find(takes.begin(), takes.end(), option) == takes.end()) {
-      return option;
-    }
-  }
-  return std::nullopt;
-}
+// What the command line asks for; each takes its own options and formats.
+enum class Mode { kExport, kInfo, kFields, kCheck };
+inline constexpr std::size_t kModeCount = 4;
 
-// --check reads no text and writes no record: what chooses or shapes
-// records means nothing to it.
-std::string CheckOptionsOfCheck(ExportOptions& options, const Typed& typed) {
-  if (!typed.format) options.format = ExportFormat::kText;
-  if (options.format == ExportFormat::kSql || options.format == ExportFormat::kSqlite ||
-      options.format == ExportFormat::kXlsx) {
-    return "--check writes text, jsonl, json or csv, not -f " +
-           std::string(FormatName(options.format));
-  }
-  if (typed.csv_only && options.format != ExportFormat::kCsv) {
-    return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
-  }
-  static constexpr Option kTakes[] = {Option::kCheck,     Option::kFormat, Option::kOutput,
-                                      Option::kDelimiter, Option::kBom,    Option::kNoHeader};
-  if (const std::optional<Option> other = FirstGivenBut(typed, kTakes)) {
-    return "--" + std::string(LongName(*other)) +
-           " has no effect with --check, which takes only -f, -o, -d, --bom and --no-header";
+using FormatSet = unsigned;
+constexpr FormatSet Bit(ExportFormat format) { return 1U << static_cast<unsigned>(format); }
+constexpr FormatSet kL = Bit(ExportFormat::kJsonLines);
+constexpr FormatSet kJ = Bit(ExportFormat::kJson);
+constexpr FormatSet kC = Bit(ExportFormat::kCsv);
+constexpr FormatSet kQ = Bit(ExportFormat::kSql);
+constexpr FormatSet kS = Bit(ExportFormat::kSqlite);
+constexpr FormatSet kX = Bit(ExportFormat::kXlsx);
+constexpr FormatSet kT = Bit(ExportFormat::kText);
+constexpr FormatSet kNone = 0;
+constexpr FormatSet kAll = kL | kJ | kC | kQ | kS | kX | kT;
+
+struct ModeFormats {
+  std::string_view name;  // as messages say it
+  FormatSet formats;      // what -f may choose
+  ExportFormat default_format;
+};
+constexpr ModeFormats kModes[kModeCount] = {
+    {"an export", kL | kJ | kC | kQ | kS | kX, ExportFormat::kJsonLines},
+    {"--info", kL | kJ | kC, ExportFormat::kJsonLines},
+    {"--fields", kT | kL | kJ | kC | kQ, ExportFormat::kText},
+    {"--check", kT | kL | kJ | kC, ExportFormat::kText},
+};
+
+// Where each option changes what is written: the formats of each mode in
+// which it has an effect. Anywhere else it is a usage error, so that no
+// option is silently ignored. In the order messages list them.
+struct OptionEffect {
+  Option option;
+  FormatSet in[kModeCount];  // by Mode: export, --info, --fields, --check
+};
+constexpr OptionEffect kEffects[] = {
+    {Option::kFormat, {kAll, kAll, kAll, kAll}},
+    {Option::kOutput, {kAll, kAll, kAll, kAll}},  // --fields -o: the table into a file
+    {Option::kEncoding, {kAll, kNone, kNone, kNone}},
+    {Option::kForum, {kAll, kNone, kNone, kNone}},
+    {Option::kColumns, {kAll, kNone, kQ, kNone}},  // --fields -f sql: the CREATE TABLE's
+    {Option::kRaw, {kAll, kNone, kQ, kNone}},
+    {Option::kNames, {kAll, kNone, kQ, kNone}},
+    {Option::kDelimiter, {kC, kC, kC, kC}},
+    {Option::kBom, {kC, kC, kC, kC}},
+    {Option::kNoHeader, {kC, kC, kC, kC}},
+    {Option::kGuardFormulas, {kC, kNone, kNone, kNone}},  // no label, Path or finding starts so
+    {Option::kTable, {kQ | kS | kX, kNone, kQ, kNone}},
+    {Option::kBatch, {kQ, kNone, kNone, kNone}},
+    {Option::kSchema, {kQ, kNone, kQ, kNone}},
+    {Option::kDialect, {kQ, kNone, kQ, kNone}},
+    {Option::kReplace, {kS, kNone, kNone, kNone}},
+    {Option::kAppend, {kS, kNone, kNone, kNone}},
+    {Option::kEol, {kC, kC, kC, kC}},
+    {Option::kLenient, {kAll, kNone, kNone, kNone}},
+    {Option::kKeepGoing, {kAll, kNone, kNone, kNone}},
+    {Option::kFields, {kNone, kNone, kAll, kNone}},
+    {Option::kInfo, {kNone, kAll, kNone, kNone}},
+    {Option::kCheck, {kNone, kNone, kNone, kAll}},
+    {Option::kHelp, {kAll, kAll, kAll, kAll}},  // answered before any check
+    {Option::kVersion, {kAll, kAll, kAll, kAll}},
+};
+static_assert(std::size(kEffects) == kOptionCount, "every option has its row");
+
+// How a list names the option: its short form where it has one.
+std::string ShortestName(Option option) {
+  for (const OptionName& name : kOptions) {
+    if (name.option == option) {
+      return name.short_name != 0 ? std::string{'-', name.short_name}
+                                  : "--" + std::string(name.long_name);
+    }
   }
   return "";
 }
 
+// "a, b or c", or with "and".
+std::string Listed(const std::vector<std::string>& items, std::string_view last_joint) {
+  std::string listed;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) listed += i + 1 == items.size() ? " " + std::string(last_joint) + " " : ", ";
+    listed += items[i];
+  }
+  return listed;
+}
+
+std::string FormatsListed(FormatSet formats) {
+  std::vector<std::string> names;
+  for (const ExportFormat format :
+       {ExportFormat::kText, ExportFormat::kJsonLines, ExportFormat::kJson, ExportFormat::kCsv,
+        ExportFormat::kSql, ExportFormat::kSqlite, ExportFormat::kXlsx}) {
+    if ((formats & Bit(format)) != 0) names.emplace_back(FormatName(format));
+  }
+  return Listed(names, "or");
+}
+
+// The options the mode takes in some format (--help and --version aside).
+std::string TakenBy(Mode mode) {
+  std::vector<std::string> names;
+  for (const OptionEffect& effect : kEffects) {
+    const Option option = effect.option;
+    const bool itself = option == Option::kFields || option == Option::kInfo ||
+                        option == Option::kCheck || option == Option::kHelp ||
+                        option == Option::kVersion;
+    if (!itself && effect.in[static_cast<std::size_t>(mode)] != kNone) {
+      names.push_back(ShortestName(option));
+    }
+  }
+  return Listed(names, "and");
+}
+
+// The one message of an option that changes nothing where it was given.
+// An option the mode never takes names the mode and what it does take;
+// one of other formats names the format and the formats it is for.
+std::string NoEffect(Option option, Mode mode, ExportFormat format, FormatSet effective) {
+  const std::string what = "--" + std::string(LongName(option)) + " has no effect with ";
+  const ModeFormats& modes = kModes[static_cast<std::size_t>(mode)];
+  if (effective == kNone) {
+    return what + std::string(modes.name) + ", which takes only " + TakenBy(mode);
+  }
+  const std::string in_mode = mode == Mode::kExport ? "" : std::string(modes.name) + " ";
+  return what + in_mode + "-f " + std::string(FormatName(format)) + ", only with -f " +
+         FormatsListed(effective);
+}
+
+Mode ModeOf(const ExportOptions& options) {
+  if (options.check) return Mode::kCheck;
+  if (options.fields) return Mode::kFields;
+  if (options.info) return Mode::kInfo;
+  return Mode::kExport;
+}
+
 // The options that only make sense together, checked once all are read.
 std::string CheckTogether(ExportOptions& options, const Typed& typed) {
-  if (options.check) return CheckOptionsOfCheck(options, typed);
-  if (options.format == ExportFormat::kText) return "-f text is for --check";
-  if (typed.csv_only && options.format != ExportFormat::kCsv) {
-    return "--delimiter, --bom, --no-header and --guard-formulas are for -f csv";
+  const Mode mode = ModeOf(options);
+  const ModeFormats& modes = kModes[static_cast<std::size_t>(mode)];
+  if (!typed.Given(Option::kFormat)) options.format = modes.default_format;
+  if ((modes.formats & Bit(options.format)) == 0) {
+    return std::string(modes.name) + " writes " + FormatsListed(modes.formats) + ", not -f " +
+           std::string(FormatName(options.format));
+  }
+  for (const OptionEffect& effect : kEffects) {
+    const FormatSet effective = effect.in[static_cast<std::size_t>(mode)];
+    if (typed.Given(effect.option) && (effective & Bit(options.format)) == 0) {
+      return NoEffect(effect.option, mode, options.format, effective);
+    }
+  }
+  if (typed.Given(Option::kBatch) && options.dialect == SqlDialect::kPostgres) {
+    return "--batch has no effect with --dialect postgresql, whose rows go in one COPY";
+  }
+  if (typed.Given(Option::kReplace) && typed.Given(Option::kAppend)) {
+    return "--replace and --append do not go together";
   }
   const bool file_format =
       options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
-  const std::string_view format_option =
-      options.format == ExportFormat::kSqlite ? "-f sqlite" : "-f xlsx";
-  if (typed.table && options.format != ExportFormat::kSql && !file_format) {
-    return "--table is for -f sql, -f sqlite and -f xlsx";
-  }
-  const bool sql = options.format == ExportFormat::kSql;
-  if (typed.schema && !sql) return "--schema is for -f sql";
-  if (typed.dialect && !sql) return "--dialect is for -f sql";
-  if (typed.batch && !sql) return "--batch is for -f sql";
-  if (typed.batch && options.dialect == SqlDialect::kPostgres) {
-    return "--batch has no effect with --dialect postgresql, whose rows go in one COPY";
-  }
-  if (typed.replace && typed.append) return "--replace and --append do not go together";
-  if ((typed.replace || typed.append) && options.format != ExportFormat::kSqlite) {
-    return std::string(typed.replace ? "--replace" : "--append") + " is for -f sqlite";
-  }
-  if (options.info && options.format == ExportFormat::kSql) {
-    return "--info writes JSON or CSV, not SQL";
-  }
-  if (file_format && options.info) return "--info writes JSON or CSV, not " + std::string(format_option);
-  if (file_format && options.fields) {
-    return "--fields writes text, JSON, JSON Lines, CSV or SQL, not " + std::string(format_option);
-  }
   if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
     return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
   }
   if (file_format && options.output.empty()) {
-    return std::string(format_option) + " writes a file: name it with -o FILE";
+    return "-f " + std::string(FormatName(options.format)) + " writes a file: name it with -o FILE";
   }
-  if (!typed.columns) options.columns = DefaultColumns(typed.raw);
-  if (typed.raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);
-  if (options.keep_going && (options.fields || options.info)) {
-    return std::string("--keep-going has no effect with ") +
-           (options.fields ? "--fields" : "--info");
+  if (!typed.Given(Option::kColumns)) options.columns = DefaultColumns(typed.Given(Option::kRaw));
+  if (typed.Given(Option::kRaw) && !options.columns.Has(kRawColumn)) {
+    options.columns.Add(kRawColumn);
   }
   // Written to standard output, the other text formats keep the rest
   // anyway.
   const bool undone = options.format == ExportFormat::kSql || file_format || !options.output.empty();
-  if (options.keep_going && !undone) {
+  if (mode == Mode::kExport && options.keep_going && !undone) {
     return "--keep-going has no effect with -f " + std::string(FormatName(options.format)) +
            " on standard output, which keeps the other files' records anyway";
   }
@@ -481,13 +556,13 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       return parsed;
     }
     typed.given[static_cast<std::size_t>(found->option)] = true;
-    parsed.error = Apply(found->option, value.value_or(""), options, typed);
+    parsed.error = Apply(found->option, value.value_or(""), options);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;
   parsed.error = CheckTogether(options, typed);
   if (!parsed.error.empty()) return parsed;
-  parsed.error = TakeFiles(files, typed.columns, typed.raw, options);
+  parsed.error = TakeFiles(files, typed.Given(Option::kColumns), typed.Given(Option::kRaw), options);
   return parsed;
 }
 

@@ -1,7 +1,7 @@
 // The exporter's command line: getopt-style short and long options.
 //
 //   vintrell-export [OPTIONS] [-o OUTPUT] FILE...   (a FILE may be "-" for standard input)
-//   vintrell-export --fields [-f json]
+//   vintrell-export --fields [-f text|jsonl|json|csv|sql]
 //   vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...
 //
 // Long options take their value as --name=VALUE or --name VALUE, short ones
@@ -42,6 +42,7 @@ struct ExportOptions {
   bool bom = false;
   bool header = true;
   bool guard_formulas = false;
+  std::string_view csv_line_end = "\r\n";  // RFC 4180's; --eol lf
   // SQL only: checked to be a plain identifier.
   std::string table = "forums";
   TableConflict table_conflict = TableConflict::kRefuse;

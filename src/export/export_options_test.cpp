@@ -56,7 +56,6 @@ TEST(ParseExportOptionsTest, Errors) {
       {{"--info", "a", "b"}, "--info takes one FILE"},
       {{"--keep-going", "a", "b"}, "--keep-going has no effect with -f jsonl on standard output, "
                                    "which keeps the other files' records anyway"},
-      {{"--keep-going", "--fields"}, "--keep-going has no effect with --fields"},
       {{"--forum", "ibmcom,,dbase", "f"}, "empty GO word in --forum 'ibmcom,,dbase'"},
       {{"--forum=", "f"}, "empty GO word in --forum ''"},
       {{"--columns", "Record,Nope", "f"},
@@ -88,11 +87,6 @@ TEST(ParseExportOptionsTest, Errors) {
       {{"-f", "csv", "-d", "\xa7", "f"},
        "delimiter '\xa7' is not one byte of TAB (\\t), the blank or ASCII punctuation other "
        "than the quote"},
-      {{"--bom", "f"}, "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
-      {{"-f", "json", "--guard-formulas", "f"},
-       "--delimiter, --bom, --no-header and --guard-formulas are for -f csv"},
-      {{"--table", "t", "f"}, "--table is for -f sql, -f sqlite and -f xlsx"},
-      {{"-f", "sql", "--info", "f"}, "--info writes JSON or CSV, not SQL"},
       {{"--fields", "f"}, "--fields describes every file and takes no FILE"},
   };
   for (const Case& c : cases) {
@@ -101,6 +95,118 @@ TEST(ParseExportOptionsTest, Errors) {
   const std::vector<std::string_view> help = {"--help"};
   EXPECT_TRUE(ParseExportOptions(help).options.help);
   EXPECT_EQ(ParseExportOptions(help).error, "");
+}
+
+// One rule for every mode: an option that changes nothing in the mode and
+// format chosen is a usage error that names both.
+TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
+  const std::string check = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
+  const std::string info = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
+  const std::string fields =
+      ", which takes only -f, -o, --columns, --raw, --names, -d, --bom, --no-header, --table, "
+      "--schema, --dialect and --eol";
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      // An export: the options of one format with another.
+      {{"--bom", "f"}, "--bom has no effect with -f jsonl, only with -f csv"},
+      {{"-f", "json", "--guard-formulas", "f"},
+       "--guard-formulas has no effect with -f json, only with -f csv"},
+      {{"-f", "sql", "-d", ";", "f"}, "--delimiter has no effect with -f sql, only with -f csv"},
+      {{"-f", "sql", "--no-header", "f"},
+       "--no-header has no effect with -f sql, only with -f csv"},
+      {{"-f", "json", "--eol", "lf", "f"}, "--eol has no effect with -f json, only with -f csv"},
+      {{"--table", "t", "f"}, "--table has no effect with -f jsonl, only with -f sql, sqlite or xlsx"},
+      {{"-f", "csv", "--batch", "5", "f"}, "--batch has no effect with -f csv, only with -f sql"},
+      {{"-f", "json", "--schema", "none", "f"},
+       "--schema has no effect with -f json, only with -f sql"},
+      {{"--dialect", "postgresql", "f"},
+       "--dialect has no effect with -f jsonl, only with -f sql"},
+      {{"-f", "sql", "--append", "f"}, "--append has no effect with -f sql, only with -f sqlite"},
+      {{"-f", "csv", "--replace", "f"}, "--replace has no effect with -f csv, only with -f sqlite"},
+      {{"-f", "text", "f"}, "an export writes jsonl, json, csv, sql, sqlite or xlsx, not -f text"},
+      {{"-f", "csv", "-d", ";", "--bom", "--no-header", "--guard-formulas", "--eol", "lf", "f"}, ""},
+      {{"-f", "sql", "--table", "t", "--batch", "5", "--schema", "none", "f"}, ""},
+      // --info: one summary line, of JSON or CSV.
+      {{"--info", "--columns", "Path", "f"}, "--columns has no effect with --info" + info},
+      {{"--info", "--raw", "f"}, "--raw has no effect with --info" + info},
+      {{"--info", "--forum", "a", "f"}, "--forum has no effect with --info" + info},
+      {{"--info", "-f", "csv", "--guard-formulas", "f"},
+       "--guard-formulas has no effect with --info" + info},
+      {{"--info", "-e", "cp850", "f"}, "--encoding has no effect with --info" + info},
+      {{"--info", "--names", "snake", "f"}, "--names has no effect with --info" + info},
+      {{"--info", "--lenient", "f"}, "--lenient has no effect with --info" + info},
+      {{"--info", "--keep-going", "f"}, "--keep-going has no effect with --info" + info},
+      {{"--info", "--table", "t", "f"}, "--table has no effect with --info" + info},
+      {{"--info", "--bom", "f"}, "--bom has no effect with --info -f jsonl, only with -f csv"},
+      {{"-f", "sql", "--info", "f"}, "--info writes jsonl, json or csv, not -f sql"},
+      {{"-f", "text", "--info", "f"}, "--info writes jsonl, json or csv, not -f text"},
+      {{"--info", "-f", "csv", "-d", ";", "--bom", "--no-header", "--eol", "lf", "-o", "x", "f"},
+       ""},
+      // --fields: the layout, which no FILE's records shape.
+      {{"--fields", "--forum", "a"}, "--forum has no effect with --fields" + fields},
+      {{"--fields", "-e", "cp850"}, "--encoding has no effect with --fields" + fields},
+      {{"--fields", "--lenient"}, "--lenient has no effect with --fields" + fields},
+      {{"--fields", "--keep-going"}, "--keep-going has no effect with --fields" + fields},
+      {{"--fields", "--info"}, "--info has no effect with --fields" + fields},
+      {{"--fields", "-f", "csv", "--guard-formulas"},
+       "--guard-formulas has no effect with --fields" + fields},
+      {{"--fields", "--batch", "5", "-f", "sql"}, "--batch has no effect with --fields" + fields},
+      {{"--fields", "--raw"}, "--raw has no effect with --fields -f text, only with -f sql"},
+      {{"--fields", "-f", "json", "--columns", "Path"},
+       "--columns has no effect with --fields -f json, only with -f sql"},
+      {{"--fields", "--names", "snake"},
+       "--names has no effect with --fields -f text, only with -f sql"},
+      {{"--fields", "-f", "jsonl", "--table", "t"},
+       "--table has no effect with --fields -f jsonl, only with -f sql"},
+      {{"--fields", "-d", ";"}, "--delimiter has no effect with --fields -f text, only with -f csv"},
+      {{"--fields", "-f", "sqlite", "-o", "x"},
+       "--fields writes text, jsonl, json, csv or sql, not -f sqlite"},
+      {{"--fields", "-f", "xlsx", "-o", "x"},
+       "--fields writes text, jsonl, json, csv or sql, not -f xlsx"},
+      {{"--fields", "-f", "csv", "-d", ";", "--bom", "--no-header", "--eol", "lf", "-o", "x"}, ""},
+      {{"--fields", "-f", "sql", "--columns", "Path", "--raw", "--names", "snake", "--table", "t",
+        "--schema", "replace", "--dialect", "postgresql"},
+       ""},
+      // --check: findings, which no option of the records shapes.
+      {{"--check", "--names", "snake", "f"}, "--names has no effect with --check" + check},
+      {{"--check", "--fields", "f"}, "--fields has no effect with --check" + check},
+      {{"--check", "--info", "f"}, "--info has no effect with --check" + check},
+      {{"--check", "-d", ";", "f"},
+       "--delimiter has no effect with --check -f text, only with -f csv"},
+      {{"--check", "-f", "sql", "f"}, "--check writes text, jsonl, json or csv, not -f sql"},
+      {{"--check", "-f", "csv", "-d", ";", "--bom", "--no-header", "--eol", "lf", "-o", "x", "f"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string_view argument : c.arguments) shown += std::string(argument) + " ";
+    EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << shown;
+  }
+}
+
+TEST(ParseExportOptionsTest, CsvLineEnds) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view line_end;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"-f", "csv", "f"}, "\r\n", ""},  // RFC 4180's
+      {{"-f", "csv", "--eol", "crlf", "f"}, "\r\n", ""},
+      {{"-f", "csv", "--eol=lf", "f"}, "\n", ""},
+      {{"--check", "-f", "csv", "--eol", "lf", "f"}, "\n", ""},
+      {{"-f", "csv", "--eol", "cr", "f"}, "", "unknown --eol 'cr' (crlf or lf)"},
+  };
+  for (const Case& c : cases) {
+    const ParsedExportOptions parsed = ParseExportOptions(c.arguments);
+    EXPECT_EQ(parsed.error, c.error) << c.arguments[2];
+    if (c.error.empty()) {
+      EXPECT_EQ(parsed.options.csv_line_end, c.line_end) << c.arguments[2];
+    }
+  }
 }
 
 TEST(ParseExportOptionsTest, ForumListsColumnsAndCsvSettings) {

@@ -28,11 +28,12 @@ namespace {
 
 constexpr std::string_view kHelp =
     "usage: vintrell-export [OPTIONS] FILE...\n"
-    "       vintrell-export --fields [-f json]\n"
+    "       vintrell-export --fields [-f text|jsonl|json|csv|sql] [-o OUTPUT]\n"
     "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
     "Writes the forums of FORUMS.DB files (each FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output; with several FILEs\n"
-    "each record starts with Source, its FILE as given.\n"
+    "each record starts with Source, its FILE as given. An option that changes\n"
+    "nothing in the mode and format chosen is a usage error.\n"
     "\n"
     "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
     "                         (a database file) or xlsx (a spreadsheet)\n"
@@ -44,8 +45,9 @@ constexpr std::string_view kHelp =
     "      --columns LIST     these columns only, in this order (see --fields)\n"
     "      --raw              add Raw, the whole 640-byte record as hex\n"
     "      --names snake      keys and column names as forum_name, purge_by_code, ...\n"
-    "      --fields           the fields of a record instead of a file's records;\n"
-    "                         with -f sql the CREATE TABLE\n"
+    "      --fields           the fields of a record instead of a file's records:\n"
+    "                         -f text (default), jsonl, json, csv; with -f sql the\n"
+    "                         CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
     "      --keep-going       keep the other FILEs' records when one is skipped (SQL,\n"
@@ -63,6 +65,7 @@ constexpr std::string_view kHelp =
     "      --no-header        no header row\n"
     "      --bom              a UTF-8 byte order mark first, for Excel\n"
     "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
+    "      --eol crlf|lf      line ends: CR LF (default, as RFC 4180 has it) or LF\n"
     "SQL:\n"
     "      --table NAME       the table to create (default forums): letters, digits,\n"
     "                         underscores\n"
@@ -147,12 +150,25 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
   if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
-  if (options.format == ExportFormat::kJson) {
-    WriteFieldTableJson(out);
-  } else if (options.format == ExportFormat::kSql) {
-    WriteSqlSchema(out, options, StyleOf(options));
-  } else {
-    WriteFieldTable(out);
+  switch (options.format) {
+    case ExportFormat::kJson:
+      WriteFieldTableJson(out);
+      break;
+    case ExportFormat::kJsonLines:
+      WriteFieldTableJsonLines(out);
+      break;
+    case ExportFormat::kCsv:
+      if (options.bom) out.Write(kByteOrderMark);
+      WriteFieldTableCsv(out, MakeCsvDialect(options.delimiter, false), options.header);
+      break;
+    case ExportFormat::kSql:
+      WriteSqlSchema(out, options, StyleOf(options));
+      break;
+    case ExportFormat::kText:
+    case ExportFormat::kSqlite:  // refused with --fields
+    case ExportFormat::kXlsx:
+      WriteFieldTable(out);
+      break;
   }
   out.Finish();
   return 0;
@@ -445,9 +461,10 @@ int RunExport(std::span<const std::string_view> arguments) {
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
-  // CSV ends its lines with CR LF, as RFC 4180 has it; every other format
-  // with LF alone.
-  const std::string_view line_end = options.format == ExportFormat::kCsv ? "\r\n" : "\n";
+  // CSV ends its lines with CR LF, as RFC 4180 has it, unless --eol lf;
+  // every other format with LF alone.
+  const std::string_view line_end =
+      options.format == ExportFormat::kCsv ? options.csv_line_end : "\n";
   if (!options.output.empty() && !options.help && !options.version) {
     OutputFile output_file(options.output);
     Output out(output_file.sink(), StopOnFileOutputFailure, line_end);

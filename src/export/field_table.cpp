@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/record_writers.h"
+#include "text/code_page.h"
 #include "text/number_text.h"
 
 namespace vintrell {
@@ -50,32 +51,92 @@ void Row(Output& out, std::string_view name, FieldPlace place, std::string_view 
   out.EndLine();
 }
 
+// One row of the table in offset order: a field, or a run of bytes no
+// field reads (`field` null).
+struct TableRow {
+  const FieldDescription* field;
+  FieldPlace place;
+};
+
+std::vector<TableRow> Rows() {
+  std::vector<TableRow> rows;
+  const std::vector<FieldPlace> unread = UnreadRuns();
+  std::size_t next_unread = 0;
+  for (const FieldDescription& field : kFields) {
+    while (next_unread < unread.size() && unread[next_unread].offset < field.place.offset) {
+      rows.push_back({nullptr, unread[next_unread++]});
+    }
+    rows.push_back({&field, field.place});
+  }
+  while (next_unread < unread.size()) rows.push_back({nullptr, unread[next_unread++]});
+  return rows;
+}
+
+constexpr std::string_view kUnreadName = "(not read)";
+
+// An enumerated field's codes: "0 Always, 1 Never, ..., other Unknown".
+std::string ValuesText(const FieldDescription& field) {
+  std::string values;
+  if (field.values == nullptr) return values;
+  for (std::size_t code = 0; code < field.values->names.size(); ++code) {
+    values += Number(code) + " " + std::string(field.values->names[code]) + ", ";
+  }
+  values += "other ";
+  values += EnumeratedName(*field.values, 255);
+  return values;
+}
+
+// The field as one JSON object, without a line end.
+void WriteFieldJson(Output& out, const FieldDescription& field) {
+  out.Write("{\"Name\":\"");
+  out.Write(field.name);  // ASCII names and labels without quotes or backslashes
+  out.Write("\",\"Offset\":");
+  out.Write(Number(field.place.offset));
+  out.Write(",\"Size\":");
+  out.Write(Number(field.place.size));
+  out.Write(",\"Kind\":\"");
+  out.Write(KindName(field.kind));
+  out.Write("\",\"Label\":\"");
+  out.Write(field.label);
+  out.Write("\"");
+  if (field.values != nullptr) {
+    out.Write(",\"Values\":[");
+    for (std::size_t code = 0; code < field.values->names.size(); ++code) {
+      out.Write(code == 0 ? "{\"Code\":" : ",{\"Code\":");
+      out.Write(Number(code));
+      out.Write(",\"Text\":\"");
+      out.Write(field.values->names[code]);
+      out.Write("\"}");
+    }
+    out.Write("],\"Otherwise\":\"");
+    out.Write(EnumeratedName(*field.values, 255));
+    out.Write("\"");
+  }
+  out.Write("}");
+}
+
+void WritePlaceJson(Output& out, FieldPlace place) {
+  out.Write("\"Offset\":");
+  out.Write(Number(place.offset));
+  out.Write(",\"Size\":");
+  out.Write(Number(place.size));
+}
+
 }  // namespace
 
 void WriteFieldTable(Output& out) {
   out.Write("Name          Offset Size  Kind  Label");
   out.EndLine();
-  const std::vector<FieldPlace> unread = UnreadRuns();
-  std::size_t next_unread = 0;
-  const auto unread_before = [&](std::size_t offset) {
-    while (next_unread < unread.size() && unread[next_unread].offset < offset) {
-      Row(out, "(not read)", unread[next_unread++], "", "");
+  for (const TableRow& row : Rows()) {
+    if (row.field == nullptr) {
+      Row(out, kUnreadName, row.place, "", "");
+      continue;
     }
-  };
-  for (const FieldDescription& field : kFields) {
-    unread_before(field.place.offset);
-    Row(out, field.name, field.place, KindName(field.kind), field.label);
-    if (field.values == nullptr) continue;
-    std::string values = "    ";
-    for (std::size_t code = 0; code < field.values->names.size(); ++code) {
-      values += Number(code) + " " + std::string(field.values->names[code]) + ", ";
-    }
-    values += "other ";
-    values += EnumeratedName(*field.values, 255);
-    out.Write(values);
+    Row(out, row.field->name, row.place, KindName(row.field->kind), row.field->label);
+    if (row.field->values == nullptr) continue;
+    out.Write("    " + ValuesText(*row.field));
     out.EndLine();
   }
-  unread_before(kRecordSize);
 }
 
 void WriteFieldTableJson(Output& out) {
@@ -86,44 +147,66 @@ void WriteFieldTableJson(Output& out) {
   for (const FieldDescription& field : kFields) {
     out.Write(first ? "\n" : ",\n");
     first = false;
-    out.Write("{\"Name\":\"");
-    out.Write(field.name);  // ASCII names and labels without quotes or backslashes
-    out.Write("\",\"Offset\":");
-    out.Write(Number(field.place.offset));
-    out.Write(",\"Size\":");
-    out.Write(Number(field.place.size));
-    out.Write(",\"Kind\":\"");
-    out.Write(KindName(field.kind));
-    out.Write("\",\"Label\":\"");
-    out.Write(field.label);
-    out.Write("\"");
-    if (field.values != nullptr) {
-      out.Write(",\"Values\":[");
-      for (std::size_t code = 0; code < field.values->names.size(); ++code) {
-        out.Write(code == 0 ? "{\"Code\":" : ",{\"Code\":");
-        out.Write(Number(code));
-        out.Write(",\"Text\":\"");
-        out.Write(field.values->names[code]);
-        out.Write("\"}");
-      }
-      out.Write("],\"Otherwise\":\"");
-      out.Write(EnumeratedName(*field.values, 255));
-      out.Write("\"");
-    }
-    out.Write("}");
+    WriteFieldJson(out, field);
   }
   out.Write("\n],\"Unread\":[");
   first = true;
   for (const FieldPlace& run : UnreadRuns()) {
-    out.Write(first ? "{\"Offset\":" : ",{\"Offset\":");
+    out.Write(first ? "{" : ",{");
     first = false;
-    out.Write(Number(run.offset));
-    out.Write(",\"Size\":");
-    out.Write(Number(run.size));
+    WritePlaceJson(out, run);
     out.Write("}");
   }
   out.Write("]}");
   out.EndLine();
+}
+
+void WriteFieldTableJsonLines(Output& out) {
+  for (const TableRow& row : Rows()) {
+    if (row.field != nullptr) {
+      WriteFieldJson(out, *row.field);
+    } else {
+      out.Write("{\"Name\":\"");
+      out.Write(kUnreadName);
+      out.Write("\",");
+      WritePlaceJson(out, row.place);
+      out.Write("}");
+    }
+    out.EndLine();
+  }
+}
+
+void WriteFieldTableCsv(Output& out, const CsvDialect& dialect, bool header) {
+  const auto text = [&](std::string_view value) {
+    WriteCsvField(out, value, CodePage::kUtf8, dialect);
+  };
+  if (header) {
+    constexpr std::string_view kHeadings[] = {"Name", "Offset", "Size", "Kind", "Label", "Values"};
+    for (std::size_t i = 0; i < std::size(kHeadings); ++i) {
+      if (i > 0) out.Write(dialect.delimiter);
+      text(kHeadings[i]);
+    }
+    out.EndLine();
+  }
+  for (const TableRow& row : Rows()) {
+    text(row.field != nullptr ? row.field->name : kUnreadName);
+    out.Write(dialect.delimiter);
+    out.Write(Number(row.place.offset));
+    out.Write(dialect.delimiter);
+    out.Write(Number(row.place.size));
+    out.Write(dialect.delimiter);
+    if (row.field != nullptr) {
+      text(KindName(row.field->kind));
+      out.Write(dialect.delimiter);
+      text(row.field->label);
+      out.Write(dialect.delimiter);
+      text(ValuesText(*row.field));
+    } else {
+      out.Write(dialect.delimiter);
+      out.Write(dialect.delimiter);
+    }
+    out.EndLine();
+  }
 }
 
 }  // namespace vintrell

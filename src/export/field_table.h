@@ -4,6 +4,7 @@
 #ifndef VINTRELL_EXPORT_FIELD_TABLE_H_
 #define VINTRELL_EXPORT_FIELD_TABLE_H_
 
+#include "export/record_writers.h"
 #include "platform/output.h"
 
 namespace vintrell {
@@ -16,6 +17,15 @@ void WriteFieldTable(Output& out);
 // Label, and Values and Otherwise for an enumerated field) and Unread
 // (Offset, Size).
 void WriteFieldTableJson(Output& out);
+
+// The text table's rows as JSON Lines: a field as in the JSON's Fields, a
+// run no field reads as {"Name":"(not read)","Offset":...,"Size":...}.
+void WriteFieldTableJsonLines(Output& out);
+
+// The same rows as CSV: Name, Offset, Size, Kind, Label and Values (an
+// enumerated field's codes as the text table writes them), after a header
+// row unless `header` is false.
+void WriteFieldTableCsv(Output& out, const CsvDialect& dialect, bool header);
 
 }  // namespace vintrell
 

@@ -150,28 +150,37 @@ export async function launchBrowser() {
 }
 
 // The page, from its file:// URL unless told otherwise, with saved files
-// going to `downloads`.
-export async function openPage(browser, downloads, address = pathToFileURL(settings.page).href) {
+// going to `downloads`. Headless Chromium offers a file picker that no one
+// can answer; the page is given none, as in browsers without one, unless
+// `withPicker`.
+export async function openPage(browser, downloads, address = pathToFileURL(settings.page).href,
+                               { withPicker = false } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.setViewport({ width: 1400, height: 1300 });
+  if (!withPicker) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
   const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // `browser` may be a browser context of its own, whose downloads are set apart.
+  const context = typeof browser.id === 'string' ? { browserContextId: browser.id } : {};
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, ...context });
   await page.goto(address);
   await page.waitForFunction(() => ['idle', 'failed'].includes(document.body.dataset.state));
   return { page, problems };
 }
 
 // Serves the page's folder over HTTP on the loopback address, as any static
-// host would; returns the server and the page's address.
+// host would; returns the server, the page's address and the paths asked
+// for that the folder lacks.
 export async function servePage() {
+  const missing = [];
   const folder = path.dirname(settings.page);
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
     const file = path.join(folder, name);
     if (!fs.existsSync(file)) {
+      missing.push(request.url);
       response.writeHead(404).end();
       return;
     }
@@ -179,7 +188,7 @@ export async function servePage() {
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, address: `http://127.0.0.1:${server.address().port}/index.html` };
+  return { server, missing, address: `http://127.0.0.1:${server.address().port}/index.html` };
 }
 
 // Waits for the page to settle after `action`.
@@ -218,23 +227,43 @@ export async function setForumList(page, list) {
 
 export async function setCodePage(page, name) {
   const value = await page.$eval(`#code-page option[data-name="${name}"]`, (option) => option.value);
-  await page.select('#code-page', value);
+  if (value === (await page.$eval('#code-page', (select) => select.value))) return;
+  await settled(page, () => page.select('#code-page', value));
+}
+
+// Waits until the table has drawn the rows its worker was asked for.
+export async function tableDrawn(page) {
+  await page.waitForFunction(() => document.getElementById('forum-table').dataset.drawing !== 'pending',
+                             { timeout: 120000 });
 }
 
 // The table's rows as drawn, each as its cells' texts.
-export function drawnRows(page) {
+export async function drawnRows(page) {
+  await tableDrawn(page);
   return page.$$eval('#forum-table tbody tr.row', (rows) =>
     rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 }
 
-// Saves with the button `kind` and returns the file's bytes.
+// Waits until the chosen forum's report and bytes are shown.
+export async function reportDrawn(page) {
+  await page.waitForFunction(() => document.body.dataset.report === 'shown', { timeout: 120000 });
+}
+
+// Clicks the row of record `number` and waits for its report.
+export async function chooseRow(page, number) {
+  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
+  await page.click(`#forum-table tbody tr.row[data-record="${number}"]`);
+  await reportDrawn(page);
+}
+
+// Saves with the button `kind` as a download and returns the file's bytes.
 export async function save(page, downloads, kind) {
   await page.$eval('#status', (s) => { s.textContent = ''; });
   await page.click(`[data-save="${kind}"]`);
-  await page.waitForFunction(() => /^(Saved|Not saved)/.test(document.getElementById('status').textContent),
+  await page.waitForFunction(() => /^(Download started|Not saved)/.test(document.getElementById('status').textContent),
                              { timeout: 120000 });
   const status = await page.$eval('#status', (s) => s.textContent);
-  const saved = /^Saved (.*) \((\d+) bytes\)/.exec(status);
+  const saved = /^Download started: (.*) \((\d+) bytes/.exec(status);
   if (!saved) return { status, bytes: null };
   const file = path.join(downloads, saved[1]);
   const deadline = Date.now() + 120000;
@@ -254,4 +283,36 @@ export async function axeViolations(page) {
   const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
   return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}` +
                                        (v.nodes.length > 3 ? ` and ${v.nodes.length - 3} more` : ''));
+}
+
+// Samples the resident memory of the browser's renderer processes, where a
+// page and its workers run, with ps every 50 ms; peak() gives the largest
+// seen so far, in KB, and stop() ends the sampling and gives it.
+export function sampleRendererMemory(browser) {
+  const browserPid = browser.process().pid;
+  let peak = 0;
+  const sample = () => {
+    const ps = spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=,args='], { encoding: 'utf8', maxBuffer: 1 << 24 });
+    const processes = new Map();
+    for (const line of ps.stdout.split('\n')) {
+      const fields = /^\s*(\d+)\s+(\d+)\s+(\d+)\s+(.*)$/.exec(line);
+      if (fields) processes.set(Number(fields[1]), { parent: Number(fields[2]), rss: Number(fields[3]), args: fields[4] });
+    }
+    const underBrowser = (pid) => {
+      for (let p = processes.get(pid)?.parent; p; p = processes.get(p)?.parent) if (p === browserPid) return true;
+      return false;
+    };
+    for (const [pid, { rss, args }] of processes) {
+      if (args.includes('--type=renderer') && underBrowser(pid)) peak = Math.max(peak, rss);
+    }
+  };
+  const timer = setInterval(sample, 50);
+  return {
+    peak: () => peak,
+    stop() {
+      clearInterval(timer);
+      sample();
+      return peak;
+    },
+  };
 }

@@ -2,13 +2,15 @@
 // shows and saves is checked against the programs built natively, on files
 // made by our own record builder.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister, listerHeader,
-  makeFixtures, openFile, openPage, reportOf, save, servePage, setCodePage, setForumList, settings,
+  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister,
+  listerHeader, makeFixtures, openFile, openPage, reportDrawn, reportOf, sampleRendererMemory, save, servePage, setCodePage,
+  setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
@@ -40,10 +42,12 @@ async function shownNumbers(page) {
 }
 
 async function reportShown(page) {
+  await reportDrawn(page);
   return page.$eval('#report', (report) => report.textContent);
 }
 
 async function byteNamed(page, offset) {
+  await reportDrawn(page);
   await page.hover(`#bytes-grid .hex-column [data-byte="${offset}"]`);
   return page.$eval('#byte-info', (info) => info.textContent);
 }
@@ -59,12 +63,16 @@ describe('the shipped example', () => {
     ({ page, problems } = await openPage(browser, downloads));
     await openFile(page, fixtures.example);
   });
-  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
 
   test('shows the lister\'s record-count line and every forum in the table', async () => {
     const native = lister([FILE, 'con'], fixtures.example);
     assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
     assert.match(listerHeader(native.stdout), /\/forums\.db, 5 records/);
+    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'no progress once opened');
     assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
     const header = await page.$$eval('#forum-table thead th', (cells) => cells.map((c) => c.textContent));
     assert.deepEqual(header, ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'Path', 'User Name']);
@@ -127,6 +135,7 @@ describe('the shipped example', () => {
       await page.keyboard.press('Home');
       await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Enter');
+      await reportDrawn(page);
       const shown = await page.evaluate(() => {
         const report = document.getElementById('report').getBoundingClientRect();
         const table = document.getElementById('table-scroll').getBoundingClientRect();
@@ -143,18 +152,20 @@ describe('the shipped example', () => {
     await page.setViewport({ width: 1400, height: 1300 });
   });
 
-  test('each save is the programs\' output, byte for byte', async () => {
+  test('each save is the programs\' output, byte for byte, and said to be a download started', async () => {
     const cases = [
-      { kind: 'full', program: lister, args: [FILE] },
-      { kind: 'condensed', program: lister, args: [FILE, 'con'] },
-      { kind: 'jsonl', program: exporter, args: ['-f', 'jsonl', '-e', 'cp437', FILE] },
-      { kind: 'json', program: exporter, args: ['-f', 'json', '-e', 'cp437', FILE] },
-      { kind: 'csv', program: exporter, args: ['-f', 'csv', '-e', 'cp437', FILE] },
+      { kind: 'full', name: 'forums-listing.txt', program: lister, args: [FILE] },
+      { kind: 'condensed', name: 'forums-condensed.txt', program: lister, args: [FILE, 'con'] },
+      { kind: 'jsonl', name: 'forums.jsonl', program: exporter, args: ['-f', 'jsonl', '-e', 'cp437', FILE] },
+      { kind: 'json', name: 'forums.json', program: exporter, args: ['-f', 'json', '-e', 'cp437', FILE] },
+      { kind: 'csv', name: 'forums.csv', program: exporter, args: ['-f', 'csv', '-e', 'cp437', FILE] },
     ];
-    for (const { kind, program, args } of cases) {
+    for (const { kind, name, program, args } of cases) {
       const { bytes, status } = await save(page, downloads, kind);
       assert.ok(bytes, status);
       assert.ok(bytes.equals(program(args, fixtures.example).stdout), `${kind} save`);
+      // Whether a download arrives only the browser knows.
+      assert.equal(status, `Download started: ${name} (${bytes.length} bytes).`);
     }
     await setForumList(page, 'pascal,modems');
     const { bytes } = await save(page, downloads, 'condensed');
@@ -163,8 +174,25 @@ describe('the shipped example', () => {
     await setForumList(page, '');
   });
 
+  test('the copy buttons copy the chosen forum\'s report and its row', async () => {
+    await page.evaluate(() => {
+      window.copied = [];
+      navigator.clipboard.writeText = async (text) => { window.copied.push(text); };
+    });
+    await chooseRow(page, 4);
+    await page.click('#copy-report');
+    await page.waitForFunction(() => /^Copied the report/.test(document.getElementById('copy-status').textContent));
+    await page.click('#copy-row');
+    await page.waitForFunction(() => /^Copied the row/.test(document.getElementById('copy-status').textContent));
+    const native = lister([FILE], fixtures.example);
+    const [report, row] = await page.evaluate(() => window.copied);
+    assert.equal(report, decode(reportOf(native.stdout, 4), 'cp437').replaceAll('\r\n', '\n'));
+    assert.equal(row, expectedRows(fixtures.example, 'cp437')[3].join('\t'));
+    assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied the row of forum 4.');
+  });
+
   test('takes a screenshot', async () => {
-    await page.click('#forum-table tbody tr.row[data-record="1"]');
+    await chooseRow(page, 1);
     await page.hover('#bytes-grid .hex-column [data-byte="44"]');
     const file = path.join(settings.output, 'web-page.png');
     await page.screenshot({ path: file, fullPage: true });
@@ -228,7 +256,10 @@ describe('8-bit texts and length bytes that run past their room', () => {
     ({ page, problems } = await openPage(browser, downloads));
     await dropFile(page, fixtures.eightBit);
   });
-  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
 
   test('table and reports decode from the chosen code page', async () => {
     const native = lister([FILE], fixtures.eightBit);
@@ -360,7 +391,10 @@ describe('a file of invalid size', () => {
     await openFile(page, fixtures.invalidSize);
     openedStatus = await page.$eval('#status', (s) => s.textContent);
   });
-  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
 
   test('shows the lister\'s four lines and the whole records, and saves the listing as it is', async () => {
     const native = lister([FILE, 'con'], fixtures.invalidSize);
@@ -395,13 +429,165 @@ describe('a file of invalid size', () => {
   });
 });
 
+describe('searching every text, and exporting the forums shown', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.eightBit);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // The records any of whose texts, as the exporter reads them, holds
+  // `needle`, capitals or not.
+  function recordsHolding(file, needle) {
+    const records = JSON.parse(exporter(['-f', 'json', '-e', 'cp437', '--lenient', FILE], file).stdout);
+    return records.filter((r) => Object.values(r).some((value) => typeof value === 'string' &&
+      dosGlyphs(value).toLowerCase().includes(needle.toLowerCase()))).map((r) => r.Record);
+  }
+
+  async function setSearch(text) {
+    await settled(page, async () => {
+      await page.$eval('#forum-search', (input) => { input.value = ''; });
+      await page.type('#forum-search', text);
+      if (text === '') await page.$eval('#forum-search', (input) => input.dispatchEvent(new Event('input')));
+    });
+  }
+
+  test('finds a text in any field, as the programs read it, capitals or not; beside the forum list', async () => {
+    const cases = [
+      { search: 'MÜNCHEN', forumList: '', shown: [1] },
+      { search: 'café', forumList: '', shown: [1, 5] },
+      { search: 'BREAK', forumList: '', shown: [6] },
+      { search: '951224', forumList: '', shown: [1] },
+      { search: 'cis', forumList: '', shown: [1, 3, 4, 5, 6, 7] },
+      { search: 'cis', forumList: 'ctrl,cafe', shown: [1, 6] },
+      { search: '', forumList: 'ctrl,cafe', shown: [1, 6] },
+    ];
+    for (const { search, forumList, shown } of cases) {
+      await setForumList(page, forumList);
+      await setSearch(search);
+      const found = search === '' ? [1, 2, 3, 4, 5, 6, 7] : recordsHolding(fixtures.eightBit, search);
+      const listed = forumList === '' ? found : condensedNumbers(lister([FILE, 'con', `for=${forumList}`], fixtures.eightBit).stdout);
+      assert.deepEqual(shown, found.filter((n) => listed.includes(n)), `the programs' own reading of ${search} and ${forumList}`);
+      assert.deepEqual(await shownNumbers(page), shown, `search ${search}, forum list ${forumList}`);
+      assert.equal(await page.$eval('#table-summary', (p) => p.textContent), `${shown.length} of 7 forums`.replace(/^7 of 7/, '7'));
+    }
+    await setSearch('€');
+    assert.deepEqual(await shownNumbers(page), []);
+    assert.equal(await page.$eval('#forum-search-problem', (p) => p.textContent), 'cp437 has no “€”, so no forum\'s text holds it.');
+    await setSearch('');
+    await setForumList(page, '');
+    assert.deepEqual(await shownNumbers(page), [1, 2, 3, 4, 5, 6, 7]);
+  });
+
+  // A CSV export's rows, each with its line end, split at line ends outside quotes.
+  function csvRows(bytes) {
+    const rows = [];
+    let start = 0;
+    let quoted = false;
+    for (let i = 0; i < bytes.length; ++i) {
+      if (bytes[i] === 0x22) quoted = !quoted;
+      else if (bytes[i] === 0x0a && !quoted) {
+        rows.push(bytes.subarray(start, i + 1));
+        start = i + 1;
+      }
+    }
+    return rows;
+  }
+
+  test('exports hold the forums shown when asked, in record order, as the exporter writes them', async () => {
+    await setSearch('cis');
+    await page.click('#forum-table th[data-column="name"] button');
+    await tableDrawn(page);
+    await page.click('#export-shown');
+    const shown = [1, 3, 4, 5, 6, 7];
+    const all = (format) => exporter(['-f', format, '-e', 'cp437', FILE], fixtures.eightBit).stdout;
+
+    const jsonl = await save(page, downloads, 'jsonl');
+    assert.match(jsonl.status, /^Download started: eight-bit\.jsonl \(\d+ bytes, the 6 forums shown\)\.$/);
+    const jsonlLines = all('jsonl').toString('utf8').split('\n').filter((line) => line !== '');
+    assert.equal(jsonl.bytes.toString('utf8'),
+                 jsonlLines.filter((line) => shown.includes(JSON.parse(line).Record)).map((line) => line + '\n').join(''));
+
+    const json = await save(page, downloads, 'json');
+    assert.deepEqual(JSON.parse(json.bytes), JSON.parse(all('json')).filter((r) => shown.includes(r.Record)));
+    assert.match(json.bytes.toString('utf8'), /^\[\n\{"Record":1,[^\n]*\},\n(\{"Record":\d+,[^\n]*\},\n)*\{"Record":7,[^\n]*\}\n\]\n$/,
+                 'the exporter\'s layout: one record a line, the brackets on lines of their own');
+
+    const csv = await save(page, downloads, 'csv');
+    const rows = csvRows(all('csv'));
+    const expected = Buffer.concat([rows[0], ...rows.slice(1).filter((row) => shown.includes(Number(/^\d+/.exec(row.toString('latin1'))[0])))]);
+    assert.ok(csv.bytes.equals(expected), 'the CSV rows of the forums shown, the one with a line break inside quotes among them');
+
+    await setSearch('break');
+    const one = await save(page, downloads, 'jsonl');
+    assert.equal(one.bytes.toString('utf8'), jsonlLines[5] + '\n', 'record 6 alone, the first line left out');
+
+    await setSearch('nothing holds this');
+    const none = await save(page, downloads, 'json');
+    assert.equal(none.bytes.toString('utf8'), '[]\n', 'as the exporter writes no records');
+
+    await page.click('#export-all');
+    const every = await save(page, downloads, 'jsonl');
+    assert.ok(every.bytes.equals(all('jsonl')), 'every forum when asked');
+    await setSearch('');
+    await page.click('#forum-table th[data-column="number"] button');
+    await tableDrawn(page);
+  });
+});
+
+describe('layout and colours', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.big);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('the table grows with the window', async () => {
+    const heights = [];
+    for (const height of [768, 1100]) {
+      await page.setViewport({ width: 1366, height });
+      heights.push(await page.$eval('#table-scroll', (t) => t.getBoundingClientRect().height));
+    }
+    const rowHeight = await page.$eval('#forum-table tbody tr.row', (row) => row.getBoundingClientRect().height);
+    assert.ok(heights[0] > 18 * rowHeight, `at 1366 x 768 the table shows more than 18 rows: ${heights[0]} px`);
+    assert.ok(heights[1] - heights[0] > 300, `332 px more window, more table: ${heights}`);
+  });
+
+  test('follows the system\'s light or dark scheme', async () => {
+    const colours = {};
+    for (const scheme of ['light', 'dark']) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      colours[scheme] = await page.evaluate(() => ['html', '#table-scroll', '#lister-header'].map((selector) => {
+        const [r, g, b] = getComputedStyle(document.querySelector(selector)).backgroundColor.match(/\d+/g).map(Number);
+        return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+      }));
+    }
+    for (const shade of colours.light) assert.ok(shade > 0.9, `light: ${colours.light}`);
+    for (const shade of colours.dark) assert.ok(shade < 0.15, `dark: ${colours.dark}`);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});
+
 describe('100,000 records', () => {
   let page;
   let problems;
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
   });
-  after(() => assert.deepEqual(problems, [], 'the page raised no errors'));
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
 
   test('opens, scrolls by drawing only the rows in view, and sorts', async (t) => {
     const started = Date.now();
@@ -453,20 +639,46 @@ describe('100,000 records', () => {
   });
 });
 
-describe('1,200,000 records, more rows than a browser makes an element tall', () => {
+describe('1,200,000 records (768 MB): every record reachable, a long open cancellable, the page under 2 GB', () => {
+  let context;
   let page;
   let problems;
+  let memory;
   before(async () => {
-    ({ page, problems } = await openPage(browser, downloads));
-    await openFile(page, fixtures.huge());
+    // A browser context of its own, so that its renderer holds this page alone.
+    context = await browser.createBrowserContext();
+    ({ page, problems } = await openPage(context, downloads));
+    await openFile(page, fixtures.example);
+    fixtures.huge();
+    memory = sampleRendererMemory(browser);
   });
   after(async () => {
+    memory.stop();
     assert.deepEqual(problems, [], 'the page raised no errors');
-    await page.close();
+    await context.close();
+  });
+
+  test('a long open shows its progress with a Cancel; cancelled, the file shown before stays', async () => {
+    await (await page.$('#file-input')).uploadFile(fixtures.huge());
+    await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
+    assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Opening huge\.db… \d+ %$/);
+    await page.click('#cancel');
+    await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+    assert.equal(await page.$eval('#status', (s) => s.textContent),
+                 'Opening huge.db was cancelled; forums.db is still shown.');
+    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
+    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
+  });
+
+  test('opens, and shows every record in the table', async () => {
+    await openFile(page, fixtures.huge());
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
   });
 
   // The records whose rows are wholly inside the view, top to bottom.
-  function rowsInView() {
+  async function rowsInView() {
+    await tableDrawn(page);
     return page.evaluate(() => {
       const scroller = document.getElementById('table-scroll');
       const view = scroller.getBoundingClientRect();
@@ -489,6 +701,7 @@ describe('1,200,000 records, more rows than a browser makes an element tall', ()
     assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
     await page.focus('#forum-table tbody tr.row[tabindex="0"]');
     await page.keyboard.press('End');
+    await tableDrawn(page);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '1200000');
     assert.equal((await rowsInView()).at(-1), 1200000, 'End shows the last record');
 
@@ -509,6 +722,40 @@ describe('1,200,000 records, more rows than a browser makes an element tall', ()
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     assert.equal((await rowsInView())[0], 11, 'a wheel turn of ten rows moves ten rows');
   });
+
+  // The file is held once, in the worker's query instance; no forum list,
+  // lister's run or save copies it.
+  test('forum lists and a save agree with the lister, and the page process stays under 2 GB', async (t) => {
+    for (const list of ['abcdefghijklmnopqrstuvwxyz', 'qz']) {
+      await setForumList(page, list);
+      const native = lister([FILE, 'con', `for=${list}`], fixtures.huge());
+      assert.equal(await page.$eval('#table-summary', (s) => s.textContent),
+                   `${condensedNumbers(native.stdout).length} of 1200000 forums`);
+      assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
+    }
+    const withLists = memory.peak();
+    assert.ok(withLists < 2 * 1024 * 1024, `opening and the forum lists took the page process to ${Math.round(withLists / 1024)} MB`);
+    const { bytes } = await save(page, downloads, 'condensed');
+    assert.ok(bytes.equals(lister([FILE, 'con', 'for=qz'], fixtures.huge()).stdout));
+    await setForumList(page, '');
+    const peak = memory.stop();
+    t.diagnostic(`peak renderer memory ${Math.round(peak / 1024)} MB`);
+    console.log(`# 1,200,000 records (768 MB): the page's renderer peaked at ${Math.round(peak / 1024)} MB`);
+    assert.ok(peak < 2 * 1024 * 1024, `the page process peaked at ${Math.round(peak / 1024)} MB`);
+  });
+
+  test('a long save shows its progress with a Cancel; cancelled, nothing is saved', async () => {
+    await page.$eval('#status', (s) => { s.textContent = ''; });
+    await page.click('[data-save="full"]');
+    await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
+    assert.equal(await page.$eval('#progress-text', (t) => t.textContent), 'Saving huge-listing.txt…');
+    await page.click('#cancel');
+    await page.waitForFunction(() => /cancelled/.test(document.getElementById('status').textContent), { timeout: 60000 });
+    assert.equal(await page.$eval('#status', (s) => s.textContent), 'Saving huge-listing.txt was cancelled; nothing was saved.');
+    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.ok(!fs.readdirSync(downloads).some((name) => name.startsWith('huge-listing')), 'no download started');
+  });
 });
 
 describe('accessibility, as axe-core finds it', () => {
@@ -526,7 +773,7 @@ describe('accessibility, as axe-core finds it', () => {
     const states = [
       ['the empty page', async () => {}],
       ['a file open', () => openFile(page, fixtures.eightBit)],
-      ['a report shown', () => page.click('#forum-table tbody tr.row[data-record="3"]')],
+      ['a report shown', () => chooseRow(page, 3)],
     ];
     for (const [state, reach] of states) {
       await reach();
@@ -543,16 +790,60 @@ describe('accessibility, as axe-core finds it', () => {
 
 describe('served by a static host', () => {
   let server;
+  let address;
+  let missing;
+  before(async () => {
+    ({ server, address, missing } = await servePage());
+  });
   after(() => server?.close());
 
-  test('opens a file and saves its listing as from a file:// URL', async () => {
-    let address;
-    ({ server, address } = await servePage());
+  test('opens a file and saves its listing as from a file:// URL; asks for nothing the folder lacks', async () => {
     const { page, problems } = await openPage(browser, downloads, address);
     await openFile(page, fixtures.example);
     assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
     const { bytes } = await save(page, downloads, 'condensed');
     assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout));
+    assert.deepEqual(problems, []);
+    await page.close();
+    assert.deepEqual(missing, [], 'no request went unanswered, the icon\'s among them');
+  });
+
+  test('where the browser lets the user pick the file, a save is written to it as it is made', async () => {
+    const { page, problems } = await openPage(browser, downloads, address, { withPicker: true });
+    // The picker's dialog, answered as a user would: a file in the origin's
+    // own storage, whose writes are counted.
+    await page.evaluate(() => {
+      window.pickerWrites = 0;
+      window.showSaveFilePicker = async ({ suggestedName }) => {
+        const folder = await navigator.storage.getDirectory();
+        const handle = await folder.getFileHandle(suggestedName, { create: true });
+        const createWritable = handle.createWritable.bind(handle);
+        handle.createWritable = async () => {
+          const writable = await createWritable();
+          const write = writable.write.bind(writable);
+          writable.write = (data) => {
+            window.pickerWrites += 1;
+            return write(data);
+          };
+          return writable;
+        };
+        return handle;
+      };
+    });
+    await openFile(page, fixtures.big);
+    await page.click('[data-save="condensed"]');
+    await page.waitForFunction(() => /^(Saved|Not saved|Download)/.test(document.getElementById('status').textContent),
+                               { timeout: 120000 });
+    const native = lister([FILE, 'con'], fixtures.big).stdout;
+    assert.equal(await page.$eval('#status', (s) => s.textContent), `Saved big-condensed.txt (${native.length} bytes).`);
+    const written = await page.evaluate(async () => {
+      const file = await (await (await navigator.storage.getDirectory()).getFileHandle('big-condensed.txt')).getFile();
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await file.arrayBuffer()));
+      return { size: file.size, digest: [...digest].map((b) => b.toString(16).padStart(2, '0')).join(''), writes: window.pickerWrites };
+    });
+    assert.equal(written.size, native.length);
+    assert.equal(written.digest, crypto.createHash('sha256').update(native).digest('hex'));
+    assert.ok(written.writes > 1, `written in parts as the lister printed them: ${written.writes}`);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -1,6 +1,6 @@
 // What the page asks of the forum file between program runs: the table's
-// texts, the lister's forum selection, one record's report and how each of
-// its fields is read. Every answer comes from the programs' own code, so the
+// texts and column widths, the lister's forum selection, a search of every
+// text, one record's report and how each of its fields is read. Every answer comes from the programs' own code, so the
 // page shows what they would, and holds no copy of the record layout.
 //
 // The page copies the file in once (vintrell_page_file_buffer), then asks;
@@ -8,13 +8,15 @@
 // vintrell_page_answer_data and vintrell_page_answer_size.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "forumfile/forum_record.h"
 #include "lister/lister_state.h"
@@ -33,13 +35,16 @@ using vintrell::record_layout::FieldKind;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
 
-std::vector<unsigned char> file_bytes;
+// The file's bytes, left uninitialised until the page writes them in: a
+// million records are 640 MB, which a zero fill would go through once more.
+std::unique_ptr<unsigned char[]> file_bytes;
+std::size_t file_size = 0;
 std::string answer;
 
-std::size_t WholeRecords() { return file_bytes.size() / kRecordSize; }
+std::size_t WholeRecords() { return file_size / kRecordSize; }
 
 std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
-  return std::span<const unsigned char, kRecordSize>(file_bytes.data() + index * kRecordSize,
+  return std::span<const unsigned char, kRecordSize>(file_bytes.get() + index * kRecordSize,
                                                      kRecordSize);
 }
 
@@ -82,8 +87,10 @@ extern "C" {
 
 // Room for the file's bytes, which the page writes in before asking.
 EMSCRIPTEN_KEEPALIVE unsigned char* vintrell_page_file_buffer(std::size_t size) {
-  file_bytes.assign(size, 0);
-  return file_bytes.data();
+  file_bytes.reset();
+  file_bytes.reset(new unsigned char[std::max<std::size_t>(size, 1)]);
+  file_size = size;
+  return file_bytes.get();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vintrell_page_record_count() { return WholeRecords(); }
@@ -100,17 +107,18 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_code_page(int page) {
   }
 }
 
-// The condensed table's columns for every whole record, uncut: ForumName,
-// Service, GoWord, the Inc flag's text, Path and UserName. The answer holds
-// six source-byte lengths per record, then all the texts decoded to UTF-8.
-EMSCRIPTEN_KEEPALIVE void vintrell_page_table(int page) {
+// The condensed table's columns for the `count` records listed at
+// `records`, uncut: ForumName, Service, GoWord, the Inc flag's text, Path and
+// UserName. The answer holds six source-byte lengths per record, then all
+// the texts decoded to UTF-8. The page asks for the rows it draws, so no
+// answer grows with the file.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::size_t count,
+                                             int page) {
   constexpr std::size_t kColumns = 6;
-  const std::size_t records = WholeRecords();
-  std::string lengths(records * kColumns, '\0');
+  std::string lengths(count * kColumns, '\0');
   std::string texts;
-  texts.reserve(records * 64);
-  for (std::size_t i = 0; i < records; ++i) {
-    const ForumRecord record(RecordBytes(i));
+  for (std::size_t i = 0; i < count; ++i) {
+    const ForumRecord record(RecordBytes(records[i]));
     const auto inc_text = vintrell::YesNoText(record.Pass1Active());
     const std::string_view inc = inc_text.view();
     const std::array<std::string_view, kColumns> columns = {
@@ -123,6 +131,49 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_table(int page) {
   }
   answer = std::move(lengths);
   answer += texts;
+}
+
+// The longest text of each of the table's columns over the whole records
+// `first` … `last`-1, in source bytes (one character each): ForumName,
+// Service and GoWord joined by ":", the Inc flag's text, Path and UserName;
+// a byte each. The page asks for each part of the file as it reads it in.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths(std::size_t first, std::size_t last) {
+  std::array<std::size_t, 5> widest = {};
+  for (std::size_t i = first; i < std::min(last, WholeRecords()); ++i) {
+    const ForumRecord record(RecordBytes(i));
+    const std::array<std::size_t, 5> sizes = {
+        record.ForumName().size(), record.Service().size() + 1 + record.GoWord().size(),
+        vintrell::YesNoText(record.Pass1Active()).view().size(), record.Path().size(),
+        record.UserName().size()};
+    for (std::size_t c = 0; c < sizes.size(); ++c) widest[c] = std::max(widest[c], sizes[c]);
+  }
+  answer.clear();
+  for (const std::size_t width : widest) answer += static_cast<char>(std::min<std::size_t>(width, 255));
+}
+
+// Which records hold `needle` (bytes in the file's code page, already
+// folded) in any of their texts, as the programs read them, compared after
+// `fold` (256 bytes, each byte's folded byte): one byte per record, 1 when
+// found.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_search(const char* needle, const unsigned char* fold) {
+  const std::string_view wanted = needle;
+  answer.assign(WholeRecords(), '\0');
+  std::string folded;
+  for (std::size_t i = 0; i < WholeRecords(); ++i) {
+    const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(i);
+    for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
+      if (field.kind != FieldKind::kText) continue;
+      const std::string_view text = vintrell::RecordText(bytes, field.place);
+      folded.assign(text.size(), '\0');
+      for (std::size_t b = 0; b < text.size(); ++b) {
+        folded[b] = static_cast<char>(fold[static_cast<unsigned char>(text[b])]);
+      }
+      if (folded.find(wanted) != std::string::npos) {
+        answer[i] = '\1';
+        break;
+      }
+    }
+  }
 }
 
 // Which records the lister lists when given `parameter` ("for=LIST"): one

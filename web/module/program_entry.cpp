@@ -1,14 +1,14 @@
 // The module's entry: runs one of the two programs, whose own main functions
-// are compiled in under other names. The page starts a fresh module instance
-// for every run, because the programs keep program-wide state and end
+// are compiled in under other names. The page's worker starts a fresh module
+// instance for every run, because the programs keep program-wide state and end
 // through std::exit.
 //
 //   argv[1]  "vintrell" or "vintrell-export"
 //   argv[2…] that program's parameters
 //
 // Standard output and standard error go to /tmp/stdout and /tmp/stderr in
-// the in-memory file system, so that the page can take them back as bytes,
-// unchanged, once the run has ended, however it ended. (This entry is the
+// the in-memory file system, where the page's worker has put devices that
+// hand what is written on as bytes, unchanged, while the run goes on. (This entry is the
 // page's host layer, as src/platform is the programs'.)
 #include <fcntl.h>
 #include <unistd.h>

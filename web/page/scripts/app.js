@@ -1,15 +1,21 @@
 // The page: opening a file, and keeping the lister's report, the table, the
-// forum's report and its bytes in step with the file, the code page and the
-// forum list.
+// forum's report and its bytes in step with the file, the code page, the
+// forum list and the search. The file's worker does the work; the page
+// only draws what it answers.
 
 const page = {
-  file: null,        // { name, bytes }
-  queries: null,     // ForumFileQueries on the file
+  file: null,        // the File shown
+  size: 0,
+  worker: null,      // the PageWorker that holds the file
+  recordCount: 0,
   chars: '',         // the code page's 256 characters
-  forumList: '',
+  forumList: '',     // bytes in the code page, '' for none
+  search: '',        // bytes in the code page, '' for none
+  searchMissing: false,
   table: null,
   bytesView: null,
   selected: -1,
+  viewTicket: 0,
 };
 
 const $ = (id) => document.getElementById(id);
@@ -33,10 +39,47 @@ function decodeBytes(bytes) {
   return text;
 }
 
+// Long work shows a progress bar and a Cancel button; work that ends
+// within a moment shows neither. The latest work started is the one shown.
+let shownWork = null;
+
+function startWork(label, cancel) {
+  const work = { label, cancel, fraction: null };
+  shownWork = work;
+  work.timer = setTimeout(() => {
+    if (shownWork !== work) return;
+    $('progress').hidden = false;
+    showWork(work);
+  }, 150);
+  work.update = (fraction) => {
+    work.fraction = fraction;
+    if (shownWork === work && !$('progress').hidden) showWork(work);
+  };
+  work.done = () => {
+    clearTimeout(work.timer);
+    if (shownWork !== work) return;
+    shownWork = null;
+    $('progress').hidden = true;
+  };
+  return work;
+}
+
+function showWork(work) {
+  const bar = $('progress-bar');
+  if (work.fraction === null) bar.removeAttribute('value');
+  else bar.value = work.fraction;
+  $('progress-text').textContent = work.fraction === null ? `${work.label}…`
+    : `${work.label}… ${Math.floor(work.fraction * 100)} %`;
+}
+
+function cancelWork() {
+  shownWork?.cancel();
+}
+
 // body[data-opening] counts the opens still running. The last file chosen
-// wins: an open that another choice has overtaken is dropped at its next
-// step and shows nothing.
-let latestOpen = 0;
+// wins: an open that another choice overtakes is ended with its worker and
+// shows nothing. A cancelled open leaves the file shown before.
+let latestOpen = null;
 
 function countOpening(change) {
   const opening = Number(document.body.dataset.opening ?? 0) + change;
@@ -44,47 +87,104 @@ function countOpening(change) {
 }
 
 async function openFile(file) {
-  const ticket = ++latestOpen;
+  latestOpen?.worker.end();
+  const open = { worker: new PageWorker(), cancelled: false };
+  latestOpen = open;
   countOpening(+1);
+  const work = startWork(`Opening ${file.name}`, () => {
+    open.cancelled = true;
+    open.worker.end();
+  });
   try {
-    await openChosenFile(file, () => ticket !== latestOpen);
+    await openChosenFile(file, open.worker, work, () => latestOpen !== open || open.cancelled);
   } catch (error) {
+    if (latestOpen === open) latestOpen = null;
+    if (open.cancelled) {
+      setStatus(`Opening ${file.name} was cancelled` + (page.file ? `; ${page.file.name} is still shown.` : '.'));
+      document.body.dataset.state = page.file ? 'ready' : 'idle';
+      return;
+    }
     // An overtaken open's failure is not the shown file's.
-    if (ticket === latestOpen) throw error;
+    if (error !== CANCELLED) throw error;
   } finally {
+    work.done();
     countOpening(-1);
   }
 }
 
-async function openChosenFile(file, overtaken) {
+async function openChosenFile(file, worker, work, overtaken) {
   const started = performance.now();
   document.body.dataset.state = 'opening';
   setStatus(`Opening ${file.name}…`);
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  if (overtaken()) return;
-  const opened = { name: file.name, bytes };
-  const queries = await ForumFileQueries.open(bytes);
-  if (overtaken()) return;
-  const chars = queries.codePage(codePage());
-  const header = await listerReport(opened, page.forumList, chars);
-  if (overtaken()) return;
-  page.file = opened;
-  page.queries = queries;
-  page.chars = chars;
+  const opened = await worker.call('open', { file, codePage: codePage() },
+                                   { onProgress: ({ done, total }) => work.update(total ? done / total : 1) });
+  if (overtaken()) throw CANCELLED;
+  latestOpen = null;
+  page.worker?.end();
+  page.worker = worker;
+  page.file = file;
+  page.size = file.size;
+  page.recordCount = opened.count;
+  page.chars = opened.chars;
   page.selected = -1;
-  $('lister-header').textContent = header;
+  readForumList();
+  readSearch();
+  $('lister-header').textContent = '';
   for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
-  page.table.active = 0;
-  page.table.setForums(page.queries.table(codePage()));
-  page.table.setSelection(currentSelection());
+  page.table.setColumnWidths(opened.widths, opened.count);
+  page.table.setSort({ column: 0, descending: false });
+  await showView({ activeRecord: 0 });
   const seconds = (performance.now() - started) / 1000;
-  showSummary();
   document.body.dataset.openSeconds = seconds.toFixed(3);
+  setStatus(`${file.name}: ${sizeSummary(file.size)}, opened in ${seconds.toFixed(2)} s.`);
+  showWholeRecordsNote(file.size);
+  await showListerReport();
   document.body.dataset.state = 'ready';
-  setStatus(`${file.name}: ${sizeSummary(bytes.length)}, opened in ${seconds.toFixed(2)} s.`);
-  showWholeRecordsNote(bytes.length);
+}
+
+// Asks the worker for the rows the forum list, the search and the sort
+// choose, and shows them. A newer view overtakes an older one.
+async function showView({ sort, activeRecord = page.table.activeRecord() } = {}) {
+  const ticket = ++page.viewTicket;
+  const worker = page.worker;
+  page.table.expectChange();
+  const work = startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
+  sort ??= page.table.sort;
+  try {
+    const view = await worker.call('view', {
+      ticket,
+      forumList: page.forumList === '' ? null : page.forumList,
+      search: page.search === '' ? null : page.search,
+      findsNothing: page.searchMissing,
+      sort,
+      activeRecord,
+    }, { onProgress: ({ fraction }) => work.update(fraction) });
+    if (ticket !== page.viewTicket || worker !== page.worker) return false;
+    page.table.setSort(sort);
+    page.shownCount = view.count;
+    page.table.setView(view.count, view.activePosition);
+    showSummary();
+    return true;
+  } catch (error) {
+    if (error !== CANCELLED) throw error;
+    if (ticket === page.viewTicket) {
+      // The rows stand as they were; so does the sort.
+      page.table.setSort(page.table.sort);
+      page.table.table.dataset.drawing = 'drawn';
+      setStatus('Sorting was cancelled.');
+    }
+    return false;
+  } finally {
+    work.done();
+  }
+}
+
+function rowsOf(first, last) {
+  const worker = page.worker;
+  return worker.call('rows', { ticket: page.viewTicket, first, last })
+    .then((answer) => (answer.stale || worker !== page.worker ? null : answer), () => null);
 }
 
 // A size that is not a whole number of records is said wherever it matters:
@@ -107,18 +207,28 @@ function showWholeRecordsNote(size) {
     '(as vintrell-export --lenient); the listings are the lister\'s, which stops on the size.';
 }
 
-// The lines the lister prints before its listing for `file` and the forum
-// list: the record count, or the messages it stops with.
-async function listerReport(file, forumList, chars) {
-  const parameters = [FILE, 'con'];
-  if (forumList !== '') parameters.push('for=' + forumList);
-  const run = await runProgram('vintrell', parameters, file);
-  // The lines before the listing are short; a large file's listing is not.
-  const lines = decodeLines(run.stdout.subarray(0, 8192), chars);
+// The lines the lister prints before its listing for the forum list: the
+// record count, or the messages it stops with. The lister goes through the
+// whole file before its buffer lets them out, so it runs in a worker of its
+// own, which a newer forum list ends.
+let listerRun = null;
+async function listerReport() {
+  listerRun?.end();
+  const run = new PageWorker();
+  listerRun = run;
+  let answer;
+  try {
+    answer = await run.call('header', { file: page.file, forumList: page.forumList });
+  } finally {
+    run.end();
+    if (listerRun === run) listerRun = null;
+  }
+  const { stdout, stderr } = answer;
+  const lines = decodeLines(stdout, page.chars);
   const listing = lines.indexOf('Condensed listing');
   let report = (listing >= 0 ? lines.slice(0, listing) : lines).map(showDosGlyphs).join('\n')
     .replace(/^\n+|\n+$/g, '');
-  const problem = utf8.decode(run.stderr).trim();
+  const problem = utf8.decode(stderr).trim();
   if (problem) report += '\n' + problem;
   return report;
 }
@@ -148,41 +258,45 @@ function decodeLines(bytes, chars) {
 }
 
 async function showListerReport() {
-  const file = page.file;
-  const report = await listerReport(file, page.forumList, page.chars);
-  if (file === page.file) $('lister-header').textContent = report;
-}
-
-// The lister's selection for the forum list, one byte per record; none when
-// it would stop on the list.
-function currentSelection() {
-  if (page.forumList === '') return null;
-  return page.queries.select(page.forumList) ?? new Uint8Array(page.queries.recordCount);
+  const worker = page.worker;
+  try {
+    const report = await listerReport();
+    if (worker === page.worker) $('lister-header').textContent = report;
+  } catch (error) {
+    // A newer forum list or file overtook it, and shows its own.
+    if (error !== CANCELLED) throw error;
+  }
 }
 
 function showSummary() {
-  const shown = page.table.shown.length;
-  const all = page.queries.recordCount;
+  const shown = page.shownCount;
+  const all = page.recordCount;
   $('table-summary').textContent = shown === all ? `${all} forums` : `${shown} of ${all} forums`;
+  $('export-shown-count').textContent = `the ${shown} shown`;
 }
 
-function showRecord(index) {
+async function showRecord(index) {
   page.selected = index;
-  const report = page.queries.report(index);
+  document.body.dataset.report = 'pending';
+  $('copy-status').textContent = '';
+  const worker = page.worker;
+  const { report, reading, bytes } = await worker.call('record', { index });
+  if (worker !== page.worker || page.selected !== index) return false;
   $('report').textContent = showReportGlyphs(decodeBytes(report));
   $('report-title').textContent = `Report of forum ${index + 1}`;
-  const bytes = page.file.bytes.subarray(index * RECORD_SIZE, (index + 1) * RECORD_SIZE);
-  page.bytesView.show(bytes, page.queries.reading(index), page.chars);
+  page.bytesView.show(bytes, reading, page.chars);
   $('bytes-title').textContent = `Bytes of forum ${index + 1}`;
   $('report-section').hidden = false;
   $('bytes-section').hidden = false;
+  document.body.dataset.report = 'shown';
+  return true;
 }
 
 // A forum chosen in the table: its report stands beside the table on a wide
 // window; on a narrow one, below it, the report is scrolled to and takes the
 // focus. Either way the choice is announced.
-function chooseRecord(index) {
-  showRecord(index);
+async function chooseRecord(index) {
+  if (!(await showRecord(index))) return;
   const section = $('report-section');
   const beside = section.getBoundingClientRect().left >= $('table-scroll').getBoundingClientRect().right;
   if (beside) {
@@ -195,15 +309,17 @@ function chooseRecord(index) {
 }
 
 async function changeCodePage() {
-  if (!page.queries) return;
-  page.chars = page.queries.codePage(codePage());
-  // The same typed list is other bytes in another code page.
+  if (!page.worker) return;
+  document.body.dataset.state = 'working';
+  page.table.expectChange();
+  ({ chars: page.chars } = await page.worker.call('setCodePage', { codePage: codePage() }));
+  // The same typed list and search are other bytes in another code page.
   readForumList();
-  page.table.setForums(page.queries.table(codePage()));
-  page.table.setSelection(currentSelection());
-  showSummary();
-  if (page.selected >= 0) showRecord(page.selected);
+  readSearch();
+  await showView();
+  if (page.selected >= 0) await showRecord(page.selected);
   await showListerReport();
+  document.body.dataset.state = 'ready';
 }
 
 // `text` in the code page's bytes, one character U+0000 to U+00FF per byte,
@@ -244,41 +360,116 @@ function readForumList() {
   }
 }
 
-let filterTimer = 0;
-function filterChanged() {
-  clearTimeout(filterTimer);
-  filterTimer = setTimeout(async () => {
-    if (!page.queries) return;
-    document.body.dataset.state = 'filtering';
-    readForumList();
-    page.table.setSelection(currentSelection());
-    showSummary();
-    await showListerReport();
-    document.body.dataset.state = 'ready';
-  }, 250);
+// Takes the typed search into page.search as the code page's bytes. A text
+// with a character the code page lacks is in no forum: it finds none, and
+// the page says why.
+function readSearch() {
+  const { bytes, missing } = encodeInCodePage($('forum-search').value, page.chars);
+  page.search = missing.length ? '' : bytes;
+  page.searchMissing = missing.length > 0;
+  $('forum-search-problem').textContent = missing.length
+    ? `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` : '';
 }
 
+// Typing waits for a pause (150 ms) before the table answers; the page is ready
+// once the last text typed is answered.
+let typingTimer = 0;
+let typings = 0;
+function typed(read, withListerReport) {
+  clearTimeout(typingTimer);
+  const typing = ++typings;
+  document.body.dataset.state = 'filtering';
+  typingTimer = setTimeout(async () => {
+    if (!page.worker) return;
+    read();
+    if ((await showView()) && withListerReport) await showListerReport();
+    if (typing === typings) document.body.dataset.state = 'ready';
+  }, 150);
+}
+
+function sortChosen(sort) {
+  showView({ sort }).catch(failed);
+}
+
+async function copyText(text, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    $('copy-status').textContent = `Copied ${what}.`;
+  } catch (error) {
+    $('copy-status').textContent = `Could not copy ${what}: ${error.message}`;
+  }
+}
+
+function copyReport() {
+  const report = $('report').textContent.replaceAll('\r\n', '\n');
+  copyText(report, `the report of forum ${page.selected + 1}`);
+}
+
+async function copyRow() {
+  const index = page.selected;
+  const [texts] = await page.worker.call('recordRows', { records: [index] });
+  copyText(rowCells(index, texts).join('\t'), `the row of forum ${index + 1}`);
+}
+
+let saving = 0;
 async function save(kind) {
+  const name = savedName(page.file.name, kind);
+  // The file picker needs the click's user activation, so it comes first.
+  const target = await pickSaveFile(name);
+  if (target === DECLINED) {
+    setStatus('Not saved: no file was chosen.');
+    return;
+  }
+  const exportShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
+    page.shownCount !== page.recordCount;
   const parameters = saveParameters(kind, {
     forumList: page.forumList,
     codePageName: codePageName(),
-    wholeRecordsOnly: page.file.bytes.length % RECORD_SIZE !== 0,
+    wholeRecordsOnly: page.size % RECORD_SIZE !== 0,
   });
-  const buttons = document.querySelectorAll('[data-save]');
-  buttons.forEach((button) => { button.disabled = true; });
+  const keep = exportShown ? await page.worker.call('shownRecords') : null;
+  const writable = target ? await target.createWritable() : null;
+  const saver = new PageWorker();
+  const work = startWork(`Saving ${name}`, () => saver.end());
+  document.body.dataset.saving = String(++saving);
   setStatus(`Running ${SAVES[kind].program}…`);
+  let writes = Promise.resolve();
+  let written = 0;
   try {
-    const run = await runProgram(SAVES[kind].program, parameters, page.file);
+    const run = await saver.call('save', {
+      file: page.file, program: SAVES[kind].program, parameters, format: kind, keep, stream: writable !== null,
+    }, {
+      onChunk: (bytes) => {
+        writes = writes.then(() => writable.write(bytes)).then(() => {
+          written += bytes.length;
+          work.update(null);
+        });
+      },
+    });
+    await writes;
     const problem = utf8.decode(run.stderr).trim();
     if (SAVES[kind].program === 'vintrell-export' && run.exitCode !== 0) {
+      await writable?.abort();
       setStatus(`Not saved: ${problem || `the exporter ended with exit code ${run.exitCode}`}`);
       return;
     }
-    downloadBytes(run.stdout, savedName(page.file.name, kind), SAVES[kind].type);
-    setStatus(`Saved ${savedName(page.file.name, kind)} (${run.stdout.length} bytes)` +
-              (run.exitCode !== 0 ? `; the lister ended with exit code ${run.exitCode}` : '') + '.');
+    const which = exportShown ? `, the ${page.shownCount} forums shown` : '';
+    const exit = run.exitCode !== 0 ? `; the lister ended with exit code ${run.exitCode}` : '';
+    if (writable) {
+      await writable.close();
+      setStatus(`Saved ${target.name} (${written} bytes${which})${exit}.`);
+    } else {
+      downloadBlob(run.blob, name, SAVES[kind].type);
+      // Where the download goes, and whether it arrives, only the browser knows.
+      setStatus(`Download started: ${name} (${run.size} bytes${which})${exit}.`);
+    }
+  } catch (error) {
+    await writable?.abort().catch(() => {});
+    if (error !== CANCELLED) throw error;
+    setStatus(`Saving ${name} was cancelled; nothing was saved.`);
   } finally {
-    buttons.forEach((button) => { button.disabled = false; });
+    saver.end();
+    work.done();
   }
 }
 
@@ -300,11 +491,15 @@ function watchDrops() {
 
 function failed(error) {
   document.body.dataset.state = 'failed';
-  setStatus(`Something went wrong: ${error}`);
+  setStatus(`Something went wrong: ${error?.message ?? error}`);
 }
 
-async function start() {
-  page.table = new ForumTable($('forum-table'), $('table-scroll'), (index) => chooseRecord(index));
+function start() {
+  page.table = new ForumTable($('forum-table'), $('table-scroll'), {
+    rowsOf,
+    onSelect: (index) => chooseRecord(index).catch(failed),
+    onSort: sortChosen,
+  });
   page.bytesView = new BytesView($('bytes-grid'), $('byte-info'));
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
@@ -315,13 +510,16 @@ async function start() {
   });
   watchDrops();
   $('code-page').addEventListener('change', () => changeCodePage().catch(failed));
-  $('forum-filter').addEventListener('input', filterChanged);
+  $('forum-filter').addEventListener('input', () => typed(readForumList, true));
+  $('forum-search').addEventListener('input', () => typed(readSearch, false));
+  $('cancel').addEventListener('click', cancelWork);
+  $('copy-report').addEventListener('click', copyReport);
+  $('copy-row').addEventListener('click', () => copyRow().catch(failed));
   document.querySelectorAll('[data-save]').forEach((button) => {
     button.addEventListener('click', () => save(button.dataset.save).catch(failed));
   });
-  await wasmModule();
   document.body.dataset.state = 'idle';
   setStatus('Open a FORUMS.DB file to see its forums.');
 }
 
-start().catch(failed);
+start();

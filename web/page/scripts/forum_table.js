@@ -1,7 +1,9 @@
 // The forums as a table: a real <table> with a header row, sortable by any
-// column, that renders only the rows in view so that 100,000 forums scroll
-// smoothly. One row is active (it takes the keyboard focus); Enter or a
-// click selects it.
+// column, that renders only the rows in view so that a million forums
+// scroll smoothly. The rows' texts stay in the file's worker, which sorts
+// and selects them; the table asks for the rows around the view and keeps
+// the last few thousand. One row is active (it takes the keyboard focus);
+// Enter or a click selects it.
 
 const TABLE_COLUMNS = [
   { key: 'number', label: '#', numeric: true },
@@ -14,6 +16,10 @@ const TABLE_COLUMNS = [
 
 // Rows drawn beyond the visible ones, above and below.
 const OVERSCAN_ROWS = 8;
+// Rows asked of the worker beyond those drawn, above and below, and how many
+// the table keeps.
+const FETCH_MARGIN_ROWS = 200;
+const KEPT_ROWS = 4000;
 // The widest a column grows, in characters: a text's room is at most 80
 // bytes, but a length byte can claim 255.
 const MAX_COLUMN_CHARACTERS = 36;
@@ -23,19 +29,26 @@ const MAX_COLUMN_CHARACTERS = 36;
 const MAX_SCROLL_HEIGHT = 8000000;
 
 class ForumTable {
-  constructor(table, scroller, onSelect) {
+  // `rowsOf(first, last)` gives the view's rows at those positions as the
+  // worker answers them ({ records, rows }, or null once the view has
+  // changed); `onSort(sort)` is told a sort header was chosen.
+  constructor(table, scroller, { rowsOf, onSelect, onSort }) {
     this.table = table;
     this.scroller = scroller;
+    this.rowsOf = rowsOf;
     this.onSelect = onSelect;
-    this.cells = null;        // per column, the texts of every record
-    this.shown = new Int32Array(0);  // record indices, filtered and sorted
-    this.order = null;        // all record indices in sort order
-    this.selection = null;    // 1 per selected record, or null for all
+    this.onSort = onSort;
+    this.count = 0;           // rows in the view, filtered and sorted
+    this.view = 0;            // counts the views, so that late rows are dropped
+    this.rows = new Map();    // position → { record, texts } as fetched
+    this.fetching = null;     // { view, from, to } asked of the worker
     this.sort = { column: 0, descending: false };
-    this.active = 0;          // position in `shown` of the active row
+    this.active = 0;          // position of the active row
     this.selected = -1;       // record index shown in the report
+    this.widths = TABLE_COLUMNS.map((column) => column.label.length + 2);
     this.rowHeight = 28;
     this.drawn = { first: -1, last: -1 };
+    this.focusWanted = false;
     this.buildHeader();
     this.tbody = table.tBodies[0];
     this.pinned = null;       // { scrollTop, rowsTop } last set by the table
@@ -64,34 +77,15 @@ class ForumTable {
     this.showSortState();
   }
 
-  // `columns` as ForumFileQueries.table gives them: name, service, GO word,
-  // Inc, path, user name.
-  setForums(columns) {
-    const [names, services, goWords, incs, paths, users] = columns;
-    const count = names.length;
-    const numbers = new Array(count);
-    const srvGo = new Array(count);
-    for (let i = 0; i < count; ++i) {
-      numbers[i] = String(i + 1);
-      srvGo[i] = services[i] + ':' + goWords[i];
-    }
-    this.cells = [numbers, names, srvGo, incs, paths, users];
-    this.setColumnWidths();
-    this.order = null;
-    this.applyOrder();
-  }
-
-  // Each column is as wide as its longest text, up to MAX_COLUMN_CHARACTERS;
-  // a longer text is cut with an ellipsis, and shown whole on hover and in
-  // the forum's report.
-  setColumnWidths() {
+  // Each column is as wide as its longest text (`widths`, the worker's, for
+  // every column but the number), up to MAX_COLUMN_CHARACTERS; a longer text
+  // is cut with an ellipsis, and shown whole on hover and in the report.
+  setColumnWidths(widths, records) {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
-    this.widths = this.cells.map((texts, c) => {
-      let widest = TABLE_COLUMNS[c].label.length + 2;
-      for (const text of texts) if (text.length > widest) widest = text.length;
-      widest = Math.min(widest, MAX_COLUMN_CHARACTERS);
+    this.widths = [String(records).length, ...widths].map((longest, c) => {
+      const widest = Math.min(Math.max(longest, TABLE_COLUMNS[c].label.length + 2), MAX_COLUMN_CHARACTERS);
       const col = document.createElement('col');
       col.style.width = `calc(${widest}ch + 1rem)`;
       colgroup.append(col);
@@ -101,21 +95,41 @@ class ForumTable {
     this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
   }
 
-  setSelection(selection) {
-    this.selection = selection;
-    this.applyOrder();
+  // Says the rows are about to change: a new view is being made.
+  expectChange() {
+    this.table.dataset.drawing = 'pending';
+  }
+
+  // A new view of `count` rows; `activePosition` is where the active forum
+  // now stands, or -1.
+  setView(count, activePosition) {
+    this.view += 1;
+    this.count = count;
+    this.rows.clear();
+    this.fetching = null;
+    this.active = activePosition >= 0 ? activePosition : 0;
+    this.table.setAttribute('aria-rowcount', String(count + 1));
+    this.drawn = { first: -1, last: -1 };
+    // The active forum stays in view; the focus stays where it is.
+    this.activate(this.active, { focus: false });
+  }
+
+  // The record of the active row, or -1 when it is not known here.
+  activeRecord() {
+    return this.rows.get(this.active)?.record ?? -1;
   }
 
   sortBy(column) {
-    if (!this.cells) return;
-    if (this.sort.column === column) {
-      this.sort.descending = !this.sort.descending;
-    } else {
-      this.sort = { column, descending: false };
-    }
-    this.order = null;
+    if (!this.count && !this.rows.size) return;
+    const sort = this.sort.column === column ? { column, descending: !this.sort.descending }
+      : { column, descending: false };
+    this.expectChange();
+    this.onSort(sort);
+  }
+
+  setSort(sort) {
+    this.sort = sort;
     this.showSortState();
-    this.applyOrder();
   }
 
   showSortState() {
@@ -126,33 +140,6 @@ class ForumTable {
         th.removeAttribute('aria-sort');
       }
     });
-  }
-
-  sortedOrder() {
-    const count = this.cells[0].length;
-    const order = Array.from({ length: count }, (_, i) => i);
-    const { column, descending } = this.sort;
-    if (column === 0) return descending ? order.reverse() : order;
-    const texts = this.cells[column];
-    const compare = new Intl.Collator(undefined, { numeric: true }).compare;
-    const sign = descending ? -1 : 1;
-    // Equal texts keep record order, whichever the direction.
-    return order.sort((a, b) => sign * compare(texts[a], texts[b]) || a - b);
-  }
-
-  applyOrder() {
-    if (!this.cells) return;
-    if (!this.order) this.order = this.sortedOrder();
-    const activeRecord = this.shown.length ? this.shown[this.active] : -1;
-    const shown = [];
-    for (const index of this.order) if (!this.selection || this.selection[index]) shown.push(index);
-    this.shown = Int32Array.from(shown);
-    const keep = this.shown.indexOf(activeRecord);
-    this.active = keep >= 0 ? keep : 0;
-    this.table.setAttribute('aria-rowcount', String(this.shown.length + 1));
-    this.drawn = { first: -1, last: -1 };
-    // The active forum stays in view; the focus stays where it is.
-    this.activate(this.active, { focus: false });
   }
 
   requestDraw() {
@@ -168,7 +155,7 @@ class ForumTable {
   // takes in the page (at most MAX_SCROLL_HEIGHT) and the view's height.
   geometry() {
     const headerHeight = this.table.tHead.getBoundingClientRect().height;
-    const rowsHeight = this.shown.length * this.rowHeight;
+    const rowsHeight = this.count * this.rowHeight;
     const bodyHeight = Math.min(rowsHeight, MAX_SCROLL_HEIGHT);
     const viewHeight = Math.max(this.rowHeight, this.scroller.clientHeight - headerHeight);
     return { headerHeight, rowsHeight, bodyHeight, viewHeight, scaled: rowsHeight > bodyHeight };
@@ -213,18 +200,25 @@ class ForumTable {
     if (geometry.scaled) {
       // The rows in view are drawn where the view is; each scroll step moves
       // many rows, so none are drawn beyond the view.
-      first = Math.min(Math.max(0, this.shown.length - 1), Math.floor(rowsTop / this.rowHeight));
-      last = Math.min(this.shown.length, first + visible + 1);
+      first = Math.min(Math.max(0, this.count - 1), Math.floor(rowsTop / this.rowHeight));
+      last = Math.min(this.count, first + visible + 1);
       const scrollTop = Math.min(this.scroller.scrollTop, geometry.bodyHeight - geometry.viewHeight);
       topHeight = Math.max(0, scrollTop - (rowsTop - first * this.rowHeight));
     } else {
       const top = Math.max(0, rowsTop - geometry.headerHeight);
       first = Math.max(0, Math.floor(top / this.rowHeight) - OVERSCAN_ROWS);
-      last = Math.min(this.shown.length, first + visible + 2 * OVERSCAN_ROWS);
+      last = Math.min(this.count, first + visible + 2 * OVERSCAN_ROWS);
       topHeight = first * this.rowHeight;
     }
+    for (let position = first; position < last; ++position) {
+      if (!this.rows.has(position)) {
+        this.fetch(first, last);
+        return;
+      }
+    }
+    if (!this.fetching) this.table.dataset.drawing = 'drawn';
     if (first === this.drawn.first && last === this.drawn.last && topHeight === this.drawn.topHeight) return;
-    const hadFocus = this.tbody.contains(document.activeElement);
+    const hadFocus = this.focusWanted || this.tbody.contains(document.activeElement);
     const rows = [this.spacer(topHeight)];
     for (let position = first; position < last; ++position) rows.push(this.row(position));
     rows.push(this.spacer(Math.max(0, geometry.bodyHeight - topHeight - (last - first) * this.rowHeight)));
@@ -232,6 +226,27 @@ class ForumTable {
     this.drawn = { first, last, topHeight };
     this.measureRowHeight();
     if (hadFocus) this.focusActive();
+  }
+
+  // Asks the worker for the rows first … last-1 and some around them, and
+  // draws once they are here.
+  fetch(first, last) {
+    const { fetching } = this;
+    if (fetching && fetching.view === this.view && fetching.from <= first && fetching.to >= last) return;
+    const view = this.view;
+    const from = Math.max(0, first - FETCH_MARGIN_ROWS);
+    const to = Math.min(this.count, last + FETCH_MARGIN_ROWS);
+    this.fetching = { view, from, to };
+    this.table.dataset.drawing = 'pending';
+    this.rowsOf(from, to).then((answer) => {
+      if (view !== this.view) return;
+      if (this.fetching?.from === from && this.fetching?.to === to) this.fetching = null;
+      if (!answer) return;
+      if (this.rows.size > KEPT_ROWS) this.rows.clear();
+      answer.records.forEach((record, i) => this.rows.set(from + i, { record, texts: answer.rows[i] }));
+      this.drawn = { first: -1, last: -1 };
+      this.draw();
+    });
   }
 
   // The CSS sets the row height; it is read back once rows exist.
@@ -257,19 +272,24 @@ class ForumTable {
     return tr;
   }
 
+  // A row's cells as the table shows them.
+  cellTexts(position) {
+    const { record, texts } = this.rows.get(position);
+    return rowCells(record, texts);
+  }
+
   row(position) {
-    const index = this.shown[position];
+    const { record } = this.rows.get(position);
     const tr = document.createElement('tr');
     tr.className = 'row';
     tr.dataset.position = String(position);
-    tr.dataset.record = String(index + 1);
+    tr.dataset.record = String(record + 1);
     tr.setAttribute('aria-rowindex', String(position + 2));
-    tr.setAttribute('aria-selected', index === this.selected ? 'true' : 'false');
+    tr.setAttribute('aria-selected', record === this.selected ? 'true' : 'false');
     tr.tabIndex = position === this.active ? 0 : -1;
-    this.cells.forEach((texts, c) => {
+    this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
-      const text = showDosGlyphs(texts[index]);
       td.textContent = text;
       // A cell cut to its column's width shows its whole text on hover.
       if (text.length > this.widths[c]) td.title = text;
@@ -280,16 +300,21 @@ class ForumTable {
 
   focusActive() {
     const row = this.tbody.querySelector(`tr[data-position="${this.active}"]`);
-    if (row) row.focus({ preventScroll: true });
+    if (row) {
+      this.focusWanted = false;
+      row.focus({ preventScroll: true });
+    }
   }
 
-  // Makes `position` active and scrolls it into view.
+  // Makes `position` active and scrolls it into view; it takes the focus
+  // once it is drawn.
   activate(position, { focus = true } = {}) {
-    if (!this.shown.length) {
+    if (!this.count) {
       this.draw();
       return;
     }
-    this.active = Math.max(0, Math.min(this.shown.length - 1, position));
+    this.active = Math.max(0, Math.min(this.count - 1, position));
+    if (focus) this.focusWanted = true;
     // Drawing first settles the row height that the scroll position uses.
     this.draw();
     const geometry = this.geometry();
@@ -306,8 +331,9 @@ class ForumTable {
   }
 
   selectActive() {
-    if (!this.shown.length) return;
-    this.selected = this.shown[this.active];
+    const row = this.rows.get(this.active);
+    if (!row) return;
+    this.selected = row.record;
     for (const tr of this.tbody.querySelectorAll('tr.row')) {
       tr.setAttribute('aria-selected', Number(tr.dataset.record) - 1 === this.selected ? 'true' : 'false');
     }
@@ -329,7 +355,7 @@ class ForumTable {
       PageDown: this.active + page,
       PageUp: this.active - page,
       Home: 0,
-      End: this.shown.length - 1,
+      End: this.count - 1,
     };
     if (event.key in moves) {
       event.preventDefault();
@@ -339,6 +365,13 @@ class ForumTable {
       this.selectActive();
     }
   }
+}
+
+// The cells of record `record`'s row, from its texts as the worker gives
+// them: name, service, GO word, Inc, path and user name.
+function rowCells(record, texts) {
+  const [name, service, goWord, inc, path, user] = texts;
+  return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
 }
 
 // Control bytes show as the glyphs a DOS screen showed for them: 0x10, with

@@ -1,5 +1,7 @@
 // Saves what the programs print, as they print it: the listings are the
-// lister's raw bytes, the exports the exporter's UTF-8.
+// lister's raw bytes, the exports the exporter's UTF-8. Where the browser
+// lets the user pick the file, the save is written to it as the program
+// prints; elsewhere it is handed to the browser as a download.
 
 const SAVES = {
   full: { program: 'vintrell', suffix: '-listing.txt', type: 'text/plain' },
@@ -27,8 +29,23 @@ function savedName(fileName, kind) {
   return base + SAVES[kind].suffix;
 }
 
-function downloadBytes(bytes, name, type) {
-  const url = URL.createObjectURL(new Blob([bytes], { type }));
+// The user declined to pick a file.
+const DECLINED = 'declined';
+
+// The file the user picks to save into, null where the browser offers no
+// picker, or DECLINED.
+async function pickSaveFile(name) {
+  if (typeof window.showSaveFilePicker !== 'function') return null;
+  try {
+    return await window.showSaveFilePicker({ suggestedName: name });
+  } catch (error) {
+    if (error.name === 'AbortError') return DECLINED;
+    throw error;
+  }
+}
+
+function downloadBlob(blob, name, type) {
+  const url = URL.createObjectURL(blob.type === type ? blob : new Blob([blob], { type }));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;

@@ -1,0 +1,58 @@
+// The page's side of its Web Workers, where the programs run: the page
+// itself never runs the module, so nothing it does freezes the page.
+// VINTRELL_WORKER_SOURCE is the workers' script, which carries the module.
+
+const workerAddress = URL.createObjectURL(new Blob([VINTRELL_WORKER_SOURCE], { type: 'text/javascript' }));
+const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+// Stands for the forum file's path among a program's parameters.
+const FILE = 'the forum file';
+// A call that was cancelled, or whose worker was ended.
+const CANCELLED = 'cancelled';
+
+class PageWorker {
+  constructor() {
+    this.worker = new Worker(workerAddress);
+    this.calls = new Map();
+    this.nextId = 1;
+    this.worker.onmessage = ({ data }) => {
+      const call = this.calls.get(data.id);
+      if (!call) return;
+      if ('progress' in data) {
+        call.onProgress?.(data.progress);
+      } else if ('chunk' in data) {
+        call.onChunk?.(data.chunk);
+      } else {
+        this.calls.delete(data.id);
+        if ('error' in data) call.reject(data.error === 'stopped' ? CANCELLED : new Error(data.error));
+        else call.resolve(data.result);
+      }
+    };
+    this.worker.onerror = (event) => this.failAll(new Error(event.message || 'the worker failed'));
+  }
+
+  // Asks the worker for `op`; `onProgress` and `onChunk` get what it says
+  // on the way.
+  call(op, args = {}, { onProgress, onChunk } = {}) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.calls.set(id, { resolve, reject, onProgress, onChunk });
+      this.worker.postMessage({ id, op, args });
+    });
+  }
+
+  // Stops the long work under way (a sort) at its next pause.
+  cancel() {
+    this.worker.postMessage({ op: 'cancel' });
+  }
+
+  // Ends the worker and all it holds; calls still running are cancelled.
+  end() {
+    this.worker.terminate();
+    this.failAll(CANCELLED);
+  }
+
+  failAll(reason) {
+    for (const call of this.calls.values()) call.reject(reason);
+    this.calls.clear();
+  }
+}

@@ -1,0 +1,136 @@
+// The queries on the opened file: one module instance holds the file's only
+// copy, read in from the user's disk, and answers the table's rows, the
+// lister's selection, searches, one record's report and how its fields are
+// read. It never runs main.
+
+const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+const TABLE_TEXTS = 6;
+const RECORD_BYTES = 640;
+const PROGRESS_STEP = 16 << 20;
+
+class ForumFileQueries {
+  constructor(instance, buffer, size) {
+    this.m = instance;
+    this.buffer = buffer;
+    this.size = size;
+    // The longest text of each table column but the number, in characters.
+    this.widths = [0, 0, 0, 0, 0];
+  }
+
+  // Reads `file` into the instance as the browser streams it, telling
+  // `onProgress` how far it got, and measures the table's columns on the
+  // way. The page cancels an open by ending the worker.
+  static async open(file, onProgress) {
+    const instance = await newInstance();
+    const queries = new ForumFileQueries(instance, instance._vintrell_page_file_buffer(file.size), file.size);
+    const reader = file.stream().getReader();
+    let at = 0;
+    let measured = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      const take = Math.max(0, Math.min(value.length, file.size - at));
+      instance.HEAPU8.set(value.subarray(0, take), queries.buffer + at);
+      at += take;
+      if (at - measured * RECORD_BYTES >= PROGRESS_STEP || at === file.size) {
+        queries.measureColumns(measured, Math.floor(at / RECORD_BYTES));
+        measured = Math.floor(at / RECORD_BYTES);
+        onProgress(at, file.size);
+      }
+    }
+    return queries;
+  }
+
+  get recordCount() {
+    return this.m._vintrell_page_record_count();
+  }
+
+  answer() {
+    const data = this.m._vintrell_page_answer_data();
+    return this.m.HEAPU8.slice(data, data + this.m._vintrell_page_answer_size());
+  }
+
+  // Copies `bytes` (a string of one character per byte, or a Uint8Array)
+  // into the instance, NUL-ended, for the length of `use`.
+  withBytes(bytes, use) {
+    const length = bytes.length;
+    const at = this.m._malloc(length + 1);
+    for (let i = 0; i < length; ++i) this.m.HEAPU8[at + i] = typeof bytes === 'string' ? bytes.charCodeAt(i) : bytes[i];
+    this.m.HEAPU8[at + length] = 0;
+    try {
+      return use(at);
+    } finally {
+      this.m._free(at);
+    }
+  }
+
+  // The 256 characters of a code page, indexed by byte.
+  codePage(page) {
+    this.m._vintrell_page_code_page(page);
+    return utf8.decode(this.answer());
+  }
+
+  measureColumns(first, last) {
+    this.m._vintrell_page_column_widths(first, last);
+    this.answer().forEach((width, c) => { this.widths[c] = Math.max(this.widths[c], width); });
+  }
+
+  // The table's texts for `records` (record indices), uncut and decoded: per
+  // record, its name, service, GO word, Inc, path and user name.
+  rows(records, page) {
+    const list = this.m._malloc(Math.max(4, records.length * 4));
+    this.m.HEAPU32.set(records, list / 4);
+    this.m._vintrell_page_rows(list, records.length, page);
+    this.m._free(list);
+    const answer = this.answer();
+    const lengths = answer.subarray(0, records.length * TABLE_TEXTS);
+    // Each source byte decodes to one UTF-16 unit, so the lengths cut the text.
+    const text = utf8.decode(answer.subarray(records.length * TABLE_TEXTS));
+    const rows = new Array(records.length);
+    let at = 0;
+    for (let i = 0; i < records.length; ++i) {
+      const row = new Array(TABLE_TEXTS);
+      for (let c = 0; c < TABLE_TEXTS; ++c) {
+        const length = lengths[i * TABLE_TEXTS + c];
+        row[c] = text.substr(at, length);
+        at += length;
+      }
+      rows[i] = row;
+    }
+    return rows;
+  }
+
+  // The lister's selection for a forum list (bytes, one character each):
+  // one byte per record, 1 when selected, or null when the lister would stop
+  // on the list instead.
+  select(list) {
+    const problem = this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
+    return problem ? null : this.answer();
+  }
+
+  // Which records hold `needle` (bytes, folded with `fold`) in any text.
+  search(needle, fold) {
+    return this.withBytes(needle, (at) => this.withBytes(fold, (table) => {
+      this.m._vintrell_page_search(at, table);
+      return this.answer();
+    }));
+  }
+
+  // The 38 lines the lister prints for the record, as raw bytes.
+  report(index) {
+    this.m._vintrell_page_report(index);
+    return this.answer();
+  }
+
+  // Every field of the record: its place and the bytes read for its value.
+  reading(index) {
+    this.m._vintrell_page_record_reading(index);
+    return JSON.parse(utf8.decode(this.answer()));
+  }
+
+  // The record's 640 bytes.
+  recordBytes(index) {
+    const start = this.buffer + index * 640;
+    return this.m.HEAPU8.slice(start, start + 640);
+  }
+}

@@ -1,0 +1,199 @@
+// The worker's side of the page: one worker per opened file holds its only
+// copy and answers the table and the reports; the lister's lines and every
+// save run in workers of their own, which the page ends to cancel them, so
+// that the table answers while they run. Every
+// message is { id, op, args }; the answer is { id, result } or { id, error },
+// with { id, progress } and { id, chunk } on the way.
+
+const state = {
+  file: null,
+  queries: null,
+  codePage: 0,
+  chars: '',
+  selectionKey: null, selection: null,  // the lister's choice for a forum list
+  searchKey: null, found: null,         // the records a search finds
+  orderKey: null, order: null,          // all records in the table's sort order
+  ticket: 0,                            // the latest view asked for
+  shownTicket: -1, shown: new Int32Array(0),
+  cancelled: false,
+};
+
+// What a search compares: each byte as the code page's character folded to
+// lower case, where the code page has that character.
+function foldTable(chars) {
+  const byteOf = new Map();
+  for (let byte = 255; byte >= 0; --byte) byteOf.set(chars[byte], byte);
+  const fold = new Uint8Array(256);
+  for (let byte = 0; byte < 256; ++byte) fold[byte] = byteOf.get(chars[byte].toLowerCase()) ?? byte;
+  return fold;
+}
+
+// One column's text for every record, as the table shows it.
+async function columnTexts(column, stop, onProgress) {
+  const count = state.queries.recordCount;
+  const texts = new Array(count);
+  const step = 50000;
+  for (let first = 0; first < count; first += step) {
+    const records = new Int32Array(Math.min(step, count - first));
+    for (let i = 0; i < records.length; ++i) records[i] = first + i;
+    const rows = state.queries.rows(records, state.codePage);
+    for (let i = 0; i < rows.length; ++i) {
+      const [name, service, goWord, inc, path, user] = rows[i];
+      texts[first + i] = [null, name, service + ':' + goWord, inc, path, user][column];
+    }
+    onProgress((first + records.length) / count);
+    await pause();
+    if (stop()) throw STOPPED;
+  }
+  return texts;
+}
+
+const OPS = {
+  async open({ file, codePage }, { progress }) {
+    state.file = file;
+    state.queries = await ForumFileQueries.open(file, (done, total) => progress({ done, total, what: 'reading' }));
+    state.codePage = codePage;
+    state.chars = state.queries.codePage(codePage);
+    return { count: state.queries.recordCount, widths: state.queries.widths, chars: state.chars };
+  },
+
+  setCodePage({ codePage }) {
+    state.codePage = codePage;
+    state.chars = state.queries.codePage(codePage);
+    return { chars: state.chars };
+  },
+
+  // The rows the table shows: the lister's selection for `forumList` (bytes,
+  // or null for every forum), the records `search` finds (bytes, or null;
+  // none when `findsNothing`, a text the code page cannot hold), in the
+  // order `sort` asks. Says how many, and where `activeRecord` is.
+  async view({ ticket, forumList, search, findsNothing, sort, activeRecord }, { progress }) {
+    state.ticket = ticket;
+    state.cancelled = false;
+    const { queries } = state;
+    const count = queries.recordCount;
+    const stop = () => state.cancelled || state.ticket !== ticket;
+    if (forumList !== state.selectionKey) {
+      state.selection = forumList === null ? null : queries.select(forumList) ?? new Uint8Array(count);
+      state.selectionKey = forumList;
+    }
+    const searchKey = findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`;
+    if (searchKey !== state.searchKey) {
+      const fold = foldTable(state.chars);
+      const needle = String.fromCharCode(...[...(search ?? '')].map((c) => fold[c.charCodeAt(0)]));
+      state.found = findsNothing ? new Uint8Array(count) : search === null ? null : queries.search(needle, fold);
+      state.searchKey = searchKey;
+    }
+    const orderKey = `${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
+    if (orderKey !== state.orderKey) {
+      const texts = sort.column ? await columnTexts(sort.column, stop, (f) => progress({ fraction: f / 4, what: 'sorting' })) : null;
+      state.order = await sortedOrder(count, texts, sort.descending,
+                                      { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
+      state.orderKey = orderKey;
+    }
+    const { order, selection, found } = state;
+    const shown = new Int32Array(count);
+    let n = 0;
+    for (let i = 0; i < count; ++i) {
+      const record = order[i];
+      if ((!selection || selection[record]) && (!found || found[record])) shown[n++] = record;
+    }
+    state.shown = shown.slice(0, n);
+    state.shownTicket = ticket;
+    return { count: n, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1 };
+  },
+
+  // The texts of the rows at positions first … last-1 of the latest view.
+  rows({ ticket, first, last }) {
+    if (ticket !== state.shownTicket) return { stale: true };
+    const records = state.shown.slice(first, last);
+    return { records: Array.from(records), rows: state.queries.rows(records, state.codePage) };
+  },
+
+  // The table's texts for `records` (record indices), in any view.
+  recordRows({ records }) {
+    return state.queries.rows(Int32Array.from(records), state.codePage);
+  },
+
+  // Which records the latest view shows: one byte per record.
+  shownRecords() {
+    const keep = new Uint8Array(state.queries.recordCount);
+    for (const record of state.shown) keep[record] = 1;
+    return keep;
+  },
+
+  record({ index }) {
+    const { queries } = state;
+    return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
+  },
+
+  // The lister's lines before its listing on `file`, for `forumList` (bytes,
+  // or ''): the run ends once they are out. It runs in a worker of its own,
+  // which the page ends when a newer list overtakes it.
+  async header({ file, forumList }) {
+    const parameters = [FILE, 'con'];
+    if (forumList !== '') parameters.push('for=' + forumList);
+    const limit = 8192;
+    const stdout = new Uint8Array(limit);
+    let size = 0;
+    const title = '\r\nCondensed listing\r\n';
+    const run = await runProgram('vintrell', parameters, file, (bytes) => {
+      const take = Math.min(bytes.length, limit - size);
+      stdout.set(bytes.subarray(0, take), size);
+      size += take;
+      return size === limit || latin1.decode(stdout.subarray(0, size)).includes(title);
+    });
+    return { stdout: stdout.slice(0, size), stderr: run.stderr };
+  },
+
+  // Runs `program` and hands on what it prints: as chunks to the page when
+  // `stream` (the page writes them to the file the user chose), else as one
+  // Blob made of parts, which the browser keeps out of this process. With
+  // `keep`, an export holds only the records it marks.
+  async save({ file, program, parameters, format, keep, stream }, { chunk }) {
+    const parts = [];
+    const buffer = new Uint8Array(4 << 20);
+    let used = 0;
+    let size = 0;
+    const flush = () => {
+      if (!used) return;
+      const bytes = buffer.slice(0, used);
+      used = 0;
+      if (stream) chunk(bytes);
+      else parts.push(new Blob([bytes]));
+    };
+    const put = (bytes) => {
+      size += bytes.length;
+      for (let at = 0; at < bytes.length;) {
+        const take = Math.min(bytes.length - at, buffer.length - used);
+        buffer.set(bytes.subarray(at, at + take), used);
+        used += take;
+        at += take;
+        if (used === buffer.length) flush();
+      }
+    };
+    const feed = keep ? shownRecordsFilter(format, keep, put) : put;
+    const run = await runProgram(program, parameters, file, (bytes) => {
+      feed(bytes);
+      return false;
+    });
+    if (keep) feed.end();
+    flush();
+    return { exitCode: run.exitCode, stderr: run.stderr, size, blob: stream ? null : new Blob(parts) };
+  },
+};
+
+self.onmessage = async ({ data }) => {
+  const { id, op, args } = data;
+  if (op === 'cancel') {
+    state.cancelled = true;
+    return;
+  }
+  const progress = (value) => self.postMessage({ id, progress: value });
+  const chunk = (bytes) => self.postMessage({ id, chunk: bytes }, [bytes.buffer]);
+  try {
+    self.postMessage({ id, result: await OPS[op](args, { progress, chunk }) });
+  } catch (error) {
+    self.postMessage({ id, error: error === STOPPED ? STOPPED : String(error?.message ?? error) });
+  }
+};
