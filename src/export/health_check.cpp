@@ -245,6 +245,9 @@ void GoWordRegister::Reserve(std::uint64_t count) {
   std::size_t size = std::max<std::size_t>(1024, slots_.size());
   while (size < 2 * (count + 1)) size *= 2;
   entries_.reserve(count);
+  // A length byte and a GO word's room for each: memory only spoken for,
+  // touched as the words come, and never copied to a larger string.
+  words_.reserve(count * record_layout::FieldNamed("GoWord").place.size);
   if (size > slots_.size()) Rehash(size);
 }
 
