@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 
 int main(int argc, char** argv) {
   using vintrell::BuildRecord;

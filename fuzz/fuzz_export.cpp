@@ -19,7 +19,8 @@
 #include "export/health_check.h"
 #include "export/record_writers.h"
 #include "export/sql_writer.h"
-#include "forumfile/record_builder.h"
+#include "tests/hex.h"
+#include "tests/record_builder.h"
 #include "tests/string_sink.h"
 #include "text/code_page.h"
 
@@ -158,16 +159,6 @@ std::vector<std::string> Names(const ColumnList& columns, bool codes) {
     }
   }
   return names;
-}
-
-std::string Hex(const RecordBytes& record) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : record) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 0xF];
-  }
-  return hex;
 }
 
 std::size_t IndexOf(const std::vector<std::string>& names, std::string_view name) {

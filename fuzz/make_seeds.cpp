@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 #include "tests/folder_test.h"
 #include "version.h"
 

@@ -18,7 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "forumfile/record_builder.h"
+#include "tests/hex.h"
+#include "tests/record_builder.h"
 #include "tests/folder_test.h"
 #include "version.h"
 
@@ -29,16 +30,6 @@ const std::string kExporter = VINTRELL_EXPORTER;
 const std::string kCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/export_check.py";
 
 using Fields = std::map<std::string, std::string>;
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 0xF];
-  }
-  return hex;
-}
 
 // Parses `output` of `format` with Python and returns each record's fields.
 std::vector<Fields> Parsed(const std::string& dir, const std::string& format,
@@ -713,7 +704,7 @@ TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
     EXPECT_EQ(result.err, c.err) << shown;
   }
   const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
-  EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,"), 0), std::string::npos);
+  EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,", 8)), std::string::npos);
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {

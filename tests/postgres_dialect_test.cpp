@@ -10,24 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/hex.h"
 #include "tests/private_postgres.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
-
-[[maybe_unused]] std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 0xF];
-  }
-  return hex;
-}
 
 // What COPY's text format and the settings get wrong: backslashes (DOS
 // paths, a line of \. that ends COPY's data), TAB, LF and CR, quotes, 8-bit
@@ -64,9 +55,8 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
   const std::vector<RecordBytes> records = Fixtures();
   const std::string input = Write("FORUMS.DB", FileBytes(records));
   const std::string sql = dir() + "/forums.sql";
-  const RunResult exported = RunProgram(
-      kExporter, {"-f", "sql", "--dialect", "postgresql", "--raw", "--schema", "replace", "-o",
-                  sql, input});
+  const RunResult exported = RunProgram(kExporter, {"-f", "sql", "--dialect", "postgresql", "--raw",
+                                                    "--schema", "replace", "-o", sql, input});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   EXPECT_NE(exported.err.find("texts of 1 records hold NUL bytes, written as U+2400"),
             std::string::npos)
@@ -79,8 +69,10 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
     ASSERT_EQ(loaded.exit_code, 0) << loaded.out << loaded.err;
   }
   const auto text_hex = [](const std::string& column, int record) {
-    return "SELECT encode(convert_to(\"" + column + "\", 'UTF8'), 'hex') FROM forums WHERE "
-           "\"Record\" = " + std::to_string(record) + ";\n";
+    return "SELECT encode(convert_to(\"" + column +
+           "\", 'UTF8'), 'hex') FROM forums WHERE "
+           "\"Record\" = " +
+           std::to_string(record) + ";\n";
   };
   const std::string queries =
       Write("queries.sql",
@@ -103,11 +95,10 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
             "true,false,false\n"
             "Unknown 9 Days\n"
             "255\n" +
-                Hex(std::string_view(reinterpret_cast<const char*>(records[2].data()),
-                                     records[2].size())) +
-                "\n" + Hex("O'Brien's \"Quoted\" Forum") + "\n" + Hex("C:\\OZ\\NEW\\tab") + "\n" +
-                Hex("a\r\nb\tc\x01\x1b\x7f;") + "\n" + Hex("Caf\u00e9 \u0398t\u0398") + "\n" +
-                Hex("first\n\\.\n\\N\n-- not a comment") + "\n" + Hex("ab\u2400cd") + "\n");
+                Hex(records[2]) + "\n" + Hex("O'Brien's \"Quoted\" Forum") + "\n" +
+                Hex("C:\\OZ\\NEW\\tab") + "\n" + Hex("a\r\nb\tc\x01\x1b\x7f;") + "\n" +
+                Hex("Caf\u00e9 \u0398t\u0398") + "\n" + Hex("first\n\\.\n\\N\n-- not a comment") +
+                "\n" + Hex("ab\u2400cd") + "\n");
 #endif
 }
 

@@ -19,23 +19,14 @@
 
 #include <gtest/gtest.h>
 
-#include "forumfile/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/hex.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 0xF];
-  }
-  return hex;
-}
 
 // Where PATH finds `tool`; empty when it does not.
 std::string ToolPath(const std::string& tool) {
@@ -112,8 +103,7 @@ std::vector<Query> Queries(const std::vector<RecordBytes>& records) {
   Query nul = text_hex("ForumName", 2);
   nul.expected = Hex("ab\u2400cd");
   Query raw = text_hex("Raw", 3);
-  raw.expected = Hex(
-      Hex(std::string_view(reinterpret_cast<const char*>(records[2].data()), records[2].size())));
+  raw.expected = Hex(Hex(records[2]));
   for (Query* q : {&name, &user, &controls, &backslash, &nul, &raw}) queries.push_back(*q);
   return queries;
 }

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 

@@ -1,8 +1,8 @@
 // Builds FORUMS.DB records and files for tests, the example and the
 // benchmarks. Fields are set by name; byte surgery helpers make the malformed
 // records that a well-formed builder would refuse to write.
-#ifndef VINTRELL_FORUMFILE_RECORD_BUILDER_H_
-#define VINTRELL_FORUMFILE_RECORD_BUILDER_H_
+#ifndef VINTRELL_TESTS_RECORD_BUILDER_H_
+#define VINTRELL_TESTS_RECORD_BUILDER_H_
 
 #include <array>
 #include <cstdint>
@@ -47,4 +47,4 @@ std::string FileBytes(const std::vector<RecordBytes>& records);
 
 }  // namespace vintrell
 
-#endif  // VINTRELL_FORUMFILE_RECORD_BUILDER_H_
+#endif  // VINTRELL_TESTS_RECORD_BUILDER_H_

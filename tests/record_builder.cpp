@@ -1,4 +1,4 @@
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 
 #include <algorithm>
 #include <cstdio>
