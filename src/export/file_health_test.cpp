@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forumfile/record_builder.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
