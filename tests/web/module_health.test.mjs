@@ -1,0 +1,86 @@
+// The page module's health queries against vintrell-export --check on the
+// same file: the summary and every record's findings, as the page will
+// show them. The module runs in node, with its WebAssembly handed in.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+function setting(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set`);
+  return value;
+}
+
+// The web fixtures with run-on lengths, control bytes and no GO word, twice
+// (every GO word shared), varied records with wrong flags and codes, and a
+// file's worth of bytes left over.
+function damagedFile(folder) {
+  execFileSync(setting('VINTRELL_MAKE_FIXTURES'), [folder]);
+  const varied = path.join(folder, 'varied.db');
+  execFileSync(setting('VINTRELL_MAKE_BENCH_FILE'), [varied, '200', '1']);
+  const eightBit = fs.readFileSync(path.join(folder, 'eight-bit.db'));
+  const file = path.join(folder, 'damaged.db');
+  fs.writeFileSync(file, Buffer.concat([eightBit, eightBit, fs.readFileSync(varied),
+    fs.readFileSync(path.join(folder, 'invalid-size.db'))]));
+  return file;
+}
+
+async function moduleWith(bytes) {
+  const create = createRequire(import.meta.url)(setting('VINTRELL_MODULE_JS'));
+  const m = await create({ wasmBinary: fs.readFileSync(setting('VINTRELL_MODULE_WASM')) });
+  m.HEAPU8.set(bytes, m._vintrell_page_file_buffer(bytes.length));
+  const answer = () => JSON.parse(Buffer.from(m.HEAPU8.subarray(m._vintrell_page_answer_data(),
+    m._vintrell_page_answer_data() + m._vintrell_page_answer_size())).toString());
+  return {
+    health() { m._vintrell_page_health(); return answer(); },
+    recordHealth(index) { m._vintrell_page_record_health(index); return answer(); },
+  };
+}
+
+test('the module says of a file what --check says', async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vintrell-module-'));
+  try {
+    const file = damagedFile(folder);
+    const run = spawnSync(setting('VINTRELL_EXPORTER'), ['--check', '-f', 'jsonl', file],
+      { encoding: 'utf8', maxBuffer: 1 << 28 });
+    assert.equal(run.status, 6, run.stderr);
+    const lines = run.stdout.trimEnd().split('\n').map((line) => JSON.parse(line));
+    const summary = lines.pop();
+    const page = await moduleWith(fs.readFileSync(file));
+
+    const health = page.health();
+    assert.equal(health.records, summary.Records);
+    assert.equal(health.recordsWithFindings, summary.RecordsWithFindings);
+    assert.equal(health.findings, summary.Findings);
+    assert.deepEqual(health.byKind, summary.ByKind);
+    const said = (finding) => ({ kind: finding.Kind, field: finding.Field, offset: finding.Offset,
+      detail: finding.Detail });
+    const shown = ({ kind, field, offset, detail }) => ({ kind, field, offset, detail });
+    assert.deepEqual(health.fileFindings.map(shown),
+      lines.filter((line) => line.Record === null).map(said));
+    assert.deepEqual(health.fileFindings.map((finding) => finding.size), [100]);
+
+    // Every record, those without findings too, and one past the last.
+    const kinds = new Set();
+    for (let index = 0; index <= summary.Records; ++index) {
+      const findings = page.recordHealth(index);
+      for (const finding of findings) {
+        kinds.add(finding.kind);
+        assert.ok(finding.size >= 1 && finding.offset + finding.size <= 640, JSON.stringify(finding));
+      }
+      assert.deepEqual(findings.map(shown),
+        lines.filter((line) => line.Record === index + 1).map(said), `record ${index + 1}`);
+    }
+    // The fixture gives most kinds: a comparison of few would prove little.
+    for (const kind of ['length-past-room', 'flag-value', 'unknown-code', 'control-byte',
+      'empty-go-word', 'shared-go-word', 'blank-in-go-word']) {
+      assert.ok(kinds.has(kind), kind);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
