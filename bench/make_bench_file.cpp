@@ -1,12 +1,17 @@
 // Writes a large, varied FORUMS.DB for the benchmarks: realistic field
 // lengths, every flag and enumerated value, and long fields that hit the
-// condensed columns' cuts and the cut marker.
+// condensed columns' cuts and the cut marker. With --like, the records of
+// a sound file over and over, each copy's GO word made its own, so that a
+// file of the host's kind of records checks clean.
 // Run: vintrell_make_bench_file OUTPUT RECORDS [SEED]
+//      vintrell_make_bench_file OUTPUT RECORDS --like FILE
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "forumfile/record_builder.h"
 
@@ -60,19 +65,50 @@ vintrell::RecordBytes VariedRecord(std::mt19937& random, unsigned long index) {
                                 {"SaveOutBox", flag()}});
 }
 
+// The records of `path`, whole ones only; none when it cannot be read.
+std::vector<vintrell::RecordBytes> ReadRecords(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<vintrell::RecordBytes> records(bytes.size() / vintrell::kRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    bytes.copy(reinterpret_cast<char*>(records[i].data()), vintrell::kRecordSize,
+               i * vintrell::kRecordSize);
+  }
+  return records;
+}
+
+// Copy `index` of a model record: its GO word cut to leave room for the
+// copy's number, which keeps every GO word of the file apart.
+vintrell::RecordBytes CopyOf(const vintrell::RecordBytes& model, unsigned long index) {
+  constexpr vintrell::FieldPlace kGoWord = vintrell::record_layout::FieldNamed("GoWord").place;
+  const std::string go_word(vintrell::ForumRecord(model).GoWord());
+  const std::string number = std::to_string(index);
+  vintrell::RecordBytes copy = model;
+  vintrell::SetText(copy, kGoWord, go_word.substr(0, kGoWord.size - 1 - number.size()) + number);
+  return copy;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: vintrell_make_bench_file OUTPUT RECORDS [SEED]\n");
+  const bool like = argc == 5 && std::string(argv[3]) == "--like";
+  if (argc < 3 || argc > 5 || (argc == 5 && !like)) {
+    std::fprintf(stderr, "usage: vintrell_make_bench_file OUTPUT RECORDS [SEED | --like FILE]\n");
     return 2;
   }
   const unsigned long count = std::strtoul(argv[2], nullptr, 10);
   std::mt19937 random(argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1995);
+  const std::vector<vintrell::RecordBytes> models =
+      like ? ReadRecords(argv[4]) : std::vector<vintrell::RecordBytes>();
+  if (like && models.empty()) {
+    std::fprintf(stderr, "vintrell_make_bench_file: no records in %s\n", argv[4]);
+    return 1;
+  }
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   std::string chunk;
   for (unsigned long i = 0; i < count; ++i) {
-    const vintrell::RecordBytes record = VariedRecord(random, i);
+    const vintrell::RecordBytes record =
+        like ? CopyOf(models[i % models.size()], i) : VariedRecord(random, i);
     chunk.append(reinterpret_cast<const char*>(record.data()), record.size());
     if (chunk.size() >= (1u << 20)) {
       file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));

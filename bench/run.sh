@@ -28,6 +28,9 @@ make_once() {  # NAME RECORDS SEED
 make_once condensed.db 1000000 1
 make_once full.db 200000 2
 make_once quarter.db 250000 3
+# The shipped example's sound records over and over, each GO word its own.
+[ -f clean.db ] && [ "$(stat -c %s clean.db)" -eq 640000000 ] ||
+  "$make_file" clean.db 1000000 --like ../../examples/forums.db
 
 "$program" condensed.db con >expected-condensed.txt
 "$program" full.db >expected-full.txt
@@ -48,10 +51,24 @@ if [ -x "$exporter" ]; then
   )
 fi
 
-rm -f round-*.json
+# --check against the export it is to keep within twice of, on a file where
+# nearly every record has findings and on a sound one. It exits 6 on
+# findings, so these run apart, failures ignored.
+checks=()
+if [ -x "$exporter" ]; then
+  for file in condensed.db clean.db; do
+    checks+=("$exporter --check $file" "$exporter -f jsonl $file")
+  done
+fi
+
+rm -f round-*.json check-round-*.json
 for round in $(seq 1 "$rounds"); do
   hyperfine -N --style none --warmup 1 --runs 3 --output=null \
     --export-json "round-$round.json" "${commands[@]}" >/dev/null 2>&1
+  if [ ${#checks[@]} -gt 0 ]; then
+    hyperfine -N -i --style none --warmup 1 --runs 3 --output=null \
+      --export-json "check-round-$round.json" "${checks[@]}" >/dev/null 2>&1
+  fi
 done
 
 python3 - "$rounds" <<'PY'
@@ -70,6 +87,22 @@ for work, limit in zip(names[0::2], names[1::2]):
     ratio = statistics.median(times[work]) / statistics.median(times[limit])
     print(f"{work.split('/')[-1]:40} {ratio:5.2f} x the copying limit")
 PY
+
+if [ ${#checks[@]} -gt 0 ]; then
+  echo
+  python3 - "$rounds" <<'PY'
+import json, statistics, sys
+times = {}
+for r in range(1, int(sys.argv[1]) + 1):
+    for result in json.load(open(f"check-round-{r}.json"))["results"]:
+        times.setdefault(result["command"], []).extend(result["times"])
+names = list(times)
+for check, export in zip(names[0::2], names[1::2]):
+    ratio = statistics.median(times[check]) / statistics.median(times[export])
+    print(f"{check.split('/')[-1]:40} {statistics.median(times[check]) * 1000:8.1f} ms,"
+          f" {ratio:5.2f} x {export.split('/')[-1]}")
+PY
+fi
 
 echo
 for file in quarter.db condensed.db; do

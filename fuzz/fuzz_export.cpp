@@ -279,7 +279,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 // The check's findings of `record`, against the rules counted byte by byte.
 void CheckHealth(const RecordBytes& bytes, std::uint64_t number, GoWordRegister& go_words) {
-  std::vector<Finding> findings;
+  RecordFindings findings;
   const bool found = CheckRecord(ForumRecord(bytes), number, go_words, findings);
   Require(found == !findings.empty(), "check: found and findings disagree");
   std::vector<std::size_t> control(kRecordSize, 0);

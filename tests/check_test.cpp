@@ -1,5 +1,6 @@
 // vintrell-export --check end to end: the findings of a file in every
 // format, the summary, the exit codes, several files and standard input.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ namespace {
 const std::string kExporter = VINTRELL_EXPORTER;
 
 using Check = FolderTest;
+
+// A path as a JSON string holds it: a Windows path's backslashes doubled.
+std::string InJson(const std::string& path) {
+  std::string quoted = "\"";
+  for (const char c : path) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 // Record 1 sound, 2 with a flag of 2, 3 with record 1's GO word in other
 // capitals; then 100 bytes past the last whole record.
@@ -46,7 +57,7 @@ TEST_F(Check, EveryFormatSaysTheSame) {
       "\"bytes-past-length\":0,\"unread-bytes\":0,\"control-byte\":0,\"empty-forum-name\":0,"
       "\"empty-go-word\":0,\"shared-go-word\":1,\"blank-in-go-word\":0,\"left-over-bytes\":1,"
       "\"no-records\":0}";
-  const std::string json_path = "{\"Path\":\"" + path + "\"";
+  const std::string json_path = "{\"Path\":" + InJson(path);
   const std::string objects[] = {
       json_path + ",\"Record\":2,\"Field\":\"SavePrg\",\"Offset\":597,\"Kind\":\"flag-value\"," +
           "\"Detail\":\"" + flag + "\"}",
@@ -92,6 +103,47 @@ TEST_F(Check, EveryFormatSaysTheSame) {
   }
 }
 
+// Two records with the same wrong flag and the same run-on length: each
+// line names its own record, in every format.
+TEST_F(Check, TheSameFindingInTwoRecordsNamesEach) {
+  std::vector<RecordBytes> records;
+  for (const char* go_word : {"one", "two"}) {
+    RecordBytes bytes = BuildRecord(
+        {{"ForumName", "Same"}, {"GoWord", go_word}, {"SavePrg", 9}, {"NewHmn", "ABCDEFGHIJ"}});
+    SetByte(bytes, 598, 12);  // NewHmn's length, past its room of 10
+    records.push_back(bytes);
+  }
+  const std::string path = Write("same.db", FileBytes(records));
+  const std::string flag = "flag 9, not 0 or 1";
+  const std::string length =
+      "length 12 past its room of 10: the text runs on 2 bytes past the field";
+  struct Case {
+    std::string format;
+    std::string expected;
+  };
+  std::string text, jsonl, csv = "Path,Record,Field,Offset,Kind,Detail\r\n";
+  for (const std::string record : {"1", "2"}) {
+    text += path + ": record " + record + ": SavePrg at 597: flag-value: " + flag + "\n" + path +
+            ": record " + record + ": NewHmn at 598: length-past-room: " + length + "\n";
+    jsonl += "{\"Path\":" + InJson(path) + ",\"Record\":" + record +
+             ",\"Field\":\"SavePrg\",\"Offset\":597,\"Kind\":\"flag-value\",\"Detail\":\"" + flag +
+             "\"}\n" + "{\"Path\":" + InJson(path) + ",\"Record\":" + record +
+             ",\"Field\":\"NewHmn\",\"Offset\":598,\"Kind\":\"length-past-room\",\"Detail\":\"" +
+             length + "\"}\n";
+    csv += path + "," + record + ",SavePrg,597,flag-value,\"" + flag + "\"\r\n" + path + "," +
+           record + ",NewHmn,598,length-past-room," + length + "\r\n";
+  }
+  const Case cases[] = {{"text", text}, {"jsonl", jsonl}, {"csv", csv}};
+  for (const Case& c : cases) {
+    const RunResult result = RunProgram(kExporter, {"--check", "-f", c.format, path});
+    EXPECT_EQ(result.exit_code, 6) << c.format;
+    EXPECT_EQ(result.out.substr(0, c.expected.size()), c.expected) << c.format;
+    // Then the summary line alone; CSV has none.
+    const std::string rest = result.out.substr(std::min(c.expected.size(), result.out.size()));
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), c.format == "csv" ? 0 : 1) << rest;
+  }
+}
+
 TEST_F(Check, AnEmptyFileHasNoRecords) {
   const std::string path = Write("empty.db", "");
   const RunResult result = RunProgram(kExporter, {"--check", path});
@@ -116,7 +168,7 @@ TEST_F(Check, SeveralFilesAndOneMissing) {
   const RunResult result = RunProgram(kExporter, {"--check", "-f", "jsonl", missing, sound});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.err.find("missing.db: "), std::string::npos) << result.err;
-  EXPECT_NE(result.out.find("{\"Path\":\"" + sound + "\",\"Records\":1,"), std::string::npos)
+  EXPECT_NE(result.out.find("{\"Path\":" + InJson(sound) + ",\"Records\":1,"), std::string::npos)
       << result.out;
 
   const RunResult clean = RunProgram(kExporter, {"--check", sound, sound});

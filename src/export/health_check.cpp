@@ -40,48 +40,42 @@ constexpr auto kUncovered = MakeUncovered();
 
 constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// Most records are sound: runs are tested eight bytes at a time, and only
-// a run that holds something is gone through byte by byte.
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighs = 0x8080808080808080;
+// Most records are sound, and a sound field is told from the others by one
+// pass over all its bytes, the same whatever its length byte says: a loop
+// of constant count, which compilers turn into vector compares, and no
+// branch on the length to mispredict. Only a field that holds something is
+// gone through byte by byte.
 
-std::uint64_t Load8(const unsigned char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Whether some byte of `word` is below 0x20 or is 0x7F. Exact for the word
-// as a whole (the borrows only mark bytes above one that matched).
-constexpr bool HasControl(std::uint64_t word) {
-  const std::uint64_t del = word ^ (kOnes * 0x7F);
-  return (((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHighs;
-}
-
-// Tests the `size` bytes from `p` a word at a time, the last word
-// overlapping the one before.
-template <typename WordTest, typename ByteTest>
-bool AnyIn(const unsigned char* p, std::size_t size, WordTest word_test, ByteTest byte_test) {
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (byte_test(p[i])) return true;
-    }
-    return false;
+// Whether a text's room holds a control byte among its `length` characters
+// or a byte other than 0 behind them. The pass reads `Span` bytes, the room
+// rounded up to whole vectors where the record has them, and leaves the
+// bytes past the room out by their place, a constant; every operand is a
+// byte, so that the compare runs on as many bytes at once as vectors hold.
+template <std::size_t Room, std::size_t Span>
+bool AnyAmissInRoom(const unsigned char* chars, std::uint8_t length) {
+  static_assert(Room <= Span && Span < 256);
+  unsigned char amiss = 0;
+  for (unsigned i = 0; i < Span; ++i) {
+    const unsigned char byte = chars[i];
+    const unsigned char in_room = i < Room ? 0xFF : 0;
+    const unsigned char is_char = static_cast<unsigned char>(i) < length ? 0xFF : 0;
+    const unsigned char control = byte < 0x20 || byte == 0x7F ? 0xFF : 0;
+    amiss |= static_cast<unsigned char>(in_room & ((is_char & control) | (~is_char & byte)));
   }
-  for (std::size_t i = 0; i + 8 < size; i += 8) {
-    if (word_test(Load8(p + i))) return true;
-  }
-  return word_test(Load8(p + size - 8));
+  return amiss != 0;
 }
 
-bool AnyNonZero(const unsigned char* p, std::size_t size) {
-  return AnyIn(
-      p, size, [](std::uint64_t word) { return word != 0; },
-      [](unsigned char byte) { return byte != 0; });
+// The bytes a pass over `size` bytes from `offset` reads: whole 16-byte
+// vectors, as far as the record goes.
+constexpr std::size_t PassSpan(std::size_t offset, std::size_t size) {
+  return std::min((size + 15) / 16 * 16, kRecordSize - offset);
 }
 
-bool AnyControl(const unsigned char* p, std::size_t size) {
-  return AnyIn(p, size, HasControl, IsControl);
+template <std::size_t Size>
+bool AnyNonZero(const unsigned char* bytes) {
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < Size; ++i) any |= bytes[i];
+  return any != 0;
 }
 
 constexpr char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -90,7 +84,6 @@ constexpr char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<ch
 bool NonZeroIn(std::span<const unsigned char, kRecordSize> bytes, FieldPlace run,
                std::uint64_t& count, std::uint64_t& first) {
   count = 0;
-  if (!AnyNonZero(bytes.data() + run.offset, run.size)) return false;
   for (std::size_t at = run.offset; at < run.offset + run.size; ++at) {
     if (bytes[at] == 0) continue;
     if (count++ == 0) first = at;
@@ -98,42 +91,55 @@ bool NonZeroIn(std::span<const unsigned char, kRecordSize> bytes, FieldPlace run
   return count > 0;
 }
 
-// A template on its row: the room and offsets are constants.
-template <std::size_t FieldIndex>
-void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
-               std::vector<Finding>& findings) {
-  constexpr const FieldDescription& field = kFields[FieldIndex];
-  constexpr std::size_t room = field.place.size - 1;
+// What a text's room holds that it should not, byte by byte: the bytes
+// behind its length, then each control byte among its characters.
+void CheckTextBytes(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+                    const FieldDescription& field, RecordFindings& findings) {
+  const std::size_t room = field.place.size - 1;
   const std::size_t length = bytes[field.place.offset];
   const std::size_t first = field.place.offset + 1;
-  if (length > room) {
-    findings.push_back({FindingKind::kLengthPastRoom, number, &field, field.place.offset, length});
-  } else {
+  if (length < room) {
     const FieldPlace behind{first + length, room - length};
     std::uint64_t count = 0;
     std::uint64_t at = 0;
     if (NonZeroIn(bytes, behind, count, at)) {
-      findings.push_back({FindingKind::kBytesPastLength, number, &field, at, count, behind});
+      findings.Add({FindingKind::kBytesPastLength, number, &field, at, count, behind});
     }
   }
   // Characters past the room belong to the fields behind, which answer for
   // them.
   const std::size_t end = first + std::min(length, room);
-  if (!AnyControl(bytes.data() + first, end - first)) return;
   for (std::size_t at = first; at < end; ++at) {
     if (IsControl(bytes[at])) {
-      findings.push_back({FindingKind::kControlByte, number, &field, at, bytes[at]});
+      findings.Add({FindingKind::kControlByte, number, &field, at, bytes[at]});
     }
   }
 }
 
+// A template on its row: the room and offsets are constants.
+template <std::size_t FieldIndex>
+void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
+               RecordFindings& findings) {
+  constexpr const FieldDescription& field = kFields[FieldIndex];
+  constexpr std::size_t room = field.place.size - 1;
+  const std::uint8_t length = bytes[field.place.offset];
+  findings.AddIf(length > room,
+                 {FindingKind::kLengthPastRoom, number, &field, field.place.offset, length});
+  constexpr std::size_t first = field.place.offset + 1;
+  if (AnyAmissInRoom<room, PassSpan(first, room)>(bytes.data() + first, length)) {
+    CheckTextBytes(bytes, number, field, findings);
+  }
+}
+
+template <std::size_t RunIndex>
 void CheckUncovered(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
-                    FieldPlace run, std::vector<Finding>& findings) {
+                    RecordFindings& findings) {
+  constexpr FieldPlace run = kUncovered[RunIndex];
+  if (!AnyNonZero<run.size>(bytes.data() + run.offset)) return;
   std::uint64_t count = 0;
   std::uint64_t at = 0;
-  if (NonZeroIn(bytes, run, count, at)) {
-    findings.push_back({FindingKind::kUnreadBytes, number, nullptr, at, count, run});
-  }
+  NonZeroIn(bytes, run, count, at);
+  findings.Add({FindingKind::kUnreadBytes, number, nullptr, at, count, run});
 }
 
 char* Put(char* p, std::string_view text) {
@@ -202,6 +208,10 @@ void GoWordRegister::Prefetch(std::string_view go_word) const {
   __builtin_prefetch(&slots_[Hash(go_word) & (slots_.size() - 1)]);
 }
 
+std::string_view GoWordRegister::WordOf(const Entry& entry) const {
+  return {words_.data() + entry.at + 1, static_cast<unsigned char>(words_[entry.at])};
+}
+
 std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number) {
   if (2 * (entries_.size() + 1) > slots_.size()) Grow();
   const std::uint64_t hash = Hash(go_word);
@@ -211,29 +221,44 @@ std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number
     Slot& slot = slots_[at];
     if (slot.entry == 0) {
       slot = {tag, static_cast<std::uint32_t>(entries_.size() + 1)};
-      entries_.push_back({number, words_.size(), go_word.size()});
-      hashes_.push_back(hash);
+      entries_.push_back({number, words_.size()});
+      words_ += static_cast<char>(go_word.size());
       for (const char c : go_word) words_ += FoldedByte(c);
       return 0;
     }
     if (slot.tag != tag) continue;
     const Entry& entry = entries_[slot.entry - 1];
-    if (entry.size != go_word.size()) continue;
+    const std::string_view word = WordOf(entry);
+    if (word.size() != go_word.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < go_word.size() && same; ++i) {
-      same = words_[entry.at + i] == FoldedByte(go_word[i]);
+      same = word[i] == FoldedByte(go_word[i]);
     }
     if (same) return entry.first;
   }
 }
 
-void GoWordRegister::Grow() {
-  slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), Slot{});
+void GoWordRegister::Reserve(std::uint64_t count) {
+  // Past this a file's table grows as it goes, as a stream's does.
+  constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
+  count = std::min(count, kMostReserved);
+  std::size_t size = std::max<std::size_t>(1024, slots_.size());
+  while (size < 2 * (count + 1)) size *= 2;
+  entries_.reserve(count);
+  if (size > slots_.size()) Rehash(size);
+}
+
+void GoWordRegister::Grow() { Rehash(std::max<std::size_t>(1024, 2 * slots_.size())); }
+
+// A folded word hashes as the word did: folding twice changes nothing.
+void GoWordRegister::Rehash(std::size_t size) {
+  slots_.assign(size, Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t at = hashes_[i] & mask;
+    const std::uint64_t hash = Hash(WordOf(entries_[i]));
+    std::size_t at = hash & mask;
     while (slots_[at].entry != 0) at = (at + 1) & mask;
-    slots_[at] = {static_cast<std::uint32_t>(hashes_[i] >> 32), static_cast<std::uint32_t>(i + 1)};
+    slots_[at] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
   }
 }
 
@@ -265,69 +290,66 @@ constexpr auto kSections = [] {
 // straight-line code with every offset a constant.
 template <std::size_t I>
 void CheckSection(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
-                  std::vector<Finding>& findings) {
+                  RecordFindings& findings) {
   constexpr Section section = kSections[I];
   if constexpr (!section.is_field) {
-    CheckUncovered(bytes, number, kUncovered[section.index], findings);
+    CheckUncovered<section.index>(bytes, number, findings);
   } else {
     constexpr const FieldDescription& field = kFields[section.index];
     const std::uint8_t byte = bytes[field.place.offset];
     if constexpr (field.kind == FieldKind::kText) {
       CheckText<section.index>(bytes, number, findings);
     } else if constexpr (field.kind == FieldKind::kFlag) {
-      if (byte > 1) {
-        findings.push_back({FindingKind::kFlagValue, number, &field, field.place.offset, byte});
-      }
+      findings.AddIf(byte > 1, {FindingKind::kFlagValue, number, &field, field.place.offset, byte});
     } else if constexpr (field.kind == FieldKind::kEnumerated) {
-      if (byte >= field.values->names.size()) {
-        findings.push_back({FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
-      }
+      findings.AddIf(byte >= field.values->names.size(),
+                     {FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
     }  // a count byte: every value is a count
   }
 }
 
 template <std::size_t... I>
 void CheckSections(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
-                   std::vector<Finding>& findings, std::index_sequence<I...>) {
+                   RecordFindings& findings, std::index_sequence<I...>) {
   (CheckSection<I>(bytes, number, findings), ...);
 }
 
 }  // namespace
 
 bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
-                 std::vector<Finding>& findings) {
-  const std::size_t before = findings.size();
+                 RecordFindings& findings) {
+  findings.Clear();
   const std::span<const unsigned char, kRecordSize> bytes = record.bytes();
   CheckSections(bytes, number, findings, std::make_index_sequence<kSections.size()>{});
 
   constexpr const FieldDescription& kName = record_layout::FieldNamed("ForumName");
   constexpr const FieldDescription& kGoWord = record_layout::FieldNamed("GoWord");
   if (bytes[kName.place.offset] == 0) {
-    findings.push_back({FindingKind::kEmptyForumName, number, &kName, kName.place.offset, 0});
+    findings.Add({FindingKind::kEmptyForumName, number, &kName, kName.place.offset, 0});
   }
   // The GO word as the filter reads it: run-on characters included.
   const std::string_view go_word = record.GoWord();
   if (go_word.empty()) {
-    findings.push_back({FindingKind::kEmptyGoWord, number, &kGoWord, kGoWord.place.offset, 0});
+    findings.Add({FindingKind::kEmptyGoWord, number, &kGoWord, kGoWord.place.offset, 0});
   } else {
     if (const std::size_t blank = go_word.find(' '); blank != std::string_view::npos) {
-      findings.push_back(
+      findings.Add(
           {FindingKind::kBlankInGoWord, number, &kGoWord, kGoWord.place.offset + 1 + blank, 0});
     }
     if (const std::uint64_t first = go_words.Add(go_word, number); first != 0) {
-      findings.push_back(
-          {FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first});
+      findings.Add({FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first});
     }
   }
-  return findings.size() > before;
+  return !findings.empty();
 }
 
-void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings) {
+void CheckFileSize(std::uint64_t size, RecordFindings& findings) {
+  findings.Clear();
   const std::uint64_t records = size / kRecordSize;
   const std::uint64_t left_over = size % kRecordSize;
-  if (records == 0) findings.push_back({FindingKind::kNoRecords, 0, nullptr, 0, 0});
+  if (records == 0) findings.Add({FindingKind::kNoRecords, 0, nullptr, 0, 0});
   if (left_over != 0) {
-    findings.push_back({FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
+    findings.Add({FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
   }
 }
 
@@ -399,6 +421,22 @@ void AppendFindingDetail(const Finding& finding, std::string& text) {
 std::string_view FindingPlace(const Finding& finding) {
   if (finding.field != nullptr) return finding.field->name;
   return finding.record == 0 ? "(file)" : "(not read)";
+}
+
+ByteRange FindingBytes(const Finding& finding) {
+  switch (finding.kind) {
+    case FindingKind::kBytesPastLength:
+    case FindingKind::kUnreadBytes:
+      return {finding.offset, finding.run.offset + finding.run.size - finding.offset};
+    case FindingKind::kSharedGoWord:
+      return {finding.field->place.offset, finding.field->place.size};
+    case FindingKind::kLeftOverBytes:
+      return {finding.offset, finding.value};
+    case FindingKind::kNoRecords:
+      return {finding.offset, 0};
+    default:
+      return {finding.offset, 1};
+  }
 }
 
 std::uint64_t FindingTally::total() const {

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,14 @@ enum class FindingKind : std::uint8_t {
   kNoRecords,      // the file: not one whole record
 };
 inline constexpr std::size_t kFindingKindCount = 12;
+
+// Whether a finding of `kind` is wholly given by its field and that field's
+// one byte (its value): a length past the room, a flag or a code. Its
+// offset is the field's, and a field has one such kind at most.
+constexpr bool IsByteFinding(FindingKind kind) {
+  return kind == FindingKind::kLengthPastRoom || kind == FindingKind::kFlagValue ||
+         kind == FindingKind::kUnknownCode;
+}
 
 // The kind as every output names it: "length-past-room" and so on.
 std::string_view FindingName(FindingKind kind);
@@ -64,6 +74,11 @@ struct Finding {
 // are asked for.
 class GoWordRegister {
  public:
+  // Makes room for `count` words at once, so that a file whose size is
+  // known is never rehashed on the way: a rehash of a million words is a
+  // million stores no cache holds.
+  void Reserve(std::uint64_t count);
+
   // Returns the number of the first record that had `go_word`, or 0 when
   // this is the first; remembers it for `number` then.
   std::uint64_t Add(std::string_view go_word, std::uint64_t number);
@@ -79,28 +94,66 @@ class GoWordRegister {
   struct Entry {
     std::uint64_t first;  // the record number
     std::uint64_t at;     // the word in words_
-    std::uint64_t size;
   };
   static std::uint64_t Hash(std::string_view go_word);
+  std::string_view WordOf(const Entry& entry) const;
   void Grow();
+  void Rehash(std::size_t size);  // a power of two
 
+  // A file of a million forums has a million entries, each touched where
+  // no cache holds it: they are kept small, and a rehash works each hash
+  // out again from its word.
   std::vector<Slot> slots_;  // a power of two of them, at most half used
   std::vector<Entry> entries_;
-  std::vector<std::uint64_t> hashes_;  // of entries_, for Grow
-  std::string words_;
+  std::string words_;  // each folded word after its length byte (a text's is below 256)
 };
 
 // The runs of bytes no kFields row covers, in offset order.
 std::vector<FieldPlace> UncoveredRuns();
 
-// Appends the findings of `record`, number `number`, in offset order but
-// for the GO word's own, which follow the record's bytes. Returns whether
-// it found any.
-bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
-                 std::vector<Finding>& findings);
+// The most findings one record can have: one for each byte at most (a
+// control byte is a text's character, an uncovered run starts at a byte no
+// field has), one for each field's length, flag or code, and the three of
+// the record's own (an empty forum name; an empty GO word, or a blank in it
+// and a shared one).
+inline constexpr std::size_t kMaxRecordFindings =
+    kRecordSize + std::size(record_layout::kFields) + 3;
 
-// Appends the findings of a whole file of `size` bytes.
-void CheckFileSize(std::uint64_t size, std::vector<Finding>& findings);
+// The findings of one record, or of one file's size: a fixed array, so that
+// a rule keeps or drops its finding by arithmetic, with no branch to
+// mispredict on a file where half the flags are wrong.
+class RecordFindings {
+ public:
+  void Add(const Finding& finding) { AddIf(true, finding); }
+  // Writes `finding` into the next place whatever `keep` says, and takes
+  // the place only when it says true.
+  void AddIf(bool keep, const Finding& finding) {
+    items_[count_] = finding;
+    count_ += keep ? 1 : 0;
+  }
+  void Clear() { count_ = 0; }
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::span<const Finding> view() const { return {items_.data(), count_}; }
+  const Finding& operator[](std::size_t i) const { return items_[i]; }
+  const Finding* begin() const { return items_.data(); }
+  const Finding* end() const { return items_.data() + count_; }
+
+ private:
+  std::array<Finding, kMaxRecordFindings + 1> items_;  // + 1: the place AddIf writes last
+  std::size_t count_ = 0;
+};
+
+// Puts the findings of `record`, number `number`, into `findings` in place
+// of those there, in offset order but for the GO word's own, which follow
+// the record's bytes. Returns whether it found any.
+bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
+                 RecordFindings& findings);
+
+// Puts the findings of a whole file of `size` bytes into `findings`, in
+// place of those there.
+void CheckFileSize(std::uint64_t size, RecordFindings& findings);
 
 // Writes, in words, what `finding` says: "flag 7, not 0 or 1": printable
 // ASCII without quotes or backslashes, at most kMaxDetailSize bytes.
@@ -113,6 +166,18 @@ void AppendFindingDetail(const Finding& finding, std::string& text);
 // The field column of a finding: the field's name, "(not read)" or
 // "(file)".
 std::string_view FindingPlace(const Finding& finding);
+
+// The bytes a finding is about, from the record's start (the file's, for
+// the file's own), for a view of the bytes to point at: the length, flag or
+// code byte; the run from its first byte other than 0 to its end; the
+// control byte or the blank; an empty text's length byte; the whole field
+// of a shared GO word; the bytes left over; none for no records.
+// (A file's offsets, unlike a record's, may pass what a size_t holds.)
+struct ByteRange {
+  std::uint64_t offset;
+  std::uint64_t size;
+};
+ByteRange FindingBytes(const Finding& finding);
 
 // Findings counted by kind, for the summary.
 struct FindingTally {

@@ -26,7 +26,7 @@ std::string Shown(const Finding& finding) {
 
 std::vector<std::string> Checked(const RecordBytes& bytes, std::uint64_t number = 1) {
   GoWordRegister go_words;
-  std::vector<Finding> findings;
+  RecordFindings findings;
   const bool found = CheckRecord(ForumRecord(bytes), number, go_words, findings);
   EXPECT_EQ(found, !findings.empty());
   std::vector<std::string> shown;
@@ -179,7 +179,7 @@ TEST(HealthCheckTest, EveryRowGetsTheRulesOfItsKind) {
         break;
     }
     GoWordRegister go_words;
-    std::vector<Finding> findings;
+    RecordFindings findings;
     CheckRecord(ForumRecord(bytes), 1, go_words, findings);
     if (kind.empty()) {
       EXPECT_TRUE(findings.empty()) << field.name;
@@ -234,11 +234,52 @@ TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < c.go_words.size(); ++i) {
       const RecordBytes bytes = BuildRecord({{"ForumName", "Name"}, {"GoWord", c.go_words[i]}});
-      std::vector<Finding> findings;
+      RecordFindings findings;
       CheckRecord(ForumRecord(bytes), i + 1, go_words, findings);
       for (const Finding& finding : findings) shown.push_back(Shown(finding));
     }
     EXPECT_EQ(shown, c.expected) << c.why;
+  }
+}
+
+// A record of DEL bytes: every length past its room with each character a
+// control byte, every flag and code wrong, every unread run filled. Its
+// findings are what the rows give, and they fit a record's findings.
+TEST(HealthCheckTest, TheMostFindingsFitARecordsFindings) {
+  RecordBytes bytes;
+  bytes.fill(0x7F);
+  std::size_t expected = UncoveredRuns().size();
+  for (const FieldDescription& field : kFields) {
+    if (field.kind == FieldKind::kText) expected += 1 + (field.place.size - 1);
+    if (field.kind == FieldKind::kFlag || field.kind == FieldKind::kEnumerated) ++expected;
+  }
+  GoWordRegister go_words;
+  RecordFindings findings;
+  CheckRecord(ForumRecord(bytes), 1, go_words, findings);
+  EXPECT_EQ(findings.size(), expected);
+  EXPECT_LE(findings.size(), kMaxRecordFindings);
+  // The same record again: its GO word is shared, one finding more.
+  CheckRecord(ForumRecord(bytes), 2, go_words, findings);
+  EXPECT_EQ(findings.size(), expected + 1);
+  EXPECT_EQ(findings[findings.size() - 1].kind, FindingKind::kSharedGoWord);
+}
+
+// The register as a file of many forums fills it: grown on the way, or
+// sized at once for the file, it finds every word's first record, A to Z
+// folded, and takes a new word as new.
+TEST(HealthCheckTest, TheGoWordRegisterKnowsEveryWordAsItGrows) {
+  constexpr std::uint64_t kWords = 5000;  // several times the first table's room
+  for (const std::uint64_t reserved : {std::uint64_t{0}, std::uint64_t{10}, kWords}) {
+    GoWordRegister go_words;
+    go_words.Reserve(reserved);
+    for (std::uint64_t i = 1; i <= kWords; ++i) {
+      ASSERT_EQ(go_words.Add("GO" + std::to_string(i), i), 0u) << i << ", reserved " << reserved;
+    }
+    for (std::uint64_t i = 1; i <= kWords; ++i) {
+      ASSERT_EQ(go_words.Add("go" + std::to_string(i), kWords + i), i)
+          << i << ", reserved " << reserved;
+    }
+    EXPECT_EQ(go_words.Add("go0", 3 * kWords), 0u) << "reserved " << reserved;
   }
 }
 
@@ -253,7 +294,7 @@ TEST(HealthCheckTest, FileSizes) {
         "0 (file) 0 left-over-bytes: 100 bytes after the last whole record"}},
   };
   for (const auto& [size, expected] : cases) {
-    std::vector<Finding> findings;
+    RecordFindings findings;
     CheckFileSize(size, findings);
     std::vector<std::string> shown;
     for (const Finding& finding : findings) shown.push_back(Shown(finding));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +19,8 @@
 
 namespace vintrell {
 namespace {
+
+using record_layout::kFields;
 
 void AppendNumber(std::uint64_t value, std::string& text) {
   char digits[24];
@@ -81,26 +84,25 @@ class FindingWriter {
         path_ = path;
         break;
     }
+    line_start_ = path_;
   }
 
   // Writes findings that share one record number (or are all the file's).
   void Write(std::span<const Finding> findings) {
     if (findings.empty()) return;
-    Digits record;
-    if (findings[0].record != 0)
-      record.size = PutNumber(record.chars, findings[0].record) - record.chars;
+    StartLines(findings[0].record);
     // Every piece but the path has a bound: the lines go straight into
     // the output's buffer unless the path is too long for that.
     const std::size_t line_bound = path_.size() + kMaxLineFrame + CsvFieldBound(kMaxDetailSize);
     if (findings.size() * line_bound <= Output::kBufferSize) {
       char* p = out_.Reserve(findings.size() * line_bound);
-      for (const Finding& finding : findings) p = PutLine(p, finding, record.view());
+      for (const Finding& finding : findings) p = PutLine(p, finding);
       out_.Commit(p);
       return;
     }
     for (const Finding& finding : findings) {
       line_.resize(line_bound);
-      const char* end = PutLine(line_.data(), finding, record.view());
+      const char* end = PutLine(line_.data(), finding);
       out_.Write(std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
     }
   }
@@ -142,31 +144,72 @@ class FindingWriter {
   // field name, offset, kind, punctuation and the line end.
   static constexpr std::size_t kMaxLineFrame = 160;
 
-  struct Digits {
-    char chars[24];
-    std::size_t size = 0;
-    std::string_view view() const { return {chars, size}; }
-  };
-
-  // Writes the finding's line, line end included, as the format has it;
-  // `record` is its record's number in digits, empty for the file.
-  char* PutLine(char* p, const Finding& finding, std::string_view record) {
-    if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
-    ++findings_;
-    p = Put(p, path_);
+  // A line is its start, the path and the record as the format names them,
+  // made once for all of a record's findings; then its tail, which says
+  // the finding.
+  void StartLines(std::uint64_t record) {
+    char digits[24];
+    const std::string_view number(digits,
+                                  static_cast<std::size_t>(PutNumber(digits, record) - digits));
+    line_start_.resize(path_.size());  // which StartFile put there
     switch (options_.format) {
       case ExportFormat::kCsv:
-        p = PutCsv(p, finding, record);
+        line_start_ += csv_.delimiter;
+        if (record != 0) line_start_ += number;
         break;
       case ExportFormat::kJson:
       case ExportFormat::kJsonLines:
-        p = PutJson(p, finding, record);
+        line_start_ += std::string_view(",\"Record\":");
+        line_start_ += record == 0 ? std::string_view("null") : number;
         break;
       default:
-        p = PutText(p, finding, record);
+        line_start_ += std::string_view(": ");
+        if (record != 0) {
+          line_start_ += std::string_view("record ");
+          line_start_ += number;
+          line_start_ += std::string_view(": ");
+        }
         break;
     }
+  }
+
+  // Writes the finding's line, line end included, as the format has it.
+  char* PutLine(char* p, const Finding& finding) {
+    if (options_.format == ExportFormat::kJson) p = Put(p, findings_ == 0 ? "\n" : ",\n");
+    ++findings_;
+    p = Put(p, line_start_);
+    if (IsByteFinding(finding.kind)) return Put(p, ByteFindingTail(finding));
+    return PutLineEnd(PutTail(p, finding));
+  }
+
+  char* PutLineEnd(char* p) const {
     return options_.format == ExportFormat::kJson ? p : Put(p, out_.line_end());
+  }
+
+  char* PutTail(char* p, const Finding& finding) const {
+    switch (options_.format) {
+      case ExportFormat::kCsv:
+        return PutCsvTail(p, finding);
+      case ExportFormat::kJson:
+      case ExportFormat::kJsonLines:
+        return PutJsonTail(p, finding);
+      default:
+        return PutTextTail(p, finding);
+    }
+  }
+
+  // Most findings of a damaged file are of a length, a flag or a code,
+  // which say nothing but their field and its byte: each such tail, line
+  // end included, is made the first time it occurs, and copied after that.
+  std::string_view ByteFindingTail(const Finding& finding) {
+    const auto field = static_cast<std::size_t>(finding.field - std::begin(kFields));
+    std::string& tail = byte_tails_[field * 256 + finding.value];
+    if (tail.empty()) {
+      tail.resize(kMaxLineFrame + CsvFieldBound(kMaxDetailSize));
+      tail.resize(
+          static_cast<std::size_t>(PutLineEnd(PutTail(tail.data(), finding)) - tail.data()));
+    }
+    return tail;
   }
 
   // Offsets in a record are below 1000: one fixed move from a table.
@@ -195,16 +238,9 @@ class FindingWriter {
     return p + text.size();
   }
 
-  static char* PutText(char* p, const Finding& finding, std::string_view record) {
-    if (finding.record == 0) {
-      p = Put(p, ": file at ");
-    } else {
-      p = Put(p, ": record ");
-      p = Put(p, record);
-      p = Put(p, ": ");
-      p = Put(p, FindingPlace(finding));
-      p = Put(p, " at ");
-    }
+  static char* PutTextTail(char* p, const Finding& finding) {
+    p = Put(p, finding.record == 0 ? "file" : FindingPlace(finding));
+    p = Put(p, " at ");
     p = PutOffset(p, finding.offset);
     p = Put(p, ": ");
     p = Put(p, FindingName(finding.kind));
@@ -214,9 +250,7 @@ class FindingWriter {
 
   // Names, kinds and details need no escapes in JSON: they are printable
   // ASCII without quotes or backslashes.
-  static char* PutJson(char* p, const Finding& finding, std::string_view record) {
-    p = Put(p, ",\"Record\":");
-    p = Put(p, finding.record == 0 ? "null" : record);
+  static char* PutJsonTail(char* p, const Finding& finding) {
     if (finding.field == nullptr) {
       p = Put(p, ",\"Field\":null");
     } else {
@@ -233,10 +267,8 @@ class FindingWriter {
     return Put(p, "\"}");
   }
 
-  char* PutCsv(char* p, const Finding& finding, std::string_view record) const {
+  char* PutCsvTail(char* p, const Finding& finding) const {
     const char delimiter = csv_.delimiter;
-    *p++ = delimiter;
-    p = Put(p, record);
     *p++ = delimiter;
     p = PutCsvField(p, FindingPlace(finding), CodePage::kUtf8, csv_);
     *p++ = delimiter;
@@ -296,7 +328,10 @@ class FindingWriter {
   Output& out_;
   const ExportOptions& options_;
   const CsvDialect csv_;
-  std::string path_;  // the start of each line: the path as the format writes it
+  std::string path_;  // the path as the format writes it
+  std::string line_start_;
+  // Indexed by field and byte: each is empty until made.
+  std::vector<std::string> byte_tails_ = std::vector<std::string>(std::size(kFields) * 256);
   std::string line_;  // kept for its capacity
   std::uint64_t findings_ = 0;
   std::vector<std::string> summaries_;  // -f json: written after the findings
@@ -323,10 +358,12 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
 
   struct Block {  // on the heap: a block is more than some hosts' stacks hold
     RecordSlots slots;
+    RecordFindings findings;
   };
   const auto block = std::make_unique<Block>();
+  RecordFindings& findings = block->findings;
   GoWordRegister go_words;
-  std::vector<Finding> findings;
+  if (described) go_words.Reserve(static_cast<std::uint64_t>(*described) / kRecordSize);
   std::int64_t size = 0;
   std::uint64_t number = 0;
   while (true) {
@@ -345,12 +382,11 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
       go_words.Prefetch(SlotRecord(block->slots, slot).GoWord());
     }
     for (std::size_t slot = 0; slot < run.records; ++slot) {
-      findings.clear();
       if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
         ++tally.records_with_findings;
       }
       for (const Finding& finding : findings) tally.Count(finding);
-      writer.Write(findings);
+      writer.Write(findings.view());
     }
     if (run.bytes() < wanted) {
       if (!described) break;
@@ -367,10 +403,9 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
     }
   }
   tally.records = number;
-  findings.clear();
   CheckFileSize(static_cast<std::uint64_t>(size), findings);
   for (const Finding& finding : findings) tally.Count(finding);
-  writer.Write(findings);
+  writer.Write(findings.view());
   writer.Summary(tally);
   return 0;
 }

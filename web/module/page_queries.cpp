@@ -23,6 +23,7 @@
 #include "lister/listing_formats.h"
 #include "lister/listing_loop.h"
 #include "lister/options.h"
+#include "page_file.h"
 #include "platform/output.h"
 #include "text/code_page.h"
 #include "text/text_helpers.h"
@@ -73,6 +74,14 @@ class AnswerSink : public vintrell::Sink {
 [[noreturn]] void CannotFail(int) { std::abort(); }
 
 }  // namespace
+
+namespace vintrell_page {
+
+std::span<const unsigned char> PageFile() { return file_bytes; }
+
+std::string& PageAnswer() { return answer; }
+
+}  // namespace vintrell_page
 
 extern "C" {
 

@@ -1,0 +1,28 @@
+// The health check of a file held whole in memory, as the web page asks
+// for it: the file's summary, and one record's findings at a time, each as
+// --check gives them for the file.
+#ifndef VINTRELL_EXPORT_FILE_HEALTH_H_
+#define VINTRELL_EXPORT_FILE_HEALTH_H_
+
+#include <cstdint>
+#include <span>
+
+#include "export/health_check.h"
+
+namespace vintrell {
+
+// Checks every whole record of `file` and its size: the tally, and the
+// file's own findings (bytes left over, no records) in `file_findings`.
+void CheckFileBytes(std::span<const unsigned char> file, FindingTally& tally,
+                    RecordFindings& file_findings);
+
+// Puts the findings of record `number` (from 1) of `file` into `findings`,
+// as the check of the whole file has them: the records before it are
+// checked too, for the GO words they hold. Returns false, with no findings,
+// when the file has no such record.
+bool CheckRecordOfFile(std::span<const unsigned char> file, std::uint64_t number,
+                       RecordFindings& findings);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_FILE_HEALTH_H_

@@ -1,0 +1,82 @@
+// What the page asks of the health check: the Health line's summary of the
+// open file, and the findings of the chosen forum, each from the check's
+// own code, so that the page says what vintrell-export --check says.
+// Answers are JSON, read back as page_queries.cpp's are.
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "export/file_health.h"
+#include "export/health_check.h"
+#include "page_file.h"
+
+namespace {
+
+using vintrell::Finding;
+using vintrell::RecordFindings;
+
+// {"kind":..,"field":..,"offset":..,"size":..,"detail":..}: the field's
+// name, or null for bytes no field reads and for the file; offset and size
+// the bytes concerned, from the record's start (the file's, for the
+// file's own). Names and details are printable ASCII without quotes or
+// backslashes.
+void AppendFinding(const Finding& finding, std::string& to) {
+  const vintrell::ByteRange bytes = vintrell::FindingBytes(finding);
+  to += "{\"kind\":\"";
+  to += vintrell::FindingName(finding.kind);
+  to += "\",\"field\":";
+  to += finding.field == nullptr ? "null" : "\"" + std::string(finding.field->name) + "\"";
+  to += ",\"offset\":" + std::to_string(bytes.offset) + ",\"size\":" + std::to_string(bytes.size) +
+        ",\"detail\":\"";
+  vintrell::AppendFindingDetail(finding, to);
+  to += "\"}";
+}
+
+void AppendFindings(const RecordFindings& findings, std::string& to) {
+  to += '[';
+  for (const Finding& finding : findings) {
+    if (to.back() != '[') to += ',';
+    AppendFinding(finding, to);
+  }
+  to += ']';
+}
+
+}  // namespace
+
+extern "C" {
+
+// The open file's health: {"records":N,"recordsWithFindings":M,
+// "findings":T,"byKind":{"length-past-room":..,...},"fileFindings":[..]},
+// the last the file's own findings (bytes left over, no records). Nothing
+// found is "findings":0.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
+  vintrell::FindingTally tally;
+  const auto file_findings = std::make_unique<RecordFindings>();  // more than the stack holds
+  vintrell::CheckFileBytes(vintrell_page::PageFile(), tally, *file_findings);
+  std::string& answer = vintrell_page::PageAnswer();
+  answer = "{\"records\":" + std::to_string(tally.records) +
+           ",\"recordsWithFindings\":" + std::to_string(tally.records_with_findings) +
+           ",\"findings\":" + std::to_string(tally.total()) + ",\"byKind\":{";
+  for (std::size_t kind = 0; kind < vintrell::kFindingKindCount; ++kind) {
+    answer += kind == 0 ? "\"" : ",\"";
+    answer += vintrell::FindingName(static_cast<vintrell::FindingKind>(kind));
+    answer += "\":" + std::to_string(tally.by_kind[kind]);
+  }
+  answer += "},\"fileFindings\":";
+  AppendFindings(*file_findings, answer);
+  answer += '}';
+}
+
+// The findings of record `index` (from 0) as a JSON array of findings, in
+// the order --check writes them; [] for a sound record or no such record.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_record_health(std::size_t index) {
+  const auto findings = std::make_unique<RecordFindings>();
+  vintrell::CheckRecordOfFile(vintrell_page::PageFile(), index + 1, *findings);
+  std::string& answer = vintrell_page::PageAnswer();
+  answer.clear();
+  AppendFindings(*findings, answer);
+}
+
+}  // extern "C"
