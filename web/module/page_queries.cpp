@@ -77,7 +77,7 @@ class AnswerSink : public vintrell::Sink {
 
 namespace vintrell_page {
 
-std::span<const unsigned char> PageFile() { return file_bytes; }
+std::span<const unsigned char> PageFile() { return {file_bytes.get(), file_size}; }
 
 std::string& PageAnswer() { return answer; }
 
