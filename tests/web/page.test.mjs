@@ -56,6 +56,45 @@ async function byteClasses(page, offset) {
   return page.$eval(`#bytes-grid .hex-column [data-byte="${offset}"]`, (span) => [...span.classList]);
 }
 
+// What vintrell-export --check -f jsonl says of `file`: its findings and
+// its summary, and its exit code.
+function nativeCheck(file) {
+  const run = exporter(['--check', '-f', 'jsonl', FILE], file);
+  const lines = run.stdout.toString('utf8').split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
+  return { status: run.status, findings: lines.filter((line) => 'Kind' in line), summary: lines.find((line) => 'Records' in line) };
+}
+
+// The Health line's figures and kinds, read back from its words.
+function healthFigures(line) {
+  const nothing = /^Health: nothing found in (\d+) records?\.$/.exec(line);
+  if (nothing) return { records: Number(nothing[1]), recordsWithFindings: 0, findings: 0, kinds: [] };
+  const found = /^Health: (\d+) findings? in (?:(\d+) of (\d+) records?)?(?: and )?(the file itself)? \(([^)]*)\)\./.exec(line);
+  assert.ok(found, line);
+  return {
+    records: found[3] === undefined ? null : Number(found[3]), recordsWithFindings: Number(found[2] ?? 0),
+    findings: Number(found[1]), kinds: found[5].split(', '),
+  };
+}
+
+// The last line of a file too big to read whole.
+function lastLine(file) {
+  const tail = Buffer.alloc(4096);
+  const fd = fs.openSync(file, 'r');
+  const read = fs.readSync(fd, tail, 0, tail.length, Math.max(0, fs.fstatSync(fd).size - tail.length));
+  fs.closeSync(fd);
+  return tail.subarray(0, read).toString('utf8').trimEnd().split('\n').at(-1);
+}
+
+// The Health line's figures as the check's summary gives them.
+function nativeFigures({ summary }) {
+  return {
+    records: summary.RecordsWithFindings === 0 && summary.Findings > 0 ? null : summary.Records,
+    recordsWithFindings: summary.RecordsWithFindings,
+    findings: summary.Findings,
+    kinds: Object.entries(summary.ByKind).filter(([, n]) => n > 0).map(([kind, n]) => `${n} ${kind}`),
+  };
+}
+
 describe('the shipped example', () => {
   let page;
   let problems;
@@ -393,26 +432,6 @@ describe('the health check', () => {
     await page.close();
   });
 
-  // What vintrell-export --check -f jsonl says of `file`: its findings and
-  // its summary, and its exit code.
-  function nativeCheck(file) {
-    const run = exporter(['--check', '-f', 'jsonl', FILE], file);
-    const lines = run.stdout.toString('utf8').split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
-    return { status: run.status, findings: lines.filter((line) => 'Kind' in line), summary: lines.find((line) => 'Records' in line) };
-  }
-
-  // The Health line's figures and kinds, as the check's summary has them.
-  function healthFigures(line) {
-    const nothing = /^Health: nothing found in (\d+) records?\.$/.exec(line);
-    if (nothing) return { records: Number(nothing[1]), recordsWithFindings: 0, findings: 0, kinds: [] };
-    const found = /^Health: (\d+) findings? in (?:(\d+) of (\d+) records?)?(?: and )?(the file itself)? \(([^)]*)\)\./.exec(line);
-    assert.ok(found, line);
-    return {
-      records: found[3] === undefined ? null : Number(found[3]), recordsWithFindings: Number(found[2] ?? 0),
-      findings: Number(found[1]), kinds: found[5].split(', '),
-    };
-  }
-
   test('the Health line says what vintrell-export --check says of each file', async () => {
     const cases = [
       { file: fixtures.example, line: 'Health: nothing found in 5 records.', status: 0 },
@@ -428,14 +447,7 @@ describe('the health check', () => {
       const shown = await healthShown(page);
       const native = nativeCheck(file);
       assert.equal(native.status, status, `the exporter's exit code on ${path.basename(file)}`);
-      const figures = healthFigures(shown);
-      const { summary } = native;
-      assert.deepEqual(figures, {
-        records: summary.RecordsWithFindings === 0 && summary.Findings > 0 ? null : summary.Records,
-        recordsWithFindings: summary.RecordsWithFindings,
-        findings: summary.Findings,
-        kinds: Object.entries(summary.ByKind).filter(([, n]) => n > 0).map(([kind, n]) => `${n} ${kind}`),
-      }, `${path.basename(file)}: ${shown}`);
+      assert.deepEqual(healthFigures(shown), nativeFigures(native), `${path.basename(file)}: ${shown}`);
       if (line) assert.equal(shown, line);
     }
   });
@@ -812,9 +824,19 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
   });
 
-  test('opens, and shows every record in the table', async () => {
+  test('opens, and shows every record in the table; the Health line follows', async (t) => {
     await openFile(page, fixtures.huge());
     assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
+    const shown = await healthShown(page);
+    // Its findings run to 1.3 GB: the summary is the last line of the file they go to.
+    const findings = path.join(fixtures.folder, 'huge-check.jsonl');
+    assert.equal(exporter(['--check', '-f', 'jsonl', '-o', findings, FILE], fixtures.huge()).status, 6);
+    const summary = JSON.parse(lastLine(findings));
+    fs.rmSync(findings);
+    assert.deepEqual(healthFigures(shown), nativeFigures({ summary }), shown);
+    const seconds = await page.evaluate(() => document.body.dataset.healthSeconds);
+    t.diagnostic(`the health check of 1,200,000 records took ${seconds} s in the file's worker`);
+    console.log(`# 1,200,000 records (768 MB): the Health line came ${seconds} s after it was asked for`);
   });
 
   // The records whose rows are wholly inside the view, top to bottom.

@@ -157,9 +157,11 @@ function checkHealth() {
   document.body.dataset.health = 'checking';
   requestAnimationFrame(() => {
     if (worker !== page.worker) return;
+    const asked = performance.now();
     worker.call('health').then((health) => {
       if (worker !== page.worker) return;
       line.textContent = healthLine(health);
+      document.body.dataset.healthSeconds = ((performance.now() - asked) / 1000).toFixed(3);
       document.body.dataset.health = 'shown';
     }, (error) => {
       if (error !== CANCELLED) failed(error);
