@@ -503,8 +503,8 @@ describe('the health check', () => {
         if (how === 'click') {
           await page.click(button);
         } else {
-          // Tab from the report reaches the findings in turn.
-          await page.focus('#report');
+          // Tab from the copy buttons reaches the findings in turn.
+          await page.focus('#copy-row');
           for (let step = 0; step < 10; ++step) {
             await page.keyboard.press('Tab');
             if (await page.evaluate((selector) => document.activeElement.matches(selector), button)) break;

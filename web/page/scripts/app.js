@@ -318,7 +318,7 @@ async function showRecord(index) {
   return true;
 }
 
-// The chosen forum's findings, below its report, once the worker has them.
+// The chosen forum's findings, above its report, once the worker has them.
 async function showRecordFindings(index) {
   const worker = page.worker;
   document.body.dataset.findings = 'pending';
