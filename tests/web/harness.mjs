@@ -62,6 +62,7 @@ export function makeFixtures() {
     example,
     eightBit: path.join(folder, 'eight-bit.db'),
     invalidSize: path.join(folder, 'invalid-size.db'),
+    health: path.join(folder, 'health.db'),
     big,
     // Made on first use: 768 MB.
     huge() {
@@ -247,6 +248,22 @@ export async function drawnRows(page) {
 // Waits until the chosen forum's report and bytes are shown.
 export async function reportDrawn(page) {
   await page.waitForFunction(() => document.body.dataset.report === 'shown', { timeout: 120000 });
+}
+
+// Waits until the Health line holds the check's answer, and gives it.
+export async function healthShown(page) {
+  await page.waitForFunction(() => document.body.dataset.health === 'shown', { timeout: 120000 });
+  return page.$eval('#health', (line) => line.textContent);
+}
+
+// Waits until the chosen forum's findings are shown, and gives each as its
+// button says it.
+export async function findingsShown(page) {
+  await page.waitForFunction(() => document.body.dataset.findings === 'shown', { timeout: 120000 });
+  return page.$$eval('#findings button.finding', (buttons) => buttons.map((button) => ({
+    kind: button.dataset.kind, field: button.dataset.field || null, offset: Number(button.dataset.offset),
+    size: Number(button.dataset.size), text: button.textContent,
+  })));
 }
 
 // Clicks the row of record `number` and waits for its report.

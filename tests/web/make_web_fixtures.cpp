@@ -5,6 +5,10 @@
 //                    a forum without a GO word, and a GO word with an
 //                    8-bit letter, control bytes in texts, and a Path
 //                    whose length byte claims 255
+//   health.db        a sound forum, then forums with what the health check
+//                    finds: a flag of 2, a code outside its table, a length
+//                    past its room, bytes no field reads, and a GO word an
+//                    earlier forum has
 // Run: vintrell_make_web_fixtures FOLDER
 #include <cstdio>
 #include <fstream>
@@ -93,6 +97,23 @@ std::string EightBit() {
       {accented, marker, overlong, no_go_word, eight_bit_go_word, control_bytes, long_path});
 }
 
+std::string Health() {
+  RecordBytes sound = BuildRecord({{"ForumName", "Sound"}, {"GoWord", "SOUND"}, {"Service", "CIS"}});
+  RecordBytes flag_and_code = BuildRecord(
+      {{"ForumName", "Flag and code"}, {"GoWord", "FLAGS"}, {"Service", "CIS"}, {"Pass1Active", 2}});
+  vintrell::SetByte(flag_and_code, layout::FieldNamed("PurgeBy").place.offset, 9);
+  // UserName fills its 24 bytes of room and claims 30 characters; a byte
+  // in the run after SaveOutBox, which no field reads.
+  RecordBytes run_on = BuildRecord({{"ForumName", "Runs on"},
+                                    {"GoWord", "RUNON"},
+                                    {"Service", "CIS"},
+                                    {"UserName", "Run On Past The Room Edg"}});
+  vintrell::SetByte(run_on, layout::FieldNamed("UserName").place.offset, 30);
+  vintrell::SetByte(run_on, 630, 'Q');
+  RecordBytes shared = BuildRecord({{"ForumName", "Shared"}, {"GoWord", "sound"}, {"Service", "CIS"}});
+  return vintrell::FileBytes({sound, flag_and_code, run_on, shared});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +123,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   const bool written = WriteFile(folder + "/invalid-size.db", InvalidSize()) &&
-                       WriteFile(folder + "/eight-bit.db", EightBit());
+                       WriteFile(folder + "/eight-bit.db", EightBit()) &&
+                       WriteFile(folder + "/health.db", Health());
   return written ? 0 : 1;
 }

@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, launchBrowser, lister,
-  listerHeader, makeFixtures, openFile, openPage, reportDrawn, reportOf, sampleRendererMemory, save, servePage, setCodePage,
+  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, findingsShown,
+  healthShown, launchBrowser, lister, listerHeader, makeFixtures, openFile, openPage, reportDrawn, reportOf, sampleRendererMemory, save, servePage, setCodePage,
   setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -54,6 +54,45 @@ async function byteNamed(page, offset) {
 
 async function byteClasses(page, offset) {
   return page.$eval(`#bytes-grid .hex-column [data-byte="${offset}"]`, (span) => [...span.classList]);
+}
+
+// What vintrell-export --check -f jsonl says of `file`: its findings and
+// its summary, and its exit code.
+function nativeCheck(file) {
+  const run = exporter(['--check', '-f', 'jsonl', FILE], file);
+  const lines = run.stdout.toString('utf8').split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
+  return { status: run.status, findings: lines.filter((line) => 'Kind' in line), summary: lines.find((line) => 'Records' in line) };
+}
+
+// The Health line's figures and kinds, read back from its words.
+function healthFigures(line) {
+  const nothing = /^Health: nothing found in (\d+) records?\.$/.exec(line);
+  if (nothing) return { records: Number(nothing[1]), recordsWithFindings: 0, findings: 0, kinds: [] };
+  const found = /^Health: (\d+) findings? in (?:(\d+) of (\d+) records?)?(?: and )?(the file itself)? \(([^)]*)\)\./.exec(line);
+  assert.ok(found, line);
+  return {
+    records: found[3] === undefined ? null : Number(found[3]), recordsWithFindings: Number(found[2] ?? 0),
+    findings: Number(found[1]), kinds: found[5].split(', '),
+  };
+}
+
+// The last line of a file too big to read whole.
+function lastLine(file) {
+  const tail = Buffer.alloc(4096);
+  const fd = fs.openSync(file, 'r');
+  const read = fs.readSync(fd, tail, 0, tail.length, Math.max(0, fs.fstatSync(fd).size - tail.length));
+  fs.closeSync(fd);
+  return tail.subarray(0, read).toString('utf8').trimEnd().split('\n').at(-1);
+}
+
+// The Health line's figures as the check's summary gives them.
+function nativeFigures({ summary }) {
+  return {
+    records: summary.RecordsWithFindings === 0 && summary.Findings > 0 ? null : summary.Records,
+    recordsWithFindings: summary.RecordsWithFindings,
+    findings: summary.Findings,
+    kinds: Object.entries(summary.ByKind).filter(([, n]) => n > 0).map(([kind, n]) => `${n} ${kind}`),
+  };
 }
 
 describe('the shipped example', () => {
@@ -382,6 +421,120 @@ describe('8-bit texts and length bytes that run past their room', () => {
   });
 });
 
+describe('the health check', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('the Health line says what vintrell-export --check says of each file', async () => {
+    const cases = [
+      { file: fixtures.example, line: 'Health: nothing found in 5 records.', status: 0 },
+      { file: fixtures.health, status: 6,
+        line: 'Health: 5 findings in 3 of 4 records (1 length-past-room, 1 flag-value, 1 unknown-code, ' +
+              '1 unread-bytes, 1 shared-go-word).' },
+      { file: fixtures.eightBit, status: 6 },
+      { file: fixtures.invalidSize, status: 6,
+        line: 'Health: 1 finding in the file itself (1 left-over-bytes). The file: 100 bytes after the last whole record.' },
+    ];
+    for (const { file, line, status } of cases) {
+      await openFile(page, file);
+      const shown = await healthShown(page);
+      const native = nativeCheck(file);
+      assert.equal(native.status, status, `the exporter's exit code on ${path.basename(file)}`);
+      assert.deepEqual(healthFigures(shown), nativeFigures(native), `${path.basename(file)}: ${shown}`);
+      if (line) assert.equal(shown, line);
+    }
+  });
+
+  test('a newer file\'s open drops the older file\'s answer', async () => {
+    await openFile(page, fixtures.big);
+    await openFile(page, fixtures.health);
+    assert.match(await healthShown(page), /^Health: 5 findings in 3 of 4 records/);
+    const input = await page.$('#file-input');
+    await input.uploadFile(fixtures.eightBit);
+    await input.uploadFile(fixtures.example);
+    await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 120000 });
+    assert.equal(await healthShown(page), 'Health: nothing found in 5 records.');
+  });
+
+  test('a chosen forum\'s findings beside its report are the check\'s for that record', async () => {
+    await openFile(page, fixtures.eightBit);
+    const native = nativeCheck(fixtures.eightBit).findings;
+    for (const number of [1, 2, 3, 4, 5, 6, 7]) {
+      await chooseRow(page, number);
+      const shown = await findingsShown(page);
+      const expected = native.filter((f) => f.Record === number);
+      assert.deepEqual(shown.map(({ kind, field, offset }) => ({ kind, field, offset })),
+                       expected.map((f) => ({ kind: f.Kind, field: f.Field, offset: f.Offset })), `forum ${number}`);
+      shown.forEach((finding, i) => assert.ok(finding.text.endsWith(`: ${expected[i].Kind}: ${expected[i].Detail}`), finding.text));
+      assert.equal(await page.$eval('#findings-summary', (p) => p.textContent),
+                   expected.length === 0 ? 'The check finds nothing in this forum.'
+                     : `${expected.length} finding${expected.length === 1 ? '' : 's'}: focus or choose one to mark its bytes.`);
+      assert.equal(await page.$eval('#findings', (list) => list.hidden), expected.length === 0);
+    }
+  });
+
+  // The bytes the view marks, by offset.
+  function markedBytes() {
+    return page.$$eval('#bytes-grid .hex-column .byte.finding', (spans) => spans.map((span) => Number(span.dataset.byte)));
+  }
+  const range = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i);
+
+  test('a finding, clicked or focused, marks its bytes in the bytes view and names the first', async () => {
+    await openFile(page, fixtures.health);
+    const cases = [
+      { record: 2, kind: 'flag-value', bytes: [256], named: /^Pass1Active, byte 256: flag-value: flag 2, not 0 or 1\. Byte 256 \(0x100\) = 0x02/ },
+      { record: 2, kind: 'unknown-code', bytes: [363], named: /^PurgeBy, byte 363: unknown-code: code 9 outside .* Byte 363 .*: PurgeBy, purge mode \(byte 363\)$/ },
+      { record: 3, kind: 'length-past-room', bytes: [230], named: /Byte 230 .*UserName, length byte: 30 characters in 24 bytes of room/ },
+      { record: 3, kind: 'unread-bytes', bytes: range(630, 639), named: /^no field, bytes 630 to 639: unread-bytes: .* Byte 630 .* = 0x51 "Q": no field covers this byte$/ },
+      { record: 4, kind: 'shared-go-word', bytes: range(42, 62), named: /^GoWord, bytes 42 to 62: shared-go-word: the GO word of record 1 too/ },
+    ];
+    for (const how of ['click', 'keyboard']) {
+      for (const { record, kind, bytes, named } of cases) {
+        await chooseRow(page, record);
+        await findingsShown(page);
+        const button = `#findings button[data-kind="${kind}"]`;
+        if (how === 'click') {
+          await page.click(button);
+        } else {
+          // Tab from the copy buttons reaches the findings in turn.
+          await page.focus('#copy-row');
+          for (let step = 0; step < 10; ++step) {
+            await page.keyboard.press('Tab');
+            if (await page.evaluate((selector) => document.activeElement.matches(selector), button)) break;
+          }
+          assert.equal(await page.evaluate(() => document.activeElement.dataset.kind), kind, `Tab reaches the ${kind} finding`);
+        }
+        assert.deepEqual(await markedBytes(), bytes, `${how}: forum ${record}'s ${kind}`);
+        assert.deepEqual(await page.$$eval('#bytes-grid .hex-column .byte.current', (spans) => spans.map((s) => Number(s.dataset.byte))),
+                         [bytes[0]], `${how}: the first byte is the current one`);
+        assert.match(await page.$eval('#byte-info', (info) => info.textContent), named, `${how}: ${kind}`);
+      }
+    }
+    // On a window too short for both, choosing a finding brings its bytes into view.
+    await page.setViewport({ width: 1366, height: 768 });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const firstByteInView = () => page.$eval('#bytes-grid .hex-column [data-byte="42"]', (span) => {
+      const box = span.getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= window.innerHeight;
+    });
+    assert.equal(await firstByteInView(), false, 'the bytes start out of view');
+    await page.click('#findings button[data-kind="shared-go-word"]');
+    const inView = await firstByteInView();
+    await page.setViewport({ width: 1400, height: 1300 });
+    assert.ok(inView, 'a chosen finding\'s bytes are scrolled into view');
+    await chooseRow(page, 1);
+    assert.deepEqual(await findingsShown(page), []);
+    assert.deepEqual(await markedBytes(), [], 'another forum\'s bytes carry no mark');
+  });
+});
+
 describe('a file of invalid size', () => {
   let page;
   let problems;
@@ -671,9 +824,19 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
   });
 
-  test('opens, and shows every record in the table', async () => {
+  test('opens, and shows every record in the table; the Health line follows', async (t) => {
     await openFile(page, fixtures.huge());
     assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
+    const shown = await healthShown(page);
+    // Its findings run to 1.3 GB: the summary is the last line of the file they go to.
+    const findings = path.join(fixtures.folder, 'huge-check.jsonl');
+    assert.equal(exporter(['--check', '-f', 'jsonl', '-o', findings, FILE], fixtures.huge()).status, 6);
+    const summary = JSON.parse(lastLine(findings));
+    fs.rmSync(findings);
+    assert.deepEqual(healthFigures(shown), nativeFigures({ summary }), shown);
+    const seconds = await page.evaluate(() => document.body.dataset.healthSeconds);
+    t.diagnostic(`the health check of 1,200,000 records took ${seconds} s in the file's worker`);
+    console.log(`# 1,200,000 records (768 MB): the Health line came ${seconds} s after it was asked for`);
   });
 
   // The records whose rows are wholly inside the view, top to bottom.
@@ -774,6 +937,12 @@ describe('accessibility, as axe-core finds it', () => {
       ['the empty page', async () => {}],
       ['a file open', () => openFile(page, fixtures.eightBit)],
       ['a report shown', () => chooseRow(page, 3)],
+      ['a forum\'s findings, one of them focused', async () => {
+        await openFile(page, fixtures.health);
+        await chooseRow(page, 3);
+        await findingsShown(page);
+        await page.focus('#findings button.finding');
+      }],
     ];
     for (const [state, reach] of states) {
       await reach();

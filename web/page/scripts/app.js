@@ -136,12 +136,37 @@ async function openChosenFile(file, worker, work, overtaken) {
   page.table.setColumnWidths(opened.widths, opened.count);
   page.table.setSort({ column: 0, descending: false });
   await showView({ activeRecord: 0 });
+  checkHealth();
   const seconds = (performance.now() - started) / 1000;
   document.body.dataset.openSeconds = seconds.toFixed(3);
   setStatus(`${file.name}: ${sizeSummary(file.size)}, opened in ${seconds.toFixed(2)} s.`);
   showWholeRecordsNote(file.size);
   await showListerReport();
   document.body.dataset.state = 'ready';
+}
+
+// The Health line: the check of the whole file runs in the file's worker
+// and is shown when it arrives; a newer file's open ends that worker, and
+// the answer with it. It is asked for after the table's first rows, which
+// the next frame asks for.
+function checkHealth() {
+  const worker = page.worker;
+  const line = $('health');
+  line.hidden = false;
+  line.textContent = 'Health: checking…';
+  document.body.dataset.health = 'checking';
+  requestAnimationFrame(() => {
+    if (worker !== page.worker) return;
+    const asked = performance.now();
+    worker.call('health').then((health) => {
+      if (worker !== page.worker) return;
+      line.textContent = healthLine(health);
+      document.body.dataset.healthSeconds = ((performance.now() - asked) / 1000).toFixed(3);
+      document.body.dataset.health = 'shown';
+    }, (error) => {
+      if (error !== CANCELLED) failed(error);
+    });
+  });
 }
 
 // Asks the worker for the rows the forum list, the search and the sort
@@ -289,7 +314,31 @@ async function showRecord(index) {
   $('report-section').hidden = false;
   $('bytes-section').hidden = false;
   document.body.dataset.report = 'shown';
+  showRecordFindings(index).catch(failed);
   return true;
+}
+
+// The chosen forum's findings, above its report, once the worker has them.
+async function showRecordFindings(index) {
+  const worker = page.worker;
+  document.body.dataset.findings = 'pending';
+  $('findings-title').textContent = `Findings in forum ${index + 1}`;
+  $('findings-summary').textContent = 'Checking…';
+  $('findings').hidden = true;
+  let findings;
+  try {
+    findings = await worker.call('recordHealth', { index });
+  } catch (error) {
+    if (error !== CANCELLED) throw error;
+    return;
+  }
+  if (worker !== page.worker || page.selected !== index) return;
+  $('findings-summary').textContent = findings.length === 0 ? 'The check finds nothing in this forum.'
+    : `${plural(findings.length, 'finding')}: focus or choose one to mark its bytes.`;
+  showFindings($('findings'), findings, (finding, chosen) => {
+    page.bytesView.markBytes(finding.offset, finding.size, findingText(finding), { scroll: chosen });
+  });
+  document.body.dataset.findings = 'shown';
 }
 
 // A forum chosen in the table: its report stands beside the table on a wide

@@ -1,7 +1,8 @@
 // The selected record's 640 bytes in hex and as text, each field's bytes
 // marked out: length bytes, the room a text leaves unused, bytes that no
 // field covers, and bytes that a text's length byte makes it read past its
-// room. Pointing at a byte, or moving to it with the arrow keys, names it.
+// room. Pointing at a byte, or moving to it with the arrow keys, names it;
+// a finding of the health check marks the bytes it is about.
 
 const BYTES_PER_LINE = 16;
 
@@ -118,6 +119,20 @@ class BytesView {
     }
     for (const span of this.grid.querySelectorAll(`[data-byte="${b}"]`)) span.classList.add('current');
     this.info.textContent = this.describe[b];
+  }
+
+  // Marks bytes offset … offset+size-1, which `what` is about, and moves
+  // to the first, naming it after `what`; scrolls it into view when asked.
+  markBytes(offset, size, what, { scroll = false } = {}) {
+    for (const span of this.grid.querySelectorAll('.finding')) span.classList.remove('finding');
+    if (offset < 0 || offset >= this.describe.length) return;
+    for (let b = offset; b < Math.min(offset + size, this.describe.length); ++b) {
+      for (const span of this.grid.querySelectorAll(`[data-byte="${b}"]`)) span.classList.add('finding');
+    }
+    this.current = -1;
+    this.setCurrent(offset);
+    this.info.textContent = `${what}. ${this.describe[offset]}`;
+    if (scroll) this.grid.querySelector(`[data-byte="${offset}"]`).scrollIntoView({ block: 'center' });
   }
 
   keyPressed(event) {

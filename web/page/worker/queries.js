@@ -1,7 +1,7 @@
 // The queries on the opened file: one module instance holds the file's only
 // copy, read in from the user's disk, and answers the table's rows, the
 // lister's selection, searches, one record's report and how its fields are
-// read. It never runs main.
+// read, and the health check's findings. It never runs main.
 
 const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
 const TABLE_TEXTS = 6;
@@ -125,6 +125,20 @@ class ForumFileQueries {
   // Every field of the record: its place and the bytes read for its value.
   reading(index) {
     this.m._vintrell_page_record_reading(index);
+    return JSON.parse(utf8.decode(this.answer()));
+  }
+
+  // The file's health as vintrell-export --check finds it: records checked,
+  // records with findings, findings in all and by kind, and the file's own.
+  health() {
+    this.m._vintrell_page_health();
+    return JSON.parse(utf8.decode(this.answer()));
+  }
+
+  // The record's findings, each with its kind, field (null where no field
+  // reads), the offset and size of its bytes, and what was found.
+  recordHealth(index) {
+    this.m._vintrell_page_record_health(index);
     return JSON.parse(utf8.decode(this.answer()));
   }
 

@@ -127,6 +127,16 @@ const OPS = {
     return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
   },
 
+  // The whole file's health check: long on a big file, so the page asks for
+  // it once the table has its first rows.
+  health() {
+    return state.queries.health();
+  },
+
+  recordHealth({ index }) {
+    return state.queries.recordHealth(index);
+  },
+
   // The lister's lines before its listing on `file`, for `forumList` (bytes,
   // or ''): the run ends once they are out. It runs in a worker of its own,
   // which the page ends when a newer list overtakes it.
