@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "export/format_support.h"
+
 namespace vintrell {
 namespace {
 
@@ -163,9 +165,11 @@ TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
        "--table has no effect with --fields -f jsonl, only with -f sql"},
       {{"--fields", "-d", ";"}, "--delimiter has no effect with --fields -f text, only with -f csv"},
       {{"--fields", "-f", "sqlite", "-o", "x"},
-       "--fields writes text, jsonl, json, csv or sql, not -f sqlite"},
+       kHaveSqlite ? "--fields writes text, jsonl, json, csv or sql, not -f sqlite"
+                   : "-f sqlite is not in this build (made without the SQLite library)"},
       {{"--fields", "-f", "xlsx", "-o", "x"},
-       "--fields writes text, jsonl, json, csv or sql, not -f xlsx"},
+       kHaveXlsx ? "--fields writes text, jsonl, json, csv or sql, not -f xlsx"
+                 : "-f xlsx is not in this build (made without libxlsxwriter)"},
       {{"--fields", "-f", "csv", "-d", ";", "--bom", "--no-header", "--eol", "lf", "-o", "x"}, ""},
       {{"--fields", "-f", "sql", "--columns", "Path", "--raw", "--names", "snake", "--table", "t",
         "--schema", "replace", "--dialect", "postgresql"},
