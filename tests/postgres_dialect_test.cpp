@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
 #include "tests/private_postgres.h"
@@ -47,7 +48,7 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
   if (programs.empty()) {
-    if (std::getenv("VINTRELL_REQUIRE_DATABASES") != nullptr) {
+    if (DatabasesRequired()) {
       FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
     }
     GTEST_SKIP() << "no PostgreSQL on this machine";

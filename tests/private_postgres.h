@@ -17,16 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/database_clients.h"
 #include "tests/program_runner.h"
 
 namespace vintrell {
-
-// Where PATH finds `tool`; empty when it does not.
-inline std::string ToolPath(const std::string& tool) {
-  const RunResult found = RunProgram("/bin/sh", {"-c", "command -v " + tool});
-  if (found.exit_code != 0) return "";
-  return found.out.substr(0, found.out.find('\n'));
-}
 
 // The folder of PostgreSQL's server programs: the newest of the versions
 // installed side by side under /usr/lib/postgresql, else where PATH finds
@@ -133,8 +127,9 @@ class PrivatePostgres {
   RunResult AsServer(const std::string& program, const std::vector<std::string>& arguments,
                      std::vector<std::string> environment = {}) const {
     environment.push_back("LC_ALL=C.UTF-8");
-    return RunProgram(program, arguments,
-                      {.working_directory = folder_, .run_as_id = user_, .environment = environment});
+    return RunProgram(
+        program, arguments,
+        {.working_directory = folder_, .run_as_id = user_, .environment = environment});
   }
 
   std::string programs_;

@@ -10,17 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
 const std::string kTableCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/table_check.py";
-
-bool DatabasesRequired() { return std::getenv("VINTRELL_REQUIRE_DATABASES") != nullptr; }
 
 bool Runs(const std::string& command) {
   return RunProgram("/bin/sh", {"-c", command + " >/dev/null 2>&1"}).exit_code == 0;
@@ -224,7 +223,8 @@ TEST_F(SqliteFile, UsageErrors) {
       {{"-f", "sqlite", input}, "-f sqlite writes a file: name it with -o FILE"},
       {{"-f", "sqlite", "-o", "x", "--replace", "--append", input}, "do not go together"},
       {{"-f", "sql", "--append", input}, "--append has no effect with -f sql, only with -f sqlite"},
-      {{"-f", "sqlite", "-o", "x", "--info", input}, "--info writes jsonl, json or csv, not -f sqlite"},
+      {{"-f", "sqlite", "-o", "x", "--info", input},
+       "--info writes jsonl, json or csv, not -f sqlite"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunProgram(kExporter, c.arguments);

@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
@@ -57,7 +58,7 @@ class XlsxFile : public FolderTest {
 #else
     python_ = PythonWithOpenpyxl();
     if (python_.empty()) {
-      if (std::getenv("VINTRELL_REQUIRE_DATABASES") != nullptr) {
+      if (DatabasesRequired()) {
         FAIL() << "openpyxl is not installed";
       }
       GTEST_SKIP() << "no openpyxl on this machine";
