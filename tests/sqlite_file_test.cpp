@@ -25,6 +25,13 @@ bool Runs(const std::string& command) {
   return RunProgram("/bin/sh", {"-c", command + " >/dev/null 2>&1"}).exit_code == 0;
 }
 
+// Skips a test of -f sqlite in a build made without the SQLite library.
+#ifdef VINTRELL_HAVE_SQLITE
+#define REQUIRE_SQLITE_FORMAT() static_cast<void>(0)
+#else
+#define REQUIRE_SQLITE_FORMAT() GTEST_SKIP() << "-f sqlite is not in this build"
+#endif
+
 // Skips the test, or fails it in CI, when `command` does not run here.
 #define REQUIRE_READER(command, what)                                   \
   do {                                                                  \
@@ -80,6 +87,7 @@ class SqliteFile : public FolderTest {
 };
 
 TEST_F(SqliteFile, PythonReadsEveryValueAsTheJsonExportHasIt) {
+  REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("python3 -c 'import sqlite3'", "Python's sqlite3 module");
   const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
   struct Case {
@@ -110,6 +118,7 @@ TEST_F(SqliteFile, PythonReadsEveryValueAsTheJsonExportHasIt) {
 }
 
 TEST_F(SqliteFile, TheShellReadsTheSameValuesAndTypes) {
+  REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
   const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
   const std::string db = dir() + "/forums.sqlite";
@@ -139,6 +148,7 @@ TEST_F(SqliteFile, TheShellReadsTheSameValuesAndTypes) {
 }
 
 TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
+  REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
   const std::string three = Write("THREE.DB", SomeForums(3));
   const std::string five = Write("FIVE.DB", SomeForums(5));
@@ -193,6 +203,7 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
 }
 
 TEST_F(SqliteFile, AFailedExportAddsNothingAndMakesNoFile) {
+  REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
   const std::string ragged = Write("RAGGED.DB", SomeForums(300) + "left over");
   const std::string db = dir() + "/forums.sqlite";
