@@ -116,6 +116,20 @@ inline constexpr std::chrono::seconds kBlockedRunLimit{60};
 enum class PipeRead { kGot, kEmpty, kEnded };
 
 #ifndef _WIN32
+// In a forked child: becomes `program` with `arguments`, or ends with 127,
+// as a shell does for a command it cannot run.
+[[noreturn]] inline void ExecProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
 // Runs `program` with `arguments` and waits for it.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
@@ -159,14 +173,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
          ::setuid(static_cast<uid_t>(options.run_as_id)) != 0)) {
       ::_exit(125);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecProgram(program, arguments);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -209,14 +216,7 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     ::close(err_fd);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecProgram(program, arguments);
   }
   ::close(pipe_fds[1]);
   ::close(err_fd);
