@@ -304,7 +304,6 @@ inline std::wstring QuotedArgument(const std::wstring& argument) {
   return quoted;
 }
 
-// A fresh file for the child's output, inherited by it.
 // The command line that hands `program` exactly `arguments`.
 inline std::wstring CommandLineOf(const std::string& program,
                                   const std::vector<std::string>& arguments) {
@@ -316,6 +315,7 @@ inline std::wstring CommandLineOf(const std::string& program,
   return command_line;
 }
 
+// A fresh file for the child's output, inherited by it.
 inline HANDLE InheritedOutputFile(const std::wstring& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   return ::CreateFileW(path.c_str(), GENERIC_WRITE,
@@ -336,6 +336,30 @@ inline std::string ReadWholeWideFile(const std::wstring& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+// CreateProcessW, tried again a few times: under wine a start now and then
+// fails for reasons of the host (the child's loader), never of the program
+// under test. False, with the last error in `error`, when every try failed.
+inline bool StartProcess(const std::string& program, std::wstring command_line,
+                         bool inherit_handles, const wchar_t* directory,
+                         STARTUPINFOW& startup, PROCESS_INFORMATION& process,
+                         std::string& error) {
+  const std::wstring wide_program = WideOfUtf8(program);
+  constexpr int kTries = 5;
+  DWORD last_error = 0;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    if (::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr, nullptr,
+                         inherit_handles ? TRUE : FALSE, 0, nullptr, directory, &startup,
+                         &process)) {
+      return true;
+    }
+    last_error = ::GetLastError();
+    ::Sleep(static_cast<DWORD>(100 * attempt));
+  }
+  error = "CreateProcessW could not start " + program + " in " + std::to_string(kTries) +
+          " tries: error " + std::to_string(last_error) + "\n";
+  return false;
 }
 
 // Runs `program` with `arguments` (UTF-8, passed on as wide text) and waits
@@ -369,8 +393,6 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   HANDLE in = ::CreateFileW(in_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                             OPEN_EXISTING, 0, nullptr);
 
-  const std::wstring wide_program = WideOfUtf8(program);
-  std::wstring command_line = CommandLineOf(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -379,10 +401,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const std::wstring directory = WideOfUtf8(options.working_directory);
-  const BOOL started =
-      ::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                       nullptr, options.working_directory == "." ? nullptr : directory.c_str(),
-                       &startup, &process);
+  std::string start_error;
+  const bool started = StartProcess(
+      program, CommandLineOf(program, arguments), true,
+      options.working_directory == "." ? nullptr : directory.c_str(), startup, process,
+      start_error);
   if (out != nullptr && out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
   ::CloseHandle(err);
   ::CloseHandle(in);
@@ -397,7 +420,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     result.exit_code = 127;
   }
   result.out = ReadWholeWideFile(out_path);
-  result.err = ReadWholeWideFile(err_path);
+  result.err = start_error + ReadWholeWideFile(err_path);
   ::DeleteFileW(out_path.c_str());
   ::DeleteFileW(err_path.c_str());
   return result;
@@ -442,7 +465,6 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
   }
   child.err_path = TemporaryFileName(L"verr");
   HANDLE err = InheritedOutputFile(child.err_path);
-  std::wstring command_line = CommandLineOf(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -450,9 +472,9 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
   startup.hStdOutput = write_end;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const std::wstring wide_program = WideOfUtf8(program);
-  const BOOL started = ::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr,
-                                        nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  std::string start_error;
+  const bool started = StartProcess(program, CommandLineOf(program, arguments), true, nullptr,
+                                    startup, process, start_error);
   ::CloseHandle(write_end);
   ::CloseHandle(err);
   if (!started) {

@@ -179,12 +179,12 @@ template <typename Done>
 bool RunOnTheHost(const std::string& tool, const std::vector<std::string>& arguments, Done done) {
   const std::string program = WindowsNameOf(tool);
   if (program.empty()) return false;
-  std::wstring command_line = CommandLineOf(tool, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(WideOfUtf8(program).c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                        0, nullptr, nullptr, &startup, &process)) {
+  std::string start_error;
+  if (!StartProcess(program, CommandLineOf(tool, arguments), false, nullptr, startup, process,
+                    start_error)) {
     return false;
   }
   if (process.hThread != nullptr) ::CloseHandle(process.hThread);
