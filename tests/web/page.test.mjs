@@ -824,6 +824,72 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
   });
 
+  // What the page shows when the table's first rows of a file still being
+  // read are drawn, caught in the page as they appear.
+  async function watchFirstRows() {
+    await page.evaluate(() => {
+      window.firstRows = null;
+      const tbody = document.querySelector('#forum-table tbody');
+      const observer = new MutationObserver(() => {
+        const summary = document.getElementById('table-summary').textContent;
+        if (!summary.startsWith('The first') || !tbody.querySelector('tr.row')) return;
+        observer.disconnect();
+        window.firstRows = {
+          state: document.body.dataset.state,
+          status: document.getElementById('status').textContent,
+          summary,
+          health: document.getElementById('health').textContent,
+          rows: [...tbody.querySelectorAll('tr.row')].map((row) => [...row.cells].map((cell) => cell.textContent)),
+          waiting: [...document.querySelectorAll('#forum-filter, #forum-search, #code-page, [data-save], ' +
+                                                 '#forum-table th button')].filter((c) => !c.disabled).map((c) => c.id || c.textContent),
+        };
+      });
+      observer.observe(tbody, { childList: true });
+    });
+  }
+
+  test('a large file\'s first rows show while the rest is read; the whole file\'s figures replace them', async () => {
+    await watchFirstRows();
+    await openFile(page, fixtures.huge());
+    const first = await page.evaluate(() => window.firstRows);
+    assert.ok(first, 'the first rows were drawn before the whole file was in');
+    assert.equal(first.state, 'opening');
+    const [, inSoFar] = /^The first (\d+) forums: the file is still being read\.$/.exec(first.summary) ?? [];
+    assert.ok(inSoFar > 0 && inSoFar < 1200000, first.summary);
+    assert.match(first.status, new RegExp(`^huge\\.db: still being read \\(\\d+ %\\); its first ${inSoFar} forums are shown, the rest follow\\.$`));
+    assert.equal(first.health, 'Health: checked once the whole file is read.');
+    assert.deepEqual(first.waiting, [], 'the sort, forum list, search, code page and saves wait for the whole file');
+
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
+    const rows = await drawnRows(page);
+    assert.deepEqual(rows.slice(0, first.rows.length), first.rows, 'the first rows are the whole file\'s');
+    assert.equal(first.rows[0][0], '1');
+    await openFile(page, fixtures.example);
+  });
+
+  test('while the health check runs, the table and the reports answer', async () => {
+    await (await page.$('#file-input')).uploadFile(fixtures.huge());
+    await page.waitForFunction(() => document.body.dataset.health === 'checking', { timeout: 120000 });
+    // Where the check stands when the report comes, caught as it comes.
+    await page.evaluate(() => {
+      window.healthWhenReported = null;
+      const observer = new MutationObserver(() => {
+        if (document.body.dataset.report !== 'shown') return;
+        observer.disconnect();
+        window.healthWhenReported = document.body.dataset.health;
+      });
+      observer.observe(document.body, { attributes: true, attributeFilter: ['data-report'] });
+    });
+    await page.click('#forum-table tbody tr.row');
+    await reportDrawn(page);
+    assert.equal(await page.evaluate(() => window.healthWhenReported), 'checking', 'the report came before the check\'s answer');
+    assert.match(await healthShown(page), /^Health: /);
+    assert.equal(await page.$eval('#report-title', (title) => title.textContent), 'Report of forum 1');
+    await page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 120000 });
+    await openFile(page, fixtures.example);
+  });
+
   test('opens, and shows every record in the table; the Health line follows', async (t) => {
     await openFile(page, fixtures.huge());
     assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);

@@ -155,7 +155,7 @@ async function openChosenFile(file, worker, work, overtaken) {
     if (page.file && !page.reading) page.fileBefore = shownFile();
     else page.worker?.end();
     showFile(file, worker, first, { reading: true });
-    await showView({ activeRecord: 0 });
+    await showView({ activeRecord: 0, underWork: work });
     if (overtaken()) throw CANCELLED;
     firstShown = true;
     showReadingStatus(file, page.readFraction);
@@ -305,11 +305,12 @@ function checkHealth() {
 
 // Asks the worker for the rows the forum list, the search and the sort
 // choose, and shows them. A newer view overtakes an older one.
-async function showView({ sort, activeRecord = page.table.activeRecord() } = {}) {
+// An open's first view goes under the open's own progress and Cancel.
+async function showView({ sort, activeRecord = page.table.activeRecord(), underWork = null } = {}) {
   const ticket = ++page.viewTicket;
   const worker = page.worker;
   page.table.expectChange();
-  const work = startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
+  const work = underWork ?? startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
   sort ??= page.table.sort;
   try {
     const view = await worker.call('view', {
@@ -319,7 +320,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord() } = {})
       findsNothing: page.searchMissing,
       sort,
       activeRecord,
-    }, { onProgress: ({ fraction }) => work.update(fraction) });
+    }, { onProgress: ({ fraction }) => { if (!underWork) work.update(fraction); } });
     if (ticket !== page.viewTicket || worker !== page.worker) return false;
     page.table.setSort(sort);
     // While the file is read in, a view holds the records in when it was made.
@@ -330,7 +331,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord() } = {})
     return true;
   } catch (error) {
     if (error !== CANCELLED) throw error;
-    if (ticket === page.viewTicket) {
+    if (ticket === page.viewTicket && !underWork) {
       // The rows stand as they were; so does the sort.
       page.table.setSort(page.table.sort);
       page.table.table.dataset.drawing = 'drawn';
@@ -338,7 +339,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord() } = {})
     }
     return false;
   } finally {
-    work.done();
+    if (!underWork) work.done();
   }
 }
 
