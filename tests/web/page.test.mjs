@@ -264,14 +264,23 @@ describe('choosing files', () => {
 
   test('the last file chosen wins: an open still running when another file is chosen is dropped', async () => {
     const input = await page.$('#file-input');
-    await input.uploadFile(fixtures.big);
-    await input.uploadFile(fixtures.example);
-    const shown = await shownOnceSettled();
-    assert.match(shown.status, /^forums\.db: 5 records/);
-    assert.equal(shown.header, listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
-    assert.deepEqual(shown.rows, expectedRows(fixtures.example, 'cp437'));
-    const { bytes } = await save(page, downloads, 'condensed');
-    assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout), 'the save is of the file chosen last');
+    // Overtaken at once, and once its first rows are shown.
+    for (const { file, firstRowsShown } of [{ file: fixtures.big, firstRowsShown: false },
+                                            { file: fixtures.huge(), firstRowsShown: true }]) {
+      await input.uploadFile(file);
+      if (firstRowsShown) {
+        await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
+                                   { polling: 10, timeout: 120000 });
+      }
+      await input.uploadFile(fixtures.example);
+      const shown = await shownOnceSettled();
+      assert.match(shown.status, /^forums\.db: 5 records/);
+      assert.equal(shown.header, listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
+      assert.deepEqual(shown.rows, expectedRows(fixtures.example, 'cp437'));
+      assert.equal(await page.$eval('#table-summary', (summary) => summary.textContent), '5 forums');
+      const { bytes } = await save(page, downloads, 'condensed');
+      assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout), 'the save is of the file chosen last');
+    }
   });
 
   test('choosing the same file again, edited on disk, opens it again', async () => {
@@ -812,16 +821,28 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
   });
 
   test('a long open shows its progress with a Cancel; cancelled, the file shown before stays', async () => {
-    await (await page.$('#file-input')).uploadFile(fixtures.huge());
-    await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
-    assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Opening huge\.db… \d+ %$/);
-    await page.click('#cancel');
-    await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
-    assert.equal(await page.$eval('#status', (s) => s.textContent),
-                 'Opening huge.db was cancelled; forums.db is still shown.');
-    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
-    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
-    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
+    const health = await healthShown(page);
+    // Cancelled as soon as its progress shows, and once its first rows are shown.
+    for (const firstRowsShown of [false, true]) {
+      await (await page.$('#file-input')).uploadFile(fixtures.huge());
+      await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
+      assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Opening huge\.db… \d+ %$/);
+      if (firstRowsShown) {
+        await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
+                                   { polling: 10, timeout: 120000 });
+      }
+      await page.click('#cancel');
+      await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+      assert.equal(await page.$eval('#status', (s) => s.textContent),
+                   'Opening huge.db was cancelled; forums.db is still shown.');
+      assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
+      assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+      assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
+      assert.equal(await healthShown(page), health);
+      assert.equal(await page.$eval('#lister-header', (h) => h.textContent),
+                   listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
+      assert.equal(await page.$eval('#forum-filter', (input) => input.disabled), false, 'the forum list can be typed again');
+    }
   });
 
   // What the page shows when the table's first rows of a file still being
@@ -871,6 +892,8 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
   test('while the health check runs, the table and the reports answer', async () => {
     await (await page.$('#file-input')).uploadFile(fixtures.huge());
     await page.waitForFunction(() => document.body.dataset.health === 'checking', { timeout: 120000 });
+    // The whole file's rows, asked for as the check starts.
+    await tableDrawn(page);
     // Where the check stands when the report comes, caught as it comes.
     await page.evaluate(() => {
       window.healthWhenReported = null;

@@ -187,7 +187,7 @@ async function openChosenFile(file, worker, work, overtaken) {
   setStatus(`${file.name}: ${sizeSummary(file.size)}, opened in ${seconds.toFixed(2)} s.`);
   showWholeRecordsNote(file.size);
   await showListerReport();
-  document.body.dataset.state = 'ready';
+  if (page.worker === worker) document.body.dataset.state = 'ready';
 }
 
 // Shows `file`, which `worker` holds, as the table's forums: `opened` has
