@@ -845,6 +845,29 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     }
   });
 
+  test('cancelled once its first rows are shown, with no file before it, the page shows none', async () => {
+    // A context of its own: closing a page of this one would end its download settings.
+    const emptyContext = await browser.createBrowserContext();
+    const { page: empty, problems: emptyProblems } = await openPage(emptyContext, downloads);
+    try {
+      await (await empty.$('#file-input')).uploadFile(fixtures.huge());
+      await empty.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
+                                  { polling: 10, timeout: 120000 });
+      await empty.click('#cancel');
+      await empty.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+      assert.equal(await empty.$eval('#status', (s) => s.textContent), 'Opening huge.db was cancelled.');
+      assert.equal(await empty.evaluate(() => document.body.dataset.state), 'idle');
+      assert.deepEqual(await empty.$$eval('#lister-says, #forums, #saving, #health', (parts) => parts.map((p) => p.hidden)),
+                       [true, true, true, true], 'no part of the cancelled file is left shown');
+      await openFile(empty, fixtures.example);
+      assert.deepEqual(await drawnRows(empty), expectedRows(fixtures.example, 'cp437'));
+      assert.equal(await empty.$eval('#table-summary', (s) => s.textContent), '5 forums');
+      assert.deepEqual(emptyProblems, [], 'the page raised no errors');
+    } finally {
+      await emptyContext.close();
+    }
+  });
+
   // What the page shows when the table's first rows of a file still being
   // read are drawn, caught in the page as they appear.
   async function watchFirstRows() {
