@@ -1,5 +1,6 @@
 #include "export/file_health.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace vintrell {
@@ -11,20 +12,36 @@ ForumRecord RecordAt(std::span<const unsigned char> file, std::uint64_t index) {
 
 }  // namespace
 
+SlicedFileCheck::SlicedFileCheck(std::uint64_t records)
+    : records_(records), findings_(std::make_unique<RecordFindings>()) {
+  tally_.records = records;
+  go_words_.Reserve(records);
+}
+
+bool SlicedFileCheck::CheckMore(std::span<const unsigned char> file, std::uint64_t count) {
+  const std::uint64_t end = checked_ + std::min(count, records_ - checked_);
+  for (; checked_ < end; ++checked_) {
+    if (CheckRecord(RecordAt(file, checked_), checked_ + 1, go_words_, *findings_)) {
+      ++tally_.records_with_findings;
+    }
+    for (const Finding& finding : *findings_) tally_.Count(finding);
+  }
+  return checked_ == records_;
+}
+
+void SlicedFileCheck::Finish(std::uint64_t file_size, FindingTally& tally,
+                             RecordFindings& file_findings) const {
+  tally = tally_;
+  CheckFileSize(file_size, file_findings);
+  for (const Finding& finding : file_findings) tally.Count(finding);
+}
+
 void CheckFileBytes(std::span<const unsigned char> file, FindingTally& tally,
                     RecordFindings& file_findings) {
   const std::uint64_t records = file.size() / kRecordSize;
-  tally = FindingTally{};
-  tally.records = records;
-  GoWordRegister go_words;
-  go_words.Reserve(records);
-  const auto findings = std::make_unique<RecordFindings>();  // more than a page's stack holds
-  for (std::uint64_t i = 0; i < records; ++i) {
-    if (CheckRecord(RecordAt(file, i), i + 1, go_words, *findings)) ++tally.records_with_findings;
-    for (const Finding& finding : *findings) tally.Count(finding);
-  }
-  CheckFileSize(file.size(), file_findings);
-  for (const Finding& finding : file_findings) tally.Count(finding);
+  SlicedFileCheck check(records);
+  check.CheckMore(file, records);
+  check.Finish(file.size(), tally, file_findings);
 }
 
 bool CheckRecordOfFile(std::span<const unsigned char> file, std::uint64_t number,

@@ -42,6 +42,29 @@ TEST(FileHealthTest, TheFileAsTheCheckOfItSaysIt) {
   EXPECT_EQ(Shown((*file_findings)[0]), "0 left-over-bytes 2560+100");
 }
 
+// Checked a slice at a time, the file tallies as when checked at once: a
+// GO word seen in an earlier slice still counts as shared.
+TEST(FileHealthTest, ASlicedCheckTalliesAsTheWholeCheck) {
+  const std::vector<unsigned char> file = DamagedFile();
+  FindingTally whole;
+  const auto whole_findings = std::make_unique<RecordFindings>();
+  CheckFileBytes(file, whole, *whole_findings);
+  for (const std::uint64_t slice : {1u, 2u, 3u, 4u, 100u}) {
+    SlicedFileCheck check(file.size() / kRecordSize);
+    int slices = 1;
+    while (!check.CheckMore(file, slice)) ++slices;
+    EXPECT_EQ(slices, static_cast<int>((4 + slice - 1) / slice)) << "slices of " << slice;
+    FindingTally tally;
+    const auto file_findings = std::make_unique<RecordFindings>();
+    check.Finish(file.size(), tally, *file_findings);
+    EXPECT_EQ(tally.records, whole.records) << "slices of " << slice;
+    EXPECT_EQ(tally.records_with_findings, whole.records_with_findings) << "slices of " << slice;
+    EXPECT_EQ(tally.by_kind, whole.by_kind) << "slices of " << slice;
+    ASSERT_EQ(file_findings->size(), 1u);
+    EXPECT_EQ(Shown((*file_findings)[0]), "0 left-over-bytes 2560+100");
+  }
+}
+
 // Each record's findings as the check of the whole file finds them: the
 // GO word of a record before counts, one after does not.
 TEST(FileHealthTest, EachRecordAsTheWholeFileHasIt) {

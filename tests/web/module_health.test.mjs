@@ -33,10 +33,21 @@ async function moduleWith(bytes) {
   const create = createRequire(import.meta.url)(setting('VINTRELL_MODULE_JS'));
   const m = await create({ wasmBinary: fs.readFileSync(setting('VINTRELL_MODULE_WASM')) });
   m.HEAPU8.set(bytes, m._vintrell_page_file_buffer(bytes.length));
+  m._vintrell_page_file_arrived(bytes.length);
   const answer = () => JSON.parse(Buffer.from(m.HEAPU8.subarray(m._vintrell_page_answer_data(),
     m._vintrell_page_answer_data() + m._vintrell_page_answer_size())).toString());
   return {
     health() { m._vintrell_page_health(); return answer(); },
+    // The same check `records` at a time, as the page's worker runs it.
+    slicedHealth(records) {
+      const check = m._vintrell_page_health_start();
+      let slices = 1;
+      while (!m._vintrell_page_health_step(check, records)) ++slices;
+      m._vintrell_page_health_finish(check);
+      return { slices, health: answer() };
+    },
+    // Only the first `size` bytes have arrived.
+    arrived(size) { m._vintrell_page_file_arrived(size); },
     recordHealth(index) { m._vintrell_page_record_health(index); return answer(); },
   };
 }
@@ -63,6 +74,11 @@ test('the module says of a file what --check says', async () => {
     assert.deepEqual(health.fileFindings.map(shown),
       lines.filter((line) => line.Record === null).map(said));
     assert.deepEqual(health.fileFindings.map((finding) => finding.size), [100]);
+    for (const records of [1, 7, summary.Records]) {
+      const sliced = page.slicedHealth(records);
+      assert.equal(sliced.slices, Math.max(1, Math.ceil(summary.Records / records)), `slices of ${records}`);
+      assert.deepEqual(sliced.health, health, `checked ${records} records at a time`);
+    }
 
     // Every record, those without findings too, and one past the last.
     const kinds = new Set();
@@ -75,6 +91,11 @@ test('the module says of a file what --check says', async () => {
       assert.deepEqual(findings.map(shown),
         lines.filter((line) => line.Record === index + 1).map(said), `record ${index + 1}`);
     }
+    // While the file is still arriving, the queries read only what is in.
+    const later = lines.find((line) => line.Record > 3).Record;
+    page.arrived(3 * 640 + 5);
+    assert.equal(page.health().records, 3);
+    assert.deepEqual(page.recordHealth(later - 1), [], `record ${later}, not yet in, has no findings`);
     // The fixture gives most kinds: a comparison of few would prove little.
     for (const kind of ['length-past-room', 'flag-value', 'unknown-code', 'control-byte',
       'empty-go-word', 'shared-go-word', 'blank-in-go-word']) {

@@ -264,14 +264,23 @@ describe('choosing files', () => {
 
   test('the last file chosen wins: an open still running when another file is chosen is dropped', async () => {
     const input = await page.$('#file-input');
-    await input.uploadFile(fixtures.big);
-    await input.uploadFile(fixtures.example);
-    const shown = await shownOnceSettled();
-    assert.match(shown.status, /^forums\.db: 5 records/);
-    assert.equal(shown.header, listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
-    assert.deepEqual(shown.rows, expectedRows(fixtures.example, 'cp437'));
-    const { bytes } = await save(page, downloads, 'condensed');
-    assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout), 'the save is of the file chosen last');
+    // Overtaken at once, and once its first rows are shown.
+    for (const { file, firstRowsShown } of [{ file: fixtures.big, firstRowsShown: false },
+                                            { file: fixtures.huge(), firstRowsShown: true }]) {
+      await input.uploadFile(file);
+      if (firstRowsShown) {
+        await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
+                                   { polling: 10, timeout: 120000 });
+      }
+      await input.uploadFile(fixtures.example);
+      const shown = await shownOnceSettled();
+      assert.match(shown.status, /^forums\.db: 5 records/);
+      assert.equal(shown.header, listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
+      assert.deepEqual(shown.rows, expectedRows(fixtures.example, 'cp437'));
+      assert.equal(await page.$eval('#table-summary', (summary) => summary.textContent), '5 forums');
+      const { bytes } = await save(page, downloads, 'condensed');
+      assert.ok(bytes.equals(lister([FILE, 'con'], fixtures.example).stdout), 'the save is of the file chosen last');
+    }
   });
 
   test('choosing the same file again, edited on disk, opens it again', async () => {
@@ -812,16 +821,119 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
   });
 
   test('a long open shows its progress with a Cancel; cancelled, the file shown before stays', async () => {
+    const health = await healthShown(page);
+    // Cancelled as soon as its progress shows, and once its first rows are shown.
+    for (const firstRowsShown of [false, true]) {
+      await (await page.$('#file-input')).uploadFile(fixtures.huge());
+      await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
+      assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Opening huge\.db… \d+ %$/);
+      if (firstRowsShown) {
+        await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
+                                   { polling: 10, timeout: 120000 });
+      }
+      await page.click('#cancel');
+      await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+      assert.equal(await page.$eval('#status', (s) => s.textContent),
+                   'Opening huge.db was cancelled; forums.db is still shown.');
+      assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
+      assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
+      assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
+      assert.equal(await healthShown(page), health);
+      assert.equal(await page.$eval('#lister-header', (h) => h.textContent),
+                   listerHeader(lister([FILE, 'con'], fixtures.example).stdout));
+      assert.equal(await page.$eval('#forum-filter', (input) => input.disabled), false, 'the forum list can be typed again');
+    }
+  });
+
+  test('cancelled once its first rows are shown, with no file before it, the page shows none', async () => {
+    // A context of its own: closing a page of this one would end its download settings.
+    const emptyContext = await browser.createBrowserContext();
+    const { page: empty, problems: emptyProblems } = await openPage(emptyContext, downloads);
+    try {
+      await (await empty.$('#file-input')).uploadFile(fixtures.huge());
+      await empty.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
+                                  { polling: 10, timeout: 120000 });
+      await empty.click('#cancel');
+      await empty.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+      assert.equal(await empty.$eval('#status', (s) => s.textContent), 'Opening huge.db was cancelled.');
+      assert.equal(await empty.evaluate(() => document.body.dataset.state), 'idle');
+      assert.deepEqual(await empty.$$eval('#lister-says, #forums, #saving, #health', (parts) => parts.map((p) => p.hidden)),
+                       [true, true, true, true], 'no part of the cancelled file is left shown');
+      await openFile(empty, fixtures.example);
+      assert.deepEqual(await drawnRows(empty), expectedRows(fixtures.example, 'cp437'));
+      assert.equal(await empty.$eval('#table-summary', (s) => s.textContent), '5 forums');
+      assert.deepEqual(emptyProblems, [], 'the page raised no errors');
+    } finally {
+      await emptyContext.close();
+    }
+  });
+
+  // What the page shows when the table's first rows of a file still being
+  // read are drawn, caught in the page as they appear.
+  async function watchFirstRows() {
+    await page.evaluate(() => {
+      window.firstRows = null;
+      const tbody = document.querySelector('#forum-table tbody');
+      const observer = new MutationObserver(() => {
+        const summary = document.getElementById('table-summary').textContent;
+        if (!summary.startsWith('The first') || !tbody.querySelector('tr.row')) return;
+        observer.disconnect();
+        window.firstRows = {
+          state: document.body.dataset.state,
+          status: document.getElementById('status').textContent,
+          summary,
+          health: document.getElementById('health').textContent,
+          rows: [...tbody.querySelectorAll('tr.row')].map((row) => [...row.cells].map((cell) => cell.textContent)),
+          waiting: [...document.querySelectorAll('#forum-filter, #forum-search, #code-page, [data-save], ' +
+                                                 '#forum-table th button')].filter((c) => !c.disabled).map((c) => c.id || c.textContent),
+        };
+      });
+      observer.observe(tbody, { childList: true });
+    });
+  }
+
+  test('a large file\'s first rows show while the rest is read; the whole file\'s figures replace them', async () => {
+    await watchFirstRows();
+    await openFile(page, fixtures.huge());
+    const first = await page.evaluate(() => window.firstRows);
+    assert.ok(first, 'the first rows were drawn before the whole file was in');
+    assert.equal(first.state, 'opening');
+    const [, inSoFar] = /^The first (\d+) forums: the file is still being read\.$/.exec(first.summary) ?? [];
+    assert.ok(inSoFar > 0 && inSoFar < 1200000, first.summary);
+    assert.match(first.status, new RegExp(`^huge\\.db: still being read \\(\\d+ %\\); its first ${inSoFar} forums are shown, the rest follow\\.$`));
+    assert.equal(first.health, 'Health: checked once the whole file is read.');
+    assert.deepEqual(first.waiting, [], 'the sort, forum list, search, code page and saves wait for the whole file');
+
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
+    const rows = await drawnRows(page);
+    assert.deepEqual(rows.slice(0, first.rows.length), first.rows, 'the first rows are the whole file\'s');
+    assert.equal(first.rows[0][0], '1');
+    await openFile(page, fixtures.example);
+  });
+
+  test('while the health check runs, the table and the reports answer', async () => {
     await (await page.$('#file-input')).uploadFile(fixtures.huge());
-    await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
-    assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Opening huge\.db… \d+ %$/);
-    await page.click('#cancel');
-    await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
-    assert.equal(await page.$eval('#status', (s) => s.textContent),
-                 'Opening huge.db was cancelled; forums.db is still shown.');
-    assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
-    assert.deepEqual(await drawnRows(page), expectedRows(fixtures.example, 'cp437'));
-    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '5 forums');
+    await page.waitForFunction(() => document.body.dataset.health === 'checking', { timeout: 120000 });
+    // The whole file's rows, asked for as the check starts.
+    await tableDrawn(page);
+    // Where the check stands when the report comes, caught as it comes.
+    await page.evaluate(() => {
+      window.healthWhenReported = null;
+      const observer = new MutationObserver(() => {
+        if (document.body.dataset.report !== 'shown') return;
+        observer.disconnect();
+        window.healthWhenReported = document.body.dataset.health;
+      });
+      observer.observe(document.body, { attributes: true, attributeFilter: ['data-report'] });
+    });
+    await page.click('#forum-table tbody tr.row');
+    await reportDrawn(page);
+    assert.equal(await page.evaluate(() => window.healthWhenReported), 'checking', 'the report came before the check\'s answer');
+    assert.match(await healthShown(page), /^Health: /);
+    assert.equal(await page.$eval('#report-title', (title) => title.textContent), 'Report of forum 1');
+    await page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 120000 });
+    await openFile(page, fixtures.example);
   });
 
   test('opens, and shows every record in the table; the Health line follows', async (t) => {

@@ -43,18 +43,12 @@ void AppendFindings(const RecordFindings& findings, std::string& to) {
   to += ']';
 }
 
-}  // namespace
-
-extern "C" {
-
-// The open file's health: {"records":N,"recordsWithFindings":M,
-// "findings":T,"byKind":{"length-past-room":..,...},"fileFindings":[..]},
-// the last the file's own findings (bytes left over, no records). Nothing
+// The open file's health, as the Health line reads it:
+// {"records":N,"recordsWithFindings":M,"findings":T,
+// "byKind":{"length-past-room":..,...},"fileFindings":[..]}, the last the
+// file's own findings (bytes left over, no records). Nothing
 // found is "findings":0.
-EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
-  vintrell::FindingTally tally;
-  const auto file_findings = std::make_unique<RecordFindings>();  // more than the stack holds
-  vintrell::CheckFileBytes(vintrell_page::PageFile(), tally, *file_findings);
+void WriteHealth(const vintrell::FindingTally& tally, const RecordFindings& file_findings) {
   std::string& answer = vintrell_page::PageAnswer();
   answer = "{\"records\":" + std::to_string(tally.records) +
            ",\"recordsWithFindings\":" + std::to_string(tally.records_with_findings) +
@@ -65,8 +59,42 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
     answer += "\":" + std::to_string(tally.by_kind[kind]);
   }
   answer += "},\"fileFindings\":";
-  AppendFindings(*file_findings, answer);
+  AppendFindings(file_findings, answer);
   answer += '}';
+}
+
+}  // namespace
+
+extern "C" {
+
+// The whole file's health at once, as WriteHealth says it.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
+  vintrell::FindingTally tally;
+  const auto file_findings = std::make_unique<RecordFindings>();  // more than the stack holds
+  vintrell::CheckFileBytes(vintrell_page::PageFile(), tally, *file_findings);
+  WriteHealth(tally, *file_findings);
+}
+
+// The same check in slices, which take a 2 s check of a million records out
+// of the way of the table's queries: the page starts it on the whole file,
+// asks for `records` more at a time until the answer is 1, then finishes
+// it, which writes the answer and ends the check. Ending the worker ends an
+// unfinished one.
+EMSCRIPTEN_KEEPALIVE vintrell::SlicedFileCheck* vintrell_page_health_start() {
+  return new vintrell::SlicedFileCheck(vintrell_page::PageFile().size() / vintrell::kRecordSize);
+}
+
+EMSCRIPTEN_KEEPALIVE int vintrell_page_health_step(vintrell::SlicedFileCheck* check,
+                                                   std::size_t records) {
+  return check->CheckMore(vintrell_page::PageFile(), records) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::SlicedFileCheck* check) {
+  const std::unique_ptr<vintrell::SlicedFileCheck> ended(check);
+  vintrell::FindingTally tally;
+  const auto file_findings = std::make_unique<RecordFindings>();
+  ended->Finish(vintrell_page::PageFile().size(), tally, *file_findings);
+  WriteHealth(tally, *file_findings);
 }
 
 // The findings of record `index` (from 0) as a JSON array of findings, in

@@ -37,8 +37,11 @@ using vintrell::kRecordSize;
 
 // The file's bytes, left uninitialised until the page writes them in: a
 // million records are 640 MB, which a zero fill would go through once more.
+// Every query reads only the `file_size` bytes written in so far, so the
+// table can show the first records while the rest are on their way.
 std::unique_ptr<unsigned char[]> file_bytes;
 std::size_t file_size = 0;
+std::size_t file_capacity = 0;
 std::string answer;
 
 std::size_t WholeRecords() { return file_size / kRecordSize; }
@@ -85,12 +88,19 @@ std::string& PageAnswer() { return answer; }
 
 extern "C" {
 
-// Room for the file's bytes, which the page writes in before asking.
+// Room for the file's `size` bytes, which the page writes in, saying how
+// far it got with vintrell_page_file_arrived; until then no byte counts.
 EMSCRIPTEN_KEEPALIVE unsigned char* vintrell_page_file_buffer(std::size_t size) {
   file_bytes.reset();
   file_bytes.reset(new unsigned char[std::max<std::size_t>(size, 1)]);
-  file_size = size;
+  file_capacity = size;
+  file_size = 0;
   return file_bytes.get();
+}
+
+// The first `size` bytes of the buffer hold the file's first bytes.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_file_arrived(std::size_t size) {
+  file_size = std::min(size, file_capacity);
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vintrell_page_record_count() { return WholeRecords(); }

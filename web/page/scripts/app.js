@@ -16,6 +16,10 @@ const page = {
   bytesView: null,
   selected: -1,
   viewTicket: 0,
+  widths: [],        // the longest text of each column but the number
+  reading: false,    // the file is still being read in: the table has its first records
+  fileBefore: null,  // while reading: the file shown before, as shownFile() keeps it
+  readFraction: 0,   // how much of it is in
 };
 
 const $ = (id) => document.getElementById(id);
@@ -40,13 +44,15 @@ function decodeBytes(bytes) {
 }
 
 // Long work shows a progress bar and a Cancel button; work that ends
-// within a moment shows neither. The latest work started is the one shown.
+// within a moment shows neither. The latest work started is the one shown;
+// once it ends, long work it stood in front of shows again.
 let shownWork = null;
 
 function startWork(label, cancel) {
-  const work = { label, cancel, fraction: null };
+  const work = { label, cancel, fraction: null, under: shownWork, running: true, long: false };
   shownWork = work;
   work.timer = setTimeout(() => {
+    work.long = true;
     if (shownWork !== work) return;
     $('progress').hidden = false;
     showWork(work);
@@ -57,9 +63,14 @@ function startWork(label, cancel) {
   };
   work.done = () => {
     clearTimeout(work.timer);
+    work.running = false;
+    let under = work.under;
+    work.under = null;
     if (shownWork !== work) return;
-    shownWork = null;
-    $('progress').hidden = true;
+    while (under && !under.running) under = under.under;
+    shownWork = under;
+    $('progress').hidden = !under?.long;
+    if (under?.long) showWork(under);
   };
   return work;
 }
@@ -95,13 +106,15 @@ async function openFile(file) {
     open.cancelled = true;
     open.worker.end();
   });
+  work.update(0);
   try {
     await openChosenFile(file, open.worker, work, () => latestOpen !== open || open.cancelled);
   } catch (error) {
     if (latestOpen === open) latestOpen = null;
     if (open.cancelled) {
-      setStatus(`Opening ${file.name} was cancelled` + (page.file ? `; ${page.file.name} is still shown.` : '.'));
-      document.body.dataset.state = page.file ? 'ready' : 'idle';
+      const before = await showFileBefore();
+      setStatus(`Opening ${file.name} was cancelled` + (before ? `; ${before.name} is still shown.` : '.'));
+      document.body.dataset.state = before ? 'ready' : 'idle';
       return;
     }
     // An overtaken open's failure is not the shown file's.
@@ -112,21 +125,82 @@ async function openFile(file) {
   }
 }
 
+// A large file's first screens of rows are shown while the rest of it is
+// read in: the table then shows its first records only, says so, and its
+// sort, forum list, search, code page and saves wait for the whole file.
+// The file shown before stays in its worker until then, for a Cancel.
 async function openChosenFile(file, worker, work, overtaken) {
   const started = performance.now();
   document.body.dataset.state = 'opening';
   setStatus(`Opening ${file.name}…`);
-  const opened = await worker.call('open', { file, codePage: codePage() },
-                                   { onProgress: ({ done, total }) => work.update(total ? done / total : 1) });
+  const first = await worker.call('open', { file, codePage: codePage() });
+  if (overtaken()) throw CANCELLED;
+  let firstShown = false;
+  let saidTenths = -1;
+  const whole = worker.call('whole', {}, {
+    onProgress: ({ done, total }) => {
+      const fraction = total ? done / total : 1;
+      page.readFraction = fraction;
+      work.update(fraction);
+      // The status is read out: it says each tenth once.
+      const tenths = Math.floor(fraction * 10);
+      if (firstShown && worker === page.worker && page.reading && tenths !== saidTenths) {
+        saidTenths = tenths;
+        showReadingStatus(file, fraction);
+      }
+    },
+  });
+  page.readFraction = 0;
+  if (!first.whole) {
+    if (page.file && !page.reading) page.fileBefore = shownFile();
+    else page.worker?.end();
+    showFile(file, worker, first, { reading: true });
+    await showView({ activeRecord: 0, underWork: work });
+    if (overtaken()) throw CANCELLED;
+    firstShown = true;
+    showReadingStatus(file, page.readFraction);
+  }
+  const opened = await whole;
   if (overtaken()) throw CANCELLED;
   latestOpen = null;
-  page.worker?.end();
+  // Past here the open is done: nothing is left to cancel.
+  work.done();
+  page.fileBefore?.worker.end();
+  page.fileBefore = null;
+  if (firstShown) {
+    page.reading = false;
+    page.recordCount = opened.count;
+    page.widths = opened.widths;
+    page.table.setColumnWidths(opened.widths, opened.count);
+    lockControls(false);
+    await showView({ activeRecord: page.table.activeRecord() });
+  } else {
+    if (page.worker !== worker) page.worker?.end();
+    showFile(file, worker, { ...first, ...opened }, { reading: false });
+    await showView({ activeRecord: 0 });
+  }
+  // A file chosen meanwhile shows its own.
+  if (page.worker !== worker) return;
+  checkHealth();
+  const seconds = (performance.now() - started) / 1000;
+  document.body.dataset.openSeconds = seconds.toFixed(3);
+  setStatus(`${file.name}: ${sizeSummary(file.size)}, opened in ${seconds.toFixed(2)} s.`);
+  showWholeRecordsNote(file.size);
+  await showListerReport();
+  if (page.worker === worker) document.body.dataset.state = 'ready';
+}
+
+// Shows `file`, which `worker` holds, as the table's forums: `opened` has
+// its record count (so far, while `reading`), column widths and code page.
+function showFile(file, worker, opened, { reading }) {
   page.worker = worker;
   page.file = file;
   page.size = file.size;
   page.recordCount = opened.count;
+  page.widths = opened.widths;
   page.chars = opened.chars;
   page.selected = -1;
+  page.reading = reading;
   readForumList();
   readSearch();
   $('lister-header').textContent = '';
@@ -135,14 +209,74 @@ async function openChosenFile(file, worker, work, overtaken) {
   page.table.selected = -1;
   page.table.setColumnWidths(opened.widths, opened.count);
   page.table.setSort({ column: 0, descending: false });
-  await showView({ activeRecord: 0 });
-  checkHealth();
-  const seconds = (performance.now() - started) / 1000;
-  document.body.dataset.openSeconds = seconds.toFixed(3);
-  setStatus(`${file.name}: ${sizeSummary(file.size)}, opened in ${seconds.toFixed(2)} s.`);
-  showWholeRecordsNote(file.size);
-  await showListerReport();
-  document.body.dataset.state = 'ready';
+  lockControls(reading);
+  if (reading) {
+    const line = $('health');
+    line.hidden = false;
+    line.textContent = 'Health: checked once the whole file is read.';
+    document.body.dataset.health = 'waiting';
+    showWholeRecordsNote(file.size);
+  }
+}
+
+function showReadingStatus(file, fraction) {
+  setStatus(`${file.name}: still being read (${Math.floor(fraction * 100)} %); ` +
+            `its first ${page.recordCount} forums are shown, the rest follow.`);
+}
+
+// What a file still being read leaves to wait for the whole file.
+function lockControls(locked) {
+  for (const id of ['code-page', 'forum-filter', 'forum-search']) $(id).disabled = locked;
+  document.querySelectorAll('[data-save], [name="export-scope"]').forEach((control) => {
+    control.disabled = locked;
+  });
+  page.table.setSortable(!locked);
+}
+
+// The wholly opened file shown, kept while a newer one is read in.
+function shownFile() {
+  const health = $('health');
+  return {
+    worker: page.worker, file: page.file, count: page.recordCount, widths: page.widths, chars: page.chars,
+    selected: page.selected, sort: page.table.sort, activeRecord: page.table.activeRecord(),
+    header: $('lister-header').textContent,
+    health: { text: health.textContent, hidden: health.hidden, state: document.body.dataset.health },
+  };
+}
+
+// After a cancelled open: shows again the file shown before it, if any, and
+// gives it; with none, shows no file.
+async function showFileBefore() {
+  const before = page.fileBefore;
+  page.fileBefore = null;
+  if (!page.reading) return page.file;
+  if (!before) {
+    page.worker = null;
+    page.file = null;
+    page.reading = false;
+    lockControls(false);
+    for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
+                      'bytes-section']) {
+      $(id).hidden = true;
+    }
+    return null;
+  }
+  showFile(before.file, before.worker, before, { reading: false });
+  page.table.setSort(before.sort);
+  $('lister-header').textContent = before.header;
+  if (before.health.state === 'checking') {
+    // Its answer, had it come meanwhile, was dropped.
+    checkHealth();
+  } else {
+    const health = $('health');
+    health.textContent = before.health.text;
+    health.hidden = before.health.hidden;
+    document.body.dataset.health = before.health.state;
+  }
+  showWholeRecordsNote(before.file.size);
+  await showView({ activeRecord: before.activeRecord });
+  if (before.selected >= 0) await showRecord(before.selected);
+  return before.file;
 }
 
 // The Health line: the check of the whole file runs in the file's worker
@@ -171,11 +305,12 @@ function checkHealth() {
 
 // Asks the worker for the rows the forum list, the search and the sort
 // choose, and shows them. A newer view overtakes an older one.
-async function showView({ sort, activeRecord = page.table.activeRecord() } = {}) {
+// An open's first view goes under the open's own progress and Cancel.
+async function showView({ sort, activeRecord = page.table.activeRecord(), underWork = null } = {}) {
   const ticket = ++page.viewTicket;
   const worker = page.worker;
   page.table.expectChange();
-  const work = startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
+  const work = underWork ?? startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
   sort ??= page.table.sort;
   try {
     const view = await worker.call('view', {
@@ -185,16 +320,18 @@ async function showView({ sort, activeRecord = page.table.activeRecord() } = {})
       findsNothing: page.searchMissing,
       sort,
       activeRecord,
-    }, { onProgress: ({ fraction }) => work.update(fraction) });
+    }, { onProgress: ({ fraction }) => { if (!underWork) work.update(fraction); } });
     if (ticket !== page.viewTicket || worker !== page.worker) return false;
     page.table.setSort(sort);
+    // While the file is read in, a view holds the records in when it was made.
+    if (page.reading) page.recordCount = view.records;
     page.shownCount = view.count;
     page.table.setView(view.count, view.activePosition);
     showSummary();
     return true;
   } catch (error) {
     if (error !== CANCELLED) throw error;
-    if (ticket === page.viewTicket) {
+    if (ticket === page.viewTicket && !underWork) {
       // The rows stand as they were; so does the sort.
       page.table.setSort(page.table.sort);
       page.table.table.dataset.drawing = 'drawn';
@@ -202,7 +339,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord() } = {})
     }
     return false;
   } finally {
-    work.done();
+    if (!underWork) work.done();
   }
 }
 
@@ -296,7 +433,12 @@ async function showListerReport() {
 function showSummary() {
   const shown = page.shownCount;
   const all = page.recordCount;
-  $('table-summary').textContent = shown === all ? `${all} forums` : `${shown} of ${all} forums`;
+  if (page.reading) {
+    $('table-summary').textContent = (shown === all ? `The first ${all} forums` : `${shown} of the first ${all} forums`) +
+      ': the file is still being read.';
+  } else {
+    $('table-summary').textContent = shown === all ? `${all} forums` : `${shown} of ${all} forums`;
+  }
   $('export-shown-count').textContent = `the ${shown} shown`;
 }
 
@@ -358,7 +500,7 @@ async function chooseRecord(index) {
 }
 
 async function changeCodePage() {
-  if (!page.worker) return;
+  if (!page.worker || page.reading) return;
   document.body.dataset.state = 'working';
   page.table.expectChange();
   ({ chars: page.chars } = await page.worker.call('setCodePage', { codePage: codePage() }));
@@ -429,7 +571,7 @@ function typed(read, withListerReport) {
   const typing = ++typings;
   document.body.dataset.state = 'filtering';
   typingTimer = setTimeout(async () => {
-    if (!page.worker) return;
+    if (!page.worker || page.reading) return;
     read();
     if ((await showView()) && withListerReport) await showListerReport();
     if (typing === typings) document.body.dataset.state = 'ready';

@@ -49,6 +49,7 @@ class ForumTable {
     this.rowHeight = 28;
     this.drawn = { first: -1, last: -1 };
     this.focusWanted = false;
+    this.sortable = true;
     this.buildHeader();
     this.tbody = table.tBodies[0];
     this.pinned = null;       // { scrollTop, rowsTop } last set by the table
@@ -119,8 +120,15 @@ class ForumTable {
     return this.rows.get(this.active)?.record ?? -1;
   }
 
+  // While a file is still being read its rows are not all there to sort:
+  // the sort buttons wait.
+  setSortable(sortable) {
+    this.sortable = sortable;
+    for (const button of this.table.tHead.querySelectorAll('button')) button.disabled = !sortable;
+  }
+
   sortBy(column) {
-    if (!this.count && !this.rows.size) return;
+    if (!this.sortable || (!this.count && !this.rows.size)) return;
     const sort = this.sort.column === column ? { column, descending: !this.sort.descending }
       : { column, descending: false };
     this.expectChange();

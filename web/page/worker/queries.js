@@ -7,6 +7,11 @@ const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
 const TABLE_TEXTS = 6;
 const RECORD_BYTES = 640;
 const PROGRESS_STEP = 16 << 20;
+// Enough records for the first screens of rows, shown before the rest are in.
+const FIRST_RECORDS = 2000;
+// How long one slice of the health check runs before the worker answers
+// what waits, in ms.
+const HEALTH_SLICE_MS = 40;
 
 class ForumFileQueries {
   constructor(instance, buffer, size) {
@@ -17,27 +22,42 @@ class ForumFileQueries {
     this.widths = [0, 0, 0, 0, 0];
   }
 
-  // Reads `file` into the instance as the browser streams it, telling
-  // `onProgress` how far it got, and measures the table's columns on the
-  // way. The page cancels an open by ending the worker.
-  static async open(file, onProgress) {
+  // Starts reading `file` into the instance as the browser streams it, and
+  // measures the table's columns on the way. `onFirstRecords` is told once
+  // FIRST_RECORDS records (or the whole file) are in, which the queries
+  // answer on while the rest arrive; `onProgress` how far the reading got.
+  // The promise settles once the whole file is in. The page cancels an open
+  // by ending the worker.
+  static async open(file, { onFirstRecords, onProgress }) {
     const instance = await newInstance();
     const queries = new ForumFileQueries(instance, instance._vintrell_page_file_buffer(file.size), file.size);
     const reader = file.stream().getReader();
     let at = 0;
     let measured = 0;
+    let told = false;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
       const take = Math.max(0, Math.min(value.length, file.size - at));
       instance.HEAPU8.set(value.subarray(0, take), queries.buffer + at);
       at += take;
-      if (at - measured * RECORD_BYTES >= PROGRESS_STEP || at === file.size) {
-        queries.measureColumns(measured, Math.floor(at / RECORD_BYTES));
-        measured = Math.floor(at / RECORD_BYTES);
+      const records = Math.floor(at / RECORD_BYTES);
+      const first = !told && (records >= FIRST_RECORDS || at === file.size);
+      if (first || at - measured * RECORD_BYTES >= PROGRESS_STEP || at === file.size) {
+        instance._vintrell_page_file_arrived(at);
+        queries.measureColumns(measured, records);
+        measured = records;
         onProgress(at, file.size);
       }
+      if (first) {
+        told = true;
+        onFirstRecords(queries);
+      }
     }
+    // A file that shrank on the way ends short of its size.
+    instance._vintrell_page_file_arrived(at);
+    queries.measureColumns(measured, Math.floor(at / RECORD_BYTES));
+    if (!told) onFirstRecords(queries);
     return queries;
   }
 
@@ -130,8 +150,20 @@ class ForumFileQueries {
 
   // The file's health as vintrell-export --check finds it: records checked,
   // records with findings, findings in all and by kind, and the file's own.
-  health() {
-    this.m._vintrell_page_health();
+  // It takes seconds on a large file, so it runs in slices and lets the
+  // worker answer the table between them.
+  async health() {
+    const check = this.m._vintrell_page_health_start();
+    for (;;) {
+      const started = performance.now();
+      let done = false;
+      while (!done && performance.now() - started < HEALTH_SLICE_MS) {
+        done = this.m._vintrell_page_health_step(check, 5000) !== 0;
+      }
+      if (done) break;
+      await pause();
+    }
+    this.m._vintrell_page_health_finish(check);
     return JSON.parse(utf8.decode(this.answer()));
   }
 

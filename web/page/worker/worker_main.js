@@ -8,6 +8,8 @@
 const state = {
   file: null,
   queries: null,
+  reading: null,                        // settles once the whole file is in
+  onReading: null,                      // told how far the reading got
   codePage: 0,
   chars: '',
   selectionKey: null, selection: null,  // the lister's choice for a forum list
@@ -29,8 +31,7 @@ function foldTable(chars) {
 }
 
 // One column's text for every record, as the table shows it.
-async function columnTexts(column, stop, onProgress) {
-  const count = state.queries.recordCount;
+async function columnTexts(column, count, stop, onProgress) {
   const texts = new Array(count);
   const step = 50000;
   for (let first = 0; first < count; first += step) {
@@ -49,12 +50,32 @@ async function columnTexts(column, stop, onProgress) {
 }
 
 const OPS = {
-  async open({ file, codePage }, { progress }) {
+  // Answers once the first records are in, and reads on meanwhile; `whole`
+  // answers once the rest are in. Until then every query answers on the
+  // records in so far.
+  async open({ file, codePage }) {
     state.file = file;
-    state.queries = await ForumFileQueries.open(file, (done, total) => progress({ done, total, what: 'reading' }));
+    let firstIn;
+    const first = new Promise((resolve) => { firstIn = resolve; });
+    state.reading = ForumFileQueries.open(file, {
+      onFirstRecords: (queries) => firstIn(queries),
+      onProgress: (done, total) => state.onReading?.({ done, total, what: 'reading' }),
+    });
+    // A failure before the first records fails this call, after them `whole`.
+    state.reading.catch(() => {});
+    state.queries = await Promise.race([first, state.reading]);
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
-    return { count: state.queries.recordCount, widths: state.queries.widths, chars: state.chars };
+    return { count: state.queries.recordCount, widths: [...state.queries.widths], chars: state.chars,
+             whole: state.queries.recordCount === Math.floor(file.size / 640) };
+  },
+
+  // Once the whole file is in: its record count and the columns' widths.
+  async whole(args, { progress }) {
+    state.onReading = progress;
+    await state.reading;
+    state.onReading = null;
+    return { count: state.queries.recordCount, widths: state.queries.widths };
   },
 
   setCodePage({ codePage }) {
@@ -66,27 +87,31 @@ const OPS = {
   // The rows the table shows: the lister's selection for `forumList` (bytes,
   // or null for every forum), the records `search` finds (bytes, or null;
   // none when `findsNothing`, a text the code page cannot hold), in the
-  // order `sort` asks. Says how many, and where `activeRecord` is.
+  // order `sort` asks. Says how many, of how many records (those in so far,
+  // while the file is read in), and where `activeRecord` is.
   async view({ ticket, forumList, search, findsNothing, sort, activeRecord }, { progress }) {
     state.ticket = ticket;
     state.cancelled = false;
     const { queries } = state;
     const count = queries.recordCount;
     const stop = () => state.cancelled || state.ticket !== ticket;
-    if (forumList !== state.selectionKey) {
+    // Each answer is kept for the records it was made on: the first views
+    // of a file are made on its first records.
+    const selectionKey = JSON.stringify([count, forumList]);
+    if (selectionKey !== state.selectionKey) {
       state.selection = forumList === null ? null : queries.select(forumList) ?? new Uint8Array(count);
-      state.selectionKey = forumList;
+      state.selectionKey = selectionKey;
     }
-    const searchKey = findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`;
+    const searchKey = JSON.stringify([count, findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`]);
     if (searchKey !== state.searchKey) {
       const fold = foldTable(state.chars);
       const needle = String.fromCharCode(...[...(search ?? '')].map((c) => fold[c.charCodeAt(0)]));
       state.found = findsNothing ? new Uint8Array(count) : search === null ? null : queries.search(needle, fold);
       state.searchKey = searchKey;
     }
-    const orderKey = `${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
+    const orderKey = `${count} ${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
     if (orderKey !== state.orderKey) {
-      const texts = sort.column ? await columnTexts(sort.column, stop, (f) => progress({ fraction: f / 4, what: 'sorting' })) : null;
+      const texts = sort.column ? await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' })) : null;
       state.order = await sortedOrder(count, texts, sort.descending,
                                       { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
       state.orderKey = orderKey;
@@ -100,7 +125,7 @@ const OPS = {
     }
     state.shown = shown.slice(0, n);
     state.shownTicket = ticket;
-    return { count: n, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1 };
+    return { count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1 };
   },
 
   // The texts of the rows at positions first … last-1 of the latest view.
@@ -128,7 +153,7 @@ const OPS = {
   },
 
   // The whole file's health check: long on a big file, so the page asks for
-  // it once the table has its first rows.
+  // it once the table has its rows, and it answers the table meanwhile.
   health() {
     return state.queries.health();
   },
