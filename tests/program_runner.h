@@ -4,8 +4,8 @@
 // standard output on a small pipe that the run fills and then waits on,
 // while the test changes something under it (RunBlocked). On POSIX with fork
 // and exec; on Windows (and so under wine) with CreateProcessW, where the
-// options that only POSIX has (another user, an address-space limit,
-// preloaded libraries, a non-blocking pipe) are not to be asked for: the
+// options that only POSIX has (another user, an address-space or stack
+// limit, preloaded libraries, a non-blocking pipe) are not to be asked for: the
 // tests that need them skip there. Each host's half gives the same
 // declarations.
 #ifndef VINTRELL_TESTS_PROGRAM_RUNNER_H_
@@ -80,6 +80,8 @@ struct RunOptions {
   std::vector<std::string> environment = {};
   // When set, the child's address space is limited to this many bytes.
   long address_space_limit = -1;
+  // When set, the child's stack is limited to this many bytes.
+  long stack_limit = -1;
   // When set, standard input is opened on this file.
   std::string stdin_path = {};
 };
@@ -166,6 +168,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
       const rlimit limit{.rlim_cur = static_cast<rlim_t>(options.address_space_limit),
                          .rlim_max = static_cast<rlim_t>(options.address_space_limit)};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.stack_limit >= 0) {
+      const rlimit limit{.rlim_cur = static_cast<rlim_t>(options.stack_limit),
+                         .rlim_max = static_cast<rlim_t>(options.stack_limit)};
+      ::setrlimit(RLIMIT_STACK, &limit);
     }
     // The supplementary groups go too: root's would stay with the child.
     if (options.run_as_id >= 0 &&
@@ -367,7 +374,7 @@ inline bool StartProcess(const std::string& program, std::wstring command_line,
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
   RunResult result;
-  if (options.run_as_id >= 0 || options.address_space_limit >= 0 ||
+  if (options.run_as_id >= 0 || options.address_space_limit >= 0 || options.stack_limit >= 0 ||
       !options.environment.empty()) {
     result.err = "RunProgram: a POSIX-only option was asked for on Windows";
     return result;
