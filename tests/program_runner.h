@@ -202,21 +202,30 @@ struct PipedChild {
   pid_t pid = -1;
   int read_end = -1;
   std::string err_path;
+  std::string start_error;  // why StartPiped failed, when it did
 };
 
 // Starts `program` with its standard output on a pipe of
-// kBlockedPipeBytes; false when that cannot be done as `options` ask.
+// kBlockedPipeBytes; false, with the reason in `child.start_error`, when
+// that cannot be done as `options` ask.
 inline bool StartPiped(const std::string& program, const std::vector<std::string>& arguments,
                        const BlockedRunOptions& options, PipedChild& child) {
-  if (options.end == ReaderEnd::kDisconnect) return false;
+  if (options.end == ReaderEnd::kDisconnect) {
+    child.start_error = "a named pipe's disconnection is not to be had on this host";
+    return false;
+  }
   int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return false;
+  if (::pipe(pipe_fds) != 0) {
+    child.start_error = "pipe: errno " + std::to_string(errno);
+    return false;
+  }
   ::fcntl(pipe_fds[1], F_SETPIPE_SZ, static_cast<int>(kBlockedPipeBytes));
   if (options.non_blocking_output) ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   char err_template[] = "/tmp/vintrell-err-XXXXXX";
   const int err_fd = ::mkstemp(err_template);
   child.err_path = err_template;
   child.pid = ::fork();
+  if (child.pid < 0) child.start_error = "fork: errno " + std::to_string(errno);
   if (child.pid == 0) {
     ::dup2(pipe_fds[1], 1);
     ::dup2(err_fd, 2);
@@ -437,6 +446,7 @@ struct PipedChild {
   HANDLE process = nullptr;
   HANDLE read_end = nullptr;
   std::wstring err_path;
+  std::string start_error;  // why StartPiped failed, when it did
 };
 
 // A pipe for a child's standard output: what the test reads, and the end
@@ -465,9 +475,14 @@ inline bool MakeOutputPipe(bool named, HANDLE& read_end, HANDLE& write_end) {
 
 inline bool StartPiped(const std::string& program, const std::vector<std::string>& arguments,
                        const BlockedRunOptions& options, PipedChild& child) {
-  if (options.non_blocking_output) return false;
+  if (options.non_blocking_output) {
+    child.start_error = "a non-blocking pipe is not to be had on this host";
+    return false;
+  }
   HANDLE write_end = nullptr;
   if (!MakeOutputPipe(options.end == ReaderEnd::kDisconnect, child.read_end, write_end)) {
+    child.start_error = "the output pipe could not be made: error " +
+                        std::to_string(::GetLastError());
     return false;
   }
   child.err_path = TemporaryFileName(L"verr");
@@ -479,9 +494,8 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
   startup.hStdOutput = write_end;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  std::string start_error;
   const bool started = StartProcess(program, CommandLineOf(program, arguments), true, nullptr,
-                                    startup, process, start_error);
+                                    startup, process, child.start_error);
   ::CloseHandle(write_end);
   ::CloseHandle(err);
   if (!started) {
@@ -569,7 +583,7 @@ inline BlockedRun RunBlocked(const std::string& program, const std::vector<std::
   BlockedRun run;
   PipedChild child;
   if (!StartPiped(program, arguments, options, child)) {
-    run.err = "RunBlocked: cannot start the run as asked on this host";
+    run.err = "RunBlocked: cannot start the run: " + child.start_error;
     return run;
   }
   const auto deadline = std::chrono::steady_clock::now() + kBlockedRunLimit;
