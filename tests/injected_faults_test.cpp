@@ -167,7 +167,7 @@ TEST_F(InjectedFaults, BothProgramsRunInTheStackGivenAtTheStart) {
 #else
   const std::string path = Write("forums.db", SomeForums(300));
   const std::string target = dir() + "/out.txt";
-  constexpr long kStack = 64 * 1024;
+  constexpr long kStack = 64L * 1024;
   struct Case {
     std::string program;
     std::vector<std::string> arguments;
