@@ -7,13 +7,11 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -364,11 +362,16 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::filesystem::resize_file(cut, 200 * kRecordSize);
+  // The file is cut once the first output shows it open (the document is
+  // begun only then): a pause instead would, on a busy machine, cut it
+  // before the exporter opened it, and the export would be whole. The
+  // program then waits on the full pipe, far from the end of the file.
   std::string out;
   char buffer[65536];
-  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+  ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+  EXPECT_GT(got, 0) << "no output at all";
+  std::filesystem::resize_file(cut, 200 * kRecordSize);
+  for (; got > 0; got = ::read(pipe_fds[0], buffer, sizeof buffer)) {
     out.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(pipe_fds[0]);

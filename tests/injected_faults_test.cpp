@@ -155,5 +155,43 @@ TEST_F(InjectedFaults, MemoryRunOutIsReportedNeverAnAbort) {
   SweepAddressSpace({kExporter, {path}, 5, "vintrell-export: not enough memory\n", false});
 }
 
+// Past the stack a process is given when it starts (at least 128 KiB on
+// Linux), each page the stack grows by takes address space as an
+// allocation does, but when the limit refuses it the process is killed
+// with SIGSEGV: no report is possible. So neither program keeps a large
+// buffer on its stack; each runs whole in a stack well under that start.
+TEST_F(InjectedFaults, BothProgramsRunInTheStackGivenAtTheStart) {
+  SKIP_UNLESS_POSIX("stack limits (setrlimit)");
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's frames and its own start need more stack";
+#else
+  const std::string path = Write("forums.db", SomeForums(300));
+  const std::string target = dir() + "/out.txt";
+  constexpr long kStack = 64L * 1024;
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  std::vector<Case> cases = {
+      {kProgram, {path, "con"}},        {kExporter, {path}},
+      {kExporter, {"-f", "csv", path}}, {kExporter, {"-f", "sql", path}},
+      {kExporter, {"--check", path}},   {kExporter, {"-o", target, path}},
+  };
+#ifdef VINTRELL_HAVE_SQLITE
+  cases.push_back({kExporter, {"-f", "sqlite", "--replace", "-o", dir() + "/out.sqlite", path}});
+#endif
+  for (const Case& c : cases) {
+    const RunResult whole = RunProgram(c.program, c.arguments);
+    const RunResult small = RunProgram(c.program, c.arguments, {.stack_limit = kStack});
+    std::string shown = c.program;
+    for (const std::string& argument : c.arguments) shown += " " + argument;
+    EXPECT_EQ(small.signal, 0) << shown;
+    EXPECT_EQ(small.exit_code, whole.exit_code) << shown << ": " << small.err;
+    EXPECT_EQ(small.err, whole.err) << shown;
+    EXPECT_TRUE(small.out == whole.out) << shown;
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace vintrell

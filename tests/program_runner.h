@@ -4,8 +4,8 @@
 // standard output on a small pipe that the run fills and then waits on,
 // while the test changes something under it (RunBlocked). On POSIX with fork
 // and exec; on Windows (and so under wine) with CreateProcessW, where the
-// options that only POSIX has (another user, an address-space limit,
-// preloaded libraries, a non-blocking pipe) are not to be asked for: the
+// options that only POSIX has (another user, an address-space or stack
+// limit, preloaded libraries, a non-blocking pipe) are not to be asked for: the
 // tests that need them skip there. Each host's half gives the same
 // declarations.
 #ifndef VINTRELL_TESTS_PROGRAM_RUNNER_H_
@@ -80,6 +80,8 @@ struct RunOptions {
   std::vector<std::string> environment = {};
   // When set, the child's address space is limited to this many bytes.
   long address_space_limit = -1;
+  // When set, the child's stack is limited to this many bytes.
+  long stack_limit = -1;
   // When set, standard input is opened on this file.
   std::string stdin_path = {};
 };
@@ -167,6 +169,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
                          .rlim_max = static_cast<rlim_t>(options.address_space_limit)};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.stack_limit >= 0) {
+      const rlimit limit{.rlim_cur = static_cast<rlim_t>(options.stack_limit),
+                         .rlim_max = static_cast<rlim_t>(options.stack_limit)};
+      ::setrlimit(RLIMIT_STACK, &limit);
+    }
     // The supplementary groups go too: root's would stay with the child.
     if (options.run_as_id >= 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(options.run_as_id)) != 0 ||
@@ -195,21 +202,30 @@ struct PipedChild {
   pid_t pid = -1;
   int read_end = -1;
   std::string err_path;
+  std::string start_error;  // why StartPiped failed, when it did
 };
 
 // Starts `program` with its standard output on a pipe of
-// kBlockedPipeBytes; false when that cannot be done as `options` ask.
+// kBlockedPipeBytes; false, with the reason in `child.start_error`, when
+// that cannot be done as `options` ask.
 inline bool StartPiped(const std::string& program, const std::vector<std::string>& arguments,
                        const BlockedRunOptions& options, PipedChild& child) {
-  if (options.end == ReaderEnd::kDisconnect) return false;
+  if (options.end == ReaderEnd::kDisconnect) {
+    child.start_error = "a named pipe's disconnection is not to be had on this host";
+    return false;
+  }
   int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return false;
+  if (::pipe(pipe_fds) != 0) {
+    child.start_error = "pipe: errno " + std::to_string(errno);
+    return false;
+  }
   ::fcntl(pipe_fds[1], F_SETPIPE_SZ, static_cast<int>(kBlockedPipeBytes));
   if (options.non_blocking_output) ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   char err_template[] = "/tmp/vintrell-err-XXXXXX";
   const int err_fd = ::mkstemp(err_template);
   child.err_path = err_template;
   child.pid = ::fork();
+  if (child.pid < 0) child.start_error = "fork: errno " + std::to_string(errno);
   if (child.pid == 0) {
     ::dup2(pipe_fds[1], 1);
     ::dup2(err_fd, 2);
@@ -367,7 +383,7 @@ inline bool StartProcess(const std::string& program, std::wstring command_line,
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
   RunResult result;
-  if (options.run_as_id >= 0 || options.address_space_limit >= 0 ||
+  if (options.run_as_id >= 0 || options.address_space_limit >= 0 || options.stack_limit >= 0 ||
       !options.environment.empty()) {
     result.err = "RunProgram: a POSIX-only option was asked for on Windows";
     return result;
@@ -430,6 +446,7 @@ struct PipedChild {
   HANDLE process = nullptr;
   HANDLE read_end = nullptr;
   std::wstring err_path;
+  std::string start_error;  // why StartPiped failed, when it did
 };
 
 // A pipe for a child's standard output: what the test reads, and the end
@@ -458,9 +475,14 @@ inline bool MakeOutputPipe(bool named, HANDLE& read_end, HANDLE& write_end) {
 
 inline bool StartPiped(const std::string& program, const std::vector<std::string>& arguments,
                        const BlockedRunOptions& options, PipedChild& child) {
-  if (options.non_blocking_output) return false;
+  if (options.non_blocking_output) {
+    child.start_error = "a non-blocking pipe is not to be had on this host";
+    return false;
+  }
   HANDLE write_end = nullptr;
   if (!MakeOutputPipe(options.end == ReaderEnd::kDisconnect, child.read_end, write_end)) {
+    child.start_error = "the output pipe could not be made: error " +
+                        std::to_string(::GetLastError());
     return false;
   }
   child.err_path = TemporaryFileName(L"verr");
@@ -472,9 +494,8 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
   startup.hStdOutput = write_end;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  std::string start_error;
   const bool started = StartProcess(program, CommandLineOf(program, arguments), true, nullptr,
-                                    startup, process, start_error);
+                                    startup, process, child.start_error);
   ::CloseHandle(write_end);
   ::CloseHandle(err);
   if (!started) {
@@ -562,7 +583,7 @@ inline BlockedRun RunBlocked(const std::string& program, const std::vector<std::
   BlockedRun run;
   PipedChild child;
   if (!StartPiped(program, arguments, options, child)) {
-    run.err = "RunBlocked: cannot start the run as asked on this host";
+    run.err = "RunBlocked: cannot start the run: " + child.start_error;
     return run;
   }
   const auto deadline = std::chrono::steady_clock::now() + kBlockedRunLimit;

@@ -465,12 +465,16 @@ int RunExport(std::span<const std::string_view> arguments) {
   // every other format with LF alone.
   const std::string_view line_end =
       options.format == ExportFormat::kCsv ? options.csv_line_end : "\n";
+  // The Output lives on the heap: its 64 KiB buffer on the stack would
+  // grow the stack past what the process starts with, and under an
+  // address-space limit that growth is a crash, not a report.
   if (!options.output.empty() && !options.help && !options.version) {
     OutputFile output_file(options.output);
-    Output out(output_file.sink(), StopOnFileOutputFailure, line_end);
-    SetProgramOutput(&out);
+    const auto out =
+        std::make_unique<Output>(output_file.sink(), StopOnFileOutputFailure, line_end);
+    SetProgramOutput(out.get());
     bool whole = false;
-    int code = ExportTo(out, options, &output_file, whole);
+    int code = ExportTo(*out, options, &output_file, whole);
     SetProgramOutput(nullptr);
     // Only a whole export takes the target's place; the file beside it
     // goes with `output_file` otherwise.
@@ -480,10 +484,10 @@ int RunExport(std::span<const std::string_view> arguments) {
     return code;
   }
   StandardOutputSink sink;
-  Output out(sink, StopOnOutputFailure, line_end);
-  SetProgramOutput(&out);
+  const auto out = std::make_unique<Output>(sink, StopOnOutputFailure, line_end);
+  SetProgramOutput(out.get());
   bool whole = false;
-  const int code = ExportTo(out, options, nullptr, whole);
+  const int code = ExportTo(*out, options, nullptr, whole);
   SetProgramOutput(nullptr);
   return code;
 }

@@ -30,10 +30,17 @@ TEST(TickCountTest, TicksSinceMidnight) {
 
 TEST(TickCountTest, AdjustSetsTheCounterEitherWay) {
   for (const std::uint32_t start : {0u, 0xFFFFFFFFu}) {
-    WriteTickCounter(start);
-    const std::uint32_t before = TicksSinceMidnight(ReadTimeOfDay());
-    AdjustTickCount();
-    const std::uint32_t after = TicksSinceMidnight(ReadTimeOfDay());
+    std::uint32_t before = 0;
+    std::uint32_t after = 0;
+    // Midnight between the two readings starts the count again and leaves
+    // no range to hold the counter: the measurement is then made anew
+    // (midnight comes once, so twice is enough).
+    for (int attempt = 0; attempt < 2 && (attempt == 0 || after < before); ++attempt) {
+      WriteTickCounter(start);
+      before = TicksSinceMidnight(ReadTimeOfDay());
+      AdjustTickCount();
+      after = TicksSinceMidnight(ReadTimeOfDay());
+    }
     EXPECT_GE(ReadTickCounter(), before);
     EXPECT_LE(ReadTickCounter(), after);
   }
