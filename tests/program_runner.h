@@ -354,19 +354,35 @@ inline std::string ReadWholeWideFile(const std::wstring& path) {
   return bytes.str();
 }
 
-// CreateProcessW, tried again a few times: under wine a start now and then
-// fails for reasons of the host (the child's loader), never of the program
-// under test. False, with the last error in `error`, when every try failed.
+// The standard handles a child inherits.
+struct ChildHandles {
+  HANDLE in;
+  HANDLE out;
+  HANDLE err;
+};
+
+// Starts `program` with `command_line`: with `handles` as its standard
+// handles, or inheriting none when null. CreateProcessW is tried again a
+// few times, since under wine a start now and then fails for reasons of the
+// host, never of the program under test. False, with the last error in
+// `error`, when every try failed.
 inline bool StartProcess(const std::string& program, std::wstring command_line,
-                         bool inherit_handles, const wchar_t* directory,
-                         STARTUPINFOW& startup, PROCESS_INFORMATION& process,
-                         std::string& error) {
+                         const ChildHandles* handles, const wchar_t* directory,
+                         PROCESS_INFORMATION& process, std::string& error) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (handles != nullptr) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = handles->in;
+    startup.hStdOutput = handles->out;
+    startup.hStdError = handles->err;
+  }
   const std::wstring wide_program = WideOfUtf8(program);
   constexpr int kTries = 5;
   DWORD last_error = 0;
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     if (::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr, nullptr,
-                         inherit_handles ? TRUE : FALSE, 0, nullptr, directory, &startup,
+                         handles != nullptr ? TRUE : FALSE, 0, nullptr, directory, &startup,
                          &process)) {
       return true;
     }
@@ -409,19 +425,13 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   HANDLE in = ::CreateFileW(in_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                             OPEN_EXISTING, 0, nullptr);
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const std::wstring directory = WideOfUtf8(options.working_directory);
+  const ChildHandles handles{in, out, err};
   std::string start_error;
   const bool started = StartProcess(
-      program, CommandLineOf(program, arguments), true,
-      options.working_directory == "." ? nullptr : directory.c_str(), startup, process,
-      start_error);
+      program, CommandLineOf(program, arguments), &handles,
+      options.working_directory == "." ? nullptr : directory.c_str(), process, start_error);
   if (out != nullptr && out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
   ::CloseHandle(err);
   ::CloseHandle(in);
@@ -487,15 +497,10 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
   }
   child.err_path = TemporaryFileName(L"verr");
   HANDLE err = InheritedOutputFile(child.err_path);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nullptr;
-  startup.hStdOutput = write_end;
-  startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = StartProcess(program, CommandLineOf(program, arguments), true, nullptr,
-                                    startup, process, child.start_error);
+  const ChildHandles handles{nullptr, write_end, err};
+  const bool started = StartProcess(program, CommandLineOf(program, arguments), &handles,
+                                    nullptr, process, child.start_error);
   ::CloseHandle(write_end);
   ::CloseHandle(err);
   if (!started) {

@@ -179,11 +179,9 @@ template <typename Done>
 bool RunOnTheHost(const std::string& tool, const std::vector<std::string>& arguments, Done done) {
   const std::string program = WindowsNameOf(tool);
   if (program.empty()) return false;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::string start_error;
-  if (!StartProcess(program, CommandLineOf(tool, arguments), false, nullptr, startup, process,
+  if (!StartProcess(program, CommandLineOf(tool, arguments), nullptr, nullptr, process,
                     start_error)) {
     return false;
   }
