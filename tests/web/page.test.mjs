@@ -927,7 +927,10 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
       });
       observer.observe(document.body, { attributes: true, attributeFilter: ['data-report'] });
     });
-    await page.click('#forum-table tbody tr.row');
+    // Clicked in the page, not at a point on the screen: the lister's lines
+    // and the status above the table still change as the whole file comes
+    // in, and move the rows under a click aimed from where they were.
+    await page.$eval('#forum-table tbody tr.row', (row) => row.click());
     await reportDrawn(page);
     assert.equal(await page.evaluate(() => window.healthWhenReported), 'checking', 'the report came before the check\'s answer');
     assert.match(await healthShown(page), /^Health: /);
