@@ -334,6 +334,30 @@ TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {
             "{\"Path\":\"-\",\"Size\":1920,\"RecordSize\":640,\"Records\":3,\"LeftOver\":0}\n");
 }
 
+// Windows opens AUX, COM1 and the other reserved names as devices in every
+// folder, whatever their extension: a read of one waits on a serial port
+// for ever, one of NUL reads nothing and would export no forums with exit 0.
+TEST_F(WindowsEndToEnd, AReservedDeviceNameIsRefusedAsADeviceNeverRead) {
+  const std::string named_folder = dir() + kSeparator + "aux.db";
+  for (const std::string& file :
+       {std::string("aux.db"), std::string("COM1.db"), std::string("nul"), std::string("Lpt1"),
+        std::string("aux .db"), std::string("con"), named_folder}) {
+    const RunResult result = RunProgram(kExporter, {"--info", file}, {.working_directory = dir()});
+    EXPECT_EQ(result.exit_code, 2) << file << "\n" << result.out;
+    EXPECT_EQ(result.out, "") << file;
+    EXPECT_NE(result.err.find(": is a device (a name reserved in every folder), not a file\n"),
+              std::string::npos)
+        << file << ": " << result.err;
+  }
+  // An export and --check refuse it as --info does.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"aux.db"}, std::vector<std::string>{"--check", "com2"}}) {
+    const RunResult result = RunProgram(kExporter, arguments, {.working_directory = dir()});
+    EXPECT_EQ(result.exit_code, 2) << arguments.back() << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << arguments.back();
+  }
+}
+
 TEST_F(WindowsEndToEnd, DriveLettersAndUncNamesExpand) {
   const std::string path = Write("forums.db", SomeForums(1));
   // The same file by a drive-relative name: the drive's root, then the rest.

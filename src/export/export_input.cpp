@@ -29,6 +29,12 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
   // A relative name is opened as such: made absolute it may be too long
   // for the host, and it is made absolute only to be shown.
   const std::string name = NameToOpen(file);
+  // Opened, a serial port's read waits for ever and NUL's gives no records.
+  if (IsReservedDevice(name)) {
+    path = ExpandPath(name);
+    ComplainAbout(path, "is a device (a name reserved in every folder), not a file");
+    return kExportInputError;
+  }
   std::string resolved;
   int code = ResolveName(name, resolved);
   path = ExpandPath(code == kNoError ? resolved : name);

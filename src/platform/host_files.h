@@ -50,6 +50,12 @@ std::string ExpandPath(std::string_view path);
 // directory being free of links. On Windows ExpandPath's name.
 std::string NameToOpen(std::string_view path);
 
+// True when the host opens `path` as one of the devices reserved in every
+// folder (dos_names.h: AUX, COM1, NUL, ...), which are no files to read:
+// on Windows, whatever the folder or extension (a named pipe's name aside);
+// never on POSIX, where such names are files like any other.
+bool IsReservedDevice(std::string_view path);
+
 // DOS attribute bits.
 inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
 inline constexpr std::uint8_t kDirectoryAttribute = 0x10;

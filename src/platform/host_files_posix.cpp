@@ -221,6 +221,8 @@ std::string ExpandPath(std::string_view path) {
 
 std::string NameToOpen(std::string_view path) { return NormalizePath(path); }
 
+bool IsReservedDevice(std::string_view) { return false; }
+
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   HostStatus status;
   // The entry of exactly that name first, wildcards or not: it is the one

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
 #include "platform/windows_text.h"
+#include "text/text_helpers.h"
 
 namespace vintrell {
 
@@ -97,6 +99,15 @@ std::string ExpandPath(std::string_view path) {
 }
 
 std::string NameToOpen(std::string_view path) { return ExpandPath(path); }
+
+bool IsReservedDevice(std::string_view path) {
+  // A named pipe may be called anything, AUX included.
+  constexpr std::string_view kPipes = "\\\\.\\pipe\\";
+  if (path.size() >= kPipes.size() && EqualFolded(path.substr(0, kPipes.size()), kPipes)) {
+    return false;
+  }
+  return IsReservedDeviceName(path);
+}
 
 namespace {
 
