@@ -20,9 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "platform/host_errors.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
@@ -356,6 +357,21 @@ TEST_F(WindowsEndToEnd, AReservedDeviceNameIsRefusedAsADeviceNeverRead) {
     EXPECT_EQ(result.exit_code, 2) << arguments.back() << "\n" << result.err;
     EXPECT_EQ(result.out, "") << arguments.back();
   }
+}
+
+TEST_F(WindowsEndToEnd, AFileHeldWithoutSharingIsSaidInTheSystemsWords) {
+  const std::string path = Write("forums.db", SomeForums(2));
+  // Held open by this process, shared with no one: error 32, which the
+  // DOS table has no row for.
+  const HANDLE held = ::CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult result = RunProgram(kExporter, {"--info", path});
+  ::CloseHandle(held);
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  const std::string reason = HostErrorText(32);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(result.err, "vintrell-export: " + path + ": " + reason + "\n");
 }
 
 TEST_F(WindowsEndToEnd, DriveLettersAndUncNamesExpand) {

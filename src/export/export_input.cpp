@@ -4,7 +4,6 @@
 
 #include "export/export_messages.h"
 #include "export/exporter.h"
-#include "fileinfo/error_text.h"
 #include "platform/error_codes.h"
 #include "text/number_text.h"
 
@@ -23,7 +22,7 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
   if (file == "-") {
     path = "-";
     const int code = OpenStandardInput(handle);
-    if (code != kNoError) ComplainAbout(path, ErrorText(code).view());
+    if (code != kNoError) ComplainAbout(path, ExportErrorText(code));
     return code == kNoError ? 0 : kExportInputError;
   }
   // A relative name is opened as such: made absolute it may be too long
@@ -48,7 +47,7 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    ComplainAbout(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
+    ComplainAbout(path, folder ? std::string("Is a directory") : ExportErrorText(code));
     return kExportInputError;
   }
   return 0;
@@ -85,7 +84,7 @@ int ExportInput::ReadBlock(std::size_t& records) {
   if (!block_) block_ = std::make_unique<Block>();
   const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
   if (run.code != kNoError) {
-    ComplainAbout(path_, ErrorText(run.code).view());
+    ComplainAbout(path_, ExportErrorText(run.code));
     return kExportInputError;
   }
   size_ += static_cast<std::int64_t>(run.bytes());

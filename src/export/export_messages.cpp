@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "fileinfo/error_text.h"
+#include "platform/host_errors.h"
 #include "platform/standard_streams.h"
 
 namespace vintrell {
@@ -14,6 +16,13 @@ void SayExportProblem(std::string_view path, std::string_view reason) {
   }
   line += reason;
   WriteStandardErrorLine(line);
+}
+
+std::string ExportErrorText(int code) {
+  if (!InErrorTable(code)) {
+    if (std::string text = HostErrorText(code); !text.empty()) return text;
+  }
+  return std::string(ErrorText(code).view());
 }
 
 }  // namespace vintrell

@@ -7,6 +7,7 @@
 
 #include "export/export_document.h"
 #include "export/export_input.h"
+#include "export/export_messages.h"
 #include "export/export_options.h"
 #include "export/field_table.h"
 #include "export/health_report.h"
@@ -14,7 +15,6 @@
 #include "export/record_table.h"
 #include "export/record_writers.h"
 #include "export/sql_document.h"
-#include "fileinfo/error_text.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
@@ -88,7 +88,7 @@ constexpr std::string_view kHelp =
 void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
 void StopOnOutputFailure(int code) {
-  Complain("standard output", ErrorText(code).view());
+  Complain("standard output", ExportErrorText(code));
   ExitProcess(kExportOutputError);
 }
 

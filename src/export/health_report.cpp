@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "export/export_messages.h"
 #include "export/exporter.h"
 #include "export/health_check.h"
 #include "export/text_escapes.h"
-#include "fileinfo/error_text.h"
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
@@ -374,7 +374,7 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
     if (wanted == 0) break;
     const RecordRun run = ReadRecords(file, block->slots, wanted);
     if (run.code != kNoError) {
-      ComplainAboutInput(path, ErrorText(run.code).view());
+      ComplainAboutInput(path, ExportErrorText(run.code));
       return kExportInputError;
     }
     size += static_cast<std::int64_t>(run.bytes());

@@ -2,9 +2,8 @@
 
 #include <optional>
 
-#include "export/exporter.h"
 #include "export/export_messages.h"
-#include "fileinfo/error_text.h"
+#include "export/exporter.h"
 #include "platform/error_codes.h"
 
 namespace vintrell {
@@ -63,7 +62,7 @@ int OutputFile::RefuseInputNamed(const std::string& file) {
 int OutputFile::Create() {
   const int code = file_.Create(target_);
   if (code == kNoError) return 0;
-  SayExportProblem(shown_, ErrorText(code).view());
+  SayExportProblem(shown_, ExportErrorText(code));
   return kExportOutputError;
 }
 
@@ -71,7 +70,7 @@ int OutputFile::Commit() {
   if (!file_.exists()) return 0;  // written in place
   const int code = file_.Commit();
   if (code == kNoError) return 0;
-  SayExportProblem(shown_, ErrorText(code).view());
+  SayExportProblem(shown_, ExportErrorText(code));
   return kExportOutputError;
 }
 
@@ -79,7 +78,7 @@ int OutputFile::FileSink::Write(std::string_view bytes) {
   const int code = owner_.file_.Write(bytes);
   if (code != kNoError) {
     owner_.file_.Discard();
-    SayExportProblem(owner_.shown_, ErrorText(code).view());
+    SayExportProblem(owner_.shown_, ExportErrorText(code));
   }
   return code;
 }
