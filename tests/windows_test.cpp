@@ -374,6 +374,21 @@ TEST_F(WindowsEndToEnd, AFileHeldWithoutSharingIsSaidInTheSystemsWords) {
   EXPECT_EQ(result.err, "vintrell-export: " + path + ": " + reason + "\n");
 }
 
+// "/?" asks a Windows program for its usage, as --help does.
+TEST_F(WindowsEndToEnd, SlashQuestionMarkIsTheUsageTextOfBothPrograms) {
+  for (const std::string& program : {kProgram, kExporter}) {
+    const RunResult help = RunProgram(program, {"--help"});
+    const RunResult asked = RunProgram(program, {"/?"});
+    EXPECT_EQ(asked.exit_code, 0) << program << "\n" << asked.out << asked.err;
+    EXPECT_EQ(asked.out, help.out) << program;
+    EXPECT_EQ(asked.err, "") << program;
+  }
+  // Beside other options the exporter's "/?" is still the usage, as -h is.
+  const RunResult exporter = RunProgram(kExporter, {"-f", "csv", "/?"});
+  EXPECT_EQ(exporter.exit_code, 0) << exporter.err;
+  EXPECT_EQ(exporter.out, RunProgram(kExporter, {"--help"}).out);
+}
+
 TEST_F(WindowsEndToEnd, DriveLettersAndUncNamesExpand) {
   const std::string path = Write("forums.db", SomeForums(1));
   // The same file by a drive-relative name: the drive's root, then the rest.

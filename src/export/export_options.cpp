@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "export/format_support.h"
+#include "platform/standard_streams.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -142,7 +143,8 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
         if (!kHaveXlsx) return "-f xlsx is not in this build (made without libxlsxwriter)";
         options.format = ExportFormat::kXlsx;
       } else {
-        return "unknown format '" + std::string(value) + "' (jsonl, json, csv, sql, sqlite or xlsx)";
+        return "unknown format '" + std::string(value) + "' (" + std::string(kExportFormatList) +
+               ")";
       }
       return "";
     case Option::kEncoding:
@@ -512,6 +514,10 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
+    if (!options_ended && IsHostHelpRequest(argument)) {
+      options.help = true;
+      continue;
+    }
     if (options_ended || argument == "-" || argument.empty() || argument[0] != '-') {
       files.push_back(argument);
       continue;

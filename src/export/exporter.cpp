@@ -10,6 +10,7 @@
 #include "export/export_messages.h"
 #include "export/export_options.h"
 #include "export/field_table.h"
+#include "export/format_support.h"
 #include "export/health_report.h"
 #include "export/output_file.h"
 #include "export/record_table.h"
@@ -26,7 +27,8 @@
 namespace vintrell {
 namespace {
 
-constexpr std::string_view kHelp =
+// --help, in pieces: it offers only the formats this build has.
+constexpr std::string_view kHelpStart =
     "usage: vintrell-export [OPTIONS] FILE...\n"
     "       vintrell-export --fields [-f text|jsonl|json|csv|sql] [-o OUTPUT]\n"
     "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
@@ -34,9 +36,20 @@ constexpr std::string_view kHelp =
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output; with several FILEs\n"
     "each record starts with Source, its FILE as given. An option that changes\n"
     "nothing in the mode and format chosen is a usage error.\n"
-    "\n"
-    "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
-    "                         (a database file) or xlsx (a spreadsheet)\n"
+    "\n";
+
+constexpr std::string_view kHelpFormats =
+    kHaveSqlite && kHaveXlsx
+        ? "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
+          "                         (a database file) or xlsx (a spreadsheet)\n"
+    : kHaveSqlite
+        ? "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
+          "                         (a database file)\n"
+    : kHaveXlsx ? "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also xlsx\n"
+                  "                         (a spreadsheet)\n"
+                : "  -f, --format FORMAT    jsonl (default), json, csv or sql\n";
+
+constexpr std::string_view kHelpOptions =
     "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
     "                         cp852, cp865, cp866 or latin1\n"
     "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
@@ -50,8 +63,8 @@ constexpr std::string_view kHelp =
     "                         CREATE TABLE\n"
     "      --info             a summary of the file instead of its records\n"
     "      --lenient          export the whole records of a file with bytes left over\n"
-    "      --keep-going       keep the other FILEs' records when one is skipped (SQL,\n"
-    "                         SQLite and -o keep none by default)\n"
+    "      --keep-going       keep the other FILEs' records when one is skipped (SQL\n"
+    "                         and -o keep none by default)\n"
     "      --check            findings instead of records: lengths past their room,\n"
     "                         flags not 0 or 1, codes outside their table, bytes\n"
     "                         other than 0 past a text or where no field reads,\n"
@@ -71,10 +84,15 @@ constexpr std::string_view kHelp =
     "                         underscores\n"
     "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
     "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n"
-    "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
-    "      --replace          drop a table of that name first\n"
-    "      --append           add to a table of that name\n"
+    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n";
+
+constexpr std::string_view kHelpSqlite =
+    kHaveSqlite ? "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
+                  "      --replace          drop a table of that name first\n"
+                  "      --append           add to a table of that name\n"
+                : "";
+
+constexpr std::string_view kHelpEnd =
     "\n"
     "  -h, --help             this text\n"
     "      --version          the program's version\n"
@@ -142,8 +160,14 @@ int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHan
 }
 
 int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
-  out.Write(options.help ? kHelp
-                         : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  if (options.help) {
+    for (const std::string_view piece :
+         {kHelpStart, kHelpFormats, kHelpOptions, kHelpSqlite, kHelpEnd}) {
+      out.Write(piece);
+    }
+  } else {
+    out.Write("vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  }
   out.Finish();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/standard_streams.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -37,7 +38,9 @@ ListerOptions ReadOptions(std::span<const std::string_view> parameters) {
 
 UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters) {
   if (parameters.size() != 1) return UnixRequest::kNone;
-  if (parameters[0] == "--help" || parameters[0] == "-h") return UnixRequest::kHelp;
+  if (parameters[0] == "--help" || parameters[0] == "-h" || IsHostHelpRequest(parameters[0])) {
+    return UnixRequest::kHelp;
+  }
   if (parameters[0] == "--version") return UnixRequest::kVersion;
   return UnixRequest::kNone;
 }

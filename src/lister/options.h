@@ -3,7 +3,8 @@
 // with "con" asks for the condensed listing; the first that begins with
 // "forum=" (else the first that begins with "for=") gives the forum list, up
 // to its first blank. The path parameter takes part like any other.
-// Alone on the command line, --help, -h and --version are the Unix requests.
+// Alone on the command line, --help, -h and --version are the Unix requests,
+// and the host's own request for the usage ("/?" on Windows) is --help's.
 #ifndef VINTRELL_LISTER_OPTIONS_H_
 #define VINTRELL_LISTER_OPTIONS_H_
 
@@ -23,8 +24,8 @@ ListerOptions ReadOptions(std::span<const std::string_view> parameters);
 
 enum class UnixRequest { kNone, kHelp, kVersion };
 
-// Returns the Unix request that `parameters` make: only a lone --help, -h
-// or --version, spelt exactly, makes one. Anything else is a listing whose
+// Returns the Unix request that `parameters` make: only a lone --help, -h,
+// host's help request or --version, spelt exactly, makes one. Anything else is a listing whose
 // first parameter is the file.
 UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters);
 

@@ -65,6 +65,10 @@ struct CommandLine {
 CommandLine ReadCommandLine(int argc, char** argv,
                             ParameterBytes bytes = ParameterBytes::kHostNames);
 
+// True when `parameter` is the host's own way of asking a program for its
+// usage: "/?" on Windows; none on POSIX, where "/?" is a path.
+bool IsHostHelpRequest(std::string_view parameter);
+
 // Names the output that the end of the process flushes: the program's
 // standard output, set at start; null when there is none.
 void SetProgramOutput(Output* out);

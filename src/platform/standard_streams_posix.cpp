@@ -61,6 +61,8 @@ int CheckStandardOutput() {
 
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
 
+bool IsHostHelpRequest(std::string_view) { return false; }
+
 CommandLine ReadCommandLine(int argc, char** argv, ParameterBytes) {
   CommandLine command_line;
   if (argc <= 1 || argv == nullptr) return command_line;

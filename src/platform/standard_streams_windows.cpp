@@ -73,6 +73,8 @@ int CheckStandardOutput() {
 
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STD_ERROR_HANDLE, bytes); }
 
+bool IsHostHelpRequest(std::string_view parameter) { return parameter == "/?"; }
+
 CommandLine ReadCommandLine(int, char**, ParameterBytes bytes) {
   CommandLine command_line;
   int count = 0;
