@@ -389,6 +389,31 @@ TEST_F(WindowsEndToEnd, SlashQuestionMarkIsTheUsageTextOfBothPrograms) {
   EXPECT_EQ(exporter.out, RunProgram(kExporter, {"--help"}).out);
 }
 
+// No Windows shell expands "*.db": the exporter does, in order of names,
+// each file its own Source; the lister keeps the DOS program's way.
+TEST_F(WindowsEndToEnd, TheExporterExpandsAPatternTheListerKeepsTheDosWay) {
+  WriteWholeFile(dir() + kSeparator + "b.db", NamedForums("Bee", 1));
+  WriteWholeFile(dir() + kSeparator + "a.db", NamedForums("Ant", 2));
+  WriteWholeFile(dir() + kSeparator + "c.txt", NamedForums("Cat", 1));
+  const RunResult csv =
+      RunProgram(kExporter, {"-f", "csv", "--columns", "Source,ForumName", "*.db"},
+                 {.working_directory = dir()});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(csv.out, "Source,ForumName\r\na.db,Ant 0\r\na.db,Ant 1\r\nb.db,Bee 0\r\n");
+  const RunResult none = RunProgram(kExporter, {"*.zz"}, {.working_directory = dir()});
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_NE(none.err.find("*.zz: File not found\n"), std::string::npos) << none.err;
+  // The DOS program counted the first match and then could not open the
+  // pattern itself; so does the lister, the pattern shown as typed.
+  const RunResult listed = RunProgram(kProgram, {"?.db", "con"}, {.working_directory = dir()});
+  EXPECT_EQ(listed.exit_code, 1) << listed.out;
+  const std::string shown = Lowered(dir()) + kSeparator + "?.db";
+  EXPECT_NE(listed.out.find(shown + ", "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("problem opening " + shown + "\r\nError #2 File not found\r\n"),
+            std::string::npos)
+      << listed.out;
+}
+
 TEST_F(WindowsEndToEnd, DriveLettersAndUncNamesExpand) {
   const std::string path = Write("forums.db", SomeForums(1));
   // The same file by a drive-relative name: the drive's root, then the rest.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "export/format_support.h"
 #include "platform/standard_streams.h"
@@ -506,7 +507,8 @@ std::string TableNameProblem(std::string_view name) {
   return "";
 }
 
-ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments) {
+ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
+                                       FileExpansion expand) {
   ParsedExportOptions parsed;
   ExportOptions& options = parsed.options;
   Typed typed;
@@ -568,7 +570,17 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
   if (options.help || options.version) return parsed;
   parsed.error = CheckTogether(options, typed);
   if (!parsed.error.empty()) return parsed;
-  parsed.error = TakeFiles(files, typed.Given(Option::kColumns), typed.Given(Option::kRaw), options);
+  std::vector<std::string> expanded;
+  for (const std::string_view file : files) {
+    if (expand == nullptr || file == "-") {
+      expanded.emplace_back(file);
+      continue;
+    }
+    for (std::string& name : expand(file)) expanded.push_back(std::move(name));
+  }
+  const std::vector<std::string_view> named(expanded.begin(), expanded.end());
+  parsed.error =
+      TakeFiles(named, typed.Given(Option::kColumns), typed.Given(Option::kRaw), options);
   return parsed;
 }
 

@@ -68,7 +68,14 @@ struct ParsedExportOptions {
   std::string error;
 };
 
-ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments);
+// The files a FILE stands for: the host's expansion of a pattern
+// (ExpandFilePattern), or a stand-in in tests.
+using FileExpansion = std::vector<std::string> (*)(std::string_view file);
+
+// Reads the arguments after the program name; each FILE but "-" is
+// replaced by the files `expand` gives for it, when given.
+ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
+                                       FileExpansion expand = nullptr);
 
 // The reason `name` cannot be a table name in the SQL output, or empty. A
 // name is 1 to 63 ASCII letters, digits and underscores, not starting with

@@ -99,6 +99,43 @@ TEST(ParseExportOptionsTest, Errors) {
   EXPECT_EQ(ParseExportOptions(help).error, "");
 }
 
+// A stand-in for the host's expansion of a FILE: "a*.db" stands for two
+// files, anything else for itself.
+std::vector<std::string> TwoForAPattern(std::string_view file) {
+  if (file == "a*.db") return {"a1.db", "a2.db"};
+  return {std::string(file)};
+}
+
+TEST(ParseExportOptionsTest, TheFilesAPatternStandsForAreTheFiles) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> files;
+    bool source;  // each record says its FILE
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"a*.db"}, {"a1.db", "a2.db"}, true, ""},
+      {{"b.db", "a*.db"}, {"b.db", "a1.db", "a2.db"}, true, ""},
+      {{"--", "a*.db"}, {"a1.db", "a2.db"}, true, ""},
+      {{"--check", "a*.db"}, {"a1.db", "a2.db"}, false, ""},
+      // Standard input and option values are no FILE to expand.
+      {{"-"}, {"-"}, false, ""},
+      {{"-o", "a*.db", "b.db"}, {"b.db"}, false, ""},
+      {{"--info", "a*.db"}, {}, false, "--info takes one FILE"},
+  };
+  for (const Case& c : cases) {
+    const ParsedExportOptions parsed = ParseExportOptions(c.arguments, TwoForAPattern);
+    EXPECT_EQ(parsed.error, c.error) << c.arguments.back();
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.files, c.files) << c.arguments.back();
+    EXPECT_EQ(parsed.options.file, c.files.front()) << c.arguments.back();
+    EXPECT_EQ(parsed.options.columns.Has(kSourceColumn), c.source) << c.arguments.back();
+  }
+  // Without the host's expansion a FILE stands for itself.
+  const std::vector<std::string_view> pattern = {"a*.db"};
+  EXPECT_EQ(ParseExportOptions(pattern).options.files, std::vector<std::string>{"a*.db"});
+}
+
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {

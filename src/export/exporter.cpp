@@ -478,7 +478,7 @@ int OpenExportInput(const std::string& file, FileHandle& handle, std::string& pa
 void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
 
 int RunExport(std::span<const std::string_view> arguments) {
-  const ParsedExportOptions parsed = ParseExportOptions(arguments);
+  const ParsedExportOptions parsed = ParseExportOptions(arguments, ExpandFilePattern);
   const ExportOptions& options = parsed.options;
   if (!parsed.error.empty()) {
     Complain("", parsed.error);

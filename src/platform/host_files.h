@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/date_time_text.h"
 
@@ -100,6 +101,15 @@ struct DirectoryEntry {
 // is taken; on Windows the first the system finds (FindFirstFileW), as DOS
 // took the first in its directory. Returns nothing when no entry matches.
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
+
+// The files a FILE given to the exporter stands for, since no Windows shell
+// expands a pattern for the program: on Windows, when the last component of
+// `file` holds "*" or "?" and no entry has that very name, the files (not
+// folders) it matches (FindFirstFileW), in order of names with A to Z
+// folded, each under `file`'s folder part as typed. `file` itself when it
+// is no pattern or nothing matches, for the open to say so. On POSIX, where
+// the shell expands patterns, always `file` as typed.
+std::vector<std::string> ExpandFilePattern(std::string_view file);
 
 // Whether an open waits for a stream (a named pipe, say) to have a writer
 // and each read for its data, or takes what is there now.

@@ -223,6 +223,8 @@ std::string NameToOpen(std::string_view path) { return NormalizePath(path); }
 
 bool IsReservedDevice(std::string_view) { return false; }
 
+std::vector<std::string> ExpandFilePattern(std::string_view file) { return {std::string(file)}; }
+
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   HostStatus status;
   // The entry of exactly that name first, wildcards or not: it is the one

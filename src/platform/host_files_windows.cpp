@@ -6,6 +6,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,45 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
     entry.version = OpenStatusOf(*information).version;
   }
   return entry;
+}
+
+std::vector<std::string> ExpandFilePattern(std::string_view file) {
+  const std::wstring wide = WideFromUtf8(file);
+  const std::size_t last = LastComponentStart(wide);
+  const bool pattern = wide.find_first_of(L"*?", last) != std::wstring::npos;
+  if (!pattern || ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return {std::string(file)};
+  }
+  // The separators are ASCII, the same bytes in UTF-8 as in the wide name.
+  const std::size_t separator = file.find_last_of("\\/:");
+  const std::string folder(separator == std::string_view::npos ? std::string_view()
+                                                               : file.substr(0, separator + 1));
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        names.push_back(Utf8FromWide(found.cFileName));
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  if (names.empty()) return {std::string(file)};
+  // A to Z folded first, so that B.DB comes between a.db and c.db; bytes
+  // then, so that the order never depends on the folder's.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const auto folded_less = [](char x, char y) { return LowerChar(x) < LowerChar(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded_less)) {
+      return true;
+    }
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded_less)) {
+      return false;
+    }
+    return a < b;
+  });
+  for (std::string& name : names) name.insert(0, folder);
+  return names;
 }
 
 int ResolveName(std::string_view path, std::string& resolved) {
