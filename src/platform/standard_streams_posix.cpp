@@ -48,6 +48,9 @@ void PrepareStandardStreams() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A terminal shows the bytes in its own encoding, as the user set it.
+StandardOutputSink::StandardOutputSink(OutputBytes) : text_(CodePage::kUtf8) {}
+
 int StandardOutputSink::Write(std::string_view bytes) {
   return WriteAll(STDOUT_FILENO, bytes) ? kNoError : kDiskWriteError;
 }
