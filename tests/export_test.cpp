@@ -26,6 +26,16 @@ namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
 const std::string kCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/export_check.py";
+// The formats an export takes in this build, as a usage error lists them.
+#if defined(VINTRELL_HAVE_SQLITE) && defined(VINTRELL_HAVE_XLSX)
+const std::string kExportFormats = "jsonl, json, csv, sql, sqlite or xlsx";
+#elif defined(VINTRELL_HAVE_SQLITE)
+const std::string kExportFormats = "jsonl, json, csv, sql or sqlite";
+#elif defined(VINTRELL_HAVE_XLSX)
+const std::string kExportFormats = "jsonl, json, csv, sql or xlsx";
+#else
+const std::string kExportFormats = "jsonl, json, csv or sql";
+#endif
 
 using Fields = std::map<std::string, std::string>;
 
@@ -445,15 +455,19 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (" + kExportFormats + ")"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{"--info", path, path}, 1, "vintrell-export: --info takes one FILE"},
-      {{dir() + kSeparator + "missing.db"}, 2,
+      {{dir() + kSeparator + "missing.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
-      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
+      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
-      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
+      {{dir() + kSeparator + "adir"},
+       2,
+       "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);
