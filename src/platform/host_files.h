@@ -182,9 +182,16 @@ struct OpenFileStatus {
 // rename and delete it meanwhile. A directory gives kAccessDenied. When
 // `status` is given it is filled from the status the open takes anyway, so
 // that an open and its check cost no more system calls than the open.
+// `same_volume_as`, the identity of the file that an earlier open of this
+// name found, lets the host take its volume rather than ask for it again
+// (on Windows the volume's serial number, which costs most of an open
+// under wine); a name reopened stays on its volume unless a folder of its
+// path is swapped for a link meanwhile, and then the index, birth, size and
+// time must all match too.
 [[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
                                  StreamWait wait = StreamWait::kNoWait,
-                                 OpenFileStatus* status = nullptr);
+                                 OpenFileStatus* status = nullptr,
+                                 const FileIdentity* same_volume_as = nullptr);
 
 // Opens a handle on standard input, for reading in sequence.
 [[nodiscard]] int OpenStandardInput(FileHandle& file);

@@ -253,8 +253,9 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   return entry;
 }
 
-int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait,
-                   OpenFileStatus* status) {
+// fstat gives the device with the rest: nothing to save by taking it.
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait, OpenFileStatus* status,
+                   const FileIdentity*) {
   if (file.is_open()) return kTooManyOpenFiles;
   // Without waiting, O_NONBLOCK keeps a named pipe from hanging the open;
   // regular files ignore it.
