@@ -1,5 +1,6 @@
 # Makes each package cpack is set up for in BUILD and checks that it holds
-# exactly the programs, the manual pages and the licence, where they belong,
+# exactly the programs, the manual pages, the licence, the README and the
+# example file, where they belong,
 # under the name its system gives such packages; then makes the source
 # package and checks that it holds the sources and no build output:
 #   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -P check_packages.cmake
@@ -22,14 +23,18 @@ function(files_of listing out)
 endfunction()
 
 if(EXE)
-  # Windows: plain manual pages, and the licence as it is.
+  # Windows: plain manual pages with HTML copies, the README as text, and
+  # the licence as it is.
   set(payload bin/vintrell${EXE} bin/vintrell-export${EXE}
               share/man/man1/vintrell.1 share/man/man1/vintrell-export.1
-              share/doc/vintrell/LICENSE)
+              share/doc/vintrell/LICENSE share/doc/vintrell/README.txt
+              share/doc/vintrell/vintrell.1.html share/doc/vintrell/vintrell-export.1.html
+              share/doc/vintrell/examples/forums.db)
 else()
   set(payload bin/vintrell bin/vintrell-export
               share/man/man1/vintrell.1.gz share/man/man1/vintrell-export.1.gz
-              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz)
+              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz
+              share/doc/vintrell/README.md.gz share/doc/vintrell/examples/forums.db)
 endif()
 
 foreach(generator IN LISTS CPACK_GENERATOR)
@@ -74,7 +79,7 @@ foreach(generator IN LISTS CPACK_GENERATOR)
   if(NOT files STREQUAL expected)
     message(FATAL_ERROR "${generator} package ${package} holds\n  ${files}\nnot\n  ${expected}")
   endif()
-  message(STATUS "${generator}: ${package} holds the programs, the pages and the licence")
+  message(STATUS "${generator}: ${package} holds the programs and their docs")
 endforeach()
 
 execute_process(COMMAND ${CPACK} --config ${BUILD}/CPackSourceConfig.cmake -B ${STAGE}/source

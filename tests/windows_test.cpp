@@ -24,6 +24,7 @@
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 #include "tests/record_builder.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -291,6 +292,43 @@ TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {
     EXPECT_NE(manifest.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
               std::string::npos)
         << program << ":\n" << manifest;
+  }
+}
+
+// The version resource Explorer's properties and installers read.
+TEST_F(WindowsEndToEnd, BothProgramsCarryTheirVersionResource) {
+  for (const std::string& program : {kProgram, kExporter}) {
+    const std::wstring wide = WideOfUtf8(program);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << program;
+    std::vector<char> block(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(wide.c_str(), 0, size, block.data())) << program;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixed_size = 0;
+    ASSERT_TRUE(
+        ::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixed_size));
+    const std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(version, VINTRELL_VERSION) << program;
+    const auto text = [&](const wchar_t* name) {
+      wchar_t* value = nullptr;
+      UINT length = 0;
+      const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+      if (!::VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) ||
+          value == nullptr) {
+        return std::wstring();
+      }
+      return std::wstring(value);
+    };
+    const std::string name = program.substr(program.find_last_of("\\/") + 1);
+    EXPECT_EQ(text(L"FileVersion"), WideOfUtf8(VINTRELL_VERSION)) << program;
+    EXPECT_EQ(text(L"ProductVersion"), WideOfUtf8(VINTRELL_VERSION)) << program;
+    EXPECT_EQ(text(L"ProductName"), L"Vintrell") << program;
+    EXPECT_EQ(text(L"OriginalFilename"), WideOfUtf8(name)) << program;
+    EXPECT_NE(text(L"FileDescription"), L"") << program;
+    EXPECT_NE(text(L"LegalCopyright").find(L"the Vintrell authors"), std::wstring::npos) << program;
   }
 }
 
