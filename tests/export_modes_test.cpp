@@ -257,6 +257,10 @@ TEST_F(ExportModes, HelpOffersOnlyTheFormatsOfThisBuild) {
   for (const Case& c : cases) {
     EXPECT_EQ(help.out.find(c.text) != std::string::npos, c.shown) << c.text << " in\n" << help.out;
   }
+  // Not a word of a format the build lacks, in any case.
+  const std::string lowered = Lowered(help.out);
+  EXPECT_EQ(lowered.find("sqlite") != std::string::npos, kSqlite) << help.out;
+  EXPECT_EQ(lowered.find("xlsx") != std::string::npos, kXlsx) << help.out;
   const RunResult unknown = RunProgram(kExporter, {"-f", "yaml", "x.db"});
   EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_EQ(unknown.err.find("sqlite") != std::string::npos, kSqlite) << unknown.err;
