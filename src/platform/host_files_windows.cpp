@@ -105,10 +105,13 @@ std::string ExpandPath(std::string_view path) {
 std::string NameToOpen(std::string_view path) { return ExpandPath(path); }
 
 bool IsReservedDevice(std::string_view path) {
-  // A named pipe may be called anything, AUX included.
-  constexpr std::string_view kPipes = "\\\\.\\pipe\\";
-  if (path.size() >= kPipes.size() && EqualFolded(path.substr(0, kPipes.size()), kPipes)) {
-    return false;
+  // A named pipe may be called anything, AUX included; behind "\\?\" the
+  // system takes names as they are, devices' names too.
+  for (const std::string_view namespace_prefix : {"\\\\.\\pipe\\", "\\\\?\\"}) {
+    if (path.size() >= namespace_prefix.size() &&
+        EqualFolded(path.substr(0, namespace_prefix.size()), namespace_prefix)) {
+      return false;
+    }
   }
   return IsReservedDeviceName(path);
 }

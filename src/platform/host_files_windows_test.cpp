@@ -124,6 +124,24 @@ TEST(WindowsHostFilesTest, DosCodesPassThrough) {
   EXPECT_EQ(OpenForReading(dir.path(), file), kAccessDenied);
 }
 
+TEST(WindowsHostFilesTest, ReservedDeviceNamesAreDevicesButInThePipeAndRawNamespaces) {
+  struct Case {
+    std::string path;
+    bool device;
+  };
+  const Case cases[] = {
+      {ExpandPath("aux.db"), true},
+      {"C:\\oz\\COM1.db", true},
+      {"\\\\.\\nul", true},
+      {"C:\\oz\\forums.db", false},
+      // A pipe may take any name; "\\?\" passes names to the file system
+      // as they are, where aux.db is a file like any other.
+      {"\\\\.\\pipe\\aux", false},
+      {"\\\\?\\C:\\oz\\aux.db", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsReservedDevice(c.path), c.device) << c.path;
+}
+
 // cmd and PowerShell hand a pattern over as typed: a program expands it.
 TEST(WindowsHostFilesTest, APatternStandsForTheFilesItMatchesInOrderOfNames) {
   const TempDir dir;
