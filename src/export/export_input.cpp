@@ -63,15 +63,12 @@ int ExportInput::Open(const std::string& file) {
 
 int ExportInput::ReadBlock(std::size_t& records) {
   records = 0;
-  if (cut_short_) {
-    ComplainAbout(path_, "changed while being read");
-    return kExportInputError;
-  }
+  if (cut_short_) return ChangedWhileRead();
   if (ended_) return 0;
-  const std::size_t wanted =
-      described_ ? static_cast<std::size_t>(std::min<std::int64_t>(
-                       static_cast<std::int64_t>(BlockBytes), *described_ - size_))
-                 : BlockBytes;
+  const std::size_t wanted = described_
+                                 ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                       static_cast<std::int64_t>(BlockBytes), *described_ - size_))
+                                 : BlockBytes;
   if (wanted == 0) {
     ended_ = true;
     return Changed();
@@ -86,9 +83,14 @@ int ExportInput::ReadBlock(std::size_t& records) {
   records = run.records;
   if (run.bytes() < wanted) {  // the end: a read fills all it can
     ended_ = true;
-    // A regular file that no longer holds what it held when opened: its
-    // records so far are taken, and the next read fails.
-    cut_short_ = described_.has_value();
+    // A regular file that no longer holds what it held when opened: the
+    // records this read brought are handed out first and the next read
+    // fails; a read that brought none fails now, or the caller would take
+    // it for the end.
+    if (described_) {
+      cut_short_ = true;
+      if (records == 0) return ChangedWhileRead();
+    }
   }
   return 0;
 }
@@ -100,10 +102,14 @@ int ExportInput::Changed() {
   OpenFileStatus after;
   if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
       after.version != status_.version) {
-    ComplainAbout(path_, "changed while being read");
-    return kExportInputError;
+    return ChangedWhileRead();
   }
   return 0;
+}
+
+int ExportInput::ChangedWhileRead() {
+  ComplainAbout(path_, "changed while being read");
+  return kExportInputError;
 }
 
 }  // namespace vintrell

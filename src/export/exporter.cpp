@@ -447,12 +447,6 @@ void StopExportOutOfMemory() {
   ExitProcess(kExportMemoryError);
 }
 
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInputFile(file, handle, path);
-}
-
-void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
-
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);
   const ExportOptions& options = parsed.options;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/export_input.h"
 #include "export/exporter.h"
 #include "export/health_check.h"
 #include "export/text_escapes.h"
@@ -341,69 +342,38 @@ class FindingWriter {
 // The file's findings are written as they are found, its summary only once
 // it was read to its end.
 int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tally) {
-  FileHandle file;
-  std::string path;
-  if (const int failed = OpenExportInput(name, file, path); failed != 0) return failed;
-  if (IsStandardOutput(file)) {
-    ComplainAboutInput(path, "is also the output");
+  ExportInput input;
+  if (const int failed = input.Open(name); failed != 0) return failed;
+  if (IsStandardOutput(input.handle())) {
+    ComplainAbout(input.path(), "is also the output");
     return kExportInputError;
   }
-  writer.StartFile(path);
-  OpenFileStatus status;
-  if (StatOpenFile(file, status) != kNoError) status.regular = false;
-  // As the export: a regular file to the size it had when opened, a stream
-  // to its end.
-  const std::optional<std::int64_t> described =
-      status.regular ? std::optional<std::int64_t>(status.size) : std::nullopt;
-
-  struct Block {  // on the heap: a block is more than some hosts' stacks hold
-    RecordSlots slots;
-    RecordFindings findings;
-  };
-  const auto block = std::make_unique<Block>();
-  RecordFindings& findings = block->findings;
+  writer.StartFile(input.path());
+  // On the heap: the findings of a record are more than some hosts'
+  // stacks hold.
+  const auto findings_room = std::make_unique<RecordFindings>();
+  RecordFindings& findings = *findings_room;
   GoWordRegister go_words;
-  if (described) go_words.Reserve(static_cast<std::uint64_t>(*described) / kRecordSize);
-  std::int64_t size = 0;
+  if (input.described())
+    go_words.Reserve(static_cast<std::uint64_t>(*input.described()) / kRecordSize);
   std::uint64_t number = 0;
   while (true) {
-    const std::size_t wanted = described
-                                   ? static_cast<std::size_t>(std::min<std::int64_t>(
-                                         static_cast<std::int64_t>(BlockBytes), *described - size))
-                                   : BlockBytes;
-    if (wanted == 0) break;
-    const RecordRun run = ReadRecords(file, block->slots, wanted);
-    if (run.code != kNoError) {
-      ComplainAboutInput(path, ErrorText(run.code).view());
-      return kExportInputError;
+    std::size_t records = 0;
+    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
+    if (records == 0) break;
+    for (std::size_t slot = 0; slot < records; ++slot) {
+      go_words.Prefetch(input.Record(slot).GoWord());
     }
-    size += static_cast<std::int64_t>(run.bytes());
-    for (std::size_t slot = 0; slot < run.records; ++slot) {
-      go_words.Prefetch(SlotRecord(block->slots, slot).GoWord());
-    }
-    for (std::size_t slot = 0; slot < run.records; ++slot) {
-      if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
+    for (std::size_t slot = 0; slot < records; ++slot) {
+      if (CheckRecord(input.Record(slot), ++number, go_words, findings)) {
         ++tally.records_with_findings;
       }
       for (const Finding& finding : findings) tally.Count(finding);
       writer.Write(findings.view());
     }
-    if (run.bytes() < wanted) {
-      if (!described) break;
-      ComplainAboutInput(path, "changed while being read");
-      return kExportInputError;
-    }
-  }
-  if (described) {
-    OpenFileStatus after;
-    if (StatOpenFile(file, after) != kNoError || after.identity != status.identity ||
-        after.version != status.version) {
-      ComplainAboutInput(path, "changed while being read");
-      return kExportInputError;
-    }
   }
   tally.records = number;
-  CheckFileSize(static_cast<std::uint64_t>(size), findings);
+  CheckFileSize(static_cast<std::uint64_t>(input.size()), findings);
   for (const Finding& finding : findings) tally.Count(finding);
   writer.Write(findings.view());
   writer.Summary(tally);
