@@ -358,10 +358,10 @@ TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
     std::uintmax_t cut_to_records;
   };
   const Case cases[] = {
-      {"", Awkward(), 200},
-      {"", Awkward(), 102},
-      {"", Awkward(), 0},
-      {"--check", damaged, 200},
+      {"", Awkward(), 200},       // inside the second block
+      {"", Awkward(), 102},       // the first block's end
+      {"", Awkward(), 0},         // no byte left
+      {"--check", damaged, 200},  // as the export, in the check
       {"--check", damaged, 102},
   };
   for (const Case& c : cases) {
