@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "export/format_support.h"
+#include "text/code_page.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -477,8 +478,10 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
   if (files.size() > 1 && !columns_typed) options.columns = DefaultColumns(raw, true);
   if (options.columns.Has(kSourceColumn)) {
     for (const std::string_view file : files) {
-      if (file.size() > kMaxSourceSize) {
-        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+      // Measured as written: in UTF-8.
+      const std::size_t size = HostNameUtf8(file).size();
+      if (size > kMaxSourceSize) {
+        return "a FILE name of " + std::to_string(size) + " bytes is longer than the " +
                std::to_string(kMaxSourceSize) + " a Source takes";
       }
     }

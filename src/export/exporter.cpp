@@ -193,9 +193,7 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
   const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  // A host path is bytes, as a rule UTF-8; one that is not is shown as
-  // Latin-1, which keeps every byte visible and the output UTF-8.
-  const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  const std::string shown = HostNameUtf8(path);
   const bool csv = options.format == ExportFormat::kCsv;
   const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
   constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
@@ -209,10 +207,10 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
       }
       out.EndLine();
     }
-    WriteCsvField(out, path, path_page, dialect);
+    WriteCsvField(out, shown, CodePage::kUtf8, dialect);
   } else {
     out.Write("{\"Path\":");
-    WriteJsonString(out, path, path_page);
+    WriteJsonString(out, shown, CodePage::kUtf8);
   }
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (csv) {
@@ -358,8 +356,8 @@ class RecordExport {
         return failed;
       }
     }
-    style_.source = file;
-    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    source_ = HostNameUtf8(file);
+    style_.source = source_;
     if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
       fatal = document_->failed();  // a table that failed is undone
       return failed;
@@ -395,7 +393,8 @@ class RecordExport {
   Output& out_;
   const ExportOptions& options_;
   OutputFile* output_file_;
-  RecordStyle style_;  // its Source changes from FILE to FILE
+  RecordStyle style_;   // its Source changes from FILE to FILE
+  std::string source_;  // the FILE's name, which the style's Source views
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;

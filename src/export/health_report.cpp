@@ -17,6 +17,7 @@
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
+#include "text/code_page.h"
 
 namespace vintrell {
 namespace {
@@ -67,19 +68,18 @@ class FindingWriter {
     if (options_.format == ExportFormat::kJson) out_.Write("{\"Findings\":[");
   }
 
-  // The path as each format writes it, made once a file. A host path is
-  // bytes, as a rule UTF-8; one that is not is shown as Latin-1.
-  void StartFile(std::string_view path) {
-    const CodePage page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  // The path as each format writes it, made once a file, in UTF-8.
+  void StartFile(std::string_view host_path) {
+    const std::string path = HostNameUtf8(host_path);
     path_.clear();
     switch (options_.format) {
       case ExportFormat::kCsv:
-        AppendCsv(path, page, csv_, path_);
+        AppendCsv(path, CodePage::kUtf8, csv_, path_);
         break;
       case ExportFormat::kJson:
       case ExportFormat::kJsonLines:
         path_ = "{\"Path\":";
-        AppendJson(path, page, path_);
+        AppendJson(path, CodePage::kUtf8, path_);
         break;
       default:
         path_ = path;

@@ -132,9 +132,8 @@ class SqliteTable : public RecordTable {
           sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
           break;
         case Bind::kSource: {
-          const std::string_view source = Utf8Source();
-          sqlite3_bind_text(insert_, at, source.data(), static_cast<int>(source.size()),
-                            SQLITE_STATIC);
+          sqlite3_bind_text(insert_, at, style_.source.data(),
+                            static_cast<int>(style_.source.size()), SQLITE_STATIC);
           break;
         }
         case Bind::kText: {
@@ -206,14 +205,6 @@ class SqliteTable : public RecordTable {
     return decoded;
   }
 
-  // The Source in UTF-8: as given when it is, else decoded from Latin-1.
-  std::string_view Utf8Source() {
-    if (style_.source_page == CodePage::kUtf8) return style_.source;
-    source_.clear();
-    for (const char c : style_.source) source_ += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
-    return source_;
-  }
-
   bool Run(const std::string& sql) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
@@ -261,7 +252,6 @@ class SqliteTable : public RecordTable {
   OutputFile& output_;
   std::vector<BindStep> steps_;
   std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
-  std::string source_;              // the Source's, when decoded
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;
