@@ -304,5 +304,67 @@ TEST_F(SqlText, BatchesAndSchemasLoadInTheShellAsAsked) {
   EXPECT_EQ(whole.out.substr(0, 7 + schema.out.size()), "BEGIN;\n" + schema.out);
 }
 
+// Several FILEs load whatever columns are chosen: the key the table
+// declares is one its rows keep, (Source, Record) with both, none without
+// Source, since each file numbers its records from 1.
+TEST_F(SqlText, SeveralFilesLoadWhateverColumnsAreChosen) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string a = Write("a.db", SomeForums(2));
+  const std::string b = Write("b.db", SomeForums(3));
+  const std::vector<std::vector<std::string>> column_choices = {
+      {}, {"--columns=Record,GoWord"}, {"--columns=GoWord"}, {"--columns=Source,GoWord"}};
+  int run = 0;
+  for (const std::vector<std::string>& columns : column_choices) {
+    const std::string db = dir() + "/forums" + std::to_string(++run) + ".sqlite";
+    const std::string sql = dir() + "/forums.sql";
+    std::vector<std::string> arguments = {"-f", "sql", "-o", sql};
+    arguments.insert(arguments.end(), columns.begin(), columns.end());
+    arguments.insert(arguments.end(), {a, b});
+    const RunResult exported = RunProgram(kExporter, arguments);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const RunResult load =
+        RunProgram("/usr/bin/env", {"sqlite3", "-bail", "-batch", db}, {.stdin_path = sql});
+    EXPECT_EQ(load.exit_code, 0) << ReadWholeFile(sql).substr(0, 300) << load.err;
+    EXPECT_EQ(RunProgram("/usr/bin/env", {"sqlite3", db, "SELECT count(*) FROM forums;"}).out,
+              "5\n")
+        << ReadWholeFile(sql).substr(0, 300);
+#ifdef VINTRELL_HAVE_SQLITE
+    // The same in a database file the exporter writes.
+    const std::string written = dir() + "/written" + std::to_string(run) + ".sqlite";
+    arguments[1] = "sqlite";
+    arguments[3] = written;
+    const RunResult direct = RunProgram(kExporter, arguments);
+    EXPECT_EQ(direct.exit_code, 0) << direct.err;
+    EXPECT_EQ(
+        RunProgram("/usr/bin/env", {"sqlite3", written, "SELECT count(*) FROM forums;"}).out,
+        "5\n");
+#endif
+  }
+}
+
+// A FILE given twice would repeat every key (Source, Record) of a table:
+// with SQL output it is a FILE that cannot be exported, said and skipped.
+TEST_F(SqlText, AFileGivenTwiceIsRefused) {
+  const std::string a = Write("a.db", SomeForums(2));
+  const std::string b = Write("b.db", SomeForums(1));
+  std::vector<std::vector<std::string>> formats = {{"-f", "sql"},
+                                                   {"-f", "sql", "--dialect", "postgresql"}};
+#ifdef VINTRELL_HAVE_SQLITE
+  formats.push_back({"-f", "sqlite", "-o", dir() + kSeparator + "forums.sqlite"});
+#endif
+  for (const std::vector<std::string>& format : formats) {
+    std::vector<std::string> arguments = format;
+    arguments.insert(arguments.end(), {a, b, a});
+    const RunResult twice = RunProgram(kExporter, arguments);
+    EXPECT_EQ(twice.exit_code, 2) << format[1];
+    EXPECT_EQ(twice.err, "vintrell-export: " + a +
+                             ": is given twice; a table takes each FILE once\n")
+        << format[1];
+    EXPECT_FALSE(std::filesystem::exists(dir() + kSeparator + "forums.sqlite"));
+  }
+  // Other formats write what is asked.
+  EXPECT_EQ(RunProgram(kExporter, {"-f", "csv", a, b, a}).exit_code, 0);
+}
+
 }  // namespace
 }  // namespace vintrell

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "export/export_document.h"
@@ -125,6 +126,7 @@ RecordStyle StyleOf(const ExportOptions& options) {
   style.page = options.encoding;
   style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
   style.names = options.names;
+  style.several_files = options.files.size() > 1;
   return style;
 }
 
@@ -350,13 +352,14 @@ class RecordExport {
       }
     }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    source_ = HostNameUtf8(file);
+    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
       if (const int failed = Begin(input); failed != 0) {
         fatal = true;
         return failed;
       }
     }
-    source_ = HostNameUtf8(file);
     style_.source = source_;
     if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
       fatal = document_->failed();  // a table that failed is undone
@@ -373,6 +376,15 @@ class RecordExport {
       Complain(input.path(), "warning: " + LeftOverReason(size) + "; exported the whole records");
     }
     return 0;
+  }
+
+  // A table's key is (Source, Record), or Record: a FILE given again would
+  // repeat every key of its first time.
+  int RefuseRepeatedSource(std::string_view path) {
+    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
+    if (sources_.insert(source_).second) return 0;
+    Complain(path, "is given twice; a table takes each FILE once");
+    return kExportInputError;
   }
 
   int Begin(ExportInput& input) {
@@ -393,8 +405,9 @@ class RecordExport {
   Output& out_;
   const ExportOptions& options_;
   OutputFile* output_file_;
-  RecordStyle style_;   // its Source changes from FILE to FILE
-  std::string source_;  // the FILE's name, which the style's Source views
+  RecordStyle style_;              // its Source changes from FILE to FILE
+  std::string source_;             // the FILE's name, which the style's Source views
+  std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;

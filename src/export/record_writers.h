@@ -33,6 +33,9 @@ struct RecordStyle {
   // (HostNameUtf8), which every format writes as it is. Set for each FILE;
   // at most kMaxSourceSize bytes.
   std::string_view source;
+  // Whether the export reads several FILEs, each numbering its records
+  // from 1: then Record alone is no key.
+  bool several_files = false;
 };
 
 // The name of an enumerated byte's code, or "Unknown" for a code its table
