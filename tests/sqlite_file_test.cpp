@@ -335,9 +335,8 @@ TEST_F(SqlText, SeveralFilesLoadWhateverColumnsAreChosen) {
     arguments[3] = written;
     const RunResult direct = RunProgram(kExporter, arguments);
     EXPECT_EQ(direct.exit_code, 0) << direct.err;
-    EXPECT_EQ(
-        RunProgram("/usr/bin/env", {"sqlite3", written, "SELECT count(*) FROM forums;"}).out,
-        "5\n");
+    EXPECT_EQ(RunProgram("/usr/bin/env", {"sqlite3", written, "SELECT count(*) FROM forums;"}).out,
+              "5\n");
 #endif
   }
 }
@@ -357,8 +356,8 @@ TEST_F(SqlText, AFileGivenTwiceIsRefused) {
     arguments.insert(arguments.end(), {a, b, a});
     const RunResult twice = RunProgram(kExporter, arguments);
     EXPECT_EQ(twice.exit_code, 2) << format[1];
-    EXPECT_EQ(twice.err, "vintrell-export: " + a +
-                             ": is given twice; a table takes each FILE once\n")
+    EXPECT_EQ(twice.err,
+              "vintrell-export: " + a + ": is given twice; a table takes each FILE once\n")
         << format[1];
     EXPECT_FALSE(std::filesystem::exists(dir() + kSeparator + "forums.sqlite"));
   }

@@ -89,7 +89,8 @@ constexpr NamedPage kPages[] = {
 
 // What was typed beside the options, before they are checked together.
 struct Typed {
-  std::array<bool, kOptionCount> given{};  // by Option
+  std::array<bool, kOptionCount> given{};               // by Option
+  std::array<std::string_view, kOptionCount> values{};  // the first value given
   bool Given(Option option) const { return given[static_cast<std::size_t>(option)]; }
 };
 
@@ -558,8 +559,23 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
-    typed.given[static_cast<std::size_t>(found->option)] = true;
-    parsed.error = Apply(found->option, value.value_or(""), options);
+    const auto index = static_cast<std::size_t>(found->option);
+    const std::string_view given = value.value_or("");
+    if (typed.given[index] && found->takes_value && found->option != Option::kForum) {
+      // The same choice again changes nothing; another is not silently the
+      // last one.
+      ExportOptions again = options;
+      parsed.error = Apply(found->option, given, again);
+      if (parsed.error.empty() && !(again == options)) {
+        parsed.error = ShortestName(found->option) + " is given twice with different values: '" +
+                       std::string(typed.values[index]) + "' and '" + std::string(given) + "'";
+      }
+      if (!parsed.error.empty()) return parsed;
+      continue;
+    }
+    typed.given[index] = true;
+    typed.values[index] = given;
+    parsed.error = Apply(found->option, given, options);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;
