@@ -3,6 +3,10 @@
 // sqlite3 shell. A machine without them skips these, unless
 // VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then a missing reader
 // fails.
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -200,6 +204,114 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "forums.sqlite" || name.ends_with(".DB")) << name;
   }
+}
+
+// What the database holds besides tables is said as what it is: an index
+// or a view of the table's name is no table to drop or add to; a trigger
+// has names of its own; a trigger's RAISE is its own words, not a mismatch
+// of columns.
+TEST_F(SqliteFile, WhatTheDatabaseRefusesIsSaidAsWhatItIs) {
+  REQUIRE_SQLITE_FORMAT();
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string three = Write("THREE.DB", SomeForums(3));
+  const std::string db = dir() + "/forums.sqlite";
+  const auto answer = [&](const std::string& sql) {
+    return RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db, sql});
+  };
+  struct Case {
+    bool exported_first;  // a forums table of three records is there first
+    std::string setup;    // SQL run before the export
+    std::vector<std::string> options;
+    int exit_code;
+    std::string message;
+    std::string count_after;  // of forums (a view's rows too); empty: no such table
+  };
+  const std::string notes = "CREATE TABLE notes (n TEXT); ";
+  const std::string index_message =
+      "'forums' is an index in the database, not a table: --table names another";
+  const std::vector<Case> cases = {
+      {false, notes + "CREATE INDEX forums ON notes (n);", {}, 2, index_message, ""},
+      {false, notes + "CREATE INDEX forums ON notes (n);", {"--replace"}, 2, index_message, ""},
+      {false,
+       notes + "CREATE INDEX Forums ON notes (n);",
+       {"--append"},
+       2,
+       "'forums' is an index in the database, not a table: --table names another",
+       ""},
+      {false,
+       notes + "CREATE VIEW forums AS SELECT n FROM notes;",
+       {"--replace"},
+       2,
+       "'forums' is a view in the database, not a table: --table names another",
+       "0"},
+      // Triggers are named apart from tables: one called forums is no table.
+      {false,
+       notes + "CREATE TRIGGER forums AFTER INSERT ON notes BEGIN SELECT 1; END;",
+       {},
+       0,
+       "",
+       "3"},
+      {true,
+       "CREATE TRIGGER guard BEFORE INSERT ON forums BEGIN SELECT RAISE(ABORT, 'no more "
+       "forums'); END;",
+       {"--append"},
+       2,
+       "record 1 is refused by a trigger of table 'forums': no more forums; nothing was written",
+       "3"},
+      {false,
+       "CREATE TABLE forums (GoWord TEXT UNIQUE); INSERT INTO forums VALUES ('G1');",
+       {"--append", "--columns", "GoWord"},
+       2,
+       "record 2 breaks a constraint of table 'forums': UNIQUE constraint failed: forums.GoWord; "
+       "nothing was written",
+       "1"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(db);
+    if (c.exported_first) {
+      ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, three}).exit_code, 0);
+    }
+    const RunResult setup = answer(c.setup);
+    ASSERT_EQ(setup.exit_code, 0) << c.setup << setup.err;
+    std::vector<std::string> arguments = {"-f", "sqlite", "-o", db};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(three);
+    const RunResult run = RunProgram(kExporter, arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.setup << run.err;
+    EXPECT_EQ(run.err, c.message.empty() ? "" : "vintrell-export: " + db + ": " + c.message + "\n")
+        << c.setup;
+    const RunResult count = answer("SELECT count(*) FROM forums;");
+    EXPECT_EQ(count.out, c.count_after.empty() ? "" : c.count_after + "\n") << c.setup;
+  }
+}
+
+// A database the user may read but not write is the output failing (4),
+// not the input (2), and is left as it was.
+TEST_F(SqliteFile, AReadOnlyDatabaseIsAnOutputFailure) {
+  REQUIRE_SQLITE_FORMAT();
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+#ifndef _WIN32
+  const std::string input = Write("FORUMS.DB", SomeForums(2));
+  const std::string db = dir() + "/forums.sqlite";
+  ASSERT_EQ(RunProgram("/usr/bin/env", {"sqlite3", db, "CREATE TABLE notes (n TEXT);"}).exit_code,
+            0);
+  std::filesystem::permissions(db, std::filesystem::perms::owner_read |
+                                       std::filesystem::perms::group_read |
+                                       std::filesystem::perms::others_read);
+  const std::string before = ReadWholeFile(db);
+  RunOptions options;
+  if (::geteuid() == 0) {
+    // Root writes anything: run as an unprivileged user instead.
+    options.run_as_id = 65534;
+    if (RunProgram(kExporter, {"--version"}, options).exit_code != 0) {
+      GTEST_SKIP() << "running as root and cannot run the exporter as another user here";
+    }
+  }
+  const RunResult run = RunProgram(kExporter, {"-f", "sqlite", "-o", db, input}, options);
+  EXPECT_EQ(run.exit_code, 4) << run.err;
+  EXPECT_EQ(run.err, "vintrell-export: " + db + ": attempt to write a readonly database\n");
+  EXPECT_EQ(ReadWholeFile(db), before);
+#endif
 }
 
 TEST_F(SqliteFile, AFailedExportAddsNothingAndMakesNoFile) {
