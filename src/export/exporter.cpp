@@ -84,7 +84,7 @@ constexpr std::string_view kHelp =
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
     "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
-    "it quietly: by SIGPIPE, on Windows with 101.\n";
+    "it quietly: by SIGPIPE, or with 101 on Windows and where SIGPIPE is ignored.\n";
 
 void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
