@@ -514,6 +514,30 @@ TEST_F(Export, ExitCodesAndMessages) {
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
+// Standard input that cannot be read says why, in every mode that reads
+// it: closed (or open for writing only), or a folder.
+TEST_F(Export, StandardInputThatCannotBeReadSaysWhy) {
+  SKIP_UNLESS_POSIX("bash redirections of standard input");
+  struct Case {
+    std::string redirection;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"<&-", "standard input is not open for reading"},
+      {"0>'" + dir() + "/written'", "standard input is not open for reading"},
+      {"< '" + dir() + "'", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string mode : {"", "--info", "--check", "-f csv"}) {
+      const std::string command = "'" + kExporter + "' " + mode + " - " + c.redirection;
+      const RunResult result = RunProgram("/bin/bash", {"-c", command});
+      EXPECT_EQ(result.exit_code, 2) << command;
+      EXPECT_EQ(result.err, "vintrell-export: -: " + c.reason + "\n") << command;
+      EXPECT_EQ(result.out, "") << command;
+    }
+  }
+}
+
 TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
   SKIP_UNLESS_POSIX("a bash pipeline and SIGPIPE (windows_test.cpp closes a pipe on Windows)");
 #ifndef _WIN32

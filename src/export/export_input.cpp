@@ -11,6 +11,8 @@
 namespace vintrell {
 namespace {
 
+constexpr std::string_view kFolderReason = "Is a directory";
+
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
 }  // namespace
@@ -23,8 +25,11 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
   if (file == "-") {
     path = "-";
     const int code = OpenStandardInput(handle);
-    if (code != kNoError) ComplainAbout(path, ErrorText(code).view());
-    return code == kNoError ? 0 : kExportInputError;
+    if (code == kNoError) return 0;
+    ComplainAbout(path, code == kInvalidHandle
+                            ? std::string_view("standard input is not open for reading")
+                            : ErrorText(code).view());
+    return kExportInputError;
   }
   // A relative name is opened as such: made absolute it may be too long
   // for the host, and it is made absolute only to be shown.
@@ -42,7 +47,7 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    ComplainAbout(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
+    ComplainAbout(path, folder ? kFolderReason : ErrorText(code).view());
     return kExportInputError;
   }
   return 0;
@@ -56,7 +61,12 @@ std::string LeftOverReason(std::int64_t size) {
 
 int ExportInput::Open(const std::string& file) {
   if (const int failed = OpenInputFile(file, handle_, path_); failed != 0) return failed;
-  if (StatOpenFile(handle_, status_) != kNoError) status_.regular = false;
+  if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
+  // A folder as standard input opens, and fails only at its first read.
+  if (status_.directory) {
+    ComplainAbout(path_, kFolderReason);
+    return kExportInputError;
+  }
   if (status_.regular) described_ = status_.size;
   return 0;
 }
