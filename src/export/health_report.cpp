@@ -306,6 +306,14 @@ class FindingWriter {
       line_ += ' ';
       line_ += FindingName(static_cast<FindingKind>(kind));
     }
+    // After the counts, which show what made the file look so.
+    if (!tally.LooksLikeForumFile()) {
+      line_ += "; it does not look like a forum file: ";
+      AppendNumber(tally.records_with_broken_structure, line_);
+      line_ += " of ";
+      AppendNumber(tally.records, line_);
+      line_ += " records have a broken structure";
+    }
   }
 
   void SummaryJson(const FindingTally& tally) {
@@ -314,6 +322,10 @@ class FindingWriter {
     AppendNumber(tally.records, line_);
     line_ += ",\"RecordsWithFindings\":";
     AppendNumber(tally.records_with_findings, line_);
+    line_ += ",\"RecordsWithBrokenStructure\":";
+    AppendNumber(tally.records_with_broken_structure, line_);
+    line_ += tally.LooksLikeForumFile() ? ",\"LooksLikeForumFile\":true"
+                                        : ",\"LooksLikeForumFile\":false";
     line_ += ",\"Findings\":";
     AppendNumber(tally.total(), line_);
     line_ += ",\"ByKind\":{";
@@ -365,10 +377,8 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
       go_words.Prefetch(input.Record(slot).GoWord());
     }
     for (std::size_t slot = 0; slot < records; ++slot) {
-      if (CheckRecord(input.Record(slot), ++number, go_words, findings)) {
-        ++tally.records_with_findings;
-      }
-      for (const Finding& finding : findings) tally.Count(finding);
+      CheckRecord(input.Record(slot), ++number, go_words, findings);
+      tally.CountRecord(findings.view());
       writer.Write(findings.view());
     }
   }
