@@ -366,8 +366,9 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
   const auto findings_room = std::make_unique<RecordFindings>();
   RecordFindings& findings = *findings_room;
   GoWordRegister go_words;
-  if (input.described())
-    go_words.Reserve(static_cast<std::uint64_t>(*input.described()) / kRecordSize);
+  if (const std::optional<std::int64_t> size = input.described()) {
+    go_words.Reserve(static_cast<std::uint64_t>(*size) / kRecordSize);
+  }
   std::uint64_t number = 0;
   while (true) {
     std::size_t records = 0;
