@@ -159,14 +159,14 @@ char* Put(char* p, std::string_view text) {
   return p + text.size();
 }
 
-char* PutHexByte(char* p, std::uint64_t value) {
+char* PutHexDigits(char* p, std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  *p++ = '0';
-  *p++ = 'x';
   *p++ = kDigits[(value >> 4) & 0xF];
   *p++ = kDigits[value & 0xF];
   return p;
 }
+
+char* PutHexByte(char* p, std::uint64_t value) { return PutHexDigits(Put(p, "0x"), value); }
 
 char* PutRange(char* p, FieldPlace run) {
   p = Put(p, "bytes ");
@@ -204,7 +204,6 @@ char* PutControlValues(char* p, std::string_view run) {
 // runs on.
 char* PutGoWord(char* p, std::string_view word) {
   constexpr std::size_t kMostShown = record_layout::FieldNamed("GoWord").place.size - 1;
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (const char c : word.substr(0, kMostShown)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
@@ -212,8 +211,7 @@ char* PutGoWord(char* p, std::string_view word) {
       continue;
     }
     *p++ = '[';
-    *p++ = kDigits[byte >> 4];
-    *p++ = kDigits[byte & 0xF];
+    p = PutHexDigits(p, byte);
     *p++ = ']';
   }
   return word.size() > kMostShown ? Put(p, "...") : p;
