@@ -18,11 +18,17 @@ if(CPACK_INSTALLED_DIRECTORIES)
     # with a quote, a backslash or a control character), and the ; [ ] that
     # would split a CMake list elsewhere (a TAB until then, which only a
     # quoted name holds).
+    # Only sources that are a work tree of their own: sources unpacked
+    # inside another's would be all untracked there.
+    execute_process(COMMAND ${git_program} rev-parse --show-prefix
+                    WORKING_DIRECTORY ${source_dir}
+                    RESULT_VARIABLE in_git OUTPUT_VARIABLE prefix ERROR_QUIET
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
     execute_process(
       COMMAND ${git_program} -c core.quotePath=false ls-files --others --directory
       WORKING_DIRECTORY ${source_dir}
       RESULT_VARIABLE listed OUTPUT_VARIABLE untracked ERROR_QUIET)
-    if(listed EQUAL 0)
+    if(in_git EQUAL 0 AND prefix STREQUAL "" AND listed EQUAL 0)
       string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_pattern "${source_dir}")
       string(REGEX REPLACE "[][;]" "\t" untracked "${untracked}")
       string(REPLACE "\n" ";" untracked "${untracked}")

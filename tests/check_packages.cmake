@@ -109,10 +109,13 @@ endforeach()
 # whatever else lies in the tree.
 find_program(git_program git)
 if(git_program)
+  execute_process(COMMAND ${git_program} rev-parse --show-prefix WORKING_DIRECTORY ${SOURCE}
+                  RESULT_VARIABLE in_git OUTPUT_VARIABLE prefix ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${git_program} -c core.quotePath=false ls-files
                   WORKING_DIRECTORY ${SOURCE}
                   RESULT_VARIABLE tracked_listed OUTPUT_VARIABLE tracked ERROR_QUIET)
-  if(tracked_listed EQUAL 0)
+  if(in_git EQUAL 0 AND prefix STREQUAL "" AND tracked_listed EQUAL 0)
     string(REPLACE "\n" ";" tracked "${tracked}")
     set(expected)
     foreach(file IN LISTS tracked)
