@@ -65,13 +65,14 @@ void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
   for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
 }
 
-// Keeps the report's lines; nothing a string takes can fail.
-class AnswerSink : public vintrell::Sink {
+// Keeps what an Output writes; nothing a string takes can fail.
+class StringSink : public vintrell::Sink {
  public:
   int Write(std::string_view bytes) override {
-    answer.append(bytes);
+    written.append(bytes);
     return 0;
   }
+  std::string written;
 };
 
 [[noreturn]] void CannotFail(int) { std::abort(); }
@@ -204,13 +205,35 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
   return 0;
 }
 
-// The 38 lines the lister prints for record `index`, as raw bytes.
+// The 38 lines the lister prints for record `index`, raw, each without its
+// line end and after its length in two bytes (low byte first). A text may
+// hold CR LF itself, so the lines are told apart where the report written
+// with CR LF differs from the same report written with LF CR.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
+  // An Output holds 64 KB, more than the module's stack.
+  static StringSink listed_sink;
+  static StringSink swapped_sink;
+  static vintrell::Output listed(listed_sink, CannotFail, "\r\n");
+  static vintrell::Output swapped(swapped_sink, CannotFail, "\n\r");
+  listed_sink.written.clear();
+  swapped_sink.written.clear();
+  const ForumRecord record(RecordBytes(index));
+  vintrell::FullReport(listed, record, index + 1);
+  listed.Finish();
+  vintrell::FullReport(swapped, record, index + 1);
+  swapped.Finish();
+  const std::string& report = listed_sink.written;
   answer.clear();
-  static AnswerSink sink;
-  static vintrell::Output out(sink, CannotFail);
-  vintrell::FullReport(out, ForumRecord(RecordBytes(index)), index + 1);
-  out.Finish();
+  std::size_t line_start = 0;
+  for (std::size_t at = 0; at < report.size(); ++at) {
+    if (report[at] == swapped_sink.written[at]) continue;
+    const std::size_t length = at - line_start;
+    answer += static_cast<char>(length & 0xFFU);
+    answer += static_cast<char>(length >> 8U);
+    answer.append(report, line_start, length);
+    ++at;  // the line end's second byte
+    line_start = at + 1;
+  }
 }
 
 // How record `index` is read, as JSON: for every field its name, place,

@@ -449,7 +449,7 @@ async function showRecord(index) {
   const worker = page.worker;
   const { report, reading, bytes } = await worker.call('record', { index });
   if (worker !== page.worker || page.selected !== index) return false;
-  $('report').textContent = showReportGlyphs(decodeBytes(report));
+  $('report').textContent = reportText(report.map(decodeBytes));
   $('report-title').textContent = `Report of forum ${index + 1}`;
   page.bytesView.show(bytes, reading, page.chars);
   $('bytes-title').textContent = `Bytes of forum ${index + 1}`;

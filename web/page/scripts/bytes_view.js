@@ -47,7 +47,7 @@ class BytesView {
       for (let b = line; b < Math.min(size, line + BYTES_PER_LINE); ++b) {
         const classes = ['byte', ...this.classesOf(b, bytes, reading, owner[b], runOn[b])].join(' ');
         hexLine += `<span class="${classes}" data-byte="${b}">${hex(bytes[b], 2)}</span> `;
-        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(visibleChar(chars, bytes[b]))}</span>`;
+        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(showDosGlyphs(chars[bytes[b]]))}</span>`;
         this.describe[b] = this.description(b, bytes, reading, owner[b], runOn[b], chars);
         if (owner[b] >= 0) this.fieldBytes[owner[b]].push(b);
       }
@@ -152,14 +152,6 @@ class BytesView {
 
 function hex(value, digits) {
   return value.toString(16).toUpperCase().padStart(digits, '0');
-}
-
-// Control bytes show as a DOS screen's glyphs, as in the table; latin1's
-// C1 controls, which have none, as a dot.
-function visibleChar(chars, byte) {
-  const code = chars.charCodeAt(byte);
-  if (code >= 0x80 && code < 0xa0) return '·';
-  return showDosGlyphs(chars[byte]);
 }
 
 function escapeHtml(text) {

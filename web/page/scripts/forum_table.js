@@ -381,20 +381,3 @@ function rowCells(record, texts) {
   const [name, service, goWord, inc, path, user] = texts;
   return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
 }
-
-// Control bytes show as the glyphs a DOS screen showed for them: 0x10, with
-// which the lister cuts a value to fit, as ►; 0x0A and 0x0D as ◙ and ♪, so
-// that no text breaks its line.
-const DOS_GLYPHS = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
-const DOS_DELETE_GLYPH = '⌂';
-
-function showDosGlyphs(text) {
-  return text.replace(/[\u0000-\u001f\u007f]/g,
-                      (c) => (c === '\u007f' ? DOS_DELETE_GLYPH : DOS_GLYPHS[c.charCodeAt(0)]));
-}
-
-// A report's lines keep their CR LF; the control bytes inside them show as
-// glyphs.
-function showReportGlyphs(text) {
-  return text.split('\r\n').map(showDosGlyphs).join('\r\n');
-}

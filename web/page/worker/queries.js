@@ -136,10 +136,18 @@ class ForumFileQueries {
     }));
   }
 
-  // The 38 lines the lister prints for the record, as raw bytes.
+  // The 38 lines the lister prints for the record, each as raw bytes
+  // without its line end (a text may hold CR LF of its own).
   report(index) {
     this.m._vintrell_page_report(index);
-    return this.answer();
+    const answer = this.answer();
+    const lines = [];
+    for (let at = 0; at + 2 <= answer.length;) {
+      const length = answer[at] | (answer[at + 1] << 8);
+      lines.push(answer.subarray(at + 2, at + 2 + length));
+      at += 2 + length;
+    }
+    return lines;
   }
 
   // Every field of the record: its place and the bytes read for its value.
