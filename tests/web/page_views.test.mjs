@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, chooseRow, decode, drawnRows, launchBrowser, lister, makeFixtures, openFile, openPage,
-  reportOf, setCodePage, settings,
+  FILE, axeViolations, chooseRow, decode, drawnRows, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  openPage, reportDrawn, reportOf, setCodePage, settings, tableDrawn,
 } from './harness.mjs';
 
 let browser;
@@ -103,3 +103,143 @@ describe('control bytes in the reports', () => {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   });
 });
+
+// Chooses the row of record `number` with a click inside the page, which
+// lands on the row however the lines around it move meanwhile.
+async function clickRow(page, number) {
+  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
+  await page.$eval(`#forum-table tbody tr.row[data-record="${number}"] td`, (cell) => cell.click());
+  await reportDrawn(page);
+}
+
+// Whole rows of the table above the fold, each as the cells a reader sees
+// whole or cut with an ellipsis, but not clipped by the table's own edge.
+async function rowsInFirstScreen(page) {
+  await tableDrawn(page);
+  return page.evaluate(() => {
+    const scroller = document.getElementById('table-scroll').getBoundingClientRect();
+    return [...document.querySelectorAll('#forum-table tbody tr.row')].filter((row) => {
+      const box = row.getBoundingClientRect();
+      return box.top >= scroller.top && box.bottom <= Math.min(window.innerHeight, scroller.bottom);
+    }).map((row) => [...row.cells].map((cell) => {
+      const box = cell.getBoundingClientRect();
+      return { text: cell.textContent, whole: box.left >= scroller.left && box.right <= Math.min(scroller.right, window.innerWidth) };
+    }));
+  });
+}
+
+// Where the table, the chosen row and the details column stand.
+function boxes(page, record) {
+  return page.evaluate((number) => {
+    const box = (element) => {
+      const { top, left, width, height } = element.getBoundingClientRect();
+      return { top, left, width, height };
+    };
+    const row = document.querySelector(`#forum-table tbody tr.row[data-record="${number}"]`);
+    return {
+      table: box(document.getElementById('table-scroll')),
+      row: row ? box(row) : null,
+      helps: [...document.querySelectorAll('#forums .help')].map(box),
+      scrollY: window.scrollY,
+    };
+  }, record);
+}
+
+describe('what a person sees first', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.big);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('on a laptop the table starts in the first screen with at least 10 rows', async () => {
+    for (const [width, height] of [[1366, 768], [1280, 720]]) {
+      await page.setViewport({ width, height });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const rows = await rowsInFirstScreen(page);
+      assert.ok(rows.length >= 10, `${width} x ${height}: ${rows.length} rows above the fold`);
+    }
+  });
+
+  test('choosing a forum moves nothing in the table; its report, findings and bytes stand beside it', async () => {
+    await page.setViewport({ width: 1366, height: 768 });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    for (const record of [3, 5]) {
+      const before = await boxes(page, record);
+      await clickRow(page, record);
+      await findingsShown(page);
+      assert.deepEqual(await boxes(page, record), before, `forum ${record}: the table, the row and its helps stay put`);
+      const beside = await page.evaluate(() => {
+        const tableRight = document.getElementById('table-scroll').getBoundingClientRect().right;
+        return ['report', 'findings', 'bytes-grid'].map((id) => document.getElementById(id).getBoundingClientRect().left >= tableRight);
+      });
+      assert.deepEqual(beside, [true, true, true], 'the report, the findings and the bytes are beside the table');
+    }
+  });
+
+  test('clicking a finding brings its bytes into view, and the page stays where it is', async () => {
+    await page.setViewport({ width: 1366, height: 768 });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await chooseRow(page, 4);
+    await findingsShown(page);
+    await page.click('#findings button.finding:last-of-type');
+    const shown = await page.evaluate(() => {
+      const inView = (element) => {
+        const box = element.getBoundingClientRect();
+        return box.top >= 0 && box.bottom <= window.innerHeight;
+      };
+      const offset = document.querySelector('#findings button.finding:last-of-type').dataset.offset;
+      return {
+        bytes: inView(document.querySelector(`#bytes-grid .hex-column [data-byte="${offset}"]`)),
+        scrollY: window.scrollY,
+      };
+    });
+    assert.ok(shown.bytes, 'the finding\'s first byte is in view');
+    assert.equal(shown.scrollY, 0, 'the page itself did not scroll away from the table');
+  });
+
+  test('a phone shows forums, their names and GO words, in the first screen; a chosen forum\'s details follow the table', async () => {
+    await page.setViewport({ width: 390, height: 844 });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const rows = await rowsInFirstScreen(page);
+    assert.ok(rows.length >= 3, `${rows.length} rows above the fold`);
+    for (const cells of rows) {
+      assert.deepEqual(cells.slice(0, 3).map((cell) => cell.whole), [true, true, true],
+                       `number, name and GO word wholly in view: ${cells.map((c) => c.text).join(' | ')}`);
+    }
+    await chooseRow(page, 2);
+    const order = await page.evaluate(() => ['table-scroll', 'report-section', 'bytes-section', 'saving']
+      .map((id) => document.getElementById(id).getBoundingClientRect().top));
+    assert.deepEqual([...order].sort((a, b) => a - b), order, `the table, then the report, the bytes and Save: ${order}`);
+    await page.setViewport({ width: 1366, height: 768 });
+  });
+
+  test('axe-core finds nothing, with a forum chosen, at both sizes and in both schemes', async () => {
+    await chooseRow(page, 3);
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+
+  test('takes screenshots of the first screen at both sizes', async () => {
+    await chooseRow(page, 3);
+    for (const [name, width, height] of [['laptop', 1366, 768], ['phone', 390, 844]]) {
+      await page.setViewport({ width, height });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const file = path.join(settings.output, `web-page-${name}.png`);
+      await page.screenshot({ path: file });
+      assert.ok(fs.statSync(file).size > 10000, file);
+    }
+  });
+});
+

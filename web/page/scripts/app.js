@@ -691,7 +691,7 @@ function start() {
     onSelect: (index) => chooseRecord(index).catch(failed),
     onSort: sortChosen,
   });
-  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'));
+  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'), $('details'));
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
     // Cleared, so that choosing the same file again (edited meanwhile) opens

@@ -7,9 +7,11 @@
 const BYTES_PER_LINE = 16;
 
 class BytesView {
-  constructor(grid, info) {
+  // `column` is the scrolling column that holds the grid.
+  constructor(grid, info, column) {
     this.grid = grid;
     this.info = info;
+    this.column = column;
     this.current = -1;
     this.describe = [];
     this.fieldBytes = [];
@@ -132,7 +134,7 @@ class BytesView {
     this.current = -1;
     this.setCurrent(offset);
     this.info.textContent = `${what}. ${this.describe[offset]}`;
-    if (scroll) this.grid.querySelector(`[data-byte="${offset}"]`).scrollIntoView({ block: 'center' });
+    if (scroll) scrollIntoColumn(this.grid.querySelector(`[data-byte="${offset}"]`), this.column);
   }
 
   keyPressed(event) {

@@ -23,6 +23,7 @@ const KEPT_ROWS = 4000;
 // The widest a column grows, in characters: a text's room is at most 80
 // bytes, but a length byte can claim 255.
 const MAX_COLUMN_CHARACTERS = 36;
+const NARROW_COLUMN_CHARACTERS = 12;
 // Browsers cap an element's height (Chromium near 33.5 million px, others
 // lower). Past this height the table's scroll range stays at it, and a
 // scroll position stands for the same fraction of all the rows.
@@ -81,19 +82,26 @@ class ForumTable {
   // Each column is as wide as its longest text (`widths`, the worker's, for
   // every column but the number), up to MAX_COLUMN_CHARACTERS; a longer text
   // is cut with an ellipsis, and shown whole on hover and in the report.
+  // A phone's narrow window cuts every column at NARROW_COLUMN_CHARACTERS.
   setColumnWidths(widths, records) {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
+    let narrowTotal = 0;
     this.widths = [String(records).length, ...widths].map((longest, c) => {
       const widest = Math.min(Math.max(longest, TABLE_COLUMNS[c].label.length + 2), MAX_COLUMN_CHARACTERS);
+      const narrow = Math.min(widest, NARROW_COLUMN_CHARACTERS);
       const col = document.createElement('col');
-      col.style.width = `calc(${widest}ch + 1rem)`;
+      col.style.setProperty('--chars', String(widest));
+      col.style.setProperty('--narrow-chars', String(narrow));
       colgroup.append(col);
       total += widest;
+      narrowTotal += narrow;
       return widest;
     });
-    this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
+    this.table.style.setProperty('--total-chars', String(total));
+    this.table.style.setProperty('--narrow-total-chars', String(narrowTotal));
+    this.table.style.setProperty('--columns', String(TABLE_COLUMNS.length));
   }
 
   // Says the rows are about to change: a new view is being made.
@@ -299,8 +307,9 @@ class ForumTable {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
       td.textContent = text;
-      // A cell cut to its column's width shows its whole text on hover.
-      if (text.length > this.widths[c]) td.title = text;
+      // A cell cut to its column's width (a phone's or a wide window's)
+      // shows its whole text on hover.
+      if (text.length > Math.min(this.widths[c], NARROW_COLUMN_CHARACTERS)) td.title = text;
       tr.append(td);
     });
     return tr;
