@@ -243,3 +243,50 @@ describe('what a person sees first', () => {
   });
 });
 
+// The contrast ratio of two sRGB colours given as "rgb(r, g, b)", as WCAG
+// defines it.
+function contrastRatio(first, second) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((value) => {
+      const channel = Number(value) / 255;
+      return channel <= 0.04045 ? channel / 12.92 : ((channel + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+describe('colours', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.health);
+    await chooseRow(page, 3);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('the contrast ratio of a byte no field covers is 4.5:1 on both its stripes, light and dark', async () => {
+    assert.equal(contrastRatio('rgb(119, 119, 119)', 'rgb(238, 238, 238)').toFixed(2), '3.86', 'the ratio as WCAG gives it');
+    for (const scheme of ['light', 'dark']) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      const styles = await page.$$eval('#bytes-grid .byte.not-read, .legend .byte.not-read', (spans) => spans.map((span) => {
+        const style = getComputedStyle(span);
+        return { colour: style.color, stripes: style.backgroundImage.match(/rgba?\([^)]*\)/g) };
+      }));
+      assert.ok(styles.length > 10, 'the record and the legend have such bytes');
+      for (const { colour, stripes } of styles) {
+        assert.equal(stripes.length, 4, `two stripes, each from and to its colour: ${stripes}`);
+        for (const stripe of stripes) {
+          const ratio = contrastRatio(colour, stripe);
+          assert.ok(ratio >= 4.5, `${scheme}: ${colour} on ${stripe} is ${ratio.toFixed(2)}:1`);
+        }
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});
