@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   FILE, axeViolations, chooseRow, decode, drawnRows, findingsShown, launchBrowser, lister, makeFixtures, openFile,
-  openPage, reportDrawn, reportOf, setCodePage, settings, tableDrawn,
+  openPage, reportDrawn, reportOf, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
@@ -288,5 +288,133 @@ describe('colours', () => {
       }
     }
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});
+
+// Types `list` into the forum list at once, as a paste does.
+async function pasteForumList(page, list) {
+  await settled(page, () => page.$eval('#forum-filter', (input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event('input'));
+  }, list));
+}
+
+describe('the keyboard and what is announced', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.example);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('a sort announces its order once its rows are shown', async () => {
+    const cases = [
+      { column: 'name', said: 'Sorted by Forum name, ascending.' },
+      { column: 'name', said: 'Sorted by Forum name, descending.' },
+      { column: 'user', said: 'Sorted by User Name, ascending.' },
+      { column: 'number', said: 'Sorted by #, ascending.' },
+    ];
+    for (const { column, said } of cases) {
+      await page.$eval('#announce', (a) => { a.textContent = ''; });
+      await page.$eval(`#forum-table th[data-column="${column}"] button`, (button) => button.click());
+      await page.waitForFunction(() => document.getElementById('announce').textContent !== '');
+      assert.equal(await page.$eval('#announce', (a) => a.textContent), said);
+      const [[heading, order]] = await page.$$eval('#forum-table th[aria-sort]', (cells) =>
+        cells.map((c) => [c.dataset.column, c.getAttribute('aria-sort')]));
+      assert.equal(heading, column);
+      assert.ok(said.endsWith(`${order}.`), `${said} as aria-sort says: ${order}`);
+    }
+  });
+
+  test('a forum list the lister stops on says why next to its input, marked aria-invalid', async () => {
+    const cases = [
+      { list: 'a'.repeat(256), stop: 'forum list too long' },
+      { list: 'a'.repeat(255), stop: null },
+      { list: 'ibmcom', stop: null },
+    ];
+    for (const { list, stop } of cases) {
+      await pasteForumList(page, list);
+      const native = lister([FILE, 'con', `for=${list}`], fixtures.example).stdout.toString('latin1');
+      assert.equal(native.includes('forum list too long'), stop !== null, `the lister stops on ${list.length} characters`);
+      const said = await page.$eval('#forum-filter', (input) => {
+        const problem = document.getElementById('forum-filter-problem');
+        return {
+          invalid: input.getAttribute('aria-invalid'),
+          describedBy: input.getAttribute('aria-describedby').split(' '),
+          problem: problem.textContent,
+          besideInput: input.closest('.chooser') === problem.closest('.chooser'),
+        };
+      });
+      if (stop) {
+        assert.deepEqual(said, {
+          invalid: 'true', describedBy: ['forum-filter-help', 'forum-filter-problem'],
+          problem: `The lister stops on this list with “${stop}”, so it lists no forum.`, besideInput: true,
+        });
+        assert.deepEqual(await drawnRows(page), [], 'no forum is listed');
+      } else {
+        assert.equal(said.invalid, null, `${list.length} characters`);
+        assert.equal(said.problem, '');
+      }
+    }
+    await pasteForumList(page, '');
+  });
+
+  test('the first Tab stop is a link that leads to the table', async () => {
+    await page.evaluate(() => { document.activeElement?.blur(); window.scrollTo(0, 0); });
+    await page.keyboard.press('Tab');
+    const link = await page.evaluate(() => ({
+      text: document.activeElement.textContent,
+      inView: document.activeElement.getBoundingClientRect().top >= 0,
+    }));
+    assert.deepEqual(link, { text: 'Skip to the forums table', inView: true });
+    await page.keyboard.press('Enter');
+    await tableDrawn(page);
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#forum-table') !== null &&
+                                         document.activeElement.matches('tr.row[tabindex="0"]')), true,
+                 'the table\'s active row has the keyboard');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '2');
+  });
+
+  test('in the bytes grid, the byte moved to is scrolled into view and named in view', async () => {
+    await page.setViewport({ width: 390, height: 844 });
+    await chooseRow(page, 1);
+    await page.focus('#bytes-grid');
+    for (const key of ['End', 'Home', 'End', 'PageUp', 'ArrowLeft']) {
+      await page.keyboard.press(key);
+      const shown = await page.evaluate(() => {
+        const grid = document.getElementById('bytes-grid').getBoundingClientRect();
+        const info = document.getElementById('byte-info').getBoundingClientRect();
+        const box = document.querySelector('#bytes-grid .hex-column .byte.current').getBoundingClientRect();
+        return {
+          byte: box.left >= grid.left && box.right <= Math.min(grid.right, window.innerWidth) &&
+                box.top >= info.bottom && box.bottom <= window.innerHeight,
+          info: info.top >= 0 && info.bottom <= window.innerHeight,
+          named: document.getElementById('byte-info').textContent,
+        };
+      });
+      const byte = { End: 639, Home: 0, PageUp: 511, ArrowLeft: 510 }[key];
+      assert.ok(shown.byte, `${key}: byte ${byte} is in view, below its description`);
+      assert.ok(shown.info, `${key}: its description is in view`);
+      assert.match(shown.named, new RegExp(`^Byte ${byte} `));
+    }
+    await page.setViewport({ width: 1366, height: 768 });
+  });
+
+  test('axe-core finds nothing with a list the lister stops on, at both sizes and in both schemes', async () => {
+    await pasteForumList(page, 'b'.repeat(256));
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await pasteForumList(page, '');
   });
 });

@@ -188,14 +188,17 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_search(const char* needle, const unsigne
 }
 
 // Which records the lister lists when given `parameter` ("for=LIST"): one
-// byte per record, 1 when selected. Returns 0, or 1 when the lister would
-// stop on the list instead ("no forum names found", "forum list too long").
+// byte per record, 1 when selected. Returns 0; or 1 when the lister would
+// stop on the list instead, and the answer is what it stops with.
 EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
   const std::string_view parameters[] = {parameter};
   const vintrell::ListerOptions options = vintrell::ReadOptions(parameters);
+  if (const std::string_view problem = vintrell::ForumListProblem(options); !problem.empty()) {
+    answer = problem;
+    return 1;
+  }
   answer.assign(WholeRecords(), '\1');
   if (!options.filtering) return 0;
-  if (options.forum_list.empty() || options.forum_list.size() > vintrell::kMaxTextLength) return 1;
   vintrell::ListerState state;
   state.Filtering = true;
   state.ForumList = vintrell::LongText(options.forum_list);

@@ -204,7 +204,7 @@ function showFile(file, worker, opened, { reading }) {
   readForumList();
   readSearch();
   $('lister-header').textContent = '';
-  for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
+  for (const id of ['lister-says', 'forums', 'saving', 'skip-to-table']) $(id).hidden = false;
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
   page.table.setColumnWidths(opened.widths, opened.count);
@@ -256,7 +256,7 @@ async function showFileBefore() {
     page.reading = false;
     lockControls(false);
     for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
-                      'bytes-section']) {
+                      'bytes-section', 'skip-to-table']) {
       $(id).hidden = true;
     }
     return null;
@@ -326,6 +326,12 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
     // While the file is read in, a view holds the records in when it was made.
     if (page.reading) page.recordCount = view.records;
     page.shownCount = view.count;
+    // A list not applied (a character the code page lacks) keeps what
+    // was said of it.
+    if (page.forumList !== '') {
+      sayInputProblem($('forum-filter'), $('forum-filter-problem'),
+                      view.forumListProblem ? listerStopsOn(view.forumListProblem) : '');
+    }
     page.table.setView(view.count, view.activePosition);
     showSummary();
     return true;
@@ -538,17 +544,10 @@ function encodeInCodePage(text, chars) {
 function readForumList() {
   const input = $('forum-filter');
   const { bytes, missing } = encodeInCodePage(input.value, page.chars);
-  const problem = $('forum-filter-problem');
-  if (missing.length) {
-    page.forumList = '';
-    input.setAttribute('aria-invalid', 'true');
-    problem.textContent = `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
-        'the forum list is not applied until it is taken out.';
-  } else {
-    page.forumList = bytes;
-    input.removeAttribute('aria-invalid');
-    problem.textContent = '';
-  }
+  page.forumList = missing.length ? '' : bytes;
+  sayInputProblem(input, $('forum-filter-problem'), missing.length === 0 ? ''
+    : `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
+      'the forum list is not applied until it is taken out.');
 }
 
 // Takes the typed search into page.search as the code page's bytes. A text
@@ -578,8 +577,9 @@ function typed(read, withListerReport) {
   }, 150);
 }
 
-function sortChosen(sort) {
-  showView({ sort }).catch(failed);
+// A sort is announced once the rows stand in its order.
+async function sortChosen(sort) {
+  if (await showView({ sort })) $('announce').textContent = sortAnnouncement(sort);
 }
 
 async function copyText(text, what) {
@@ -689,8 +689,9 @@ function start() {
   page.table = new ForumTable($('forum-table'), $('table-scroll'), {
     rowsOf,
     onSelect: (index) => chooseRecord(index).catch(failed),
-    onSort: sortChosen,
+    onSort: (sort) => sortChosen(sort).catch(failed),
   });
+  watchSkipLink($('skip-to-table'), page.table);
   page.bytesView = new BytesView($('bytes-grid'), $('byte-info'), $('details'));
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];

@@ -15,7 +15,13 @@ class BytesView {
     this.current = -1;
     this.describe = [];
     this.fieldBytes = [];
-    grid.addEventListener('mouseover', (event) => {
+    // Only a pointer that moves points at a byte: the grid scrolling under
+    // a resting pointer (after a key moved the current byte) leaves it.
+    let pointedAt = null;
+    grid.addEventListener('pointermove', (event) => {
+      const at = `${event.screenX} ${event.screenY}`;
+      if (at === pointedAt) return;
+      pointedAt = at;
       const span = event.target.closest('[data-byte]');
       if (span) this.setCurrent(Number(span.dataset.byte));
     });
@@ -149,6 +155,10 @@ class BytesView {
     if (target < 0) return;
     event.preventDefault();
     this.setCurrent(target);
+    // The grid scrolls sideways on a narrow window: the byte moved to is
+    // brought into view in hex, the text beside it where there is room
+    // (pointing at a byte moves nothing).
+    this.grid.querySelector(`.hex-column [data-byte="${target}"]`).scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }
 }
 

@@ -384,6 +384,20 @@ class ForumTable {
   }
 }
 
+// What a sort says once its rows are shown.
+function sortAnnouncement({ column, descending }) {
+  return `Sorted by ${TABLE_COLUMNS[column].label}, ${descending ? 'descending' : 'ascending'}.`;
+}
+
+// The skip link before the page's controls leads to the table's active row,
+// which takes the keyboard.
+function watchSkipLink(link, table) {
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    table.activate(table.active);
+  });
+}
+
 // The cells of record `record`'s row, from its texts as the worker gives
 // them: name, service, GO word, Inc, path and user name.
 function rowCells(record, texts) {

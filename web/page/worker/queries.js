@@ -121,11 +121,11 @@ class ForumFileQueries {
   }
 
   // The lister's selection for a forum list (bytes, one character each):
-  // one byte per record, 1 when selected, or null when the lister would stop
-  // on the list instead.
+  // { selection }, one byte per record, 1 when selected; or { problem }, what
+  // the lister stops with on the list instead.
   select(list) {
-    const problem = this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
-    return problem ? null : this.answer();
+    const stops = this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
+    return stops ? { problem: utf8.decode(this.answer()) } : { selection: this.answer() };
   }
 
   // Which records hold `needle` (bytes, folded with `fold`) in any text.

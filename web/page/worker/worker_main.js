@@ -13,6 +13,7 @@ const state = {
   codePage: 0,
   chars: '',
   selectionKey: null, selection: null,  // the lister's choice for a forum list
+  forumListProblem: null,               // what the lister stops with on it
   searchKey: null, found: null,         // the records a search finds
   orderKey: null, order: null,          // all records in the table's sort order
   ticket: 0,                            // the latest view asked for
@@ -99,7 +100,11 @@ const OPS = {
     // of a file are made on its first records.
     const selectionKey = JSON.stringify([count, forumList]);
     if (selectionKey !== state.selectionKey) {
-      state.selection = forumList === null ? null : queries.select(forumList) ?? new Uint8Array(count);
+      // A list the lister stops on lists no forum.
+      const { selection = new Uint8Array(count), problem = null } = forumList === null ? { selection: null }
+        : queries.select(forumList);
+      state.selection = selection;
+      state.forumListProblem = problem;
       state.selectionKey = selectionKey;
     }
     const searchKey = JSON.stringify([count, findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`]);
@@ -125,7 +130,10 @@ const OPS = {
     }
     state.shown = shown.slice(0, n);
     state.shownTicket = ticket;
-    return { count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1 };
+    return {
+      count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1,
+      forumListProblem: state.forumListProblem,
+    };
   },
 
   // The texts of the rows at positions first … last-1 of the latest view.
