@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, chooseRow, decode, drawnRows, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, chooseRow, decode, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -416,5 +416,135 @@ describe('the keyboard and what is announced', () => {
     }
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     await pasteForumList(page, '');
+  });
+});
+
+// Moves a pointer onto `selector` inside the page, as a real move does.
+function pointAt(page, selector) {
+  return page.$eval(selector, (element) => {
+    element.dispatchEvent(new PointerEvent('pointermove', { bubbles: true, screenX: Math.random() * 1000, screenY: 1 }));
+  });
+}
+
+describe('the report and the bytes, linked both ways', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.example);
+    await chooseRow(page, 2);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  const linkedLines = () => page.$$eval('#report .report-line.linked', (lines) => lines.map((line) => line.textContent.slice(0, 20)));
+  const fieldBytes = () => page.$$eval('#bytes-grid .hex-column .byte.in-field', (spans) => spans.map((s) => Number(s.dataset.byte)));
+  const range = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i);
+
+  test('every field has its report line, whose title names the field and its bytes', async () => {
+    const lines = await page.$$eval('#report .report-line[data-field]', (spans) =>
+      spans.map((span) => ({ field: Number(span.dataset.field), title: span.title, text: span.textContent })));
+    // The exporter's record: its number and every field.
+    const [exported] = JSON.parse(exporter(['-f', 'json', FILE], fixtures.example).stdout);
+    const fields = Object.keys(exported).filter((key) => key !== 'Record');
+    assert.equal(new Set(lines.map((line) => line.field)).size, fields.length,
+                 `every field on a line of its own: ${lines.map((l) => l.text.slice(0, 20)).join('|')}`);
+    assert.equal(lines.length, fields.length);
+    assert.deepEqual(lines.map((line) => line.title.split(':')[0]).sort(), [...fields].sort(), 'each titled with its field');
+    const path = lines.find((line) => line.text.startsWith('      Path '));
+    assert.equal(path.title, 'Path: text, bytes 68 to 148 (a length byte and 80 bytes of room)');
+    const purge = lines.find((line) => line.text.startsWith('      Purge by '));
+    assert.match(purge.title, /^PurgeBy: .*, byte 363$/);
+    assert.match(lines[0].title, /^ForumName: text, bytes 1 to 41/);
+  });
+
+  test('pointing at or clicking a report line marks its field\'s bytes', async () => {
+    const cases = [
+      { line: '      Path ', first: 68, bytes: range(68, 148) },
+      { line: '      User name ', first: 230, bytes: range(230, 254) },
+      { line: '      Purge by ', first: 363, bytes: [363] },
+    ];
+    for (const how of ['point', 'click']) {
+      for (const { line, first, bytes } of cases) {
+        const index = await page.$$eval('#report .report-line', (spans, start) =>
+          spans.findIndex((span) => span.textContent.startsWith(start)), line);
+        const selector = `#report .report-line:nth-of-type(${index + 1})`;
+        if (how === 'point') await pointAt(page, selector);
+        else await page.$eval(selector, (span) => span.click());
+        assert.deepEqual(await fieldBytes(), bytes, `${how}: ${line.trim()}`);
+        assert.match(await page.$eval('#byte-info', (i) => i.textContent), new RegExp(`^Byte ${first} `));
+        assert.deepEqual(await linkedLines(), [(line + ' '.repeat(20)).slice(0, 20)]);
+      }
+    }
+  });
+
+  test('a byte pointed at, or moved to with the keys, marks its report line', async () => {
+    await pointAt(page, '#bytes-grid .hex-column [data-byte="240"]');
+    assert.deepEqual(await linkedLines(), ['      User name     ']);
+    await pointAt(page, '#bytes-grid .hex-column [data-byte="0"]');
+    assert.deepEqual(await linkedLines(), [], 'byte 0 is no field\'s');
+    await page.focus('#bytes-grid');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await linkedLines(), [(await page.$eval('#report .report-line', (s) => s.textContent)).slice(0, 20)],
+                     'byte 16 is the forum name\'s, on the first line');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await linkedLines(), ['      GO Word       '], 'byte 48');
+  });
+});
+
+describe('a first visit', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('the empty page offers the example file; opened, the open button names it', async () => {
+    assert.equal(await page.$eval('#try-example', (b) => b.textContent), 'Try the example file');
+    assert.equal(await page.$eval('#open-file-name', (s) => s.textContent), 'or drop it here');
+    await settled(page, () => page.$eval('#try-example', (button) => button.click()));
+    assert.equal((await drawnRows(page)).length, 5);
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^forums\.db: 5 records, opened in/);
+    const named = await page.$eval('#file-input', (input) => ({
+      describedBy: input.getAttribute('aria-describedby'),
+      text: document.getElementById(input.getAttribute('aria-describedby')).textContent,
+    }));
+    assert.deepEqual(named, { describedBy: 'open-file-name', text: 'forums.db is open; open or drop another' });
+    await openFile(page, fixtures.health);
+    assert.equal(await page.$eval('#open-file-name', (s) => s.textContent), 'health.db is open; open or drop another');
+  });
+
+  test('the table\'s columns and the findings\' kinds are explained where they stand', async () => {
+    const headings = await page.$$eval('#forum-table thead th button', (buttons) => buttons.map((b) => b.title));
+    assert.equal(headings.length, 6);
+    for (const title of headings) assert.match(title, /^\S.{10,}\. Sorts by it\.$/);
+    assert.match(headings[3], /^Pass1Active/, 'Inc is the Pass1Active flag');
+    for (const record of [2, 3, 4]) {
+      await chooseRow(page, record);
+      const findings = await findingsShown(page);
+      const titles = await page.$$eval('#findings button.finding', (buttons) => buttons.map((b) => b.title));
+      assert.ok(findings.length > 0);
+      titles.forEach((title, i) => assert.ok(title.length > 20, `forum ${record}: ${findings[i].kind} is explained`));
+    }
+  });
+
+  test('axe-core finds nothing on the empty page, at both sizes and in both schemes', async () => {
+    const empty = (await openPage(browser, downloads)).page;
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await empty.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await empty.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(empty), [], `${scheme}, ${width} px`);
+      }
+    }
+    await empty.close();
   });
 });

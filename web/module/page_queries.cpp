@@ -1,7 +1,7 @@
 // What the page asks of the forum file between program runs: the table's
 // texts and column widths, the lister's forum selection, a search of every
-// text, one record's report and how each of its fields is read. Every answer comes from the programs' own code, so the
-// page shows what they would, and holds no copy of the record layout.
+// text, one record's report and how each of its fields is read. Every answer comes from the
+// programs' own code, so the page shows what they would, and holds no copy of the record layout.
 //
 // The page copies the file in once (vintrell_page_file_buffer), then asks;
 // each answer replaces the previous one and is read back through
@@ -239,8 +239,9 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
   }
 }
 
-// How record `index` is read, as JSON: for every field its name, place,
-// kind and the bytes read for its value, [start, end) within the record.
+// How record `index` is read, as JSON: for every field its name, the
+// lister's label, place, kind and the bytes read for its value, [start,
+// end) within the record.
 // A text's bytes run past its room when its length byte says so.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
   const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(index);
@@ -255,8 +256,8 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
       end = start + text.size();
     }
     if (answer.size() > 1) answer += ',';
-    answer += "{\"name\":\"" + std::string(field.name) +
-              "\",\"offset\":" + std::to_string(field.place.offset) +
+    answer += "{\"name\":\"" + std::string(field.name) + "\",\"label\":\"" +
+              std::string(field.label) + "\",\"offset\":" + std::to_string(field.place.offset) +
               ",\"size\":" + std::to_string(field.place.size) + ",\"kind\":\"" +
               std::string(field.values != nullptr ? field.values->kind
                                                   : vintrell::record_layout::KindName(field.kind)) +

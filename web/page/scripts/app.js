@@ -195,6 +195,7 @@ async function openChosenFile(file, worker, work, overtaken) {
 function showFile(file, worker, opened, { reading }) {
   page.worker = worker;
   page.file = file;
+  showOpenFileName($('open-file-name'), file.name);
   page.size = file.size;
   page.recordCount = opened.count;
   page.widths = opened.widths;
@@ -253,6 +254,7 @@ async function showFileBefore() {
   if (!before) {
     page.worker = null;
     page.file = null;
+    showOpenFileName($('open-file-name'), null);
     page.reading = false;
     lockControls(false);
     for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
@@ -455,7 +457,7 @@ async function showRecord(index) {
   const worker = page.worker;
   const { report, reading, bytes } = await worker.call('record', { index });
   if (worker !== page.worker || page.selected !== index) return false;
-  $('report').textContent = reportText(report.map(decodeBytes));
+  page.reportView.show(report.map(decodeBytes), reading);
   $('report-title').textContent = `Report of forum ${index + 1}`;
   page.bytesView.show(bytes, reading, page.chars);
   $('bytes-title').textContent = `Bytes of forum ${index + 1}`;
@@ -692,7 +694,12 @@ function start() {
     onSort: (sort) => sortChosen(sort).catch(failed),
   });
   watchSkipLink($('skip-to-table'), page.table);
-  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'), $('details'));
+  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'), $('details'), {
+    onCurrent: (field) => page.reportView.markField(field),
+  });
+  page.reportView = new ReportView($('report'), {
+    onPoint: (field, chosen) => page.bytesView.pointAtField(field, { scroll: chosen }),
+  });
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
     // Cleared, so that choosing the same file again (edited meanwhile) opens
@@ -701,6 +708,7 @@ function start() {
     if (file) openFile(file).catch(failed);
   });
   watchDrops();
+  $('try-example').addEventListener('click', () => openFile(exampleFile()).catch(failed));
   $('code-page').addEventListener('change', () => changeCodePage().catch(failed));
   $('forum-filter').addEventListener('input', () => typed(readForumList, true));
   $('forum-search').addEventListener('input', () => typed(readSearch, false));

@@ -7,11 +7,15 @@
 const BYTES_PER_LINE = 16;
 
 class BytesView {
-  // `column` is the scrolling column that holds the grid.
-  constructor(grid, info, column) {
+  // `column` is the scrolling column that holds the grid; `onCurrent(field)`
+  // is told the field (an index into the reading, or -1) of each byte made
+  // current.
+  constructor(grid, info, column, { onCurrent }) {
     this.grid = grid;
     this.info = info;
     this.column = column;
+    this.onCurrent = onCurrent;
+    this.reading = [];
     this.current = -1;
     this.describe = [];
     this.fieldBytes = [];
@@ -34,6 +38,7 @@ class BytesView {
   // `reading` as ForumFileQueries.reading gives it; `chars` is the code
   // page's 256 characters.
   show(bytes, reading, chars) {
+    this.reading = reading;
     const size = bytes.length;
     const owner = new Int32Array(size).fill(-1);
     const runOn = new Int32Array(size).fill(-1);
@@ -127,6 +132,16 @@ class BytesView {
     }
     for (const span of this.grid.querySelectorAll(`[data-byte="${b}"]`)) span.classList.add('current');
     this.info.textContent = this.describe[b];
+    this.onCurrent(owner);
+  }
+
+  // Makes field `f`'s first byte current, which marks its bytes; scrolls it
+  // into view when asked.
+  pointAtField(f, { scroll = false } = {}) {
+    const field = this.reading[f];
+    if (!field) return;
+    this.setCurrent(field.offset);
+    if (scroll) scrollIntoColumn(this.grid.querySelector(`.hex-column [data-byte="${field.offset}"]`), this.column);
   }
 
   // Marks bytes offset … offset+size-1, which `what` is about, and moves

@@ -5,13 +5,14 @@
 // the last few thousand. One row is active (it takes the keyboard focus);
 // Enter or a click selects it.
 
+// Each with what it shows, as its heading's title says.
 const TABLE_COLUMNS = [
-  { key: 'number', label: '#', numeric: true },
-  { key: 'name', label: 'Forum name' },
-  { key: 'srvGo', label: 'Srv:GO Word' },
-  { key: 'inc', label: 'Inc' },
-  { key: 'path', label: 'Path' },
-  { key: 'user', label: 'User Name' },
+  { key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1' },
+  { key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name' },
+  { key: 'srvGo', label: 'Srv:GO Word', title: 'Service and GoWord: the service and the word a forum list selects the forum by' },
+  { key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set' },
+  { key: 'path', label: 'Path', title: 'Path: the forum\'s folder' },
+  { key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum' },
 ];
 
 // Rows drawn beyond the visible ones, above and below.
@@ -71,6 +72,7 @@ class ForumTable {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = column.label;
+      button.title = `${column.title}. Sorts by it.`;
       button.addEventListener('click', () => this.sortBy(index));
       th.append(button);
       row.append(th);

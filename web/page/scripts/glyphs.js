@@ -16,10 +16,3 @@ function showDosGlyphs(text) {
     return code === 0x7f ? DOS_DELETE_GLYPH : C1_GLYPH;
   });
 }
-
-// A report's lines, decoded, as the page shows them: each ends CR LF, as
-// the lister ends it, and the control bytes inside it (a CR LF in a text
-// among them) show as glyphs.
-function reportText(lines) {
-  return lines.map((line) => `${showDosGlyphs(line)}\r\n`).join('');
-}
