@@ -5,9 +5,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, chooseRow, decode, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, chooseRow, condensedNumbers, decode, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -546,5 +547,66 @@ describe('a first visit', () => {
       }
     }
     await empty.close();
+  });
+});
+
+describe('the address carries what is shown', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  const shownState = () => page.evaluate(() => ({
+    hash: decodeURIComponent(location.hash),
+    forumList: document.getElementById('forum-filter').value,
+    search: document.getElementById('forum-search').value,
+    selected: [...document.querySelectorAll('#forum-table tr[aria-selected="true"]')].map((row) => row.dataset.record),
+    report: document.getElementById('report-section').hidden ? null : document.getElementById('report-title').textContent,
+    rows: [...document.querySelectorAll('#forum-table tbody tr.row')].map((row) => row.dataset.record),
+  }));
+
+  test('the chosen forum and the forum list go into the address, and a reload shows them again', async () => {
+    await openFile(page, fixtures.example);
+    await pasteForumList(page, 'ibmcom,pascal');
+    const rows = (await drawnRows(page)).map((row) => row[0]);
+    await chooseRow(page, Number(rows.at(-1)));
+    const chosen = await shownState();
+    assert.equal(chosen.hash, `#record=${rows.at(-1)}&for=ibmcom,pascal`);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === 'idle');
+    await openFile(page, fixtures.example);
+    await tableDrawn(page);
+    await reportDrawn(page);
+    assert.deepEqual(await shownState(), chosen);
+    const native = lister([FILE, 'con', 'for=ibmcom,pascal'], fixtures.example);
+    assert.deepEqual(rows.map(Number), condensedNumbers(native.stdout), 'the rows the lister lists');
+  });
+
+  test('an address given to the page applies to the first file opened; what the file lacks is left out', async () => {
+    const address = (hash) => `${pathToFileURL(settings.page).href}${hash}`;
+    const cases = [
+      { hash: '#record=3&search=FORUM', selected: ['3'], report: 'Report of forum 3', search: 'FORUM', written: '#record=3&search=FORUM' },
+      { hash: '#record=99&for=dbase', selected: [], report: null, search: '', written: '#for=dbase' },
+      { hash: '#record=two', selected: [], report: null, search: '', written: '' },
+    ];
+    for (const { hash, selected, report, search, written } of cases) {
+      const opened = await openPage(browser, downloads, address(hash));
+      await openFile(opened.page, fixtures.example);
+      await tableDrawn(opened.page);
+      const state = await opened.page.evaluate(() => ({
+        hash: decodeURIComponent(location.hash),
+        selected: [...document.querySelectorAll('#forum-table tr[aria-selected="true"]')].map((row) => row.dataset.record),
+        report: document.getElementById('report-section').hidden ? null : document.getElementById('report-title').textContent,
+        search: document.getElementById('forum-search').value,
+      }));
+      assert.deepEqual(state, { hash: written, selected, report, search }, hash);
+      assert.deepEqual(opened.problems, [], `${hash}: no errors`);
+      await opened.page.close();
+    }
   });
 });

@@ -20,6 +20,9 @@ const page = {
   reading: false,    // the file is still being read in: the table has its first records
   fileBefore: null,  // while reading: the file shown before, as shownFile() keeps it
   readFraction: 0,   // how much of it is in
+  // What the address the page was loaded with asks for, until the first
+  // file opened takes it.
+  addressAsked: null,
 };
 
 const $ = (id) => document.getElementById(id);
@@ -181,6 +184,8 @@ async function openChosenFile(file, worker, work, overtaken) {
   }
   // A file chosen meanwhile shows its own.
   if (page.worker !== worker) return;
+  await showAddressAsked();
+  if (page.worker !== worker) return;
   checkHealth();
   const seconds = (performance.now() - started) / 1000;
   document.body.dataset.openSeconds = seconds.toFixed(3);
@@ -201,6 +206,7 @@ function showFile(file, worker, opened, { reading }) {
   page.widths = opened.widths;
   page.chars = opened.chars;
   page.selected = -1;
+  showAddress();
   page.reading = reading;
   readForumList();
   readSearch();
@@ -450,8 +456,34 @@ function showSummary() {
   $('export-shown-count').textContent = `the ${shown} shown`;
 }
 
+// The forum list, the search and the forum the page's first address asks
+// for, once the first file is open. A record the file lacks is left out.
+async function showAddressAsked() {
+  const asked = page.addressAsked;
+  page.addressAsked = null;
+  if (!asked) return;
+  $('forum-filter').value = asked.forumList;
+  $('forum-search').value = asked.search;
+  readForumList();
+  readSearch();
+  const index = asked.record !== null && asked.record <= page.recordCount ? asked.record - 1 : -1;
+  page.table.selected = index;
+  await showView({ activeRecord: index });
+  if (index >= 0) await showRecord(index);
+  showAddress();
+}
+
+function showAddress() {
+  writeAddress({
+    record: page.selected >= 0 ? page.selected + 1 : null,
+    forumList: $('forum-filter').value,
+    search: $('forum-search').value,
+  });
+}
+
 async function showRecord(index) {
   page.selected = index;
+  showAddress();
   document.body.dataset.report = 'pending';
   $('copy-status').textContent = '';
   const worker = page.worker;
@@ -574,6 +606,7 @@ function typed(read, withListerReport) {
   typingTimer = setTimeout(async () => {
     if (!page.worker || page.reading) return;
     read();
+    showAddress();
     if ((await showView()) && withListerReport) await showListerReport();
     if (typing === typings) document.body.dataset.state = 'ready';
   }, 150);
@@ -718,6 +751,7 @@ function start() {
   document.querySelectorAll('[data-save]').forEach((button) => {
     button.addEventListener('click', () => save(button.dataset.save).catch(failed));
   });
+  page.addressAsked = readAddress(location.hash);
   document.body.dataset.state = 'idle';
   setStatus('Open a FORUMS.DB file to see its forums.');
 }
