@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url';
 
 import {
   FILE, axeViolations, chooseRow, condensedNumbers, decode, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
-  openPage, reportDrawn, reportOf, setCodePage, settings, settled, tableDrawn,
+  openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
@@ -608,5 +608,81 @@ describe('the address carries what is shown', () => {
       assert.deepEqual(opened.problems, [], `${hash}: no errors`);
       await opened.page.close();
     }
+  });
+});
+
+describe('every text export, and the findings, saved from the page', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  test('each save is the exporter\'s output, byte for byte', async () => {
+    const pageProblems = [];
+    const cases = [
+      { file: 'eightBit', kind: 'sql', name: 'eight-bit.sql', args: ['-f', 'sql', '-e', 'cp437'] },
+      { file: 'eightBit', kind: 'postgresql', name: 'eight-bit-postgresql.sql', args: ['-f', 'sql', '--dialect', 'postgresql', '-e', 'cp437'] },
+      { file: 'eightBit', kind: 'excel', name: 'eight-bit-excel.csv', args: ['-f', 'csv', '--bom', '--guard-formulas', '-d', ',', '-e', 'cp437'] },
+      { file: 'eightBit', kind: 'excel', delimiter: ';', name: 'eight-bit-excel.csv', args: ['-f', 'csv', '--bom', '--guard-formulas', '-d', ';', '-e', 'cp437'] },
+      { file: 'eightBit', kind: 'excel', delimiter: '\\t', name: 'eight-bit-excel.csv', args: ['-f', 'csv', '--bom', '--guard-formulas', '-d', '\\t', '-e', 'cp437'] },
+      { file: 'eightBit', kind: 'jsonl', raw: true, name: 'eight-bit.jsonl', args: ['-f', 'jsonl', '-e', 'cp437', '--raw'] },
+      { file: 'eightBit', kind: 'sql', raw: true, name: 'eight-bit.sql', args: ['-f', 'sql', '-e', 'cp437', '--raw'] },
+      { file: 'health', kind: 'findings-csv', name: 'health-findings.csv', args: ['--check', '-f', 'csv'], exit: 6 },
+      { file: 'health', kind: 'findings-jsonl', name: 'health-findings.jsonl', args: ['--check', '-f', 'jsonl'], exit: 6 },
+      { file: 'example', kind: 'findings-csv', name: 'forums-findings.csv', args: ['--check', '-f', 'csv'], exit: 0 },
+      { file: 'invalidSize', kind: 'findings-jsonl', name: 'invalid-size-findings.jsonl', args: ['--check', '-f', 'jsonl'], exit: 6 },
+      { file: 'invalidSize', kind: 'sql', name: 'invalid-size.sql', args: ['-f', 'sql', '-e', 'cp437', '--lenient'] },
+    ];
+    let open = null;
+    let page = null;
+    for (const { file, kind, name, args, raw = false, delimiter = ',', exit = 0 } of cases) {
+      // A page of its own for each file: a browser holds back a page's
+      // downloads past a number.
+      if (open !== file) {
+        if (page) await page.close();
+        let problems;
+        ({ page, problems } = await openPage(browser, downloads));
+        pageProblems.push(problems);
+        await openFile(page, fixtures[file]);
+        open = file;
+      }
+      await page.$eval('#export-raw', (box, checked) => { box.checked = checked; }, raw);
+      await page.select('#excel-delimiter', delimiter);
+      const native = exporter([...args, FILE], fixtures[file]);
+      assert.equal(native.status, exit, `${kind} on ${file}: the exporter's exit code`);
+      const saved = await save(page, downloads, kind);
+      assert.match(saved.status, new RegExp(`^Download started: ${name} \\(${native.stdout.length} bytes\\)\\.$`), `${kind} ${args.join(' ')}`);
+      assert.ok(saved.bytes.equals(native.stdout), `${kind} ${args.join(' ')}: the exporter's bytes`);
+    }
+    await page.close();
+    assert.deepEqual(pageProblems.flat(), [], 'the pages raised no errors');
+  });
+
+  test('asked for the forums shown, a save that holds them all says so', async () => {
+    await openFile(page, fixtures.example);
+    await pasteForumList(page, 'ibmcom');
+    await page.$eval('#export-shown', (radio) => { radio.checked = true; });
+    await page.$eval('#export-raw', (box) => { box.checked = false; });
+    const cases = [
+      { kind: 'sql', args: ['-f', 'sql', '-e', 'cp437'], which: 'every forum: this save holds them all' },
+      { kind: 'findings-csv', args: ['--check', '-f', 'csv'], which: 'every forum: this save holds them all' },
+    ];
+    for (const { kind, args, which } of cases) {
+      const native = exporter([...args, FILE], fixtures.example);
+      const saved = await save(page, downloads, kind);
+      assert.ok(saved.status.endsWith(`(${native.stdout.length} bytes, ${which}).`), saved.status);
+      assert.ok(saved.bytes.equals(native.stdout));
+    }
+    const excel = await save(page, downloads, 'excel');
+    assert.match(excel.status, /, the 1 forums shown\)\.$/);
+    const rows = excel.bytes.toString('utf8').replace(/^\uFEFF/, '').trimEnd().split('\r\n');
+    assert.equal(rows.length, 2, 'the header and the one forum shown');
+    await page.$eval('#export-all', (radio) => { radio.checked = true; });
+    await pasteForumList(page, '');
   });
 });

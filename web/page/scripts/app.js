@@ -234,7 +234,7 @@ function showReadingStatus(file, fraction) {
 // What a file still being read leaves to wait for the whole file.
 function lockControls(locked) {
   for (const id of ['code-page', 'forum-filter', 'forum-search']) $(id).disabled = locked;
-  document.querySelectorAll('[data-save], [name="export-scope"]').forEach((control) => {
+  document.querySelectorAll('[data-save], [name="export-scope"], #export-raw, #excel-delimiter').forEach((control) => {
     control.disabled = locked;
   });
   page.table.setSortable(!locked);
@@ -646,12 +646,15 @@ async function save(kind) {
     setStatus('Not saved: no file was chosen.');
     return;
   }
-  const exportShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
+  const askedShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
     page.shownCount !== page.recordCount;
+  const exportShown = askedShown && savesShownOnly(kind);
   const parameters = saveParameters(kind, {
     forumList: page.forumList,
     codePageName: codePageName(),
     wholeRecordsOnly: page.size % RECORD_SIZE !== 0,
+    raw: $('export-raw').checked,
+    delimiter: $('excel-delimiter').value,
   });
   const keep = exportShown ? await page.worker.call('shownRecords') : null;
   const writable = target ? await target.createWritable() : null;
@@ -663,7 +666,8 @@ async function save(kind) {
   let written = 0;
   try {
     const run = await saver.call('save', {
-      file: page.file, program: SAVES[kind].program, parameters, format: kind, keep, stream: writable !== null,
+      file: page.file, program: SAVES[kind].program, parameters, format: SAVES[kind].records, keep,
+      stream: writable !== null,
     }, {
       onChunk: (bytes) => {
         writes = writes.then(() => writable.write(bytes)).then(() => {
@@ -674,13 +678,16 @@ async function save(kind) {
     });
     await writes;
     const problem = utf8.decode(run.stderr).trim();
-    if (SAVES[kind].program === 'vintrell-export' && run.exitCode !== 0) {
+    if (!saveSucceeded(kind, run.exitCode)) {
       await writable?.abort();
       setStatus(`Not saved: ${problem || `the exporter ended with exit code ${run.exitCode}`}`);
       return;
     }
-    const which = exportShown ? `, the ${page.shownCount} forums shown` : '';
-    const exit = run.exitCode !== 0 ? `; the lister ended with exit code ${run.exitCode}` : '';
+    let which = exportShown ? `, the ${page.shownCount} forums shown` : '';
+    // Asked for the forums shown, a save that cannot pick records says so.
+    if (askedShown && !exportShown) which = ', every forum: this save holds them all';
+    const exit = SAVES[kind].program === 'vintrell' && run.exitCode !== 0
+      ? `; the lister ended with exit code ${run.exitCode}` : '';
     if (writable) {
       await writable.close();
       setStatus(`Saved ${target.name} (${written} bytes${which})${exit}.`);
