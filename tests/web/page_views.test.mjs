@@ -611,16 +611,9 @@ describe('the address carries what is shown', () => {
   });
 });
 
+// Each test here opens pages of its own: a page's downloads are allowed
+// by a setting that ends with the page that set it last.
 describe('every text export, and the findings, saved from the page', () => {
-  let page;
-  let problems;
-  before(async () => {
-    ({ page, problems } = await openPage(browser, downloads));
-  });
-  after(async () => {
-    assert.deepEqual(problems, [], 'the page raised no errors');
-    await page.close();
-  });
 
   test('each save is the exporter\'s output, byte for byte', async () => {
     const pageProblems = [];
@@ -664,6 +657,7 @@ describe('every text export, and the findings, saved from the page', () => {
   });
 
   test('asked for the forums shown, a save that holds them all says so', async () => {
+    const { page, problems } = await openPage(browser, downloads);
     await openFile(page, fixtures.example);
     await pasteForumList(page, 'ibmcom');
     await page.$eval('#export-shown', (radio) => { radio.checked = true; });
@@ -682,7 +676,73 @@ describe('every text export, and the findings, saved from the page', () => {
     assert.match(excel.status, /, the 1 forums shown\)\.$/);
     const rows = excel.bytes.toString('utf8').replace(/^\uFEFF/, '').trimEnd().split('\r\n');
     assert.equal(rows.length, 2, 'the header and the one forum shown');
-    await page.$eval('#export-all', (radio) => { radio.checked = true; });
-    await pasteForumList(page, '');
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+});
+
+describe('findings to work through', () => {
+  let page;
+  let problems;
+  let native;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.health);
+    native = exporter(['--check', '-f', 'jsonl', FILE], fixtures.health).stdout.toString('utf8')
+      .split('\n').filter((line) => line !== '').map((line) => JSON.parse(line)).filter((line) => 'Kind' in line);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  const recordsWith = (kind) => [...new Set(native.filter((f) => f.Record !== null && (kind === '*' || f.Kind === kind))
+    .map((f) => f.Record))].sort((a, b) => a - b);
+
+  test('the table shows only the forums with findings, or with findings of one kind, as --check finds them', async () => {
+    for (const kind of ['*', 'flag-value', 'unknown-code', 'length-past-room', 'unread-bytes', 'shared-go-word', 'empty-go-word', '']) {
+      await settled(page, () => page.select('#findings-filter', kind));
+      const expected = kind === '' ? [1, 2, 3, 4] : recordsWith(kind);
+      assert.deepEqual((await drawnRows(page)).map((row) => Number(row[0])), expected, `filter ${kind || 'none'}`);
+    }
+    assert.ok(recordsWith('*').length < 4, 'the fixture has a sound forum');
+  });
+
+  test('next and previous choose the forums with findings in the table\'s order', async () => {
+    await settled(page, () => page.select('#findings-filter', ''));
+    await chooseRow(page, 1);
+    const withFindings = recordsWith('*');
+    const walk = async (button) => {
+      await settled(page, () => page.$eval(button, (b) => b.click()));
+      return page.$eval('#report-title', (t) => t.textContent);
+    };
+    for (const record of withFindings) assert.equal(await walk('#next-finding'), `Report of forum ${record}`);
+    await page.$eval('#announce', (a) => { a.textContent = ''; });
+    assert.equal(await walk('#next-finding'), `Report of forum ${withFindings.at(-1)}`, 'the last stays chosen');
+    assert.equal(await page.$eval('#announce', (a) => a.textContent), 'No forum after this one has findings.');
+    for (const record of withFindings.slice(0, -1).reverse()) assert.equal(await walk('#previous-finding'), `Report of forum ${record}`);
+    // Sorted the other way, next follows the table's order.
+    await page.$eval('#forum-table th[data-column="number"] button', (b) => b.click());
+    await tableDrawn(page);
+    await page.waitForFunction(() => document.getElementById('announce').textContent.startsWith('Sorted'));
+    assert.equal(await walk('#next-finding'), 'Report of forum 2');
+    await page.$eval('#forum-table th[data-column="number"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by #, ascending.');
+    // Only flag values: the walk keeps to them.
+    await settled(page, () => page.select('#findings-filter', 'shared-go-word'));
+    await chooseRow(page, 4);
+    assert.equal(await walk('#previous-finding'), 'Report of forum 4', 'no other forum shares a GO word');
+  });
+
+  test('axe-core finds nothing with the table filtered by findings', async () => {
+    await settled(page, () => page.select('#findings-filter', '*'));
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   });
 });

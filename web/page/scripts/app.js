@@ -201,11 +201,14 @@ function showFile(file, worker, opened, { reading }) {
   page.worker = worker;
   page.file = file;
   showOpenFileName($('open-file-name'), file.name);
+  $('try-example').hidden = true;
   page.size = file.size;
   page.recordCount = opened.count;
   page.widths = opened.widths;
   page.chars = opened.chars;
   page.selected = -1;
+  // A new file's findings are not known yet.
+  $('findings-filter').value = '';
   showAddress();
   page.reading = reading;
   readForumList();
@@ -233,7 +236,7 @@ function showReadingStatus(file, fraction) {
 
 // What a file still being read leaves to wait for the whole file.
 function lockControls(locked) {
-  for (const id of ['code-page', 'forum-filter', 'forum-search']) $(id).disabled = locked;
+  for (const id of ['code-page', 'forum-filter', 'forum-search', 'findings-filter']) $(id).disabled = locked;
   document.querySelectorAll('[data-save], [name="export-scope"], #export-raw, #excel-delimiter').forEach((control) => {
     control.disabled = locked;
   });
@@ -261,6 +264,7 @@ async function showFileBefore() {
     page.worker = null;
     page.file = null;
     showOpenFileName($('open-file-name'), null);
+    $('try-example').hidden = false;
     page.reading = false;
     lockControls(false);
     for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
@@ -326,6 +330,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
       forumList: page.forumList === '' ? null : page.forumList,
       search: page.search === '' ? null : page.search,
       findsNothing: page.searchMissing,
+      findingKind: $('findings-filter').value,
       sort,
       activeRecord,
     }, { onProgress: ({ fraction }) => { if (!underWork) work.update(fraction); } });
@@ -612,6 +617,51 @@ function typed(read, withListerReport) {
   }, 150);
 }
 
+// The records whose findings the check learns once per file, by worker.
+const findingRecords = new Map();
+
+function learnFindings() {
+  return learnFindingRecords(findingRecords, page.file, page.worker, page.recordCount);
+}
+
+// Shows only the forums with the findings chosen, once the check has said
+// which they are.
+async function findingsFilterChosen() {
+  if (!page.worker || page.reading) return;
+  document.body.dataset.state = 'working';
+  page.table.expectChange();
+  if ($('findings-filter').value !== '') {
+    const worker = page.worker;
+    const work = startWork('Checking every forum', () => worker.cancel());
+    try {
+      await learnFindings();
+    } finally {
+      work.done();
+    }
+  }
+  await showView();
+  document.body.dataset.state = 'ready';
+}
+
+// Chooses the next forum in the table (step 1) or the one before (-1)
+// that has findings of the kind the filter shows, or any.
+async function walkFindings(step) {
+  if (!page.worker || page.reading) return;
+  document.body.dataset.state = 'working';
+  await learnFindings();
+  const { position, record } = await page.worker.call('nextWithFindings', {
+    record: page.selected, step, findingKind: $('findings-filter').value,
+  });
+  if (position < 0) {
+    $('announce').textContent = `No forum ${step > 0 ? 'after' : 'before'} this one has findings.`;
+  } else {
+    page.table.selected = record;
+    page.table.activate(position, { focus: false });
+    await chooseRecord(record);
+  }
+  document.body.dataset.state = 'ready';
+}
+
 // A sort is announced once the rows stand in its order.
 async function sortChosen(sort) {
   if (await showView({ sort })) $('announce').textContent = sortAnnouncement(sort);
@@ -749,6 +799,10 @@ function start() {
   });
   watchDrops();
   $('try-example').addEventListener('click', () => openFile(exampleFile()).catch(failed));
+  fillFindingsFilter($('findings-filter'));
+  $('findings-filter').addEventListener('change', () => findingsFilterChosen().catch(failed));
+  $('next-finding').addEventListener('click', () => walkFindings(1).catch(failed));
+  $('previous-finding').addEventListener('click', () => walkFindings(-1).catch(failed));
   $('code-page').addEventListener('change', () => changeCodePage().catch(failed));
   $('forum-filter').addEventListener('input', () => typed(readForumList, true));
   $('forum-search').addEventListener('input', () => typed(readSearch, false));
