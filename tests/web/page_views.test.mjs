@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, chooseRow, condensedNumbers, decode, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -744,5 +744,52 @@ describe('findings to work through', () => {
       }
     }
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});
+
+describe('the search marks where it matched', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.eightBit);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  const search = (text) => settled(page, () => page.$eval('#forum-search', (input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event('input'));
+  }, text));
+  const marks = () => page.$$eval('#forum-table tbody tr.row', (rows) => rows.map((row) => [row.dataset.record,
+    [...row.cells].map((cell) => [...cell.querySelectorAll('mark')].map((mark) => mark.textContent))]));
+
+  test('each match in the table\'s cells is marked, capitals or not, and the cells read as before', async () => {
+    const cases = [
+      { text: 'caf', marked: { 1: [[], ['Caf'], ['CAF'], [], ['CAF'], []], 5: [[], ['Caf'], ['CAF'], [], [], []] } },
+      { text: 'MÜNCHEN', marked: { 1: [[], ['München'], [], [], [], []] } },
+      { text: 'n', cell: { record: '3', column: 1 } },
+    ];
+    const exported = JSON.parse(exporter(['-f', 'json', FILE], fixtures.eightBit).stdout);
+    for (const { text, marked, cell } of cases) {
+      await search(text);
+      const shown = await marks();
+      if (marked) {
+        assert.deepEqual(Object.fromEntries(shown), marked, text);
+      } else {
+        const [, cells] = shown.find(([record]) => record === cell.record);
+        const name = dosGlyphs(exported[Number(cell.record) - 1].ForumName);
+        assert.ok(name.length > 40, 'a name that runs past its room');
+        assert.equal(cells[cell.column].length, name.toLowerCase().split(text).length - 1,
+                     `${text}: every match in forum ${cell.record}'s name`);
+      }
+    }
+    await search('caf');
+    const [name] = await page.$$eval('#forum-table tbody tr.row[data-record="1"] td:nth-child(2)', (cells) => cells.map((c) => c.textContent));
+    assert.equal(name, 'Café München ╔═╗', 'the cell reads as before');
+    await search('');
+    assert.ok((await marks()).every(([, cells]) => cells.every((cell) => cell.length === 0)), 'no search, no marks');
   });
 });

@@ -596,6 +596,7 @@ function readSearch() {
   const { bytes, missing } = encodeInCodePage($('forum-search').value, page.chars);
   page.search = missing.length ? '' : bytes;
   page.searchMissing = missing.length > 0;
+  page.table.searchMatches = page.search === '' ? null : searchMatcher($('forum-search').value, page.chars);
   $('forum-search-problem').textContent = missing.length
     ? `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` : '';
 }

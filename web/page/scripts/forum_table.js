@@ -52,6 +52,7 @@ class ForumTable {
     this.drawn = { first: -1, last: -1 };
     this.focusWanted = false;
     this.sortable = true;
+    this.searchMatches = null; // gives a text's ranges the search matched, as searchMatcher makes it
     this.buildHeader();
     this.tbody = table.tBodies[0];
     this.pinned = null;       // { scrollTop, rowsTop } last set by the table
@@ -308,7 +309,9 @@ class ForumTable {
     this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
-      td.textContent = text;
+      const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
+      if (matches.length) fillMarked(td, text, matches);
+      else td.textContent = text;
       // A cell cut to its column's width (a phone's or a wide window's)
       // shows its whole text on hover.
       if (text.length > Math.min(this.widths[c], NARROW_COLUMN_CHARACTERS)) td.title = text;
