@@ -793,3 +793,97 @@ describe('the search marks where it matched', () => {
     assert.ok((await marks()).every(([, cells]) => cells.every((cell) => cell.length === 0)), 'no search, no marks');
   });
 });
+
+describe('the whole file\'s bytes', () => {
+  let page;
+  let problems;
+  let bytes;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.invalidSize);
+    bytes = fs.readFileSync(fixtures.invalidSize);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // The screen shown once `place` says it: each line's offset, hex, note
+  // and which of its bytes are marked left over.
+  async function screen(place) {
+    await page.waitForFunction((text) => document.getElementById('file-bytes-place').textContent.startsWith(text), {}, place);
+    return page.$$eval('#file-lines .file-line', (lines) => lines.map((line) => ({
+      offset: Number(line.querySelector('.offset').textContent.trim().split(/\s+/)[1]),
+      hex: [...line.children[1].querySelectorAll('.byte')].map((b) => b.textContent).join(' '),
+      note: line.querySelector('.note').textContent,
+      leftOver: line.children[1].querySelectorAll('.byte.left-over').length,
+    })));
+  }
+  const hexOf = (offset) => [...bytes.subarray(offset, Math.min(bytes.length, offset + 16))]
+    .map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+
+  test('shows the file from its start, each record\'s first line named, as the file holds it', async () => {
+    const lines = await screen('Bytes 0 to 511 of 1380; the 100 bytes from 1280 on are left over');
+    assert.equal(lines.length, 32);
+    lines.forEach((line, i) => {
+      assert.equal(line.offset, i * 16);
+      assert.equal(line.hex, hexOf(i * 16));
+    });
+    assert.equal(lines[0].note, 'record 1');
+  });
+
+  test('goes to a record, to an offset, and to the end, where the bytes left over are marked', async () => {
+    const cases = [
+      { input: '#file-record', value: '2', place: 'Bytes 640 to 1151 of 1380', first: 640, note: 'record 2' },
+      { input: '#file-offset', value: '0x500', place: 'Bytes 880 to 1379 of 1380', first: 880, note: '' },
+      { input: '#file-offset', value: '100', place: 'Bytes 96 to 607 of 1380', first: 96, note: '' },
+    ];
+    for (const { input, value, place, first, note } of cases) {
+      await page.$eval(input, (field, text) => { field.value = text; }, value);
+      await page.$eval(`${input}-go`, (button) => button.click());
+      const lines = await screen(place);
+      assert.equal(lines[0].offset, first, `${input} ${value}`);
+      assert.equal(lines[0].hex, hexOf(first));
+      assert.equal(lines[0].note, note);
+    }
+    await page.$eval('#file-end', (button) => button.click());
+    const end = await screen('Bytes 880 to 1379 of 1380');
+    const last = end.filter((line) => line.offset >= 1280);
+    assert.deepEqual(last.map((line) => line.leftOver), [16, 16, 16, 16, 16, 16, 4], 'the 100 bytes left over');
+    assert.equal(end.find((line) => line.offset === 1280).note, 'left over');
+    assert.equal(end.filter((line) => line.offset < 1280).reduce((n, line) => n + line.leftOver, 0), 0);
+    assert.equal(last.at(-1).hex, hexOf(1376));
+  });
+
+  test('an offset or record the file lacks is said beside its input', async () => {
+    const cases = [
+      { input: '#file-offset', value: '1380', problem: 'Offset 1380 is past the file\'s end: it holds 1380 bytes.' },
+      { input: '#file-offset', value: 'ten', problem: 'An offset is a number, decimal or 0x hex.' },
+      { input: '#file-record', value: '3', problem: 'A record is a number from 1 to 2.' },
+      { input: '#file-record', value: '0', problem: 'A record is a number from 1 to 2.' },
+    ];
+    for (const { input, value, problem } of cases) {
+      await page.$eval(input, (field, text) => { field.value = text; }, value);
+      await page.$eval(`${input}-go`, (button) => button.click());
+      const said = await page.$eval(input, (field) => ({
+        invalid: field.getAttribute('aria-invalid'), problem: document.getElementById('file-bytes-problem').textContent,
+      }));
+      assert.deepEqual(said, { invalid: 'true', problem }, `${input} ${value}`);
+    }
+    await page.$eval('#file-record', (field) => { field.value = '1'; });
+    await page.$eval('#file-record-go', (button) => button.click());
+    await screen('Bytes 0 to 511');
+    assert.equal(await page.$eval('#file-record', (field) => field.getAttribute('aria-invalid')), null);
+  });
+
+  test('axe-core finds nothing with the file\'s bytes shown', async () => {
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});

@@ -214,7 +214,8 @@ function showFile(file, worker, opened, { reading }) {
   readForumList();
   readSearch();
   $('lister-header').textContent = '';
-  for (const id of ['lister-says', 'forums', 'saving', 'skip-to-table']) $(id).hidden = false;
+  for (const id of ['lister-says', 'forums', 'saving', 'skip-to-table', 'file-bytes']) $(id).hidden = false;
+  page.fileBytesView.show(file, opened.chars).catch(failed);
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
   page.table.setColumnWidths(opened.widths, opened.count);
@@ -268,7 +269,7 @@ async function showFileBefore() {
     page.reading = false;
     lockControls(false);
     for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
-                      'bytes-section', 'skip-to-table']) {
+                      'bytes-section', 'skip-to-table', 'file-bytes']) {
       $(id).hidden = true;
     }
     return null;
@@ -554,6 +555,7 @@ async function changeCodePage() {
   readSearch();
   await showView();
   if (page.selected >= 0) await showRecord(page.selected);
+  await page.fileBytesView.showIn(page.chars);
   await showListerReport();
   document.body.dataset.state = 'ready';
 }
@@ -616,6 +618,30 @@ function typed(read, withListerReport) {
     if ((await showView()) && withListerReport) await showListerReport();
     if (typing === typings) document.body.dataset.state = 'ready';
   }, 150);
+}
+
+// The whole file's bytes: its view and the controls that move it. A code
+// page chosen later shows in its next screen.
+function watchFileBytes() {
+  page.fileBytesView = new FileBytesView({
+    lines: $('file-lines'), offsetInput: $('file-offset'), recordInput: $('file-record'),
+    problem: $('file-bytes-problem'), place: $('file-bytes-place'),
+  });
+  const view = page.fileBytesView;
+  const moves = {
+    'file-offset-go': () => view.goToTypedOffset(),
+    'file-record-go': () => view.goToTypedRecord(),
+    'file-start': () => view.goTo(0),
+    'file-previous': () => view.page(-1),
+    'file-next': () => view.page(1),
+    'file-end': () => view.end(),
+  };
+  for (const [id, move] of Object.entries(moves)) $(id).addEventListener('click', () => move().catch(failed));
+  for (const [input, button] of [['file-offset', 'file-offset-go'], ['file-record', 'file-record-go']]) {
+    $(input).addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') moves[button]().catch(failed);
+    });
+  }
 }
 
 // The records whose findings the check learns once per file, by worker.
@@ -800,6 +826,7 @@ function start() {
   });
   watchDrops();
   $('try-example').addEventListener('click', () => openFile(exampleFile()).catch(failed));
+  watchFileBytes();
   fillFindingsFilter($('findings-filter'));
   $('findings-filter').addEventListener('change', () => findingsFilterChosen().catch(failed));
   $('next-finding').addEventListener('click', () => walkFindings(1).catch(failed));
