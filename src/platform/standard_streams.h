@@ -25,7 +25,7 @@ enum class OutputBytes {
 // bytes: there the bytes are decoded as `bytes` says and written as text
 // (console_text.h), whatever code page the console has. A pipe closed by
 // its reader ends the program quietly: SIGPIPE's default on POSIX, exit 101
-// on Windows.
+// on Windows and where the parent ignores SIGPIPE.
 class StandardOutputSink : public Sink {
  public:
   explicit StandardOutputSink(OutputBytes bytes = OutputBytes::kUtf8);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/error_codes.h"
 #include "platform/standard_streams.h"
@@ -52,7 +53,11 @@ void PrepareStandardStreams() {
 StandardOutputSink::StandardOutputSink(OutputBytes) : text_(CodePage::kUtf8) {}
 
 int StandardOutputSink::Write(std::string_view bytes) {
-  return WriteAll(STDOUT_FILENO, bytes) ? kNoError : kDiskWriteError;
+  if (WriteAll(STDOUT_FILENO, bytes)) return kNoError;
+  // A pipe closed by its reader while the parent ignores SIGPIPE: the end
+  // a filter takes quietly all the same, as on Windows.
+  if (errno == EPIPE) std::_Exit(kDiskWriteError);
+  return kDiskWriteError;
 }
 
 int CheckStandardOutput() {
