@@ -166,15 +166,17 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
     std::string message;
     std::string count_after;
   };
+  // The database refusing the records is the output's failure (4), not
+  // the input's.
   const std::vector<Case> cases = {
-      {{}, five, 2, "table 'forums' is already there (--replace drops it first", "3"},
-      {{"--table", "FORUMS"}, five, 2, "table 'FORUMS' is already there", "3"},
+      {{}, five, 4, "table 'forums' is already there (--replace drops it first", "3"},
+      {{"--table", "FORUMS"}, five, 4, "table 'FORUMS' is already there", "3"},
       {{"--replace"}, five, 0, "", "5"},
       // Record 1 is in the table: nothing of the five is added.
-      {{"--append"}, three, 2, "record 1 is already in table 'forums'; nothing was written", "5"},
+      {{"--append"}, three, 4, "record 1 is already in table 'forums'; nothing was written", "5"},
       {{"--append", "--columns", "ForumName"},
        three,
-       2,
+       4,
        "the table's columns are not the export's",
        "5"},
       {{"--append", "--table", "more"}, three, 0, "", "5"},

@@ -95,17 +95,17 @@ class SqliteTable : public RecordTable {
     bool exists = false;
     if (!TableExists(exists)) return Fail(kExportOutputError, "");
     if (exists && options_.table_conflict == TableConflict::kRefuse) {
-      return Fail(kExportInputError, "table '" + options_.table +
+      return Fail(kExportOutputError, "table '" + options_.table +
                                          "' is already there (--replace drops it first, "
                                          "--append adds to it)");
     }
     if (exists && options_.table_conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
         !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     std::string insert = "INSERT INTO " + quoted + " (" + ColumnNameList(style_) + ") VALUES (";
     for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
@@ -113,7 +113,7 @@ class SqliteTable : public RecordTable {
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
       // With --append, a table of other columns.
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     return 0;
   }
@@ -163,13 +163,13 @@ class SqliteTable : public RecordTable {
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
         const std::string of =
             style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "";
-        return Fail(kExportInputError, "record " + std::to_string(number) + of +
+        return Fail(kExportOutputError, "record " + std::to_string(number) + of +
                                            " is already in table '" + options_.table +
                                            "'; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        return Fail(kExportInputError, std::string(sqlite3_errmsg(db_)) +
+        return Fail(kExportOutputError, std::string(sqlite3_errmsg(db_)) +
                                            " (the table's columns are not the export's); "
                                            "nothing was written");
       }
