@@ -402,8 +402,14 @@ void ComplainAboutInput(std::string_view path, std::string_view reason) { Compla
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);
   const ExportOptions& options = parsed.options;
-  if (!parsed.error.empty()) {
-    Complain("", parsed.error);
+  // Records read from a terminal would be waited for until typed.
+  const bool reads_terminal =
+      !options.help && !options.version &&
+      std::find(options.files.begin(), options.files.end(), "-") != options.files.end() &&
+      StandardInputIsTerminal();
+  if (!parsed.error.empty() || reads_terminal) {
+    Complain("", parsed.error.empty() ? "standard input is a terminal; give FILE or a pipe"
+                                      : parsed.error);
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
