@@ -79,12 +79,14 @@ std::string ExportHelp(bool sqlite, bool xlsx) {
         "                         (a database file) or xlsx (a spreadsheet)\n";
   } else if (sqlite) {
     file_formats = ",\nor with -o as an SQLite database";
-    format_line = "jsonl (default), json, csv, sql; with -o also sqlite\n"
-                  "                         (a database file)\n";
+    format_line =
+        "jsonl (default), json, csv, sql; with -o also sqlite\n"
+        "                         (a database file)\n";
   } else if (xlsx) {
     file_formats = ",\nor with -o as an xlsx spreadsheet";
-    format_line = "jsonl (default), json, csv, sql; with -o also xlsx\n"
-                  "                         (a spreadsheet)\n";
+    format_line =
+        "jsonl (default), json, csv, sql; with -o also xlsx\n"
+        "                         (a spreadsheet)\n";
   }
   help += file_formats;
   help +=

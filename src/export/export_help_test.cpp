@@ -1,8 +1,8 @@
 #include "export/export_help.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace vintrell {
 namespace {
@@ -17,8 +17,8 @@ TEST(ExportHelp, OffersOnlyTheFormatsTheBuildHas) {
     bool sqlite;
     bool xlsx;
   };
-  for (const Build build : {Build{true, true}, Build{true, false}, Build{false, true},
-                            Build{false, false}}) {
+  for (const Build build :
+       {Build{true, true}, Build{true, false}, Build{false, true}, Build{false, false}}) {
     const std::string help = ExportHelp(build.sqlite, build.xlsx);
     const std::string shown = std::to_string(build.sqlite) + std::to_string(build.xlsx);
     EXPECT_EQ(Mentions(help, "sqlite"), build.sqlite) << shown;

@@ -96,8 +96,8 @@ class SqliteTable : public RecordTable {
     if (!TableExists(exists)) return Fail(kExportOutputError, "");
     if (exists && options_.table_conflict == TableConflict::kRefuse) {
       return Fail(kExportOutputError, "table '" + options_.table +
-                                         "' is already there (--replace drops it first, "
-                                         "--append adds to it)");
+                                          "' is already there (--replace drops it first, "
+                                          "--append adds to it)");
     }
     if (exists && options_.table_conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
@@ -164,14 +164,14 @@ class SqliteTable : public RecordTable {
         const std::string of =
             style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "";
         return Fail(kExportOutputError, "record " + std::to_string(number) + of +
-                                           " is already in table '" + options_.table +
-                                           "'; nothing was written");
+                                            " is already in table '" + options_.table +
+                                            "'; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
         return Fail(kExportOutputError, std::string(sqlite3_errmsg(db_)) +
-                                           " (the table's columns are not the export's); "
-                                           "nothing was written");
+                                            " (the table's columns are not the export's); "
+                                            "nothing was written");
       }
       return Fail(kExportOutputError, "");
     }
