@@ -434,6 +434,17 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
 #endif
 }
 
+// The formats an unknown one's message lists: this build's.
+#if defined(VINTRELL_HAVE_SQLITE) && defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql, sqlite or xlsx";
+#elif defined(VINTRELL_HAVE_SQLITE)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or sqlite";
+#elif defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or xlsx";
+#else
+const std::string kBuiltFormats = "jsonl, json, csv or sql";
+#endif
+
 TEST_F(Export, ExitCodesAndMessages) {
   const std::string path = Write("forums.db", FileBytes({Awkward()}));
   std::filesystem::create_directory(dir() + "/adir");
@@ -445,15 +456,19 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (" + kBuiltFormats + ")"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{"--info", path, path}, 1, "vintrell-export: --info takes one FILE"},
-      {{dir() + kSeparator + "missing.db"}, 2,
+      {{dir() + kSeparator + "missing.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
-      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
+      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
-      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
+      {{dir() + kSeparator + "adir"},
+       2,
+       "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);

@@ -49,15 +49,17 @@ TEST(ParseExportOptionsTest, Errors) {
   const Case cases[] = {
       {{}, "missing FILE"},
       {{"-x", "f"}, "unknown option '-x'"},
-      {{"--form=csv", "f"}, "unknown option '--form=csv'"},  // no abbreviations
-      {{"-hv", "f"}, "unknown option '-hv'"},                // no bundling
+      {{"--form=csv", "f"},
+       "unknown option '--form=csv'; did you mean --forum?"},  // no abbreviations
+      {{"-hv", "f"}, "unknown option '-hv'"},                  // no bundling
       {{"--format"}, "option '--format' needs a value"},
       {{"--encoding=utf8", "f"},
        "unknown encoding 'utf8' (cp437, cp850, cp852, cp865, cp866 or latin1)"},
       {{"--lenient=1", "f"}, "option '--lenient' takes no value"},
       {{"--info", "a", "b"}, "--info takes one FILE"},
-      {{"--keep-going", "a", "b"}, "--keep-going has no effect with -f jsonl on standard output, "
-                                   "which keeps the other files' records anyway"},
+      {{"--keep-going", "a", "b"},
+       "--keep-going has no effect with -f jsonl on standard output, "
+       "which keeps the other files' records anyway"},
       {{"--forum", "ibmcom,,dbase", "f"}, "empty GO word in --forum 'ibmcom,,dbase'"},
       {{"--forum=", "f"}, "empty GO word in --forum ''"},
       {{"--columns", "Record,Nope", "f"},
@@ -101,6 +103,50 @@ TEST(ParseExportOptionsTest, Errors) {
 
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
+// A slip of an option's name or of a value from a list gets the nearest
+// name; what is far from every name gets none.
+TEST(ParseExportOptionsTest, MistypedNamesGetTheNearest) {
+  const std::string formats = kHaveSqlite && kHaveXlsx ? "jsonl, json, csv, sql, sqlite or xlsx"
+                              : kHaveSqlite            ? "jsonl, json, csv, sql or sqlite"
+                              : kHaveXlsx              ? "jsonl, json, csv, sql or xlsx"
+                                                       : "jsonl, json, csv or sql";
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--fromat", "csv", "f"}, "unknown option '--fromat'; did you mean --format?"},
+      {{"--fromat=csv", "f"}, "unknown option '--fromat=csv'; did you mean --format?"},
+      {{"--keepgoing", "f"}, "unknown option '--keepgoing'; did you mean --keep-going?"},
+      {{"--Raw", "f"}, "unknown option '--Raw'; did you mean --raw?"},
+      {{"--verbose", "f"}, "unknown option '--verbose'"},
+      {{"-f", "jsno", "f"}, "unknown format 'jsno' (" + formats + "); did you mean json?"},
+      {{"--format=cvs", "f"}, "unknown format 'cvs' (" + formats + "); did you mean csv?"},
+      {{"-f", "xml", "f"}, "unknown format 'xml' (" + formats + ")"},
+      {{"-e", "cp473", "f"},
+       "unknown encoding 'cp473' (cp437, cp850, cp852, cp865, cp866 or latin1); did you mean "
+       "cp437?"},
+      {{"-e", "latin-1", "f"},
+       "unknown encoding 'latin-1' (cp437, cp850, cp852, cp865, cp866 or latin1); did you mean "
+       "latin1?"},
+      {{"--names", "snak", "f"}, "unknown --names 'snak' (fields or snake); did you mean snake?"},
+      {{"-f", "sql", "--schema", "crate", "f"},
+       "unknown --schema 'crate' (create, replace or none); did you mean create?"},
+      {{"-f", "sql", "--dialect", "postgres", "f"},
+       "unknown --dialect 'postgres' (portable or postgresql); did you mean postgresql?"},
+      {{"-f", "csv", "--eol", "crl", "f"}, "unknown --eol 'crl' (crlf or lf); did you mean crlf?"},
+      {{"--columns", "Record,GoWrd", "f"},
+       "unknown column 'GoWrd' (did you mean GoWord?); valid names: Record, ForumName, GoWord, "
+       "Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, ReadNew, "
+       "QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, PermScript, "
+       "Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, Pass2Pending, "
+       "SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, SaveOutBox, Raw, Source"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.error;
+  }
+}
+
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
   const std::string check = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
   const std::string info = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
