@@ -61,9 +61,9 @@ constexpr std::string_view kEnd =
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
     "read, is also the output, or changed while being read, 3 its size is not a\n"
-    "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
-    "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
-    "it quietly: by SIGPIPE, on Windows with 101.\n";
+    "whole number of 640-byte records, 4 the output cannot be written or refuses\n"
+    "the records, 5 not enough memory, 6 --check found something. A pipe closed\n"
+    "by its reader ends it quietly: by SIGPIPE, on Windows with 101.\n";
 
 }  // namespace
 
