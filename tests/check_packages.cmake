@@ -1,7 +1,8 @@
 # Makes each package cpack is set up for in BUILD and checks that it holds
-# exactly the programs, the manual pages and the licence, where they belong,
-# under the name its system gives such packages; then makes the source
-# package and checks that it holds the sources and no build output:
+# exactly the programs, the manual pages, the licence and (but on Windows)
+# the shell completions, where they belong, under the name its system gives
+# such packages; then makes the source package and checks that it holds
+# the sources and no build output:
 #   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -P check_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
@@ -29,7 +30,12 @@ if(EXE)
 else()
   set(payload bin/vintrell bin/vintrell-export
               share/man/man1/vintrell.1.gz share/man/man1/vintrell-export.1.gz
-              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz)
+              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz
+              share/bash-completion/completions/vintrell
+              share/bash-completion/completions/vintrell-export
+              share/zsh/vendor-completions/_vintrell share/zsh/vendor-completions/_vintrell-export
+              share/fish/vendor_completions.d/vintrell.fish
+              share/fish/vendor_completions.d/vintrell-export.fish)
 endif()
 
 foreach(generator IN LISTS CPACK_GENERATOR)

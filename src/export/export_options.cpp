@@ -497,7 +497,53 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
   return "";
 }
 
+// What the completions offer after `option`.
+OptionSpelling SpellingOf(const OptionName& name) {
+  OptionSpelling spelling{name.long_name, name.short_name,
+                          name.takes_value ? OptionValue::kFree : OptionValue::kNone};
+  const auto offer = [&spelling]<typename T>(std::span<const Named<T>> table) {
+    spelling.value = OptionValue::kChoice;
+    for (const Named<T>& named : table) spelling.choices.push_back(named.name);
+  };
+  switch (name.option) {
+    case Option::kFormat:
+      offer(std::span<const Named<ExportFormat>>(BuiltFormats()));
+      break;
+    case Option::kEncoding:
+      offer(std::span<const Named<CodePage>>(kPages));
+      break;
+    case Option::kSchema:
+      offer(std::span<const Named<SqlSchema>>(kSchemas));
+      break;
+    case Option::kDialect:
+      offer(std::span<const Named<SqlDialect>>(kDialects));
+      break;
+    case Option::kNames:
+      offer(std::span<const Named<NameStyle>>(kNameStyles));
+      break;
+    case Option::kEol:
+      offer(std::span<const Named<std::string_view>>(kLineEnds));
+      break;
+    case Option::kOutput:
+      spelling.value = OptionValue::kFile;
+      break;
+    default:
+      break;
+  }
+  return spelling;
+}
+
 }  // namespace
+
+CommandSpelling ExportSpelling() {
+  CommandSpelling spelling{.program = "vintrell-export", .options = {}};
+  for (const OptionName& name : kOptions) {
+    // Only -f sqlite takes these, as --help shows.
+    const bool sqlite_only = name.option == Option::kReplace || name.option == Option::kAppend;
+    if (!sqlite_only || kHaveSqlite) spelling.options.push_back(SpellingOf(name));
+  }
+  return spelling;
+}
 
 std::string TableNameProblem(std::string_view name) {
   bool plain = !name.empty() && name.size() <= 63 && !IsAsciiDigit(name[0]);
