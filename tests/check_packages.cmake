@@ -52,6 +52,21 @@ foreach(generator IN LISTS CPACK_GENERATOR)
     if(NOT name MATCHES "^vintrell_${CPACK_PACKAGE_VERSION}_[a-z0-9]+\\.deb$")
       message(FATAL_ERROR "the .deb is named ${name}, not as Debian names packages")
     endif()
+    # The Depends dpkg-shlibdeps found: the C library at the version its
+    # symbols need, and each format's library when the build has it.
+    execute_process(COMMAND dpkg-deb --field ${package} Depends OUTPUT_VARIABLE depends)
+    set(needed "libc6 \\(>= ")
+    if(HAVE_SQLITE)
+      list(APPEND needed "libsqlite3-0 \\(>= ")
+    endif()
+    if(HAVE_XLSX)
+      list(APPEND needed "libxlsxwriter[0-9]+ \\(>= ")
+    endif()
+    foreach(library IN LISTS needed)
+      if(NOT depends MATCHES "(^|, )${library}")
+        message(FATAL_ERROR "the .deb's Depends (${depends}) lack ${library}")
+      endif()
+    endforeach()
     execute_process(COMMAND dpkg-deb --fsys-tarfile ${package}
                     OUTPUT_FILE ${STAGE}/${generator}/data.tar RESULT_VARIABLE listed)
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${STAGE}/${generator}/data.tar
