@@ -38,8 +38,9 @@ std::set<std::string> OptionsNamed(const std::string& names) {
 // Markdown's backquotes dropped and its escaped bars as plain ones.
 std::map<std::string, std::string> Rows(std::string section) {
   std::erase(section, '`');
-  for (std::size_t at; (at = section.find("\\|")) != std::string::npos;)
+  for (std::size_t at; (at = section.find("\\|")) != std::string::npos;) {
     section.replace(at, 2, "/");
+  }
   static const std::regex row("\n\\| ([^|]+) \\| (.*) \\|(?=\n)");
   std::map<std::string, std::string> rows;
   for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it) {
