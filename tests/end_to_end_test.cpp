@@ -303,6 +303,24 @@ TEST_F(EndToEnd, TheFileTypedIsTheFileListed) {
   }
 }
 
+// Standard output on the forum file itself: appended to or written over,
+// the file would be listed into. Nothing reaches it, not even the banner.
+TEST_F(EndToEnd, AForumFileThatIsAlsoTheOutputIsNotWritten) {
+  SKIP_UNLESS_POSIX("the shell's redirections");
+  const std::string bytes = FileBytes({Forum("A", "A"), Forum("B", "B")});
+  const std::string path = dir() + "/forums.db";
+  const std::string program = "'" + kProgram + "' ";
+  for (const std::string& script :
+       {program + "forums.db con >> forums.db", program + "forums.db 1<> forums.db",
+        program + "./FORUMS.DB > /dev/null 1<> forums.db"}) {
+    WriteWholeFile(path, bytes);
+    const RunResult result = RunProgram("/bin/bash", {"-c", script}, {.working_directory = dir()});
+    EXPECT_EQ(result.exit_code, 1) << script;
+    EXPECT_EQ(result.err, "vintrell: " + path + ": is also the output\n") << script;
+    EXPECT_TRUE(ReadWholeFile(path) == bytes) << "the forum file was written: " << script;
+  }
+}
+
 TEST_F(EndToEnd, AFullDiskIsARunTimeError) {
   SKIP_UNLESS_POSIX("/dev/full (windows_test.cpp fails the writes on Windows)");
   Fixture("forums.db", FileBytes({Forum("A", "A")}));

@@ -69,6 +69,26 @@ TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
   EXPECT_EQ(ReadWholeFile(flagged), FlaggedFile());
 }
 
+// Standard input read from the -o target is the target too, in every
+// mode: refused before a byte of the report or export is written.
+TEST_F(ExportModes, StandardInputThatIsTheTargetIsRefusedInEveryMode) {
+  const std::string flagged = Write("flagged.db", FlaggedFile());
+  const std::vector<std::vector<std::string>> modes = {
+      {"--check"}, {"--check", "-f", "jsonl"}, {"--info"}, {"-f", "csv"}, {}};
+  for (const std::vector<std::string>& mode : modes) {
+    WriteWholeFile(flagged, FlaggedFile());
+    std::vector<std::string> arguments = mode;
+    arguments.insert(arguments.end(), {"-o", flagged, "-"});
+    const RunResult result = RunProgram(kExporter, arguments, {.stdin_path = flagged});
+    EXPECT_EQ(result.exit_code, 2) << Shown(arguments) << result.err;
+    EXPECT_EQ(result.out, "") << Shown(arguments);
+    EXPECT_EQ(result.err, "vintrell-export: " + flagged + ": is also the input\n")
+        << Shown(arguments);
+    EXPECT_TRUE(ReadWholeFile(flagged) == FlaggedFile())
+        << "the input was written: " << Shown(arguments);
+  }
+}
+
 // A build without a format's library refuses it before anything else.
 #ifdef VINTRELL_HAVE_SQLITE
 constexpr bool kSqliteInBuild = true;

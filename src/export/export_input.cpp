@@ -4,6 +4,7 @@
 
 #include "export/export_messages.h"
 #include "export/exporter.h"
+#include "export/output_file.h"
 #include "fileinfo/error_text.h"
 #include "platform/error_codes.h"
 #include "text/number_text.h"
@@ -19,9 +20,17 @@ void ComplainAbout(std::string_view path, std::string_view reason) {
   SayExportProblem(path, reason);
 }
 
-int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path) {
+int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
+                  std::string& path, bool* is_output) {
+  if (is_output != nullptr) *is_output = false;
+  const auto refused = [&](std::string_view input) {
+    const int code = RefuseInputThatIsOutput(input, output);
+    if (is_output != nullptr) *is_output = code != 0;
+    return code;
+  };
   if (file == "-") {
     path = "-";
+    if (const int code = refused(file); code != 0) return code;
     const int code = OpenStandardInput(handle);
     if (code != kNoError) ComplainAbout(path, ErrorText(code).view());
     return code == kNoError ? 0 : kExportInputError;
@@ -33,6 +42,7 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
   int code = ResolveName(name, resolved);
   path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
+    if (const int is = refused(resolved); is != 0) return is;
     // A named pipe or a device is read as a stream: to its end, waiting.
     code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
@@ -54,8 +64,10 @@ std::string LeftOverReason(std::int64_t size) {
          " bytes past the last whole record)";
 }
 
-int ExportInput::Open(const std::string& file) {
-  if (const int failed = OpenInputFile(file, handle_, path_); failed != 0) return failed;
+int ExportInput::Open(const std::string& file, const OutputFile* output) {
+  if (const int failed = OpenInputFile(file, output, handle_, path_, &is_output_); failed != 0) {
+    return failed;
+  }
   if (StatOpenFile(handle_, status_) != kNoError) status_.regular = false;
   if (status_.regular) described_ = status_.size;
   return 0;

@@ -132,12 +132,12 @@ bool IsLibraryFormat(ExportFormat format) {
   return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
 }
 
-// With -o, checks the target against `input` (null when nothing is read)
-// and makes the file beside it, before anything is written; a library
-// format's table makes (or opens) its file itself. Returns the exit code.
-int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHandle* input) {
+// With -o, checks the target and makes the file beside it, before anything
+// is written; a library format's table makes (or opens) its file itself.
+// Returns the exit code.
+int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  const int refused = output_file->Check(input);
+  const int refused = output_file->Check();
   return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
 }
 
@@ -149,7 +149,7 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
 }
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
+  if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
       WriteFieldTableJson(out);
@@ -180,12 +180,8 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
 // byte is read or written.
 int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
                ExportInput& input) {
-  if (const int failed = input.Open(file); failed != 0) return failed;
-  if (output_file == nullptr && IsStandardOutput(input.handle())) {
-    Complain(input.path(), "is also the output");
-    return kExportInputError;
-  }
-  return PrepareOutput(options, output_file, &input.handle());
+  if (const int failed = input.Open(file, output_file); failed != 0) return failed;
+  return PrepareOutput(options, output_file);
 }
 
 void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
@@ -339,21 +335,15 @@ class RecordExport {
   // FILE is the -o target, or the output or its table failed.
   int AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
-    if (const int failed = input.Open(file); failed != 0) return failed;
+    if (const int failed = input.Open(file, output_file_); failed != 0) {
+      // Written, the target would replace one of the FILEs.
+      fatal = input.is_output() && output_file_ != nullptr;
+      return failed;
+    }
     path_ = input.path();
-    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
-      Complain(input.path(), "is also the output");
-      return kExportInputError;
-    }
-    if (document_ && output_file_ != nullptr) {
-      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
-        fatal = true;
-        return refused;
-      }
-    }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
     if (!document_) {
-      if (const int failed = Begin(input); failed != 0) {
+      if (const int failed = Begin(); failed != 0) {
         fatal = true;
         return failed;
       }
@@ -377,8 +367,8 @@ class RecordExport {
     return 0;
   }
 
-  int Begin(ExportInput& input) {
-    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+  int Begin() {
+    if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
       return failed;
     }
     if (IsLibraryFormat(options_.format)) {
@@ -402,14 +392,12 @@ class RecordExport {
   std::string path_;  // the last FILE's, as messages show it
 };
 
-// --check -o: the target is checked against every FILE and made before the
-// first is read.
-int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+// --check -o: the target is checked and made before the first FILE is read;
+// each FILE is checked against it as it is opened, and a report with any
+// FILE refused never takes the target's place.
+int PrepareCheckOutput(OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
-  for (const std::string& file : options.files) {
-    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
-  }
+  if (const int refused = output_file->Check(); refused != 0) return refused;
   return output_file->Create();
 }
 
@@ -420,8 +408,8 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
-    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
-    const int code = CheckFiles(out, options);
+    if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
+    const int code = CheckFiles(out, options, output_file);
     // A check's findings are a whole report too.
     whole = code == 0 || code == kCheckFoundSomething;
     return code;
@@ -447,8 +435,9 @@ void StopExportOutOfMemory() {
   ExitProcess(kExportMemoryError);
 }
 
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInputFile(file, handle, path);
+int OpenExportInput(const std::string& file, const OutputFile* output, FileHandle& handle,
+                    std::string& path) {
+  return OpenInputFile(file, output, handle, path);
 }
 
 void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }

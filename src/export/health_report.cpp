@@ -340,14 +340,11 @@ class FindingWriter {
 // Checks one FILE; returns 0, or the exit code of a failure to read it.
 // The file's findings are written as they are found, its summary only once
 // it was read to its end.
-int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tally) {
+int CheckFile(const std::string& name, const OutputFile* output, FindingWriter& writer,
+              FindingTally& tally) {
   FileHandle file;
   std::string path;
-  if (const int failed = OpenExportInput(name, file, path); failed != 0) return failed;
-  if (IsStandardOutput(file)) {
-    ComplainAboutInput(path, "is also the output");
-    return kExportInputError;
-  }
+  if (const int failed = OpenExportInput(name, output, file, path); failed != 0) return failed;
   writer.StartFile(path);
   OpenFileStatus status;
   if (StatOpenFile(file, status) != kNoError) status.regular = false;
@@ -412,14 +409,14 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
 
 }  // namespace
 
-int CheckFiles(Output& out, const ExportOptions& options) {
+int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output) {
   FindingWriter writer(out, options);
   writer.Begin();
   int failed = 0;
   bool found = false;
   for (const std::string& name : options.files) {
     FindingTally tally;
-    if (const int code = CheckFile(name, writer, tally); code != 0) {
+    if (const int code = CheckFile(name, output, writer, tally); code != 0) {
       failed = code;
       continue;
     }

@@ -188,13 +188,6 @@ struct OpenFileStatus {
 
 [[nodiscard]] int CloseFile(FileHandle& file);
 
-// True when standard output is the very file that `file` reads and what is
-// written there can be read back: the same regular file, pipe or FIFO, or
-// block device. A terminal, another character device or a socket on both
-// sides is not: what is written to it never comes back to its reader. On
-// Windows only disk files are compared.
-bool IsStandardOutput(FileHandle& file);
-
 }  // namespace vintrell
 
 #endif  // VINTRELL_PLATFORM_HOST_FILES_H_

@@ -335,16 +335,4 @@ int CloseFile(FileHandle& file) {
   return kNoError;
 }
 
-bool IsStandardOutput(FileHandle& file) {
-  struct stat output;
-  struct stat input;
-  if (!file.is_open() || ::fstat(STDOUT_FILENO, &output) != 0 ||
-      ::fstat(file.host()->fd, &input) != 0) {
-    return false;
-  }
-  const bool read_back =
-      S_ISREG(output.st_mode) || S_ISFIFO(output.st_mode) || S_ISBLK(output.st_mode);
-  return read_back && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
-}
-
 }  // namespace vintrell

@@ -25,17 +25,40 @@ HANDLE HandleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 }  // namespace
 
+int FindOutputTarget(std::string_view name, OutputTarget& target) {
+  target = OutputTarget{};
+  target.file = name;
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? kNoError : static_cast<int>(error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    target.kind = OutputTarget::Kind::kDirectory;
+  } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+    target.kind = OutputTarget::Kind::kOther;
+  } else {
+    target.kind = OutputTarget::Kind::kRegular;
+    target.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
+  return kNoError;
+}
+
+std::string FolderOfOutput(std::string_view name) {
+  const std::size_t slash = name.find_last_of("\\/");
+  return slash == std::string_view::npos ? std::string(".")
+                                         : std::string(name.substr(0, slash + 1));
+}
+
 int FileBeside::Create(std::string_view target) {
   Discard();
   target_ = target;
   const std::size_t slash = target.find_last_of("\\/");
   const std::string folder =
       slash == std::string_view::npos ? std::string() : std::string(target.substr(0, slash + 1));
-  const std::string base(slash == std::string_view::npos ? target : target.substr(slash + 1));
-  // A name of this process's own; another's export of the same target
-  // takes the next free one.
-  const std::string stem =
-      folder + "." + base + ".partial-" + std::to_string(::GetCurrentProcessId()) + "-";
+  // A short name of this process's own (a target's name near the limit
+  // leaves no room for more); another's export takes the next free one.
+  const std::string stem = folder + ".vintrell-" + std::to_string(::GetCurrentProcessId()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = stem + std::to_string(attempt);
     const HANDLE handle = ::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -77,6 +100,23 @@ int FileBeside::Commit() {
   if (!::MoveFileExW(WideFromUtf8(name_).c_str(), WideFromUtf8(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING)) {
     const int code = DosCodeOfLastWriteError();
+    Discard();
+    return code;
+  }
+  name_.clear();
+  return kNoError;
+}
+
+int FileBeside::CommitNew() {
+  if (const int closed = Close(); closed != kNoError) {
+    Discard();
+    return closed;
+  }
+  // Without MOVEFILE_REPLACE_EXISTING: a file that appeared meanwhile stays.
+  if (!::MoveFileExW(WideFromUtf8(name_).c_str(), WideFromUtf8(target_).c_str(), 0)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return kFileExists;
+    const int code = error == ERROR_SUCCESS ? kDiskWriteError : static_cast<int>(error);
     Discard();
     return code;
   }
