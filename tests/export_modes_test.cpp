@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
@@ -88,6 +93,28 @@ TEST_F(ExportModes, StandardInputThatIsTheTargetIsRefusedInEveryMode) {
         << "the input was written: " << Shown(arguments);
   }
 }
+
+#ifndef _WIN32
+// A named pipe as FILE beside an existing target: whether it is the target
+// is told by its status, never by an open that would take its writer's
+// bytes (the check then waited for ever on a pipe with no writer left).
+TEST_F(ExportModes, CheckOpensANamedPipeOnceWithAnExistingTarget) {
+  const std::string forums = Write("forums.db", FlaggedFile());
+  const std::string target = Write("report.txt", "old report\n");
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> environment = Preloading({"VINTRELL_TRACE_READ_OPENS=" + fifo});
+  // The writer opens the pipe after the check has started; the bound ends
+  // a check that would wait for ever.
+  const RunResult result = RunProgram(
+      "/bin/bash", {"-c", "timeout 20 '" + kExporter + "' --check -o '" + target + "' '" + fifo +
+                              "' & cat '" + forums + "' > '" + fifo + "'; wait $!"},
+      {.environment = environment});
+  EXPECT_EQ(result.exit_code, 6) << result.err;
+  EXPECT_EQ(result.err, "opened " + fifo + " for reading\n");
+  EXPECT_NE(ReadWholeFile(target).find("flag 2, not 0 or 1"), std::string::npos);
+}
+#endif
 
 // A build without a format's library refuses it before anything else.
 #ifdef VINTRELL_HAVE_SQLITE

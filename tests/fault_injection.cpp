@@ -6,6 +6,10 @@
 //
 // VINTRELL_SWAP=FROM|TO renames FROM over TO just before the first open of
 // TO: another file put in place between two looks at the same name.
+//
+// VINTRELL_TRACE_READ_OPENS=PATH writes "opened PATH for reading" to
+// standard error at each open of PATH for reading only: how often a
+// program opens a file it must open once.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -72,8 +76,22 @@ void SwapBeforeOpening(const char* path) {
   std::rename(from, path);
 }
 
+void TraceReadOpen(const char* path, int flags) {
+  const char* traced = std::getenv("VINTRELL_TRACE_READ_OPENS");
+  if (traced == nullptr || std::strcmp(traced, path) != 0 || (flags & O_ACCMODE) != O_RDONLY) {
+    return;
+  }
+  char line[4200];
+  const int length = std::snprintf(line, sizeof line, "opened %s for reading\n", path);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    static const auto real_write = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    real_write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+  }
+}
+
 int OpenWith(const char* real_name, const char* path, int flags, va_list rest) {
   SwapBeforeOpening(path);
+  TraceReadOpen(path, flags);
   const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(rest, int)) : 0;
   static const auto real_open = Next<int (*)(const char*, int, ...)>("open");
   static const auto real_open64 = Next<int (*)(const char*, int, ...)>("open64");
