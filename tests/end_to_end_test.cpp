@@ -321,6 +321,23 @@ TEST_F(EndToEnd, AForumFileThatIsAlsoTheOutputIsNotWritten) {
   }
 }
 
+// ".." after a link to a folder is the parent of the link's target, as the
+// kernel has it: the file listed is the one the name reaches.
+TEST_F(EndToEnd, DotDotAfterALinkIsResolvedByTheSystem) {
+  SKIP_UNLESS_POSIX("symbolic links");
+  std::filesystem::create_directories(dir() + "/far/deep");
+  std::filesystem::create_directory_symlink(dir() + "/far/deep", dir() + "/link");
+  WriteWholeFile(dir() + "/forums.db", FileBytes({Forum("Near", "NEAR")}));
+  WriteWholeFile(dir() + "/far/forums.db", FileBytes({Forum("Far", "FAR"), Forum("Far", "FAR")}));
+  const RunResult result =
+      RunProgram(kProgram, {"link/../forums.db", "con"}, {.working_directory = dir()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find(Lowered(dir()) + "/link/../forums.db, 2 records\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("CIS:FAR"), std::string::npos) << result.out;
+}
+
 TEST_F(EndToEnd, AFullDiskIsARunTimeError) {
   SKIP_UNLESS_POSIX("/dev/full (windows_test.cpp fails the writes on Windows)");
   Fixture("forums.db", FileBytes({Forum("A", "A")}));

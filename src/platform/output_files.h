@@ -32,7 +32,8 @@ struct OutputTarget {
 [[nodiscard]] int FindOutputTarget(std::string_view name, OutputTarget& target);
 
 // The folder a file named `name` is made in, for messages: its folder
-// part, or "." for a bare name.
+// part without the last separator (the root keeps its own), or "." for a
+// bare name.
 std::string FolderOfOutput(std::string_view name);
 
 // A file made for writing beside `target`, in the same folder so that the

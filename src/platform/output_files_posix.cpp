@@ -182,8 +182,9 @@ int FindOutputTarget(std::string_view name, OutputTarget& target) {
 }
 
 std::string FolderOfOutput(std::string_view name) {
-  const std::string folder = FolderOf(name);
-  return folder.empty() ? "." : folder;
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return std::string(name.substr(0, slash == 0 ? 1 : slash));
 }
 
 int FileBeside::Create(std::string_view target) {

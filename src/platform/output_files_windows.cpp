@@ -46,8 +46,7 @@ int FindOutputTarget(std::string_view name, OutputTarget& target) {
 
 std::string FolderOfOutput(std::string_view name) {
   const std::size_t slash = name.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string(".")
-                                         : std::string(name.substr(0, slash + 1));
+  return slash == std::string_view::npos ? std::string(".") : std::string(name.substr(0, slash));
 }
 
 int FileBeside::Create(std::string_view target) {
