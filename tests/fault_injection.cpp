@@ -2,7 +2,8 @@
 // as the disk or the system would. VINTRELL_FAIL names the call, which of
 // its calls fails (counting from 1) and the errno it fails with:
 //   VINTRELL_FAIL=pread:2:5    the second pread fails with EIO
-// Calls: read, pread (pread64 counts as pread), opendir, write, rename.
+// Calls: read, pread (pread64 counts as pread), opendir, write, pwrite
+// (pwrite64 counts as pwrite), rename.
 //
 // VINTRELL_SWAP=FROM|TO renames FROM over TO just before the first open of
 // TO: another file put in place between two looks at the same name.
@@ -142,6 +143,18 @@ ssize_t write(int fd, const void* buffer, size_t count) {
   if (fd != STDERR_FILENO && FailsNow("write")) return -1;
   static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
   return real(fd, buffer, count);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  if (FailsNow("pwrite")) return -1;
+  static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  return real(fd, buffer, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
+  if (FailsNow("pwrite")) return -1;
+  static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  return real(fd, buffer, count, offset);
 }
 
 int rename(const char* from, const char* to) noexcept {
