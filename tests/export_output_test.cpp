@@ -156,6 +156,23 @@ TEST_F(ExportOutput, AReplacedFileKeepsItsPermissions) {
 }
 #endif
 
+#ifdef _WIN32
+// Windows keeps a read-only file from being replaced, as its own programs
+// do: refused, not renamed over.
+TEST_F(ExportOutput, AReadOnlyTargetIsRefusedOnWindows) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string target = Write("kept.json", "old\n");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const RunResult run = RunProgram(kExporter, {"-o", target, input});
+  EXPECT_EQ(run.exit_code, 4) << run.err;
+  EXPECT_NE(run.err.find(target + ": is read-only"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadWholeFile(target), "old\n");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+#endif
+
 #ifndef _WIN32
 bool IsLink(const std::string& path) { return std::filesystem::is_symlink(path); }
 

@@ -353,11 +353,11 @@ TEST_F(SqliteFile, AFileThatAppearsDuringAnExportIsWrittenInto) {
   int status = 0;
   ::waitpid(first, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const std::string query =
+      "SELECT name, (SELECT count(*) FROM first), (SELECT count(*) FROM second) FROM "
+      "sqlite_master WHERE type = 'table' ORDER BY name;";
   const RunResult tables =
-      RunProgram("/usr/bin/env",
-                 {"sqlite3", "-batch", "-noheader", db,
-                  "SELECT name, (SELECT count(*) FROM first), (SELECT count(*) FROM second) FROM "
-                  "sqlite_master WHERE type = 'table' ORDER BY name;"});
+      RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", db, query});
   EXPECT_EQ(tables.out, "first|3|3\nsecond|3|3\n") << tables.err;
   for (const auto& entry : std::filesystem::directory_iterator(dir())) {
     const std::string name = entry.path().filename().string();
