@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -99,6 +101,13 @@ void WatchPartial(const std::string& name) {
 // (system.posix_acl_access). Returns false when the ACL was there and could
 // not be copied.
 bool CopyExtendedAttributes(const std::string& from, int fd) {
+#if !defined(__linux__)
+  // Elsewhere (macOS, the web page's file system) the calls differ or are
+  // missing, and the group bits are no ACL's mask: the mode alone is kept.
+  static_cast<void>(from);
+  static_cast<void>(fd);
+  return true;
+#else
   const ssize_t length = ::listxattr(from.c_str(), nullptr, 0);
   if (length <= 0) return true;
   std::vector<char> names(static_cast<std::size_t>(length));
@@ -121,6 +130,7 @@ bool CopyExtendedAttributes(const std::string& from, int fd) {
     if (acl && !copied) acl_kept = false;
   }
   return acl_kept;
+#endif
 }
 
 // Gives the new file `fd` what the existing target `existing` has, as far
