@@ -214,11 +214,13 @@ TEST_F(ExportOutput, OnlyARegularFileIsReplacedHoweverItIsReached) {
   const std::string input = Write("FORUMS.DB", SomeForums(3));
   // A socket, a link to it, and a link to this process's standard output.
   const std::string socket_path = dir() + "/app.sock";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  ASSERT_LT(socket_path.size(), sizeof address.sun_path) << "a temporary folder too deep";
+  if (socket_path.size() >= sizeof address.sun_path) {
+    GTEST_SKIP() << "the temporary folder is too deep for a socket's name: " << socket_path;
+  }
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   std::filesystem::create_symlink(socket_path, dir() + "/to-socket");

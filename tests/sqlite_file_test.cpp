@@ -261,7 +261,8 @@ TEST_F(SqliteFile, ADatabaseThatCannotBeWrittenIsLeftAsItWas) {
   const std::string bytes = ReadWholeFile(db);
   const RunResult run = RunProgram(kExporter, {"-f", "sqlite", "-o", db, input}, as);
   EXPECT_EQ(run.exit_code, 4) << run.err;
-  EXPECT_NE(run.err.find(db + ": "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(db + ": cannot be opened for reading and writing ("), std::string::npos)
+      << run.err;
   struct stat after;
   ASSERT_EQ(::stat(db.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by another file";

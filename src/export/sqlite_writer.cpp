@@ -203,12 +203,13 @@ class SqliteTable : public RecordTable {
     const std::string plain = name.starts_with("file:") ? "./" + name : name;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-      return Fail(kExportOutputError, "");
+      return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
+                                          (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
     }
     // The library falls back to reading only, which the first write would
     // find out: said here, before anything is tried.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-      return Fail(kExportOutputError, "cannot be opened for writing (Access denied)");
+      return Fail(kExportOutputError, "cannot be opened for reading and writing (Access denied)");
     }
     sqlite3_extended_result_codes(db_, 1);
     // Another program may hold the file for a moment.
