@@ -20,6 +20,27 @@ void ComplainAbout(std::string_view path, std::string_view reason) {
   SayExportProblem(path, reason);
 }
 
+namespace {
+
+// Finds FILE as the exporter opens it: as typed, relative names relative,
+// then as DOS finds names. Returns ResolveName's code.
+int FindInput(const std::string& file, std::string& name, std::string& resolved) {
+  // A relative name is opened as such: made absolute it may be too long
+  // for the host, and it is made absolute only to be shown.
+  name = NameToOpen(file);
+  return ResolveName(name, resolved);
+}
+
+}  // namespace
+
+int RefuseFileThatIsOutput(const std::string& file, const OutputFile* output) {
+  if (file == "-") return RefuseInputThatIsOutput(file, output);
+  std::string name;
+  std::string resolved;
+  return FindInput(file, name, resolved) == kNoError ? RefuseInputThatIsOutput(resolved, output)
+                                                     : 0;
+}
+
 int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
                   std::string& path, bool* is_output) {
   if (is_output != nullptr) *is_output = false;
@@ -35,11 +56,9 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
     if (code != kNoError) ComplainAbout(path, ErrorText(code).view());
     return code == kNoError ? 0 : kExportInputError;
   }
-  // A relative name is opened as such: made absolute it may be too long
-  // for the host, and it is made absolute only to be shown.
-  const std::string name = NameToOpen(file);
+  std::string name;
   std::string resolved;
-  int code = ResolveName(name, resolved);
+  int code = FindInput(file, name, resolved);
   path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
     if (const int is = refused(resolved); is != 0) return is;

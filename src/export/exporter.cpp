@@ -392,13 +392,23 @@ class RecordExport {
   std::string path_;  // the last FILE's, as messages show it
 };
 
-// --check -o: the target is checked and made before the first FILE is read;
-// each FILE is checked against it as it is opened, and a report with any
-// FILE refused never takes the target's place.
+// --check -o: the target is checked and made before the first FILE is read
+// (the FILEs were held against it already, and each is again as it is
+// opened); a report with any FILE refused never takes the target's place.
 int PrepareCheckOutput(OutputFile* output_file) {
   if (output_file == nullptr) return 0;
   if (const int refused = output_file->Check(); refused != 0) return refused;
   return output_file->Create();
+}
+
+// Holds every FILE against the output before a byte is written, where
+// something is written before each FILE is opened: a later FILE that is
+// the output would get the report's frame or the earlier FILEs' records.
+int RefuseFilesThatAreOutput(const ExportOptions& options, const OutputFile* output_file) {
+  for (const std::string& file : options.files) {
+    if (const int refused = RefuseFileThatIsOutput(file, output_file); refused != 0) return refused;
+  }
+  return 0;
 }
 
 // Does what the options ask; returns the exit code. With -o, `output_file`
@@ -408,6 +418,9 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
+    if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+      return refused;
+    }
     if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
     const int code = CheckFiles(out, options, output_file);
     // A check's findings are a whole report too.
@@ -420,6 +433,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   } else if (options.info) {
     code = ExportInfo(out, options, output_file);
   } else {
+    // One FILE is held against the output as it is opened, before anything
+    // is written; several are all held first.
+    if (options.files.size() > 1) {
+      if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+        return refused;
+      }
+    }
     return RecordExport(out, options, output_file).Run(whole);
   }
   whole = code == 0;
