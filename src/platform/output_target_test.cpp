@@ -78,7 +78,7 @@ TEST(OutputTargetTest, LinksAndStandardStreamsAreTheFilesTheyReach) {
 
 TEST(OutputTargetTest, AnOutputNameIsFollowedAsTheShellFollowsIt) {
   const TempDir dir;
-  const std::string root = dir.path();
+  const std::string& root = dir.path();
   std::filesystem::create_directory(root + "/far");
   WriteFile(root + "/far/real.json", "old");
   std::filesystem::create_symlink("far/real.json", root + "/link.json");
