@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -205,6 +206,22 @@ TEST_F(ExportOutput, ALinkIsWrittenThroughAsTheShellWritesThroughIt) {
     }
     EXPECT_EQ(ReadWholeFile(dir() + "/" + real), expected) << format;
     EXPECT_EQ(ReadWholeFile(dir() + "/" + made), expected) << format;
+  }
+  // The formats a library writes, where the build has them.
+  std::vector<std::pair<std::string, std::string>> libraries;  // format, first bytes
+#ifdef VINTRELL_HAVE_SQLITE
+  libraries.emplace_back("sqlite", "SQLite format 3");
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+  libraries.emplace_back("xlsx", "PK");
+#endif
+  for (const auto& [format, magic] : libraries) {
+    std::filesystem::create_symlink("far/made." + format, dir() + "/dangling." + format);
+    const RunResult run =
+        RunProgram(kExporter, {"-f", format, "-o", dir() + "/dangling." + format, input});
+    EXPECT_EQ(run.exit_code, 0) << format << run.err;
+    EXPECT_TRUE(IsLink(dir() + "/dangling." + format)) << format;
+    EXPECT_TRUE(ReadWholeFile(dir() + "/far/made." + format).starts_with(magic)) << format;
   }
   EXPECT_EQ(PartialFilesIn(dir()), std::vector<std::string>{});
   EXPECT_EQ(PartialFilesIn(dir() + "/far"), std::vector<std::string>{});
