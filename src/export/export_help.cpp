@@ -63,7 +63,8 @@ constexpr std::string_view kEnd =
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written or refuses\n"
     "the records, 5 not enough memory, 6 --check found something. A pipe closed\n"
-    "by its reader ends it quietly: by SIGPIPE, on Windows with 101.\n";
+    "by its reader ends it quietly: by SIGPIPE, or with 101 on Windows and where\n"
+    "SIGPIPE is ignored.\n";
 
 }  // namespace
 

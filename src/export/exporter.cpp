@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "export/export_document.h"
@@ -68,6 +69,7 @@ RecordStyle StyleOf(const ExportOptions& options) {
   style.page = options.encoding;
   style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
   style.names = options.names;
+  style.several_files = options.files.size() > 1;
   return style;
 }
 
@@ -75,12 +77,12 @@ bool IsLibraryFormat(ExportFormat format) {
   return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
 }
 
-// With -o, checks the target against `input` (null when nothing is read)
-// and makes the file beside it, before anything is written; a library
-// format's table makes (or opens) its file itself. Returns the exit code.
-int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHandle* input) {
+// With -o, checks the target and makes the file beside it, before anything
+// is written; a library format's table makes (or opens) its file itself.
+// Returns the exit code.
+int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  const int refused = output_file->Check(input);
+  const int refused = output_file->Check();
   return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
 }
 
@@ -95,7 +97,7 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
 }
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
+  if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
       WriteFieldTableJson(out);
@@ -126,12 +128,8 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
 // byte is read or written.
 int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
                ExportInput& input) {
-  if (const int failed = input.Open(file); failed != 0) return failed;
-  if (output_file == nullptr && IsStandardOutput(input.handle())) {
-    Complain(input.path(), "is also the output");
-    return kExportInputError;
-  }
-  return PrepareOutput(options, output_file, &input.handle());
+  if (const int failed = input.Open(file, output_file); failed != 0) return failed;
+  return PrepareOutput(options, output_file);
 }
 
 void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
@@ -139,9 +137,7 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
   const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  // A host path is bytes, as a rule UTF-8; one that is not is shown as
-  // Latin-1, which keeps every byte visible and the output UTF-8.
-  const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  const std::string shown = HostNameUtf8(path);
   const bool csv = options.format == ExportFormat::kCsv;
   const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
   constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
@@ -155,10 +151,10 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
       }
       out.EndLine();
     }
-    WriteCsvField(out, path, path_page, dialect);
+    WriteCsvField(out, shown, CodePage::kUtf8, dialect);
   } else {
     out.Write("{\"Path\":");
-    WriteJsonString(out, path, path_page);
+    WriteJsonString(out, shown, CodePage::kUtf8);
   }
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (csv) {
@@ -285,27 +281,22 @@ class RecordExport {
   // FILE is the -o target, or the output or its table failed.
   int AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
-    if (const int failed = input.Open(file); failed != 0) return failed;
+    if (const int failed = input.Open(file, output_file_); failed != 0) {
+      // Written, the target would replace one of the FILEs.
+      fatal = input.is_output() && output_file_ != nullptr;
+      return failed;
+    }
     path_ = input.path();
-    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
-      Complain(input.path(), "is also the output");
-      return kExportInputError;
-    }
-    if (document_ && output_file_ != nullptr) {
-      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
-        fatal = true;
-        return refused;
-      }
-    }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    source_ = HostNameUtf8(file);
+    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
-      if (const int failed = Begin(input); failed != 0) {
+      if (const int failed = Begin(); failed != 0) {
         fatal = true;
         return failed;
       }
     }
-    style_.source = file;
-    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    style_.source = source_;
     if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
       fatal = document_->failed();  // a table that failed is undone
       return failed;
@@ -323,8 +314,17 @@ class RecordExport {
     return 0;
   }
 
-  int Begin(ExportInput& input) {
-    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+  // A table's key is (Source, Record), or Record: a FILE given again would
+  // repeat every key of its first time.
+  int RefuseRepeatedSource(std::string_view path) {
+    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
+    if (sources_.insert(source_).second) return 0;
+    Complain(path, "is given twice; a table takes each FILE once");
+    return kExportInputError;
+  }
+
+  int Begin() {
+    if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
       return failed;
     }
     if (IsLibraryFormat(options_.format)) {
@@ -341,22 +341,32 @@ class RecordExport {
   Output& out_;
   const ExportOptions& options_;
   OutputFile* output_file_;
-  RecordStyle style_;  // its Source changes from FILE to FILE
+  RecordStyle style_;              // its Source changes from FILE to FILE
+  std::string source_;             // the FILE's name, which the style's Source views
+  std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
   std::string path_;  // the last FILE's, as messages show it
 };
 
-// --check -o: the target is checked against every FILE and made before the
-// first is read.
-int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+// --check -o: the target is checked and made before the first FILE is read
+// (the FILEs were held against it already, and each is again as it is
+// opened); a report with any FILE refused never takes the target's place.
+int PrepareCheckOutput(OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
-  for (const std::string& file : options.files) {
-    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
-  }
+  if (const int refused = output_file->Check(); refused != 0) return refused;
   return output_file->Create();
+}
+
+// Holds every FILE against the output before a byte is written, where
+// something is written before each FILE is opened: a later FILE that is
+// the output would get the report's frame or the earlier FILEs' records.
+int RefuseFilesThatAreOutput(const ExportOptions& options, const OutputFile* output_file) {
+  for (const std::string& file : options.files) {
+    if (const int refused = RefuseFileThatIsOutput(file, output_file); refused != 0) return refused;
+  }
+  return 0;
 }
 
 // Does what the options ask; returns the exit code. With -o, `output_file`
@@ -366,8 +376,11 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
-    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
-    const int code = CheckFiles(out, options);
+    if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+      return refused;
+    }
+    if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
+    const int code = CheckFiles(out, options, output_file);
     // A check's findings are a whole report too.
     whole = code == 0 || code == kCheckFoundSomething;
     return code;
@@ -378,6 +391,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   } else if (options.info) {
     code = ExportInfo(out, options, output_file);
   } else {
+    // One FILE is held against the output as it is opened, before anything
+    // is written; several are all held first.
+    if (options.files.size() > 1) {
+      if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+        return refused;
+      }
+    }
     return RecordExport(out, options, output_file).Run(whole);
   }
   whole = code == 0;
@@ -392,12 +412,6 @@ void StopExportOutOfMemory() {
   WriteStandardErrorLine("vintrell-export: not enough memory");
   ExitProcess(kExportMemoryError);
 }
-
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInputFile(file, handle, path);
-}
-
-void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
 
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);
