@@ -118,7 +118,7 @@ TEST_F(XlsxFile, ATextThatSpellsAnEscapeIsStoredAsTyped) {
   const RunResult strings = RunProgram(
       "/usr/bin/env", {python_, "-c",
                        "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
-                       "'xl/sharedStrings.xml').decode())",
+                       "'xl/worksheets/sheet1.xml').decode())",
                        book});
   EXPECT_NE(strings.out.find("<t>x_x005F_x0041_y _x12_ _xZZZZ_</t>"), std::string::npos)
       << strings.out;
@@ -133,15 +133,47 @@ TEST_F(XlsxFile, AFailedExportMakesNoFileAndUsageErrorsSaySo) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()),
                           std::filesystem::directory_iterator()),
             1);
-  const RunResult long_name =
-      RunProgram(kExporter, {"-f", "xlsx", "-o", book, "--table", std::string(32, 't'), ragged});
-  EXPECT_EQ(long_name.exit_code, 1);
-  EXPECT_NE(long_name.err.find("longer than the 31 characters a sheet name takes"),
-            std::string::npos);
+  // Names Excel refuses for a sheet: too long, or the one it keeps for
+  // itself (A to Z folded).
+  const std::pair<std::string, std::string> names[] = {
+      {std::string(32, 't'), "longer than the 31 characters a sheet name takes"},
+      {"History", "'History' is a sheet name Excel keeps for itself"},
+      {"HISTORY", "'HISTORY' is a sheet name Excel keeps for itself"},
+  };
+  for (const auto& [name, reason] : names) {
+    const RunResult refused =
+        RunProgram(kExporter, {"-f", "xlsx", "-o", book, "--table", name, ragged});
+    EXPECT_EQ(refused.exit_code, 1) << name;
+    EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(RunProgram(kExporter, {"-f", "xlsx", "-o", book, "--table", "Histories",
+                                   Write("ONE.DB", SomeForums(1))})
+                .exit_code,
+            0);
 #else
   EXPECT_EQ(failed.exit_code, 1);
   EXPECT_NE(failed.err.find("-f xlsx is not in this build"), std::string::npos);
 #endif
+}
+
+// A file whose size holds more records than a sheet is refused by its
+// size, before a row is written (the file here is sparse: its records are
+// never read), with no file left behind.
+TEST_F(XlsxFile, AFileTooLargeForASheetIsRefusedByItsSize) {
+#ifndef VINTRELL_HAVE_XLSX
+  GTEST_SKIP() << "-f xlsx is not in this build";
+#endif
+  const std::string big = Write("BIG.DB", "");
+  std::filesystem::resize_file(big, std::uintmax_t{1048576} * 640);
+  const std::string book = dir() + "/book.xlsx";
+  const RunResult refused = RunProgram(kExporter, {"-f", "xlsx", "-o", book, big});
+  EXPECT_EQ(refused.exit_code, 4) << refused.err;
+  EXPECT_EQ(refused.err, "vintrell-export: " + big +
+                             ": too many records for one sheet: 1048576 of at most 1048575\n");
+  EXPECT_FALSE(std::filesystem::exists(book));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

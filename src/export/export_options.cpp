@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "export/format_support.h"
+#include "export/sheet_name.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -442,8 +443,8 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   const bool file_format =
       options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
-  if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
-    return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
+  if (options.format == ExportFormat::kXlsx) {
+    if (std::string problem = SheetNameProblem(options.table); !problem.empty()) return problem;
   }
   if (file_format && options.output.empty()) {
     return "-f " + std::string(FormatName(options.format)) + " writes a file: name it with -o FILE";

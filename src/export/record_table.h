@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "export/export_options.h"
 #include "export/output_file.h"
@@ -24,6 +25,10 @@ class RecordTable {
   // Returns 0, or the exit code of a failure (said, and the table undone);
   // nothing is added after one.
   virtual int Add(const ForumRecord& record, std::uint64_t number) = 0;
+  // Told, before the records of the FILE shown as `path` are added, how
+  // many it holds where its size shows that: a table that cannot take them
+  // fails now (said, and undone), before a row is written.
+  virtual int Expect(std::string_view /*path*/, std::uint64_t /*records*/) { return 0; }
   // Makes a complete export durable; an incomplete one is undone, and
   // leaves the target as it was. Returns 0, or the exit code of a failure.
   virtual int Finish(bool complete) = 0;
