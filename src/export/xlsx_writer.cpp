@@ -12,6 +12,7 @@
 #include "export/export_messages.h"
 #include "export/exporter.h"
 #include "export/library_messages.h"
+#include "export/source_date_epoch.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -72,13 +73,17 @@ constexpr bool IsHexDigit(char c) {
 }
 
 // The format reads _xHHHH_ in a string as the character HHHH (that is how
-// the library writes control bytes); a text that holds those seven
-// characters itself has its underscore written as _x005F_, so that it
-// reads back as typed.
+// the library writes control bytes), and Calc takes 1 to 3 digits too
+// (_x2_, _xb_); a text that holds such a run itself has its underscore
+// written as _x005F_, so that it reads back as typed.
 std::string EscapeEscapes(std::string text) {
   for (std::size_t at = text.find("_x"); at != std::string::npos; at = text.find("_x", at + 1)) {
-    if (at + 7 <= text.size() && IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3]) &&
-        IsHexDigit(text[at + 4]) && IsHexDigit(text[at + 5]) && text[at + 6] == '_') {
+    std::size_t digits = 0;
+    while (digits < 4 && at + 2 + digits < text.size() && IsHexDigit(text[at + 2 + digits])) {
+      ++digits;
+    }
+    const std::size_t end = at + 2 + digits;
+    if (digits > 0 && end < text.size() && text[end] == '_') {
       text.insert(at, "_x005F");
       at += 6;
     }
@@ -104,6 +109,11 @@ class XlsxTable : public RecordTable {
   }
 
   int Open() {
+    const SourceDate made = ReadSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
+    if (!made.problem.empty()) {
+      SayExportProblem("", made.problem);
+      return kExportUsageError;
+    }
     if (const int failed = output_.Create(); failed != 0) return failed;
     if (!quiet_.holding()) OutOfMemory();
     // The library writes the file by its name at the close.
@@ -130,9 +140,24 @@ class XlsxTable : public RecordTable {
       if (errno == ENOMEM) OutOfMemory();
       return Fail("cannot make the sheet's temporary file in " + folder);
     }
+    if (made.seconds) {
+      // The one part of the book that is not the records': with it fixed,
+      // two exports of a file are the same bytes.
+      // The library takes 0 for "now": the first second of 1970 stands
+      // in for it.
+      lxw_doc_properties properties{};
+      properties.created = static_cast<time_t>(std::max<std::int64_t>(*made.seconds, 1));
+      Check(workbook_set_properties(book_, &properties));
+      if (failed_ != 0) return failed_;
+    }
     bold_ = workbook_add_format(book_);
-    if (bold_ == nullptr) OutOfMemory();
+    flag_ = workbook_add_format(book_);
+    if (bold_ == nullptr || flag_ == nullptr) OutOfMemory();
     format_set_bold(bold_);
+    // Calc shows a boolean cell as 1 or 0 once it has been edited, or
+    // in some rows and not others; this format shows TRUE and FALSE in
+    // every row there, and changes nothing in Excel.
+    format_set_num_format(flag_, "\"TRUE\";\"TRUE\";\"FALSE\"");
     for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
       const std::string heading(steps_[i].heading);
       Check(worksheet_write_string(sheet_, 0, Column(i), heading.c_str(), bold_));
@@ -179,7 +204,7 @@ class XlsxTable : public RecordTable {
           break;
         }
         case Cell::kFlag:
-          Check(worksheet_write_boolean(sheet_, row, column, byte != 0, nullptr));
+          Check(worksheet_write_boolean(sheet_, row, column, byte != 0, flag_));
           break;
         case Cell::kCount:
         case Cell::kCode:
@@ -303,6 +328,7 @@ class XlsxTable : public RecordTable {
   lxw_workbook* book_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* bold_ = nullptr;
+  lxw_format* flag_ = nullptr;
   std::uint64_t rows_ = 0;  // the records written
   std::uint64_t records_with_nul_ = 0;
   int failed_ = 0;  // the exit code of the first failure
