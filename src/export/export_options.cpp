@@ -224,8 +224,10 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
         options.dialect = SqlDialect::kPortable;
       } else if (value == "postgresql") {
         options.dialect = SqlDialect::kPostgres;
+      } else if (value == "mysql") {
+        options.dialect = SqlDialect::kMysql;
       } else {
-        return "unknown --dialect '" + std::string(value) + "' (portable or postgresql)";
+        return "unknown --dialect '" + std::string(value) + "' (portable, postgresql or mysql)";
       }
       return "";
     case Option::kNames:
@@ -481,6 +483,12 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
       if (file.size() > kMaxSourceSize) {
         return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
                std::to_string(kMaxSourceSize) + " a Source takes";
+      }
+      // A byte is at most one character, so this never refuses a name
+      // that fits.
+      if (options.dialect == SqlDialect::kMysql && file.size() > kMaxMysqlSource) {
+        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+               std::to_string(kMaxMysqlSource) + " characters --dialect mysql keys a Source by";
       }
     }
   }

@@ -99,6 +99,31 @@ TEST(ParseExportOptionsTest, Errors) {
   EXPECT_EQ(ParseExportOptions(help).error, "");
 }
 
+// --dialect mysql keys rows by a VARCHAR Source: a FILE name that could not
+// fit it is refused before anything is read.
+TEST(ParseExportOptionsTest, TheMysqlDialectTakesSourcesItsKeyHolds) {
+  const std::string fits(kMaxMysqlSource, 'f');
+  const std::string longer(kMaxMysqlSource + 1, 'f');
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      {{"-f", "sql", "--dialect", "mysql", "f"}, ""},
+      {{"-f", "sql", "--dialect", "mysql", fits, "g"}, ""},
+      {{"-f", "sql", "--dialect", "mysql", "--columns", "Source,Record", fits}, ""},
+      {{"-f", "sql", "--dialect", "mysql", longer, "g"},
+       "a FILE name of 761 bytes is longer than the 760 characters --dialect mysql keys a "
+       "Source by"},
+      {{"-f", "sql", longer, "g"}, ""},  // the other dialects keep it as TEXT
+      {{"-f", "sql", "--dialect", "oracle", "f"},
+       "unknown --dialect 'oracle' (portable, postgresql or mysql)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.arguments.size();
+  }
+}
+
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
