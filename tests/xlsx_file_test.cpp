@@ -74,12 +74,10 @@ class XlsxFile : public FolderTest {
   }
   // One member of the book's zip, as text.
   std::string ZipMember(const std::string& book, const std::string& member) const {
-    return RunProgram("/usr/bin/env",
-                      {python_, "-c",
-                       "import sys, zipfile; "
-                       "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())",
-                       book, member})
-        .out;
+    const std::string script =
+        "import sys, zipfile; "
+        "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())";
+    return RunProgram("/usr/bin/env", {python_, "-c", script, book, member}).out;
   }
 
   std::string python_;
