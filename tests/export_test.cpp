@@ -16,9 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/hex.h"
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/hex.h"
+#include "tests/portable_sql.h"
+#include "tests/record_builder.h"
 #include "version.h"
 
 namespace vintrell {
@@ -660,7 +661,7 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward()}));
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", path});
   ASSERT_EQ(whole.exit_code, 0);
-  EXPECT_EQ(whole.out.substr(0, 7), "BEGIN;\n");
+  EXPECT_EQ(whole.out.substr(0, kPortableSqlHead.size() + 7), kPortableSqlHead + "BEGIN;\n");
   EXPECT_EQ(whole.out.substr(whole.out.size() - 8), "COMMIT;\n");
   // A stream with bytes left over: the records went out, but a load of
   // them must not stand.

@@ -48,6 +48,7 @@ class PrivateMariadb {
       : programs_(std::move(programs)),
         folder_(folder),
         data_(folder + "/mariadb-data"),
+        temporary_(folder + "/mariadb-tmp"),
         socket_(folder + "/mariadb.sock") {}
   PrivateMariadb(const PrivateMariadb&) = delete;
   PrivateMariadb& operator=(const PrivateMariadb&) = delete;
@@ -64,17 +65,19 @@ class PrivateMariadb {
     // otherwise.
     std::vector<std::string> account;
     if (::geteuid() == 0) account.emplace_back("--user=root");
-    std::vector<std::string> install = {"--no-defaults", "--datadir=" + data_,
-                                        "--auth-root-authentication-method=normal",
-                                        "--skip-test-db"};
+    std::filesystem::create_directory(temporary_);
+    std::vector<std::string> install = {
+        "--no-defaults", "--datadir=" + data_, "--tmpdir=" + temporary_,
+        "--auth-root-authentication-method=normal", "--skip-test-db"};
     install.insert(install.end(), account.begin(), account.end());
     const RunResult made = RunProgram(programs_.install, install, {.working_directory = folder_});
     if (made.exit_code != 0) return "mariadb-install-db: " + made.out + made.err;
     // The server does not leave the foreground: the shell starts it apart,
     // its output in a log, and the test then waits for its socket.
     std::string command = Quoted(programs_.server) + " --no-defaults " +
-                          Quoted("--datadir=" + data_) + " " + Quoted("--socket=" + socket_) +
-                          " --skip-networking " + Quoted("--pid-file=" + folder_ + "/mariadb.pid") +
+                          Quoted("--datadir=" + data_) + " " + Quoted("--tmpdir=" + temporary_) +
+                          " " + Quoted("--socket=" + socket_) + " --skip-networking " +
+                          Quoted("--pid-file=" + folder_ + "/mariadb.pid") +
                           " --innodb-buffer-pool-size=16M --skip-log-bin";
     for (const std::string& option : account) command += " " + option;
     for (const std::string& setting : settings) command += " " + Quoted(setting);
@@ -118,6 +121,7 @@ class PrivateMariadb {
   MariadbPrograms programs_;
   std::string folder_;
   std::string data_;
+  std::string temporary_;  // its own: servers side by side name their files alike
   std::string socket_;
   bool started_ = false;
 };

@@ -13,6 +13,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/portable_sql.h"
 #include "tests/record_builder.h"
 
 namespace vintrell {
@@ -301,7 +302,8 @@ TEST_F(SqlText, BatchesAndSchemasLoadInTheShellAsAsked) {
   EXPECT_EQ(schema.exit_code, 0);
   EXPECT_EQ(schema.out.substr(0, 13), "CREATE TABLE ");
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", input});
-  EXPECT_EQ(whole.out.substr(0, 7 + schema.out.size()), "BEGIN;\n" + schema.out);
+  EXPECT_EQ(whole.out.substr(0, kPortableSqlHead.size() + 7 + schema.out.size()),
+            kPortableSqlHead + "BEGIN;\n" + schema.out);
 }
 
 }  // namespace

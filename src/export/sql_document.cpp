@@ -16,6 +16,13 @@ SqlTypes TypesFor(const ExportOptions& options) {
                              : SqlTypes::kPortable;
 }
 
+constexpr std::string_view kPortableSqlNeeds[] = {
+    "-- Standard SQL for SQLite's shell and PostgreSQL's psql. PostgreSQL needs",
+    "-- standard_conforming_strings on and a UTF8 client encoding (--dialect",
+    "-- postgresql sets both); MariaDB and MySQL need ANSI_QUOTES and",
+    "-- NO_BACKSLASH_ESCAPES in utf8mb4 (--dialect mysql sets them).",
+};
+
 // The most one INSERT of MariaDB's and MySQL's takes: well within the
 // 16 MB packet a server takes by default, and the 4 MB of older ones.
 constexpr std::size_t kMaxMysqlStatement = std::size_t{1} << 20;
@@ -36,6 +43,11 @@ SqlDocument::SqlDocument(Output& out, const ExportOptions& options, const Record
 }
 
 void SqlDocument::Open() {
+  if (options_.dialect == SqlDialect::kPortable) {
+    // What a database must be told for the values to load exact, where
+    // whoever loads the file sees it.
+    for (const std::string_view line : kPortableSqlNeeds) WriteLine(out_, line);
+  }
   if (IsPostgres(options_)) {
     WriteLine(out_, "SET client_encoding = 'UTF8';");
     WriteLine(out_, "SET standard_conforming_strings = on;");

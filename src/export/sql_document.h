@@ -1,6 +1,7 @@
 // -f sql as a whole: what comes before the rows, the rows, and the end.
 //
-// The portable SQL (SQLite's shell and psql load it unchanged) is BEGIN,
+// The portable SQL (SQLite's shell and psql load it unchanged) is a
+// comment on what other settings or databases need, BEGIN,
 // the schema --schema asks for, the rows in INSERTs that name their columns
 // and hold up to --batch rows each, and COMMIT. --dialect postgresql first
 // sets client_encoding and standard_conforming_strings, so that neither
