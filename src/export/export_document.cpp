@@ -61,8 +61,8 @@ int ExportDocument::Add(const ForumRecord& record, std::uint64_t number) {
   return failed;
 }
 
-int ExportDocument::Expect(std::string_view path, std::uint64_t records) {
-  const int failed = table_ != nullptr ? table_->Expect(path, records) : 0;
+int ExportDocument::Expect(const IncomingFile& file) {
+  const int failed = table_ != nullptr ? table_->Expect(file) : 0;
   failed_ = failed_ || failed != 0;
   return failed;
 }

@@ -367,13 +367,14 @@ class RecordExport {
     }
     style_.source = file;
     style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    IncomingFile incoming{input.path(), std::nullopt, input.identity()};
     // Unfiltered, a regular file's size tells how many records it adds.
     if (const auto described = input.described(); described && options_.forums.empty()) {
-      const auto records = static_cast<std::uint64_t>(*described) / kRecordSize;
-      if (const int failed = document_->Expect(input.path(), records); failed != 0) {
-        fatal = true;
-        return failed;
-      }
+      incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
+    }
+    if (const int failed = document_->Expect(incoming); failed != 0) {
+      fatal = true;
+      return failed;
     }
     const std::uint64_t nul_before = document_->records_with_nul();
     const int read_failed = ReadInto(input, filter_, *document_);

@@ -2,11 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "export/exporter.h"
 #include "export/export_messages.h"
+#include "export/exporter.h"
 #include "export/sql_schema.h"
 #include "text/code_page.h"
 
@@ -107,7 +108,24 @@ class SqliteTable : public RecordTable {
         !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
       return Fail(kExportInputError, "");
     }
-    std::string insert = "INSERT INTO " + quoted + " (" + ColumnNameList(style_) + ") VALUES (";
+    std::string columns = ColumnNameList(style_);
+    const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
+    bool has_source = style_.columns.Has(kSourceColumn);
+    if (exists && options_.table_conflict == TableConflict::kAppend) {
+      bool table_has_source = false;
+      if (!HasColumn(source, table_has_source)) return Fail(kExportOutputError, "");
+      // A table made from several FILEs takes one too: its Source is the
+      // FILE as given, as it would have been among them.
+      if (table_has_source && !has_source) {
+        steps_.push_back({Bind::kSource});
+        texts_.resize(steps_.size());
+        columns += "," + QuotedIdentifier(source);
+        has_source = true;
+      }
+      keyed_by_record_ = !table_has_source;
+    }
+    sources_ = has_source ? source : "";
+    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
     for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
     insert += ");";
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
@@ -163,9 +181,13 @@ class SqliteTable : public RecordTable {
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
         const std::string of =
             style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "";
+        // Said plainly: such a table can never take another FILE's rows.
+        const std::string key = keyed_by_record_ ? ", whose key is Record alone: it holds one "
+                                                   "FILE's records and takes no other's"
+                                                 : "";
         return Fail(kExportInputError, "record " + std::to_string(number) + of +
-                                           " is already in table '" + options_.table +
-                                           "'; nothing was written");
+                                           " is already in table '" + options_.table + "'" + key +
+                                           "; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
@@ -177,6 +199,37 @@ class SqliteTable : public RecordTable {
     }
     sqlite3_reset(insert_);
     return 0;
+  }
+
+  int Expect(const IncomingFile& file) override {
+    if (sources_.empty() || !file.identity) return 0;
+    // A FILE the table holds already under another name: the names it
+    // was given then are looked up now, and one that is this file refuses
+    // it. Under the same name the key decides (records of other forums of
+    // it may go in). A name no longer found (moved, or relative to another
+    // folder) tells nothing.
+    const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
+                            QuotedIdentifier(options_.table) + ";";
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+      return Fail(kExportOutputError, "");
+    }
+    std::string held;
+    int stepped = SQLITE_ROW;
+    while (held.empty() && (stepped = sqlite3_step(query)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+      if (text == nullptr || text == Utf8Source()) continue;
+      const std::optional<DirectoryEntry> entry = ProbeEntry(text);
+      if (entry && entry->identity == file.identity) held = text;
+    }
+    sqlite3_finalize(query);
+    if (!held.empty()) {
+      return Fail(
+          kExportInputError,
+          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
+          file.path);
+    }
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail(kExportOutputError, "");
   }
 
   int Finish(bool complete) override {
@@ -218,6 +271,22 @@ class SqliteTable : public RecordTable {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
+  // Whether the table has a column of this name, as SQLite matches names.
+  bool HasColumn(const std::string& name, bool& has) {
+    sqlite3_stmt* query = nullptr;
+    const std::string sql =
+        "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE "
+        "NOCASE;";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(query, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const bool ok = sqlite3_step(query) == SQLITE_ROW;
+    has = ok && sqlite3_column_int(query, 0) > 0;
+    sqlite3_finalize(query);
+    return ok;
+  }
+
   bool TableExists(bool& exists) {
     // Names are matched as SQLite matches them, ASCII case folded.
     sqlite3_stmt* query = nullptr;
@@ -245,12 +314,12 @@ class SqliteTable : public RecordTable {
 
   // Says what failed (the library's words when `reason` is empty), undoes
   // everything and returns `code`.
-  int Fail(int code, const std::string& reason) {
+  int Fail(int code, const std::string& reason, std::string_view path = {}) {
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
     }
-    SayExportProblem(output_.shown(), said);
+    SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
     Close();
     output_.file().Discard();
     return code;
@@ -265,6 +334,8 @@ class SqliteTable : public RecordTable {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;
+  std::string sources_;           // the table's Source column, when the rows have one
+  bool keyed_by_record_ = false;  // appending to a table whose key is Record alone
 };
 
 }  // namespace

@@ -166,11 +166,12 @@ class XlsxTable : public RecordTable {
     return failed_;
   }
 
-  int Expect(std::string_view path, std::uint64_t records) override {
+  int Expect(const IncomingFile& file) override {
     if (failed_ != 0) return failed_;
-    if (rows_ + records < kMaxSheetRows) return 0;
-    return Fail(path, "too many records for one sheet: " + std::to_string(rows_ + records) +
-                          " of at most " + std::to_string(kMaxSheetRows - 1));
+    if (!file.records || rows_ + *file.records < kMaxSheetRows) return 0;
+    return Fail(file.path,
+                "too many records for one sheet: " + std::to_string(rows_ + *file.records) +
+                    " of at most " + std::to_string(kMaxSheetRows - 1));
   }
 
   int Add(const ForumRecord& record, std::uint64_t number) override {
