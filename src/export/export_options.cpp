@@ -331,9 +331,10 @@ constexpr OptionEffect kEffects[] = {
     {Option::kOutput, {kAll, kAll, kAll, kAll}},  // --fields -o: the table into a file
     {Option::kEncoding, {kAll, kNone, kNone, kNone}},
     {Option::kForum, {kAll, kNone, kNone, kNone}},
-    {Option::kColumns, {kAll, kNone, kQ, kNone}},  // --fields -f sql: the CREATE TABLE's
-    {Option::kRaw, {kAll, kNone, kQ, kNone}},
-    {Option::kNames, {kAll, kNone, kQ, kNone}},
+    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
+    {Option::kColumns, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kRaw, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kNames, {kAll, kNone, kJ | kQ, kNone}},
     {Option::kDelimiter, {kC, kC, kC, kC}},
     {Option::kBom, {kC, kC, kC, kC}},
     {Option::kNoHeader, {kC, kC, kC, kC}},

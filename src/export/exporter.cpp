@@ -154,7 +154,7 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
   if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
-      WriteFieldTableJson(out);
+      WriteFieldTableJson(out, StyleOf(options));
       break;
     case ExportFormat::kJsonLines:
       WriteFieldTableJsonLines(out);
