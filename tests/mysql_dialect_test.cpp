@@ -27,7 +27,7 @@ const std::string kExporter = VINTRELL_EXPORTER;
 // followed by 0x0E (SixtyFour(0) to SixtyFour(3)); then the texts the client or the server's modes
 // get wrong: backslashes (DOS paths, a quote after one, the client's \q and \g), CR LF, a line the
 // client would take for its delimiter command, comments, quotes of both kinds.
-std::string SixtyFour(int quarter) {
+[[maybe_unused]] std::string SixtyFour(int quarter) {
   std::string bytes;
   for (int b = 64 * quarter; b < 64 * (quarter + 1); ++b) bytes += static_cast<char>(b);
   return bytes;
@@ -51,7 +51,7 @@ std::string SixtyFour(int quarter) {
 
 // What a text reads as once loaded: each byte decoded from `page`, a NUL as
 // U+2400.
-std::string Loaded(std::string_view text, CodePage page) {
+[[maybe_unused]] std::string Loaded(std::string_view text, CodePage page) {
   std::string utf8;
   for (const char c : text) {
     utf8 += c == '\0' ? std::string("\u2400")
