@@ -22,14 +22,17 @@ class LoadingRecipes : public FolderTest {};
 TEST_F(LoadingRecipes, EveryRecipeGivesTheJsonLinesValues) {
   SKIP_UNLESS_POSIX("the clients run on the host, which wine cannot start");
   // Texts a loader left to guess changes: empty ones, words taken for
-  // NULL, numbers with a leading zero or that fit a float, CR LF and TAB,
-  // quotes, 8-bit characters, spreadsheet escapes spelt out.
+  // NULL, numbers with a leading zero or that fit a float, dates and times,
+  // CR LF and TAB, quotes, 8-bit characters, spreadsheet escapes spelt out.
   const std::string input = Write(
       "FORUMS.DB", FileBytes({BuildRecord({{"ForumName", "NA"},
                                            {"GoWord", "NULL"},
                                            {"Service", "N/A"},
                                            {"Path", "C:\\OZ\\0123"},
                                            {"SavFile", "a\r\nb\tc \"q\" 'r',;"},
+                                           {"ReadNew", "2026-12-22"},
+                                           {"QuickScan", "12:30:00"},
+                                           {"PermScript", "1e5"},
                                            {"UserName", "Caf\x82 _x000D_ _x2_"},
                                            {"RemDupes", 1},
                                            {"PurgeBy", 3},
@@ -42,7 +45,8 @@ TEST_F(LoadingRecipes, EveryRecipeGivesTheJsonLinesValues) {
   const RunResult checked =
       RunProgram("/usr/bin/env",
                  {python, kSourceDir + "/tests/recipe_check.py", kSourceDir + "/docs/loading.md",
-                  input, std::filesystem::path(kExporter).parent_path().string(), dir()});
+                  input, std::filesystem::path(kExporter).parent_path().string(), dir()},
+                 {.environment = {std::string("NODE_PATH=") + VINTRELL_LOADER_PACKAGES}});
   EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
   EXPECT_NE(checked.out.find("pandas-csv: 3 records match"), std::string::npos) << checked.out;
 }

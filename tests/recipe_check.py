@@ -8,7 +8,8 @@ followed by a sh block (run with bash in a folder of its own, beside a copy
 of FORUM_FILE named forums.db, with EXPORTER_DIR first on PATH) and a
 python block run there after it, which leaves the records in `rows` (and
 may set `flags = int` where the client keeps flags as 1 and 0). A need is
-a program on PATH or a Python module. Prints one line per recipe ("NAME:
+a program on PATH, a Python module, or node:PACKAGE, a package node can
+require. Prints one line per recipe ("NAME:
 N records match", "NAME: skipped, no TOOL" or its differences) and exits 1
 when a recipe failed, or, with VINTRELL_REQUIRE_DATABASES set, when one
 was skipped.
@@ -26,6 +27,12 @@ RECIPE = re.compile(r"<!-- recipe: ([\w-]+); needs: ([^>]*?) -->\s*"
 
 
 def available(need):
+    """A program on PATH, a Python module, or node:PACKAGE, one node can
+    require (from NODE_PATH)."""
+    if need.startswith("node:"):
+        return shutil.which("node") is not None and subprocess.run(
+            ["node", "-e", "require(process.argv[1])", need[5:]],
+            capture_output=True).returncode == 0
     return shutil.which(need) is not None or importlib.util.find_spec(need) is not None
 
 
@@ -75,7 +82,7 @@ def differences(expected, rows, flags):
 
 
 def main():
-    page, forum_file, exporter_dir, work = sys.argv[1:5]
+    page, forum_file, exporter_dir, work = (os.path.abspath(path) for path in sys.argv[1:5])
     required = os.environ.get("VINTRELL_REQUIRE_DATABASES") is not None
     environment = dict(os.environ, PATH=exporter_dir + os.pathsep + os.environ["PATH"])
     exported = subprocess.run([os.path.join(exporter_dir, "vintrell-export"), forum_file],
