@@ -352,7 +352,7 @@ TEST(RecordWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
 }
 
 // An empty text is "", so that loaders that read an empty unquoted field as
-// NULL (PostgreSQL's COPY, DuckDB) still get an empty text; counts, codes
+// NULL (PostgreSQL's COPY) still get an empty text; counts, codes
 // and flags, which are never NULL, stay bare. Every text field is tried,
 // since each takes the step its place allows.
 TEST(RecordWritersTest, EmptyTextsAreQuotedAndNumbersAreNot) {
