@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ constexpr std::string_view kHelp =
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
     "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
-    "it quietly: by SIGPIPE, on Windows with 101.\n";
+    "it quietly: by SIGPIPE, or with 101 on Windows and where SIGPIPE is ignored.\n";
 
 void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
@@ -127,6 +128,7 @@ RecordStyle StyleOf(const ExportOptions& options) {
   style.page = options.encoding;
   style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
   style.names = options.names;
+  style.several_files = options.files.size() > 1;
   return style;
 }
 
@@ -195,9 +197,7 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
   const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  // A host path is bytes, as a rule UTF-8; one that is not is shown as
-  // Latin-1, which keeps every byte visible and the output UTF-8.
-  const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  const std::string shown = HostNameUtf8(path);
   const bool csv = options.format == ExportFormat::kCsv;
   const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
   constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
@@ -211,10 +211,10 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
       }
       out.EndLine();
     }
-    WriteCsvField(out, path, path_page, dialect);
+    WriteCsvField(out, shown, CodePage::kUtf8, dialect);
   } else {
     out.Write("{\"Path\":");
-    WriteJsonString(out, path, path_page);
+    WriteJsonString(out, shown, CodePage::kUtf8);
   }
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (csv) {
@@ -359,14 +359,15 @@ class RecordExport {
       }
     }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    source_ = HostNameUtf8(file);
+    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
       if (const int failed = Begin(input); failed != 0) {
         fatal = true;
         return failed;
       }
     }
-    style_.source = file;
-    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    style_.source = source_;
     IncomingFile incoming{input.path(), std::nullopt, input.identity()};
     // Unfiltered, a regular file's size tells how many records it adds.
     if (const auto described = input.described(); described && options_.forums.empty()) {
@@ -398,6 +399,15 @@ class RecordExport {
     return 0;
   }
 
+  // A table's key is (Source, Record), or Record: a FILE given again would
+  // repeat every key of its first time.
+  int RefuseRepeatedSource(std::string_view path) {
+    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
+    if (sources_.insert(source_).second) return 0;
+    Complain(path, "is given twice; a table takes each FILE once");
+    return kExportInputError;
+  }
+
   int Begin(ExportInput& input) {
     if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
       return failed;
@@ -416,7 +426,9 @@ class RecordExport {
   Output& out_;
   const ExportOptions& options_;
   OutputFile* output_file_;
-  RecordStyle style_;  // its Source changes from FILE to FILE
+  RecordStyle style_;              // its Source changes from FILE to FILE
+  std::string source_;             // the FILE's name, which the style's Source views
+  std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
@@ -468,12 +480,6 @@ void StopExportOutOfMemory() {
   WriteStandardErrorLine("vintrell-export: not enough memory");
   ExitProcess(kExportMemoryError);
 }
-
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInputFile(file, handle, path);
-}
-
-void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
 
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);
