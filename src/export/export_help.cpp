@@ -47,7 +47,8 @@ constexpr std::string_view kCommonOptions =
 constexpr std::string_view kSqlOptions =
     "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
     "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n";
+    "      --dialect D        portable (default), postgresql (BOOLEAN, bytea, COPY)\n"
+    "                         or mysql (MariaDB and MySQL: their settings, utf8mb4)\n";
 
 constexpr std::string_view kSqliteOptions =
     "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
