@@ -11,6 +11,7 @@
 
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
+#include "tests/portable_sql.h"
 #include "tests/record_builder.h"
 
 namespace vintrell {
@@ -191,6 +192,7 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
     std::string out;
   };
   const std::string create =
+      kPortableSqlHead +
       "BEGIN;\nCREATE TABLE \"forums\" (\n  \"Source\" TEXT NOT NULL,\n  \"Record\" INTEGER NOT "
       "NULL,\n  \"GoWord\" TEXT NOT NULL,\n  PRIMARY KEY (\"Source\", \"Record\")\n);\n";
   const std::string rows = "INSERT INTO \"forums\" (\"Source\",\"Record\",\"GoWord\") VALUES\n('" +

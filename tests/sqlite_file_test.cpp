@@ -23,6 +23,7 @@
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/portable_sql.h"
 #include "tests/record_builder.h"
 
 namespace vintrell {
@@ -181,7 +182,12 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
       {{"--table", "FORUMS"}, five, 2, "table 'FORUMS' is already there", "3"},
       {{"--replace"}, five, 0, "", "5"},
       // Record 1 is in the table: nothing of the five is added.
-      {{"--append"}, three, 2, "record 1 is already in table 'forums'; nothing was written", "5"},
+      {{"--append"},
+       three,
+       2,
+       "record 1 is already in table 'forums', whose key is Record alone: it holds one FILE's "
+       "records and takes no other's; nothing was written",
+       "5"},
       {{"--append", "--columns", "ForumName"},
        three,
        2,
@@ -209,6 +215,51 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
   for (const auto& entry : std::filesystem::directory_iterator(dir())) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "forums.sqlite" || name.ends_with(".DB")) << name;
+  }
+}
+
+// --append into a table made from several FILEs takes one FILE too, its
+// Source the FILE as given; a FILE the table already holds, under any
+// spelling, is refused by which file it is.
+TEST_F(SqliteFile, AppendTakesTheTablesSourceAndRefusesAFileItHolds) {
+  REQUIRE_SQLITE_FORMAT();
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string a = Write("a.db", SomeForums(2));
+  const std::string b = Write("b.db", SomeForums(3));
+  const std::string c = Write("c.db", SomeForums(1));
+  const std::string db = dir() + "/forums.sqlite";
+  const auto answer = [&](const std::string& sql) {
+    return RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db, sql}).out;
+  };
+  const auto append = [&](const std::vector<std::string>& files) {
+    std::vector<std::string> arguments = {"-f", "sqlite", "--append", "-o", db};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    return RunProgram(kExporter, arguments, {.working_directory = dir()});
+  };
+  ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, a, b}).exit_code, 0);
+  const RunResult one = append({c});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_EQ(one.err, "");
+  EXPECT_EQ(answer("SELECT count(*) FROM forums WHERE \"Source\" = '" + c + "';"), "1\n");
+  struct Case {
+    std::vector<std::string> files;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Relative here, absolute in the table: the same file.
+      {{"a.db"},
+       "vintrell-export: " + a + ": is already in table 'forums' as '" + a +
+           "'; nothing was written\n"},
+      {{"d.db", "b.db"},
+       "vintrell-export: " + b + ": is already in table 'forums' as '" + b +
+           "'; nothing was written\n"},
+  };
+  Write("d.db", SomeForums(1));
+  for (const Case& refused : cases) {
+    const RunResult run = append(refused.files);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(run.err, refused.message);
+    EXPECT_EQ(answer("SELECT count(*) FROM forums;"), "6\n");
   }
 }
 
@@ -551,7 +602,8 @@ TEST_F(SqlText, BatchesAndSchemasLoadInTheShellAsAsked) {
   EXPECT_EQ(schema.exit_code, 0);
   EXPECT_EQ(schema.out.substr(0, 13), "CREATE TABLE ");
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", input});
-  EXPECT_EQ(whole.out.substr(0, 7 + schema.out.size()), "BEGIN;\n" + schema.out);
+  EXPECT_EQ(whole.out.substr(0, kPortableSqlHead.size() + 7 + schema.out.size()),
+            kPortableSqlHead + "BEGIN;\n" + schema.out);
 }
 
 // Several FILEs load whatever columns are chosen: the key the table

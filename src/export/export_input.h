@@ -54,6 +54,10 @@ class ExportInput {
   const std::string& path() const { return path_; }
   // The size a regular file had when opened; none for a stream.
   std::optional<std::int64_t> described() const { return described_; }
+  // Which file a regular file is; none for a stream.
+  std::optional<FileIdentity> identity() const {
+    return described_ ? std::optional(status_.identity) : std::nullopt;
+  }
 
   // Reads the next block; returns 0 with `records` set (0 at the end), or
   // the exit code after saying why. A regular file that ends short of its

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "export/export_document.h"
 #include "export/export_input.h"
@@ -72,7 +73,8 @@ constexpr std::string_view kHelp =
     "                         underscores\n"
     "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
     "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n"
+    "      --dialect D        portable (default), postgresql (BOOLEAN, bytea, COPY)\n"
+    "                         or mysql (MariaDB and MySQL: their settings, utf8mb4)\n"
     "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
     "      --replace          drop a table of that name first\n"
     "      --append           add to a table of that name\n"
@@ -154,7 +156,7 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
   if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
-      WriteFieldTableJson(out);
+      WriteFieldTableJson(out, StyleOf(options));
       break;
     case ExportFormat::kJsonLines:
       WriteFieldTableJsonLines(out);
@@ -275,26 +277,31 @@ int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) 
   }
 }
 
+// How many of a FILE's records have texts that hold a NUL byte.
+struct NulCount {
+  std::string path;  // as messages show it
+  std::uint64_t records = 0;
+};
+
 // The warnings of an export that went through: --forum words nothing
-// matched, NUL bytes the format changes or some readers cut at. `path` is
-// the one FILE's, or empty for several.
+// matched (`path` is the one FILE's, or empty for several), and for each
+// FILE the NUL bytes the format changes or some readers cut at.
 void WarnAbout(const ExportOptions& options, std::string_view path, const ForumFilter& filter,
-               const ExportDocument& document) {
+               const std::vector<NulCount>& nul_counts) {
   for (std::size_t i = 0; i < options.forums.size(); ++i) {
     if (!filter.matched[i]) {
       Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
     }
   }
-  if (document.records_with_nul() > 0) {
-    const bool csv = options.format == ExportFormat::kCsv;
-    const std::string_view where =
-        options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
-    Complain(path, "warning: texts of " +
-                       Number(static_cast<std::int64_t>(document.records_with_nul())) +
-                       (csv ? " records hold NUL bytes, written as they are in the CSV, where "
-                              "some readers cut a text at its first NUL"
-                            : " records hold NUL bytes, written as U+2400 in " +
-                                  std::string(where) + " (--raw keeps the bytes)"));
+  const bool csv = options.format == ExportFormat::kCsv;
+  const std::string_view where =
+      options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
+  for (const NulCount& count : nul_counts) {
+    Complain(count.path, "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
+                             (csv ? " records hold NUL bytes, written as they are in the CSV, "
+                                    "where some readers cut a text at its first NUL"
+                                  : " records hold NUL bytes, written as U+2400 in " +
+                                        std::string(where) + " (--raw keeps the bytes)"));
   }
 }
 
@@ -325,7 +332,7 @@ class RecordExport {
     const bool complete = first_failure == 0 || options_.keep_going;
     if (const int failed = document_->Close(complete); failed != 0) return failed;
     whole = complete;
-    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, *document_);
+    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, nul_counts_);
     return first_failure;
   }
 
@@ -351,9 +358,23 @@ class RecordExport {
       }
     }
     style_.source = source_;
-    if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
-      fatal = document_->failed();  // a table that failed is undone
+    IncomingFile incoming{input.path(), std::nullopt, input.identity()};
+    // Unfiltered, a regular file's size tells how many records it adds.
+    if (const auto described = input.described(); described && options_.forums.empty()) {
+      incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
+    }
+    if (const int failed = document_->Expect(incoming); failed != 0) {
+      fatal = true;
       return failed;
+    }
+    const std::uint64_t nul_before = document_->records_with_nul();
+    const int read_failed = ReadInto(input, filter_, *document_);
+    if (const std::uint64_t held = document_->records_with_nul() - nul_before; held > 0) {
+      nul_counts_.push_back({input.path(), held});  // what was written stays, with its warning
+    }
+    if (read_failed != 0) {
+      fatal = document_->failed();  // a table that failed is undone
+      return read_failed;
     }
     // Only a stream gets here with bytes left over without --lenient: its
     // size shows at its end.
@@ -402,6 +423,7 @@ class RecordExport {
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
   std::string path_;  // the last FILE's, as messages show it
+  std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one
 };
 
 // --check -o: the target is checked and made before the first FILE is read

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,9 +99,27 @@ class SqliteTable : public RecordTable {
         failed != 0) {
       return failed;
     }
-    if (const int failed = BeginTable(); failed != 0) return failed;
+    bool exists = false;
+    if (const int failed = BeginTable(exists); failed != 0) return failed;
     const std::string quoted = QuotedIdentifier(options_.table);
-    std::string insert = "INSERT INTO " + quoted + " (" + ColumnNameList(style_) + ") VALUES (";
+    std::string columns = ColumnNameList(style_);
+    const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
+    bool has_source = style_.columns.Has(kSourceColumn);
+    if (exists && options_.table_conflict == TableConflict::kAppend) {
+      bool table_has_source = false;
+      if (!HasColumn(source, table_has_source)) return Fail(kExportOutputError, "");
+      // A table made from several FILEs takes one too: its Source is the
+      // FILE as given, as it would have been among them.
+      if (table_has_source && !has_source) {
+        steps_.push_back({Bind::kSource});
+        texts_.resize(steps_.size());
+        columns += "," + QuotedIdentifier(source);
+        has_source = true;
+      }
+      keyed_by_record_ = !table_has_source;
+    }
+    sources_ = has_source ? source : "";
+    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
     for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
     insert += ");";
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
@@ -158,8 +177,12 @@ class SqliteTable : public RecordTable {
       const std::string table = "table '" + options_.table + "'";
       const std::string said = sqlite3_errmsg(db_);
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // Said plainly: such a table can never take another FILE's rows.
+        const std::string key = keyed_by_record_ ? ", whose key is Record alone: it holds one "
+                                                   "FILE's records and takes no other's"
+                                                 : "";
         return Fail(kExportInputError,
-                    record + " is already in " + table + "; nothing was written");
+                    record + " is already in " + table + key + "; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if (stepped == SQLITE_CONSTRAINT_NOTNULL) {
@@ -179,6 +202,37 @@ class SqliteTable : public RecordTable {
     }
     sqlite3_reset(insert_);
     return 0;
+  }
+
+  int Expect(const IncomingFile& file) override {
+    if (sources_.empty() || !file.identity) return 0;
+    // A FILE the table holds already under another name: the names it
+    // was given then are looked up now, and one that is this file refuses
+    // it. Under the same name the key decides (records of other forums of
+    // it may go in). A name no longer found (moved, or relative to another
+    // folder) tells nothing.
+    const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
+                            QuotedIdentifier(options_.table) + ";";
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+      return Fail(kExportOutputError, "");
+    }
+    std::string held;
+    int stepped = SQLITE_ROW;
+    while (held.empty() && (stepped = sqlite3_step(query)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+      if (text == nullptr || text == style_.source) continue;
+      const std::optional<DirectoryEntry> entry = ProbeEntry(text);
+      if (entry && entry->identity == file.identity) held = text;
+    }
+    sqlite3_finalize(query);
+    if (!held.empty()) {
+      return Fail(
+          kExportInputError,
+          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
+          file.path);
+    }
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail(kExportOutputError, "");
   }
 
   int Finish(bool complete) override {
@@ -234,7 +288,8 @@ class SqliteTable : public RecordTable {
   }
 
   // In a transaction, makes the table ready as the options ask.
-  int BeginTable() {
+  // Sets `exists` when the table was there before.
+  int BeginTable(bool& exists) {
     // A new file that fails is removed, so it needs neither journal nor
     // syncs: the rename makes it appear whole.
     if (fresh_ && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
@@ -250,7 +305,7 @@ class SqliteTable : public RecordTable {
                                          (kind == "index" ? "an " : "a ") + kind +
                                          " in the database, not a table: --table names another");
     }
-    const bool exists = !kind.empty();
+    exists = !kind.empty();
     if (exists && options_.table_conflict == TableConflict::kRefuse) {
       return Fail(kExportInputError, "table '" + options_.table +
                                          "' is already there (--replace drops it first, "
@@ -273,7 +328,8 @@ class SqliteTable : public RecordTable {
   int CopyIntoTheFileThatAppeared() {
     fresh_ = false;
     if (const int failed = OpenDatabase(output_.written()); failed != 0) return failed;
-    if (const int failed = BeginTable(); failed != 0) return failed;
+    bool exists = false;
+    if (const int failed = BeginTable(exists); failed != 0) return failed;
     const std::string quoted = QuotedIdentifier(options_.table);
     const std::string columns = ColumnNameList(style_);
     sqlite3_stmt* attach = nullptr;
@@ -300,6 +356,22 @@ class SqliteTable : public RecordTable {
 
   bool Run(const std::string& sql) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  // Whether the table has a column of this name, as SQLite matches names.
+  bool HasColumn(const std::string& name, bool& has) {
+    sqlite3_stmt* query = nullptr;
+    const std::string sql =
+        "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE "
+        "NOCASE;";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(query, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const bool ok = sqlite3_step(query) == SQLITE_ROW;
+    has = ok && sqlite3_column_int(query, 0) > 0;
+    sqlite3_finalize(query);
+    return ok;
   }
 
   // Sets `kind` to what holds the table's name: "table", "index" or
@@ -353,14 +425,15 @@ class SqliteTable : public RecordTable {
   // Says what failed (the library's words when `reason` is empty), undoes
   // everything and returns `code`; or the output's code, whatever `code`
   // says, when the library's failure is the file's: a database that is
-  // read-only, full, locked, damaged, not a database, or unreadable.
-  int Fail(int code, const std::string& reason) {
+  // read-only, full, locked, damaged, not a database, or unreadable. Said
+  // of `path` where given, else of the output.
+  int Fail(int code, const std::string& reason, std::string_view path = {}) {
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
       if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
     }
-    SayExportProblem(output_.shown(), said);
+    SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
     Close();
     output_.file().Discard();
     return code;
@@ -374,8 +447,10 @@ class SqliteTable : public RecordTable {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;
-  bool fresh_ = false;  // written beside the target, to be put in its place
-  std::string opened_;  // the name the library opened
+  bool fresh_ = false;            // written beside the target, to be put in its place
+  std::string opened_;            // the name the library opened
+  std::string sources_;           // the table's Source column, when the rows have one
+  bool keyed_by_record_ = false;  // appending to a table whose key is Record alone
 };
 
 }  // namespace
