@@ -312,6 +312,7 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
   // Bash redirections and a named pipe.
   const std::string bytes = FileBytes(std::vector<RecordBytes>(300, Awkward()));
   const std::string path = dir() + "/in.db";
+  const std::string other = Write("other.db", FileBytes({Awkward()}));
   const std::string fifo = dir() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // (A bound on the pipe's case, which would otherwise wait for ever.)
@@ -325,6 +326,11 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
       {run + "'" + path + "' >> '" + path + "'", path},
       {run + "--info '" + path + "' >> '" + path + "'", path},
       {run + "-f csv - < '" + path + "' >> '" + path + "'", "-"},
+      // Nothing is written before the FILE that is the output is refused:
+      // not a report's frame, nor the records of the FILEs before it.
+      {run + "--check -f json - < '" + path + "' >> '" + path + "'", "-"},
+      {run + "--check -f csv --bom '" + other + "' '" + path + "' >> '" + path + "'", path},
+      {run + "-f json '" + other + "' '" + path + "' >> '" + path + "'", path},
       // A pipe read and written at once would feed on itself for ever.
       {run + "'" + fifo + "' 1<>'" + fifo + "'", fifo},
   };

@@ -136,12 +136,12 @@ bool IsLibraryFormat(ExportFormat format) {
   return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
 }
 
-// With -o, checks the target against `input` (null when nothing is read)
-// and makes the file beside it, before anything is written; a library
-// format's table makes (or opens) its file itself. Returns the exit code.
-int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHandle* input) {
+// With -o, checks the target and makes the file beside it, before anything
+// is written; a library format's table makes (or opens) its file itself.
+// Returns the exit code.
+int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  const int refused = output_file->Check(input);
+  const int refused = output_file->Check();
   return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
 }
 
@@ -153,7 +153,7 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
 }
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
+  if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
       WriteFieldTableJson(out, StyleOf(options));
@@ -184,12 +184,8 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
 // byte is read or written.
 int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
                ExportInput& input) {
-  if (const int failed = input.Open(file); failed != 0) return failed;
-  if (output_file == nullptr && IsStandardOutput(input.handle())) {
-    Complain(input.path(), "is also the output");
-    return kExportInputError;
-  }
-  return PrepareOutput(options, output_file, &input.handle());
+  if (const int failed = input.Open(file, output_file); failed != 0) return failed;
+  return PrepareOutput(options, output_file);
 }
 
 void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
@@ -346,23 +342,17 @@ class RecordExport {
   // FILE is the -o target, or the output or its table failed.
   int AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
-    if (const int failed = input.Open(file); failed != 0) return failed;
+    if (const int failed = input.Open(file, output_file_); failed != 0) {
+      // Written, the target would replace one of the FILEs.
+      fatal = input.is_output() && output_file_ != nullptr;
+      return failed;
+    }
     path_ = input.path();
-    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
-      Complain(input.path(), "is also the output");
-      return kExportInputError;
-    }
-    if (document_ && output_file_ != nullptr) {
-      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
-        fatal = true;
-        return refused;
-      }
-    }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
     source_ = HostNameUtf8(file);
     if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
-      if (const int failed = Begin(input); failed != 0) {
+      if (const int failed = Begin(); failed != 0) {
         fatal = true;
         return failed;
       }
@@ -408,8 +398,8 @@ class RecordExport {
     return kExportInputError;
   }
 
-  int Begin(ExportInput& input) {
-    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+  int Begin() {
+    if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
       return failed;
     }
     if (IsLibraryFormat(options_.format)) {
@@ -436,15 +426,23 @@ class RecordExport {
   std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one
 };
 
-// --check -o: the target is checked against every FILE and made before the
-// first is read.
-int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+// --check -o: the target is checked and made before the first FILE is read
+// (the FILEs were held against it already, and each is again as it is
+// opened); a report with any FILE refused never takes the target's place.
+int PrepareCheckOutput(OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
-  for (const std::string& file : options.files) {
-    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
-  }
+  if (const int refused = output_file->Check(); refused != 0) return refused;
   return output_file->Create();
+}
+
+// Holds every FILE against the output before a byte is written, where
+// something is written before each FILE is opened: a later FILE that is
+// the output would get the report's frame or the earlier FILEs' records.
+int RefuseFilesThatAreOutput(const ExportOptions& options, const OutputFile* output_file) {
+  for (const std::string& file : options.files) {
+    if (const int refused = RefuseFileThatIsOutput(file, output_file); refused != 0) return refused;
+  }
+  return 0;
 }
 
 // Does what the options ask; returns the exit code. With -o, `output_file`
@@ -454,8 +452,11 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
-    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
-    const int code = CheckFiles(out, options);
+    if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+      return refused;
+    }
+    if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
+    const int code = CheckFiles(out, options, output_file);
     // A check's findings are a whole report too.
     whole = code == 0 || code == kCheckFoundSomething;
     return code;
@@ -466,6 +467,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   } else if (options.info) {
     code = ExportInfo(out, options, output_file);
   } else {
+    // One FILE is held against the output as it is opened, before anything
+    // is written; several are all held first.
+    if (options.files.size() > 1) {
+      if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+        return refused;
+      }
+    }
     return RecordExport(out, options, output_file).Run(whole);
   }
   whole = code == 0;

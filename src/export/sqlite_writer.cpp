@@ -9,6 +9,7 @@
 #include "export/export_messages.h"
 #include "export/exporter.h"
 #include "export/sql_schema.h"
+#include "platform/error_codes.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -88,49 +89,19 @@ class SqliteTable : public RecordTable {
   ~SqliteTable() override { Close(); }
 
   int Open() {
-    const bool fresh = !output_.exists();
-    if (fresh) {
+    fresh_ = !output_.exists();
+    if (fresh_) {
       if (const int failed = output_.Create(); failed != 0) return failed;
       // The library opens the file by its name.
       if (output_.file().Close() != 0) return Fail(kExportOutputError, "cannot close");
     }
-    const std::string& name = fresh ? output_.file().name() : output_.target();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-      return Fail(kExportOutputError, "");
+    if (const int failed = OpenDatabase(fresh_ ? output_.file().name() : output_.written());
+        failed != 0) {
+      return failed;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    // Another program may hold the file for a moment.
-    sqlite3_busy_timeout(db_, 5000);
-    // A new file that fails is removed, so it needs neither journal nor
-    // syncs: the rename makes it appear whole.
-    if (fresh && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
-      return Fail(kExportOutputError, "");
-    }
-    if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
-    in_transaction_ = true;
+    bool exists = false;
+    if (const int failed = BeginTable(exists); failed != 0) return failed;
     const std::string quoted = QuotedIdentifier(options_.table);
-    std::string kind;
-    if (!KindNamed(kind)) return Fail(kExportOutputError, "");
-    if (!kind.empty() && kind != "table") {
-      return Fail(kExportInputError, "'" + options_.table + "' is " +
-                                         (kind == "index" ? "an " : "a ") + kind +
-                                         " in the database, not a table: --table names another");
-    }
-    const bool exists = !kind.empty();
-    if (exists && options_.table_conflict == TableConflict::kRefuse) {
-      return Fail(kExportInputError, "table '" + options_.table +
-                                         "' is already there (--replace drops it first, "
-                                         "--append adds to it)");
-    }
-    if (exists && options_.table_conflict == TableConflict::kReplace &&
-        !Run("DROP TABLE " + quoted + ";")) {
-      return Fail(kExportInputError, "");
-    }
-    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
-        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
-      return Fail(kExportInputError, "");
-    }
     std::string columns = ColumnNameList(style_);
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
     bool has_source = style_.columns.Has(kSourceColumn);
@@ -275,7 +246,13 @@ class SqliteTable : public RecordTable {
     in_transaction_ = false;
     if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
     db_ = nullptr;
-    return 0;
+    if (!fresh_) return 0;
+    // Put in place only where no file appeared meanwhile: a rename would
+    // replace another export's database.
+    const int placed = output_.file().CommitNew();
+    if (placed == kNoError) return 0;
+    if (placed != kFileExists) return output_.Refuse(placed);
+    return CopyIntoTheFileThatAppeared();
   }
 
  private:
@@ -289,6 +266,92 @@ class SqliteTable : public RecordTable {
     decoded.clear();
     for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
     return decoded;
+  }
+
+  // Opens the database file `name`, which must exist, for reading and
+  // writing; one that cannot be opened is refused (4). (One the library
+  // can open for reading only fails, unwritten, at the transaction's
+  // start.)
+  int OpenDatabase(const std::string& name) {
+    // A plain file name, never a URI: "file:" names a file like any other.
+    const std::string plain = name.starts_with("file:") ? "./" + name : name;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
+                                          (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another program may hold the file for a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    opened_ = plain;
+    return 0;
+  }
+
+  // In a transaction, makes the table ready as the options ask.
+  // Sets `exists` when the table was there before.
+  int BeginTable(bool& exists) {
+    // A new file that fails is removed, so it needs neither journal nor
+    // syncs: the rename makes it appear whole.
+    if (fresh_ && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
+      return Fail(kExportOutputError, "");
+    }
+    if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
+    in_transaction_ = true;
+    const std::string quoted = QuotedIdentifier(options_.table);
+    std::string kind;
+    if (!KindNamed(kind)) return Fail(kExportOutputError, "");
+    if (!kind.empty() && kind != "table") {
+      return Fail(kExportInputError, "'" + options_.table + "' is " +
+                                         (kind == "index" ? "an " : "a ") + kind +
+                                         " in the database, not a table: --table names another");
+    }
+    exists = !kind.empty();
+    if (exists && options_.table_conflict == TableConflict::kRefuse) {
+      return Fail(kExportInputError, "table '" + options_.table +
+                                         "' is already there (--replace drops it first, "
+                                         "--append adds to it)");
+    }
+    if (exists && options_.table_conflict == TableConflict::kReplace &&
+        !Run("DROP TABLE " + quoted + ";")) {
+      return Fail(kExportInputError, "");
+    }
+    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
+      return Fail(kExportInputError, "");
+    }
+    return 0;
+  }
+
+  // Another program made the target while the export was written beside
+  // it: the export goes into that file as into any existing one, its rows
+  // copied from the file made beside it, which then goes.
+  int CopyIntoTheFileThatAppeared() {
+    fresh_ = false;
+    if (const int failed = OpenDatabase(output_.written()); failed != 0) return failed;
+    bool exists = false;
+    if (const int failed = BeginTable(exists); failed != 0) return failed;
+    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string columns = ColumnNameList(style_);
+    sqlite3_stmt* attach = nullptr;
+    const std::string& made = output_.file().name();
+    const bool attached =
+        sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS made;", -1, &attach, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(attach, 1, made.data(), static_cast<int>(made.size()), SQLITE_STATIC) ==
+            SQLITE_OK &&
+        sqlite3_step(attach) == SQLITE_DONE;
+    sqlite3_finalize(attach);
+    if (!attached) return Fail(kExportOutputError, "");
+    if (!Run("INSERT INTO main." + quoted + " (" + columns + ") SELECT " + columns + " FROM made." +
+             quoted + ";")) {
+      return Fail(kExportInputError, "");
+    }
+    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    in_transaction_ = false;
+    Run("DETACH DATABASE made;");
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    db_ = nullptr;
+    output_.file().Discard();
+    return 0;
   }
 
   bool Run(const std::string& sql) {
@@ -335,12 +398,28 @@ class SqliteTable : public RecordTable {
   void Close() {
     if (insert_ != nullptr) sqlite3_finalize(insert_);
     insert_ = nullptr;
+    const bool undone = db_ != nullptr && in_transaction_;
     if (db_ != nullptr) {
       if (in_transaction_) Run("ROLLBACK;");
       sqlite3_close(db_);
     }
     in_transaction_ = false;
     db_ = nullptr;
+    if (undone && !fresh_) RollBackAJournalLeft();
+  }
+
+  // A write that failed (a full disk) can leave the library unable to undo
+  // its transaction itself: the file stays grown, its hot journal beside it
+  // for the next reader to roll back. The export is that next reader, so
+  // the file is as it was, and no journal is left, when the program ends.
+  void RollBackAJournalLeft() {
+    sqlite3* again = nullptr;
+    if (sqlite3_open_v2(opened_.c_str(), &again, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(again, 5000);
+      sqlite3_exec(again, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(again);
   }
 
   // Says what failed (the library's words when `reason` is empty), undoes
@@ -368,6 +447,8 @@ class SqliteTable : public RecordTable {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;
+  bool fresh_ = false;            // written beside the target, to be put in its place
+  std::string opened_;            // the name the library opened
   std::string sources_;           // the table's Source column, when the rows have one
   bool keyed_by_record_ = false;  // appending to a table whose key is Record alone
 };
