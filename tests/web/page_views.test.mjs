@@ -887,3 +887,81 @@ describe('the whole file\'s bytes', () => {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   });
 });
+
+describe('choosing the table\'s columns', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.eightBit);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // Checks or clears the boxes named, inside the page.
+  const choose = (boxes) => page.evaluate((wanted) => {
+    document.querySelector('.column-chooser').open = true;
+    for (const [label, checked] of Object.entries(wanted)) {
+      const box = [...document.querySelectorAll('#column-choices label')].find((l) => l.textContent.trim() === label)
+        .querySelector('input');
+      box.checked = checked;
+      box.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+  }, boxes);
+  const headings = () => page.$$eval('#forum-table thead th', (cells) => cells.map((c) => c.textContent));
+
+  // What the lister's full report shows after `label` for each record.
+  function listedValues(label) {
+    const listing = lister([FILE], fixtures.eightBit).stdout;
+    const prefix = `      ${label.padEnd(14)}: `;
+    return Array.from({ length: 7 }, (_, i) => decode(reportOf(listing, i + 1), 'cp437').split('\r\n')
+      .find((line) => line.startsWith(prefix)).slice(prefix.length));
+  }
+
+  test('every field can be a column, each showing what the report shows; the own columns can go', async () => {
+    const boxes = await page.$$eval('#column-choices label', (labels) => labels.map((l) => l.textContent.trim()));
+    const [exported] = JSON.parse(exporter(['-f', 'json', FILE], fixtures.eightBit).stdout);
+    // The own columns (Srv:GO Word shows two fields) and every other field.
+    assert.equal(boxes.length, Object.keys(exported).length - 1 - 1, boxes.join(', '));
+    await choose({ 'Purge by': true, 'Read new': true, 'SAV File': true, Path: false });
+    assert.deepEqual(await headings(), ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'User Name', 'SAV File', 'Read new', 'Purge by']);
+    const rows = await drawnRows(page);
+    assert.equal(rows.length, 7);
+    for (const [column, label] of [[5, 'SAV File'], [6, 'Read new'], [7, 'Purge by']]) {
+      assert.deepEqual(rows.map((row) => row[column]), listedValues(label), label);
+    }
+    const widths = await page.$$eval('#forum-table colgroup col', (cols) => cols.map((col) => Number(col.style.getPropertyValue('--chars'))));
+    assert.ok(widths.every((width) => width <= 36), `${widths}`);
+    await choose({ 'Purge by': false, 'Read new': false, 'SAV File': false, Path: true });
+    assert.deepEqual(await headings(), ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'Path', 'User Name']);
+  });
+
+  test('another field\'s column does not sort, and says so; the own columns still do', async () => {
+    await choose({ 'Purge count': true });
+    const heading = 'th[data-column="field-PurgeCount"] button';
+    assert.match(await page.$eval(heading, (b) => b.title), /sorts by its own columns only/);
+    await page.$eval(heading, (b) => b.click());
+    await page.$eval('#forum-table th[data-column="name"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by Forum name, ascending.');
+    assert.deepEqual(await page.$$eval('#forum-table th[aria-sort]', (cells) => cells.map((c) => c.dataset.column)), ['name']);
+    const rows = await drawnRows(page);
+    assert.equal(rows[0].length, 7, 'the chosen column stays through the sort');
+    await page.$eval('#forum-table th[data-column="number"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by #, ascending.');
+    await choose({ 'Purge count': false });
+  });
+
+  test('axe-core finds nothing with the column boxes open and other fields shown', async () => {
+    await choose({ 'Get names': true });
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});

@@ -17,6 +17,14 @@ function reportLineFields(lines, reading) {
     : byPrefix.get(line.slice(0, prefixLength)) ?? -1));
 }
 
+// The values the report `lines` (decoded) shows for `wanted` (indices into
+// `fields`), each as its line has it after the label.
+function reportValues(lines, fields, wanted) {
+  const lineOf = new Map(reportLineFields(lines, fields).map((f, l) => [f, l]));
+  const prefixLength = REPORT_LABEL_INDENT.length + REPORT_LABEL_WIDTH + 2;
+  return wanted.map((f) => (lineOf.has(f) ? lines[lineOf.get(f)].slice(prefixLength) : ''));
+}
+
 // "Path: text, bytes 68 to 148 (a length byte and 80 bytes of room)".
 function fieldExplanation(field) {
   const last = field.offset + field.size - 1;
