@@ -481,6 +481,24 @@ describe('the report and the bytes, linked both ways', () => {
     }
   });
 
+  test('the arrow keys in the report move from field to field, marking each one\'s bytes', async () => {
+    const cases = [
+      { key: 'ArrowDown', line: '      GO Word       ', bytes: range(42, 62) },
+      { key: 'ArrowDown', line: '      Service       ', bytes: range(63, 67) },
+      { key: 'ArrowUp', line: '      GO Word       ', bytes: range(42, 62) },
+    ];
+    // With no line marked, the first press marks the first, the name's.
+    await page.$$eval('#report .report-line.linked', (lines) => lines.forEach((l) => l.classList.remove('linked')));
+    await page.focus('#report');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await fieldBytes(), range(1, 41), 'the forum name\'s bytes');
+    for (const { key, line, bytes } of cases) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await linkedLines(), [line], key);
+      assert.deepEqual(await fieldBytes(), bytes, `${key}: ${line.trim()}'s bytes`);
+    }
+  });
+
   test('a byte pointed at, or moved to with the keys, marks its report line', async () => {
     await pointAt(page, '#bytes-grid .hex-column [data-byte="240"]');
     assert.deepEqual(await linkedLines(), ['      User name     ']);

@@ -1,7 +1,8 @@
 // The chosen forum's 38-line report, a line to each field it shows. Each
 // line's title names the field and the bytes it is read from; pointing at a
-// line (or clicking it) marks those bytes in the bytes view, and the bytes
-// view marks the line of the byte it names.
+// line (or clicking it, or moving to it with the arrow keys) marks those
+// bytes in the bytes view, and the bytes view marks the line of the byte it
+// names.
 
 // The lister's report lines: the forum name after the record number, then
 // each field's label padded to 14 characters before ": ".
@@ -49,6 +50,19 @@ class ReportView {
     pre.addEventListener('click', (event) => {
       const line = event.target.closest('[data-field]');
       if (line) onPoint(Number(line.dataset.field), true);
+    });
+    // With the keyboard, the arrow keys move from one field's line to the
+    // next, each pointing at its bytes as the pointer does.
+    pre.addEventListener('keydown', (event) => {
+      const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+      if (!step) return;
+      const lines = [...pre.querySelectorAll('[data-field]')];
+      if (!lines.length) return;
+      event.preventDefault();
+      const at = lines.findIndex((line) => line.classList.contains('linked'));
+      const next = lines[Math.max(0, Math.min(lines.length - 1, at < 0 ? 0 : at + step))];
+      next.scrollIntoView({ block: 'nearest' });
+      onPoint(Number(next.dataset.field), false);
     });
   }
 
