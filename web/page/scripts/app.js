@@ -659,8 +659,14 @@ function watchFileBytes() {
 // The records whose findings the check learns once per file, by worker.
 const findingRecords = new Map();
 
-function learnFindings() {
-  return learnFindingRecords(findingRecords, page.file, page.worker, page.recordCount);
+// Learns them under a progress line with its Cancel.
+async function learnFindings() {
+  const work = startWork('Checking every forum', () => {});
+  try {
+    await learnFindingRecords(findingRecords, page.file, page.worker, page.recordCount, work);
+  } finally {
+    work.done();
+  }
 }
 
 // Shows only the forums with the findings chosen, once the check has said
@@ -670,12 +676,13 @@ async function findingsFilterChosen() {
   document.body.dataset.state = 'working';
   page.table.expectChange();
   if ($('findings-filter').value !== '') {
-    const worker = page.worker;
-    const work = startWork('Checking every forum', () => worker.cancel());
     try {
       await learnFindings();
-    } finally {
-      work.done();
+    } catch (error) {
+      if (error !== CANCELLED) throw error;
+      // Not known, the table cannot show them: it shows every forum.
+      $('findings-filter').value = '';
+      setStatus('Checking every forum was cancelled; every forum is shown.');
     }
   }
   await showView();
@@ -687,7 +694,14 @@ async function findingsFilterChosen() {
 async function walkFindings(step) {
   if (!page.worker || page.reading) return;
   document.body.dataset.state = 'working';
-  await learnFindings();
+  try {
+    await learnFindings();
+  } catch (error) {
+    if (error !== CANCELLED) throw error;
+    setStatus('Checking every forum was cancelled.');
+    document.body.dataset.state = 'ready';
+    return;
+  }
   const { position, record } = await page.worker.call('nextWithFindings', {
     record: page.selected, step, findingKind: $('findings-filter').value,
   });
