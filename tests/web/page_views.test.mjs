@@ -542,6 +542,7 @@ describe('a first visit', () => {
   });
 
   test('the table\'s columns and the findings\' kinds are explained where they stand', async () => {
+    await openFile(page, fixtures.health);
     const headings = await page.$$eval('#forum-table thead th button', (buttons) => buttons.map((b) => b.title));
     assert.equal(headings.length, 6);
     for (const title of headings) assert.match(title, /^\S.{10,}\. Sorts by it\.$/);
