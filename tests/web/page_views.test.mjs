@@ -811,6 +811,19 @@ describe('the search marks where it matched', () => {
     await search('');
     assert.ok((await marks()).every(([, cells]) => cells.every((cell) => cell.length === 0)), 'no search, no marks');
   });
+
+  test('axe-core finds nothing with matches marked', async () => {
+    await search('caf');
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await search('');
+  });
 });
 
 describe('the whole file\'s bytes', () => {
