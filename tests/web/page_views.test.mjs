@@ -398,10 +398,31 @@ describe('the keyboard and what is announced', () => {
           named: document.getElementById('byte-info').textContent,
         };
       });
-      const byte = { End: 639, Home: 0, PageUp: 511, ArrowLeft: 510 }[key];
+      // A phone's lines hold 8 bytes: Page Up goes back 8 of them.
+      const byte = { End: 639, Home: 0, PageUp: 575, ArrowLeft: 574 }[key];
       assert.ok(shown.byte, `${key}: byte ${byte} is in view, below its description`);
       assert.ok(shown.info, `${key}: its description is in view`);
       assert.match(shown.named, new RegExp(`^Byte ${byte} `));
+    }
+    await page.setViewport({ width: 1366, height: 768 });
+  });
+
+  test('on a phone the bytes view\'s lines are whole, 8 bytes each; wider, 16', async () => {
+    await chooseRow(page, 2);
+    const cases = [
+      { width: 390, height: 844, perLine: 8 },
+      { width: 1366, height: 768, perLine: 16 },
+      { width: 390, height: 844, perLine: 8 },
+    ];
+    for (const { width, height, perLine } of cases) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((n) => document.querySelector('#bytes-grid .hex').children.length === n, {}, perLine);
+      const shown = await page.$eval('#bytes-grid', (grid) => ({
+        overflow: grid.scrollWidth - grid.clientWidth,
+        lines: grid.querySelectorAll('.hex').length,
+        firstOfSecondLine: Number(grid.querySelectorAll('.hex')[1].firstElementChild.dataset.byte),
+      }));
+      assert.deepEqual(shown, { overflow: 0, lines: 640 / perLine, firstOfSecondLine: perLine }, `${width} px`);
     }
     await page.setViewport({ width: 1366, height: 768 });
   });
