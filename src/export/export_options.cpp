@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "export/format_support.h"
+#include "export/sheet_name.h"
+#include "text/code_page.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -88,7 +90,8 @@ constexpr NamedPage kPages[] = {
 
 // What was typed beside the options, before they are checked together.
 struct Typed {
-  std::array<bool, kOptionCount> given{};  // by Option
+  std::array<bool, kOptionCount> given{};               // by Option
+  std::array<std::string_view, kOptionCount> values{};  // the first value given
   bool Given(Option option) const { return given[static_cast<std::size_t>(option)]; }
 };
 
@@ -223,8 +226,10 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
         options.dialect = SqlDialect::kPortable;
       } else if (value == "postgresql") {
         options.dialect = SqlDialect::kPostgres;
+      } else if (value == "mysql") {
+        options.dialect = SqlDialect::kMysql;
       } else {
-        return "unknown --dialect '" + std::string(value) + "' (portable or postgresql)";
+        return "unknown --dialect '" + std::string(value) + "' (portable, postgresql or mysql)";
       }
       return "";
     case Option::kNames:
@@ -328,9 +333,10 @@ constexpr OptionEffect kEffects[] = {
     {Option::kOutput, {kAll, kAll, kAll, kAll}},  // --fields -o: the table into a file
     {Option::kEncoding, {kAll, kNone, kNone, kNone}},
     {Option::kForum, {kAll, kNone, kNone, kNone}},
-    {Option::kColumns, {kAll, kNone, kQ, kNone}},  // --fields -f sql: the CREATE TABLE's
-    {Option::kRaw, {kAll, kNone, kQ, kNone}},
-    {Option::kNames, {kAll, kNone, kQ, kNone}},
+    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
+    {Option::kColumns, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kRaw, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kNames, {kAll, kNone, kJ | kQ, kNone}},
     {Option::kDelimiter, {kC, kC, kC, kC}},
     {Option::kBom, {kC, kC, kC, kC}},
     {Option::kNoHeader, {kC, kC, kC, kC}},
@@ -442,8 +448,8 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   const bool file_format =
       options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
-  if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
-    return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
+  if (options.format == ExportFormat::kXlsx) {
+    if (std::string problem = SheetNameProblem(options.table); !problem.empty()) return problem;
   }
   if (file_format && options.output.empty()) {
     return "-f " + std::string(FormatName(options.format)) + " writes a file: name it with -o FILE";
@@ -477,9 +483,17 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
   if (files.size() > 1 && !columns_typed) options.columns = DefaultColumns(raw, true);
   if (options.columns.Has(kSourceColumn)) {
     for (const std::string_view file : files) {
-      if (file.size() > kMaxSourceSize) {
-        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+      // Measured as written: in UTF-8.
+      const std::size_t size = HostNameUtf8(file).size();
+      if (size > kMaxSourceSize) {
+        return "a FILE name of " + std::to_string(size) + " bytes is longer than the " +
                std::to_string(kMaxSourceSize) + " a Source takes";
+      }
+      // A byte is at most one character, so this never refuses a name
+      // that fits.
+      if (options.dialect == SqlDialect::kMysql && file.size() > kMaxMysqlSource) {
+        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+               std::to_string(kMaxMysqlSource) + " characters --dialect mysql keys a Source by";
       }
     }
   }
@@ -555,8 +569,23 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
-    typed.given[static_cast<std::size_t>(found->option)] = true;
-    parsed.error = Apply(found->option, value.value_or(""), options);
+    const auto index = static_cast<std::size_t>(found->option);
+    const std::string_view given = value.value_or("");
+    if (typed.given[index] && found->takes_value && found->option != Option::kForum) {
+      // The same choice again changes nothing; another is not silently the
+      // last one.
+      ExportOptions again = options;
+      parsed.error = Apply(found->option, given, again);
+      if (parsed.error.empty() && !(again == options)) {
+        parsed.error = ShortestName(found->option) + " is given twice with different values: '" +
+                       std::string(typed.values[index]) + "' and '" + std::string(given) + "'";
+      }
+      if (!parsed.error.empty()) return parsed;
+      continue;
+    }
+    typed.given[index] = true;
+    typed.values[index] = given;
+    parsed.error = Apply(found->option, given, options);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;

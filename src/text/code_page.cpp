@@ -196,4 +196,11 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+std::string HostNameUtf8(std::string_view name) {
+  if (IsUtf8(name)) return std::string(name);
+  std::string shown;
+  for (const char c : name) shown += Utf8Of(CodePage::kLatin1, static_cast<unsigned char>(c));
+  return shown;
+}
+
 }  // namespace vintrell

@@ -3,6 +3,7 @@
 #define VINTRELL_TEXT_CODE_PAGE_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vintrell {
@@ -31,6 +32,11 @@ bool IsUtf8(std::string_view text);
 // Returns the UTF-8 bytes of `byte` in `page` (1 to 3 of them). The view
 // points into a table that lives as long as the program.
 std::string_view Utf8Of(CodePage page, unsigned char byte);
+
+// A host's name of a file (a path, a FILE as typed) as UTF-8: its bytes as
+// they are when they are UTF-8, as a rule; else each byte as Latin-1, which
+// keeps every byte visible and the output UTF-8.
+std::string HostNameUtf8(std::string_view name);
 
 }  // namespace vintrell
 
