@@ -16,9 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/hex.h"
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/hex.h"
+#include "tests/portable_sql.h"
+#include "tests/record_builder.h"
 #include "version.h"
 
 namespace vintrell {
@@ -26,16 +27,6 @@ namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
 const std::string kCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/export_check.py";
-// The formats an export takes in this build, as a usage error lists them.
-#if defined(VINTRELL_HAVE_SQLITE) && defined(VINTRELL_HAVE_XLSX)
-const std::string kExportFormats = "jsonl, json, csv, sql, sqlite or xlsx";
-#elif defined(VINTRELL_HAVE_SQLITE)
-const std::string kExportFormats = "jsonl, json, csv, sql or sqlite";
-#elif defined(VINTRELL_HAVE_XLSX)
-const std::string kExportFormats = "jsonl, json, csv, sql or xlsx";
-#else
-const std::string kExportFormats = "jsonl, json, csv or sql";
-#endif
 
 using Fields = std::map<std::string, std::string>;
 
@@ -151,7 +142,7 @@ TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
   ASSERT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out.substr(0, 27), "Record,ForumName,GoWord,Ser");
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
-  EXPECT_NE(result.out.find("\r\n1,a,,,"), std::string::npos);
+  EXPECT_NE(result.out.find("\r\n1,a,\"\",\"\","), std::string::npos);  // empty texts are ""
 }
 
 TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
@@ -321,6 +312,7 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
   // Bash redirections and a named pipe.
   const std::string bytes = FileBytes(std::vector<RecordBytes>(300, Awkward()));
   const std::string path = dir() + "/in.db";
+  const std::string other = Write("other.db", FileBytes({Awkward()}));
   const std::string fifo = dir() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // (A bound on the pipe's case, which would otherwise wait for ever.)
@@ -334,6 +326,11 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
       {run + "'" + path + "' >> '" + path + "'", path},
       {run + "--info '" + path + "' >> '" + path + "'", path},
       {run + "-f csv - < '" + path + "' >> '" + path + "'", "-"},
+      // Nothing is written before the FILE that is the output is refused:
+      // not a report's frame, nor the records of the FILEs before it.
+      {run + "--check -f json - < '" + path + "' >> '" + path + "'", "-"},
+      {run + "--check -f csv --bom '" + other + "' '" + path + "' >> '" + path + "'", path},
+      {run + "-f json '" + other + "' '" + path + "' >> '" + path + "'", path},
       // A pipe read and written at once would feed on itself for ever.
       {run + "'" + fifo + "' 1<>'" + fifo + "'", fifo},
   };
@@ -477,6 +474,17 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
 #endif
 }
 
+// The formats an unknown one's message lists: this build's.
+#if defined(VINTRELL_HAVE_SQLITE) && defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql, sqlite or xlsx";
+#elif defined(VINTRELL_HAVE_SQLITE)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or sqlite";
+#elif defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or xlsx";
+#else
+const std::string kBuiltFormats = "jsonl, json, csv or sql";
+#endif
+
 TEST_F(Export, ExitCodesAndMessages) {
   const std::string path = Write("forums.db", FileBytes({Awkward()}));
   std::filesystem::create_directory(dir() + "/adir");
@@ -488,7 +496,7 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (" + kExportFormats + ")"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (" + kBuiltFormats + ")"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{"--info", path, path}, 1, "vintrell-export: --info takes one FILE"},
@@ -731,7 +739,7 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward()}));
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", path});
   ASSERT_EQ(whole.exit_code, 0);
-  EXPECT_EQ(whole.out.substr(0, 7), "BEGIN;\n");
+  EXPECT_EQ(whole.out.substr(0, kPortableSqlHead.size() + 7), kPortableSqlHead + "BEGIN;\n");
   EXPECT_EQ(whole.out.substr(whole.out.size() - 8), "COMMIT;\n");
   // A stream with bytes left over: the records went out, but a load of
   // them must not stand.
@@ -779,6 +787,26 @@ TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
   }
   const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
   EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,", 8)), std::string::npos);
+}
+
+TEST_F(Export, TheNulWarningNamesEachFileOfSeveral) {
+  const std::string nul(1, '\0');
+  const std::string first = Write(
+      "first.db", FileBytes({BuildRecord({{"ForumName", nul}}), BuildRecord({{"UserName", nul}})}));
+  const std::string clean = Write("clean.db", FileBytes({BuildRecord({{"ForumName", "a"}})}));
+  const std::string last = Write("last.db", FileBytes({BuildRecord({{"GoWord", nul}})}));
+  const auto warning = [](const std::string& path, int records, const std::string& tail) {
+    return "vintrell-export: " + path + ": warning: texts of " + std::to_string(records) +
+           " records hold NUL bytes, written as " + tail + "\n";
+  };
+  const std::string csv_tail =
+      "they are in the CSV, where some readers cut a text at its first NUL";
+  const std::string sql_tail = "U+2400 in the SQL (--raw keeps the bytes)";
+  for (const auto& [format, tail] : {std::pair{"csv", csv_tail}, std::pair{"sql", sql_tail}}) {
+    const RunResult result = RunProgram(kExporter, {"-f", format, first, clean, last});
+    EXPECT_EQ(result.exit_code, 0) << format;
+    EXPECT_EQ(result.err, warning(first, 2, tail) + warning(last, 1, tail)) << format;
+  }
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
@@ -842,6 +870,41 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// --fields -f json's CsvTypes name the columns of the CSV an export with
+// the same --columns, --raw and --names writes, in its order, each with its
+// loader type.
+TEST_F(Export, FieldsGiveTheCsvColumnsTypes) {
+  SKIP_UNLESS_POSIX("reads the JSON back with the host's Python, which wine cannot start");
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"GoWord", "g"}})}));
+  const std::vector<std::vector<std::string>> option_sets = {
+      {},
+      {"--raw", "--names", "snake"},
+      {"--columns", "PurgeBy,Record,RemDupes,Source,NewHmn,PurgeCount"},
+  };
+  for (const std::vector<std::string>& options : option_sets) {
+    std::vector<std::string> fields = {"--fields", "-f", "json"};
+    fields.insert(fields.end(), options.begin(), options.end());
+    const RunResult types = RunProgram(kExporter, fields);
+    ASSERT_EQ(types.exit_code, 0) << types.err;
+    std::vector<std::string> csv = {"-f", "csv"};
+    csv.insert(csv.end(), options.begin(), options.end());
+    csv.push_back(path);
+    const RunResult exported = RunProgram(kExporter, csv);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const RunResult compared = RunProgram(
+        "/usr/bin/env",
+        {"python3", "-c",
+         "import json, sys\n"
+         "types = json.load(open(sys.argv[1]))['CsvTypes']\n"
+         "header = open(sys.argv[2], newline='').readline().rstrip('\\r\\n').split(',')\n"
+         "assert list(types) == header, (list(types), header)\n"
+         "print(' '.join(sorted(set(types.values()))))\n",
+         Write("types.json", types.out), Write("export.csv", exported.out)});
+    EXPECT_EQ(compared.exit_code, 0) << compared.err;
+    EXPECT_EQ(compared.out, "bool int string\n") << compared.err;
+  }
 }
 
 // --fields in every format it takes: JSON Lines and CSV hold the rows of

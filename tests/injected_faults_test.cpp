@@ -12,6 +12,7 @@
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -72,7 +73,8 @@ TEST_F(InjectedFaults, AFolderThatCannotBeSearchedStopsBeforeTheCount) {
       RunProgram(kProgram, {dir() + "/forums.DB", "con"}, {.environment = Failing("opendir:1:13")});
   EXPECT_EQ(result.exit_code, 1);
   const std::string shown = Lowered(dir()) + "/forums.db";
-  EXPECT_EQ(result.out.substr(result.out.find("1.0.0\r\n\r\n") + 9),
+  const std::string banner_end = VINTRELL_VERSION "\r\n\r\n";
+  EXPECT_EQ(result.out.substr(result.out.find(banner_end) + banner_end.size()),
             "\r\nproblem opening " + shown + "\r\nError #5 Access denied\r\n");
 }
 
@@ -154,6 +156,20 @@ TEST_F(InjectedFaults, MemoryRunOutIsReportedNeverAnAbort) {
       {kProgram, {path, "con"}, 203, "vintrell: run-time error 203: Not enough memory\n", true});
   SweepAddressSpace({kExporter, {path}, 5, "vintrell-export: not enough memory\n", false});
 }
+
+#ifdef VINTRELL_HAVE_XLSX
+// The spreadsheet library's own allocations: each failure is the
+// exporter's exit 5 and its message, never a signal or the library's lines.
+TEST_F(InjectedFaults, MemoryRunOutInTheSpreadsheetLibraryIsExitFive) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
+  const std::string path = Write("forums.db", SomeForums(3));
+  SweepAddressSpace({kExporter,
+                     {"-f", "xlsx", "-o", dir() + "/book.xlsx", path},
+                     5,
+                     "vintrell-export: not enough memory\n",
+                     false});
+}
+#endif
 
 // Past the stack a process is given when it starts (at least 128 KiB on
 // Linux), each page the stack grows by takes address space as an

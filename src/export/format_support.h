@@ -4,8 +4,6 @@
 #ifndef VINTRELL_EXPORT_FORMAT_SUPPORT_H_
 #define VINTRELL_EXPORT_FORMAT_SUPPORT_H_
 
-#include <string_view>
-
 namespace vintrell {
 
 #ifdef VINTRELL_HAVE_SQLITE
@@ -19,13 +17,6 @@ inline constexpr bool kHaveXlsx = true;
 #else
 inline constexpr bool kHaveXlsx = false;
 #endif
-
-// The formats of an export in this build, as a usage error lists them.
-inline constexpr std::string_view kExportFormatList =
-    kHaveSqlite && kHaveXlsx ? "jsonl, json, csv, sql, sqlite or xlsx"
-    : kHaveSqlite            ? "jsonl, json, csv, sql or sqlite"
-    : kHaveXlsx              ? "jsonl, json, csv, sql or xlsx"
-                             : "jsonl, json, csv or sql";
 
 }  // namespace vintrell
 

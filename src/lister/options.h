@@ -12,7 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "completion/command_spelling.h"
+
 namespace vintrell {
+
+// The words the parameters are compared with, lower case: a parameter that
+// begins with one of them takes its meaning.
+inline constexpr std::string_view kCondensedWord = "con";
+inline constexpr std::string_view kForumWord = "forum=";
+inline constexpr std::string_view kForWord = "for=";
 
 struct ListerOptions {
   bool condensed = false;
@@ -32,6 +40,9 @@ enum class UnixRequest { kNone, kHelp, kVersion };
 // host's help request or --version, spelt exactly, makes one. Anything else is a listing whose
 // first parameter is the file.
 UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters);
+
+// The lister's command line as the shell completions offer it.
+CommandSpelling ListerSpelling();
 
 }  // namespace vintrell
 

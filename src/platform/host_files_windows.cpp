@@ -397,16 +397,4 @@ int CloseFile(FileHandle& file) {
   return kNoError;
 }
 
-bool IsStandardOutput(FileHandle& file) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!file.is_open() || output == nullptr || output == INVALID_HANDLE_VALUE) return false;
-  if (::GetFileType(output) != FILE_TYPE_DISK ||
-      ::GetFileType(file.host()->handle) != FILE_TYPE_DISK) {
-    return false;
-  }
-  const std::optional<HandleFacts> written = FactsOf(output);
-  const std::optional<HandleFacts> read = FactsOf(file.host()->handle);
-  return written && read && written->identity == read->identity;
-}
-
 }  // namespace vintrell

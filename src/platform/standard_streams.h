@@ -48,6 +48,10 @@ void PrepareStandardStreams();
 // would otherwise be handed to the next file the program opens.
 int CheckStandardOutput();
 
+// True when standard input is a terminal (on Windows a console): a reader
+// of it would wait for bytes typed by hand.
+bool StandardInputIsTerminal();
+
 // Writes `bytes` to standard error as they are (on a Windows console,
 // UTF-8 decoded as text), ignoring failures: each host's own write.
 void WriteStandardError(std::string_view bytes);

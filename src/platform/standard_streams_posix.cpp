@@ -67,6 +67,8 @@ int CheckStandardOutput() {
   return kNoError;
 }
 
+bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
 
 bool IsHostHelpRequest(std::string_view) { return false; }

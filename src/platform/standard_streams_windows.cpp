@@ -136,6 +136,13 @@ int CheckStandardOutput() {
   return kNoError;
 }
 
+bool StandardInputIsTerminal() {
+  const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode) != 0;
+}
+
 void WriteStandardError(std::string_view bytes) {
   StandardHandle error(STD_ERROR_HANDLE, false);
   ConsoleText text(CodePage::kUtf8);
