@@ -872,6 +872,41 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// --fields -f json's CsvTypes name the columns of the CSV an export with
+// the same --columns, --raw and --names writes, in its order, each with its
+// loader type.
+TEST_F(Export, FieldsGiveTheCsvColumnsTypes) {
+  SKIP_UNLESS_POSIX("reads the JSON back with the host's Python, which wine cannot start");
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"GoWord", "g"}})}));
+  const std::vector<std::vector<std::string>> option_sets = {
+      {},
+      {"--raw", "--names", "snake"},
+      {"--columns", "PurgeBy,Record,RemDupes,Source,NewHmn,PurgeCount"},
+  };
+  for (const std::vector<std::string>& options : option_sets) {
+    std::vector<std::string> fields = {"--fields", "-f", "json"};
+    fields.insert(fields.end(), options.begin(), options.end());
+    const RunResult types = RunProgram(kExporter, fields);
+    ASSERT_EQ(types.exit_code, 0) << types.err;
+    std::vector<std::string> csv = {"-f", "csv"};
+    csv.insert(csv.end(), options.begin(), options.end());
+    csv.push_back(path);
+    const RunResult exported = RunProgram(kExporter, csv);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const RunResult compared = RunProgram(
+        "/usr/bin/env",
+        {"python3", "-c",
+         "import json, sys\n"
+         "types = json.load(open(sys.argv[1]))['CsvTypes']\n"
+         "header = open(sys.argv[2], newline='').readline().rstrip('\\r\\n').split(',')\n"
+         "assert list(types) == header, (list(types), header)\n"
+         "print(' '.join(sorted(set(types.values()))))\n",
+         Write("types.json", types.out), Write("export.csv", exported.out)});
+    EXPECT_EQ(compared.exit_code, 0) << compared.err;
+    EXPECT_EQ(compared.out, "bool int string\n") << compared.err;
+  }
+}
+
 // --fields in every format it takes: JSON Lines and CSV hold the rows of
 // the text table, in offset order, each field as the JSON's Fields have it.
 TEST_F(Export, FieldsHonourTheFormat) {

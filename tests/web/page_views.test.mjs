@@ -398,10 +398,31 @@ describe('the keyboard and what is announced', () => {
           named: document.getElementById('byte-info').textContent,
         };
       });
-      const byte = { End: 639, Home: 0, PageUp: 511, ArrowLeft: 510 }[key];
+      // A phone's lines hold 8 bytes: Page Up goes back 8 of them.
+      const byte = { End: 639, Home: 0, PageUp: 575, ArrowLeft: 574 }[key];
       assert.ok(shown.byte, `${key}: byte ${byte} is in view, below its description`);
       assert.ok(shown.info, `${key}: its description is in view`);
       assert.match(shown.named, new RegExp(`^Byte ${byte} `));
+    }
+    await page.setViewport({ width: 1366, height: 768 });
+  });
+
+  test('on a phone the bytes view\'s lines are whole, 8 bytes each; wider, 16', async () => {
+    await chooseRow(page, 2);
+    const cases = [
+      { width: 390, height: 844, perLine: 8 },
+      { width: 1366, height: 768, perLine: 16 },
+      { width: 390, height: 844, perLine: 8 },
+    ];
+    for (const { width, height, perLine } of cases) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((n) => document.querySelector('#bytes-grid .hex').children.length === n, {}, perLine);
+      const shown = await page.$eval('#bytes-grid', (grid) => ({
+        overflow: grid.scrollWidth - grid.clientWidth,
+        lines: grid.querySelectorAll('.hex').length,
+        firstOfSecondLine: Number(grid.querySelectorAll('.hex')[1].firstElementChild.dataset.byte),
+      }));
+      assert.deepEqual(shown, { overflow: 0, lines: 640 / perLine, firstOfSecondLine: perLine }, `${width} px`);
     }
     await page.setViewport({ width: 1366, height: 768 });
   });
@@ -481,6 +502,24 @@ describe('the report and the bytes, linked both ways', () => {
     }
   });
 
+  test('the arrow keys in the report move from field to field, marking each one\'s bytes', async () => {
+    const cases = [
+      { key: 'ArrowDown', line: '      GO Word       ', bytes: range(42, 62) },
+      { key: 'ArrowDown', line: '      Service       ', bytes: range(63, 67) },
+      { key: 'ArrowUp', line: '      GO Word       ', bytes: range(42, 62) },
+    ];
+    // With no line marked, the first press marks the first, the name's.
+    await page.$$eval('#report .report-line.linked', (lines) => lines.forEach((l) => l.classList.remove('linked')));
+    await page.focus('#report');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await fieldBytes(), range(1, 41), 'the forum name\'s bytes');
+    for (const { key, line, bytes } of cases) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await linkedLines(), [line], key);
+      assert.deepEqual(await fieldBytes(), bytes, `${key}: ${line.trim()}'s bytes`);
+    }
+  });
+
   test('a byte pointed at, or moved to with the keys, marks its report line', async () => {
     await pointAt(page, '#bytes-grid .hex-column [data-byte="240"]');
     assert.deepEqual(await linkedLines(), ['      User name     ']);
@@ -524,6 +563,7 @@ describe('a first visit', () => {
   });
 
   test('the table\'s columns and the findings\' kinds are explained where they stand', async () => {
+    await openFile(page, fixtures.health);
     const headings = await page.$$eval('#forum-table thead th button', (buttons) => buttons.map((b) => b.title));
     assert.equal(headings.length, 6);
     for (const title of headings) assert.match(title, /^\S.{10,}\. Sorts by it\.$/);
@@ -792,6 +832,19 @@ describe('the search marks where it matched', () => {
     await search('');
     assert.ok((await marks()).every(([, cells]) => cells.every((cell) => cell.length === 0)), 'no search, no marks');
   });
+
+  test('axe-core finds nothing with matches marked', async () => {
+    await search('caf');
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await search('');
+  });
 });
 
 describe('the whole file\'s bytes', () => {
@@ -877,6 +930,84 @@ describe('the whole file\'s bytes', () => {
   });
 
   test('axe-core finds nothing with the file\'s bytes shown', async () => {
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});
+
+describe('choosing the table\'s columns', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.eightBit);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // Checks or clears the boxes named, inside the page.
+  const choose = (boxes) => page.evaluate((wanted) => {
+    document.querySelector('.column-chooser').open = true;
+    for (const [label, checked] of Object.entries(wanted)) {
+      const box = [...document.querySelectorAll('#column-choices label')].find((l) => l.textContent.trim() === label)
+        .querySelector('input');
+      box.checked = checked;
+      box.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+  }, boxes);
+  const headings = () => page.$$eval('#forum-table thead th', (cells) => cells.map((c) => c.textContent));
+
+  // What the lister's full report shows after `label` for each record.
+  function listedValues(label) {
+    const listing = lister([FILE], fixtures.eightBit).stdout;
+    const prefix = `      ${label.padEnd(14)}: `;
+    return Array.from({ length: 7 }, (_, i) => decode(reportOf(listing, i + 1), 'cp437').split('\r\n')
+      .find((line) => line.startsWith(prefix)).slice(prefix.length));
+  }
+
+  test('every field can be a column, each showing what the report shows; the own columns can go', async () => {
+    const boxes = await page.$$eval('#column-choices label', (labels) => labels.map((l) => l.textContent.trim()));
+    const [exported] = JSON.parse(exporter(['-f', 'json', FILE], fixtures.eightBit).stdout);
+    // The own columns (Srv:GO Word shows two fields) and every other field.
+    assert.equal(boxes.length, Object.keys(exported).length - 1 - 1, boxes.join(', '));
+    await choose({ 'Purge by': true, 'Read new': true, 'SAV File': true, Path: false });
+    assert.deepEqual(await headings(), ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'User Name', 'SAV File', 'Read new', 'Purge by']);
+    const rows = await drawnRows(page);
+    assert.equal(rows.length, 7);
+    for (const [column, label] of [[5, 'SAV File'], [6, 'Read new'], [7, 'Purge by']]) {
+      assert.deepEqual(rows.map((row) => row[column]), listedValues(label), label);
+    }
+    const widths = await page.$$eval('#forum-table colgroup col', (cols) => cols.map((col) => Number(col.style.getPropertyValue('--chars'))));
+    assert.ok(widths.every((width) => width <= 36), `${widths}`);
+    await choose({ 'Purge by': false, 'Read new': false, 'SAV File': false, Path: true });
+    assert.deepEqual(await headings(), ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'Path', 'User Name']);
+  });
+
+  test('another field\'s column does not sort, and says so; the own columns still do', async () => {
+    await choose({ 'Purge count': true });
+    const heading = 'th[data-column="field-PurgeCount"] button';
+    assert.match(await page.$eval(heading, (b) => b.title), /sorts by its own columns only/);
+    await page.$eval(heading, (b) => b.click());
+    await page.$eval('#forum-table th[data-column="name"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by Forum name, ascending.');
+    assert.deepEqual(await page.$$eval('#forum-table th[aria-sort]', (cells) => cells.map((c) => c.dataset.column)), ['name']);
+    const rows = await drawnRows(page);
+    assert.equal(rows[0].length, 7, 'the chosen column stays through the sort');
+    await page.$eval('#forum-table th[data-column="number"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by #, ascending.');
+    await choose({ 'Purge count': false });
+  });
+
+  test('axe-core finds nothing with the column boxes open and other fields shown', async () => {
+    await choose({ 'Get names': true });
     for (const scheme of ['light', 'dark']) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
