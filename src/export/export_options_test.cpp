@@ -138,16 +138,18 @@ TEST(ParseExportOptionsTest, TheFilesAPatternStandsForAreTheFiles) {
   EXPECT_EQ(ParseExportOptions(pattern).options.files, std::vector<std::string>{"a*.db"});
 }
 
-// The formats of an export in this build, as a usage error lists them.
-const std::string kBuiltFormats = kHaveSqlite && kHaveXlsx ? "jsonl, json, csv, sql, sqlite or xlsx"
-                                  : kHaveSqlite            ? "jsonl, json, csv, sql or sqlite"
-                                  : kHaveXlsx              ? "jsonl, json, csv, sql or xlsx"
-                                                           : "jsonl, json, csv or sql";
+// The formats an unknown one's message lists: this build's.
+std::string BuiltFormats() {
+  return kHaveSqlite && kHaveXlsx ? "jsonl, json, csv, sql, sqlite or xlsx"
+         : kHaveSqlite            ? "jsonl, json, csv, sql or sqlite"
+         : kHaveXlsx              ? "jsonl, json, csv, sql or xlsx"
+                                  : "jsonl, json, csv or sql";
+}
 
 // A slip of an option's name or of a value from a list gets the nearest
 // name; what is far from every name gets none.
 TEST(ParseExportOptionsTest, MistypedNamesGetTheNearest) {
-  const std::string& formats = kBuiltFormats;
+  const std::string formats = BuiltFormats();
   struct Case {
     std::vector<std::string_view> arguments;
     std::string error;
@@ -232,7 +234,7 @@ TEST(ParseExportOptionsTest, AnOptionGivenAgainMustSayTheSame) {
       {{"-f", "csv", "-d", ";", "-d", ",", "f"},
        "-d is given twice with different values: ';' and ','"},
       // A value that is wrong in itself says so first.
-      {{"-f", "csv", "-f", "nope", "f"}, "unknown format 'nope' (" + kBuiltFormats + ")"},
+      {{"-f", "csv", "-f", "nope", "f"}, "unknown format 'nope' (" + BuiltFormats() + ")"},
       {{"-f", "json", "-f", "json", "f"}, ""},
       {{"-e", "latin1", "-elatin1", "f"}, ""},
       {{"--columns", "goword,record", "--columns", "GoWord,Record", "f"}, ""},
