@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -28,6 +28,14 @@ after(async () => {
   await browser?.close();
   for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
 });
+
+// Chooses the row of record `number` with a click inside the page, which
+// lands on the row however the lines around it move meanwhile.
+async function clickRow(page, number) {
+  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
+  await page.$eval(`#forum-table tbody tr.row[data-record="${number}"] td`, (cell) => cell.click());
+  await reportDrawn(page);
+}
 
 // Copy buttons write into window.copied rather than the system's clipboard.
 async function catchCopies(page) {
@@ -51,7 +59,7 @@ describe('control bytes in the reports', () => {
 
   test('a CR LF inside a text shows as glyphs: the report keeps its 38 lines, and so does its copy', async () => {
     await catchCopies(page);
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     // The lister's own report, with the Path's CR LF put where the page's
     // glyphs for it stand.
     const listed = lister([FILE], fixtures.lineBreak).stdout.toString('latin1')
@@ -77,7 +85,7 @@ describe('control bytes in the reports', () => {
     const [, c1Row] = await drawnRows(page);
     assert.equal(c1Row[1], 'C1 ··· end');
     assert.equal(c1Row[5], '·user');
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
     const report = await page.$eval('#report', (r) => r.textContent);
     assert.ok(!/[\u0080-\u009f]/.test(report), 'no raw C1 control in the report');
     assert.match(report, /^2 C1 ··· end\r\n/);
@@ -93,7 +101,7 @@ describe('control bytes in the reports', () => {
   });
 
   test('axe-core finds nothing with such a report shown', async () => {
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     for (const scheme of ['light', 'dark']) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
@@ -104,14 +112,6 @@ describe('control bytes in the reports', () => {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   });
 });
-
-// Chooses the row of record `number` with a click inside the page, which
-// lands on the row however the lines around it move meanwhile.
-async function clickRow(page, number) {
-  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
-  await page.$eval(`#forum-table tbody tr.row[data-record="${number}"] td`, (cell) => cell.click());
-  await reportDrawn(page);
-}
 
 // Whole rows of the table above the fold, each as the cells a reader sees
 // whole or cut with an ellipsis, but not clipped by the table's own edge.
@@ -186,7 +186,7 @@ describe('what a person sees first', () => {
   test('clicking a finding brings its bytes into view, and the page stays where it is', async () => {
     await page.setViewport({ width: 1366, height: 768 });
     await page.evaluate(() => window.scrollTo(0, 0));
-    await chooseRow(page, 4);
+    await clickRow(page, 4);
     await findingsShown(page);
     await page.click('#findings button.finding:last-of-type');
     const shown = await page.evaluate(() => {
@@ -213,7 +213,7 @@ describe('what a person sees first', () => {
       assert.deepEqual(cells.slice(0, 3).map((cell) => cell.whole), [true, true, true],
                        `number, name and GO word wholly in view: ${cells.map((c) => c.text).join(' | ')}`);
     }
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
     const order = await page.evaluate(() => ['table-scroll', 'report-section', 'bytes-section', 'saving']
       .map((id) => document.getElementById(id).getBoundingClientRect().top));
     assert.deepEqual([...order].sort((a, b) => a - b), order, `the table, then the report, the bytes and Save: ${order}`);
@@ -221,7 +221,7 @@ describe('what a person sees first', () => {
   });
 
   test('axe-core finds nothing, with a forum chosen, at both sizes and in both schemes', async () => {
-    await chooseRow(page, 3);
+    await clickRow(page, 3);
     for (const scheme of ['light', 'dark']) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
@@ -233,7 +233,7 @@ describe('what a person sees first', () => {
   });
 
   test('takes screenshots of the first screen at both sizes', async () => {
-    await chooseRow(page, 3);
+    await clickRow(page, 3);
     for (const [name, width, height] of [['laptop', 1366, 768], ['phone', 390, 844]]) {
       await page.setViewport({ width, height });
       await page.evaluate(() => window.scrollTo(0, 0));
@@ -264,7 +264,7 @@ describe('colours', () => {
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
     await openFile(page, fixtures.health);
-    await chooseRow(page, 3);
+    await clickRow(page, 3);
   });
   after(async () => {
     assert.deepEqual(problems, [], 'the page raised no errors');
@@ -383,7 +383,7 @@ describe('the keyboard and what is announced', () => {
 
   test('in the bytes grid, the byte moved to is scrolled into view and named in view', async () => {
     await page.setViewport({ width: 390, height: 844 });
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     await page.focus('#bytes-grid');
     for (const key of ['End', 'Home', 'End', 'PageUp', 'ArrowLeft']) {
       await page.keyboard.press(key);
@@ -408,7 +408,7 @@ describe('the keyboard and what is announced', () => {
   });
 
   test('on a phone the bytes view\'s lines are whole, 8 bytes each; wider, 16', async () => {
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
     const cases = [
       { width: 390, height: 844, perLine: 8 },
       { width: 1366, height: 768, perLine: 16 },
@@ -454,7 +454,7 @@ describe('the report and the bytes, linked both ways', () => {
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
     await openFile(page, fixtures.example);
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
   });
   after(async () => {
     assert.deepEqual(problems, [], 'the page raised no errors');
@@ -569,7 +569,7 @@ describe('a first visit', () => {
     for (const title of headings) assert.match(title, /^\S.{10,}\. Sorts by it\.$/);
     assert.match(headings[3], /^Pass1Active/, 'Inc is the Pass1Active flag');
     for (const record of [2, 3, 4]) {
-      await chooseRow(page, record);
+      await clickRow(page, record);
       const findings = await findingsShown(page);
       const titles = await page.$$eval('#findings button.finding', (buttons) => buttons.map((b) => b.title));
       assert.ok(findings.length > 0);
@@ -614,7 +614,7 @@ describe('the address carries what is shown', () => {
     await openFile(page, fixtures.example);
     await pasteForumList(page, 'ibmcom,pascal');
     const rows = (await drawnRows(page)).map((row) => row[0]);
-    await chooseRow(page, Number(rows.at(-1)));
+    await clickRow(page, Number(rows.at(-1)));
     const chosen = await shownState();
     assert.equal(chosen.hash, `#record=${rows.at(-1)}&for=ibmcom,pascal`);
     await page.reload();
@@ -750,7 +750,7 @@ describe('findings to work through', () => {
 
   test('next and previous choose the forums with findings in the table\'s order', async () => {
     await settled(page, () => page.select('#findings-filter', ''));
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     const withFindings = recordsWith('*');
     const walk = async (button) => {
       await settled(page, () => page.$eval(button, (b) => b.click()));
@@ -770,7 +770,7 @@ describe('findings to work through', () => {
     await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by #, ascending.');
     // Only flag values: the walk keeps to them.
     await settled(page, () => page.select('#findings-filter', 'shared-go-word'));
-    await chooseRow(page, 4);
+    await clickRow(page, 4);
     assert.equal(await walk('#previous-finding'), 'Report of forum 4', 'no other forum shares a GO word');
   });
 
