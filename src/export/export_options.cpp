@@ -77,15 +77,6 @@ constexpr OptionName kOptions[] = {
     {"eol", 0, Option::kEol, true},
 };
 
-struct NamedPage {
-  std::string_view name;
-  CodePage page;
-};
-constexpr NamedPage kPages[] = {
-    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
-    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
-};
-
 // What was typed beside the options, before they are checked together.
 struct Typed {
   std::array<bool, kOptionCount> given{};  // by Option
@@ -146,14 +137,11 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
       }
       return "";
     case Option::kEncoding:
-      for (const NamedPage& named : kPages) {
-        if (value == named.name) {
-          options.encoding = named.page;
-          return "";
-        }
+      if (const std::optional<CodePage> page = CodePageNamed(value)) {
+        options.encoding = *page;
+        return "";
       }
-      return "unknown encoding '" + std::string(value) +
-             "' (cp437, cp850, cp852, cp865, cp866 or latin1)";
+      return "unknown encoding '" + std::string(value) + "' (" + std::string(kCodePageNames) + ")";
     case Option::kForum:
       return AddForums(value, options.forums);
     case Option::kColumns:

@@ -2,7 +2,9 @@
 #ifndef VINTRELL_TEXT_CODE_PAGE_H_
 #define VINTRELL_TEXT_CODE_PAGE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vintrell {
@@ -19,6 +21,13 @@ enum class CodePage {
   kUtf8,
 };
 
+// The page an -e option names (cp437, cp850, cp852, cp865, cp866, latin1);
+// none for any other name. kCodePageNames lists them for messages.
+std::optional<CodePage> CodePageNamed(std::string_view name);
+inline constexpr std::string_view kCodePageNames = "cp437, cp850, cp852, cp865, cp866 or latin1";
+// The name CodePageNamed takes for `page`.
+std::string_view CodePageName(CodePage page);
+
 // Returns the Unicode code point of `byte` in `page`. Bytes below 0x80 are
 // ASCII in every page, control characters included. In kUtf8 a byte of 0x80
 // or more is part of a sequence and has none of its own: U+FFFD.
@@ -31,6 +40,15 @@ bool IsUtf8(std::string_view text);
 // Returns the UTF-8 bytes of `byte` in `page` (1 to 3 of them). The view
 // points into a table that lives as long as the program.
 std::string_view Utf8Of(CodePage page, unsigned char byte);
+
+// Reads the character of UTF-8 `text` that starts at `at` into `point` and
+// moves `at` past it; false, with `at` unmoved, when the bytes there are not
+// well-formed UTF-8 (as IsUtf8 judges). REQUIRES: at < text.size().
+bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& point);
+
+// The byte that stands for `point` in `page`, the reverse of CodePoint;
+// none when the page has no such character. Not for kUtf8.
+std::optional<unsigned char> ByteOf(CodePage page, char32_t point);
 
 }  // namespace vintrell
 
