@@ -19,11 +19,12 @@ void ComplainAbout(std::string_view path, std::string_view reason) {
   SayExportProblem(path, reason);
 }
 
-int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path) {
+int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path,
+                  std::string_view program) {
   if (file == "-") {
     path = "-";
     const int code = OpenStandardInput(handle);
-    if (code != kNoError) ComplainAbout(path, ErrorText(code).view());
+    if (code != kNoError) SayProblem(program, path, ErrorText(code).view());
     return code == kNoError ? 0 : kExportInputError;
   }
   // A relative name is opened as such: made absolute it may be too long
@@ -42,7 +43,8 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    ComplainAbout(path, folder ? std::string_view("Is a directory") : ErrorText(code).view());
+    SayProblem(program, path,
+               folder ? std::string_view("Is a directory") : ErrorText(code).view());
     return kExportInputError;
   }
   return 0;

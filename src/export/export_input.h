@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/export_messages.h"
 #include "forumfile/forum_reader.h"
 #include "platform/host_files.h"
 
@@ -22,8 +23,10 @@ namespace vintrell {
 void ComplainAbout(std::string_view path, std::string_view reason);
 
 // Opens FILE ("-" for standard input); returns the exit code of a failure,
-// after saying why, else 0 with `path` set to the name messages show.
-int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path);
+// after saying why in `program`'s name, else 0 with `path` set to the name
+// messages show.
+int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path,
+                  std::string_view program = kExporterName);
 
 // The reason a size that is not a whole number of records is one.
 std::string LeftOverReason(std::int64_t size);

@@ -9,6 +9,11 @@ namespace vintrell {
 
 void SayExportProblem(std::string_view path, std::string_view reason);
 
+// The same for any of the programs: "PROGRAM: PATH: reason".
+void SayProblem(std::string_view program, std::string_view path, std::string_view reason);
+
+inline constexpr std::string_view kExporterName = "vintrell-export";
+
 }  // namespace vintrell
 
 #endif  // VINTRELL_EXPORT_EXPORT_MESSAGES_H_

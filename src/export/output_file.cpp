@@ -9,8 +9,8 @@
 
 namespace vintrell {
 
-OutputFile::OutputFile(std::string_view target)
-    : target_(NameToOpen(target)), shown_(ExpandPath(target)) {}
+OutputFile::OutputFile(std::string_view target, std::string_view program)
+    : program_(program), target_(NameToOpen(target)), shown_(ExpandPath(target)) {}
 
 int OutputFile::Check(FileHandle* input) {
   // The target opened by its exact name, as the rename will reach it: a
@@ -22,7 +22,7 @@ int OutputFile::Check(FileHandle* input) {
   if (opened != kNoError) {
     const std::optional<DirectoryEntry> entry = ProbeEntry(target_);
     if (entry && (entry->attributes & kDirectoryAttribute) != 0) {
-      SayExportProblem(shown_, "Is a directory");
+      SayProblem(program_, shown_, "Is a directory");
       return kExportOutputError;
     }
     // A file that cannot be read may still be replaced: the folder decides.
@@ -35,8 +35,9 @@ int OutputFile::Check(FileHandle* input) {
   }
   if (!status.regular) {
     // Renamed over, a device or a pipe would be replaced by a file.
-    SayExportProblem(shown_, "is not a regular file (-o replaces a file; a pipe or device is "
-                             "written through standard output)");
+    SayProblem(program_, shown_,
+               "is not a regular file (-o replaces a file; a pipe or device is "
+               "written through standard output)");
     return kExportOutputError;
   }
   return 0;
@@ -45,7 +46,7 @@ int OutputFile::Check(FileHandle* input) {
 int OutputFile::RefuseInput(FileHandle& input) {
   OpenFileStatus read;
   if (!exists_ || StatOpenFile(input, read) != kNoError || read.identity != identity_) return 0;
-  SayExportProblem(shown_, "is also the input");
+  SayProblem(program_, shown_, "is also the input");
   return kExportInputError;
 }
 
@@ -63,7 +64,7 @@ int OutputFile::RefuseInputNamed(const std::string& file) {
 int OutputFile::Create() {
   const int code = file_.Create(target_);
   if (code == kNoError) return 0;
-  SayExportProblem(shown_, ErrorText(code).view());
+  SayProblem(program_, shown_, ErrorText(code).view());
   return kExportOutputError;
 }
 
@@ -71,7 +72,7 @@ int OutputFile::Commit() {
   if (!file_.exists()) return 0;  // written in place
   const int code = file_.Commit();
   if (code == kNoError) return 0;
-  SayExportProblem(shown_, ErrorText(code).view());
+  SayProblem(program_, shown_, ErrorText(code).view());
   return kExportOutputError;
 }
 
@@ -79,7 +80,7 @@ int OutputFile::FileSink::Write(std::string_view bytes) {
   const int code = owner_.file_.Write(bytes);
   if (code != kNoError) {
     owner_.file_.Discard();
-    SayExportProblem(owner_.shown_, ErrorText(code).view());
+    SayProblem(owner_.program_, owner_.shown_, ErrorText(code).view());
   }
   return code;
 }

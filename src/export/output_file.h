@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/export_messages.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/output_files.h"
@@ -16,8 +17,9 @@ namespace vintrell {
 
 class OutputFile {
  public:
-  // `target` as typed; messages show it made absolute.
-  explicit OutputFile(std::string_view target);
+  // `target` as typed; messages show it made absolute, after the name of
+  // the program that says them.
+  explicit OutputFile(std::string_view target, std::string_view program = kExporterName);
 
   // Refuses a target that is the input (exit code 2: the file the exporter
   // never writes would be replaced), a folder or anything but a regular
@@ -62,6 +64,7 @@ class OutputFile {
     OutputFile& owner_;
   };
 
+  std::string_view program_;
   std::string target_;
   std::string shown_;
   bool exists_ = false;
