@@ -1,0 +1,135 @@
+#include "import/csv_rows.h"
+
+#include <array>
+
+namespace vintrell {
+namespace {
+
+constexpr bool IsNameByte(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+// What the byte after a field says: `c` has been taken.
+CsvRows::FieldEnd CsvRows::EndAfter(int c) {
+  if (c < 0) return FieldEnd::kInput;
+  if (c == '\n') return FieldEnd::kLine;
+  if (c == '\r' && input_.Peek() == '\n') {
+    input_.Skip(1);
+    return FieldEnd::kLine;
+  }
+  return FieldEnd::kDelimiter;
+}
+
+CsvRows::FieldEnd CsvRows::ReadField(std::string& text, bool detect) {
+  text.clear();
+  if (input_.Peek() == '"') {
+    input_.Skip(1);
+    while (true) {
+      const std::string_view run = input_.Available();
+      if (run.empty()) return FieldEnd::kBroken;
+      std::size_t plain = 0;
+      while (plain < run.size() && run[plain] != '"') ++plain;
+      text.append(run.data(), plain);
+      input_.Skip(plain);
+      if (plain == run.size()) continue;
+      input_.Skip(1);  // the quote
+      if (input_.Peek() == '"') {
+        input_.Skip(1);
+        text += '"';
+        continue;
+      }
+      break;
+    }
+    const int after = input_.Get();
+    if (detect && after >= 0 && after != '\n' && after != '\r') {
+      delimiter_ = static_cast<char>(after);
+      return FieldEnd::kDelimiter;
+    }
+    if (after >= 0 && after != '\n' && after != '\r' && after != delimiter_) {
+      return FieldEnd::kBroken;  // bytes after a closing quote
+    }
+    return EndAfter(after);
+  }
+  while (true) {
+    const std::string_view run = input_.Available();
+    if (run.empty()) return FieldEnd::kInput;
+    std::size_t plain = 0;
+    if (detect) {
+      while (plain < run.size() && IsNameByte(run[plain])) ++plain;
+    } else {
+      while (plain < run.size() && run[plain] != delimiter_ && run[plain] != '\n' &&
+             run[plain] != '\r') {
+        ++plain;
+      }
+    }
+    text.append(run.data(), plain);
+    input_.Skip(plain);
+    if (plain == run.size()) continue;
+    const int c = input_.Get();
+    if (c == '\r' && input_.Peek() != '\n') {  // a CR alone is part of the text
+      text += '\r';
+      continue;
+    }
+    if (detect && c != '\n' && c != '\r') delimiter_ = static_cast<char>(c);
+    return EndAfter(c);
+  }
+}
+
+std::string CsvRows::ReadHeader() {
+  bool detect = true;
+  while (true) {
+    const FieldEnd end = ReadField(field_, detect);
+    detect = false;
+    if (end == FieldEnd::kBroken) return "the header row has a quote left open";
+    if (field_.empty() && slots_.empty() && end != FieldEnd::kDelimiter) {
+      return "no header row of column names";
+    }
+    const std::optional<ColumnSlot> slot = SlotNamed(field_);
+    if (!slot) unknown_.push_back(field_);
+    for (const std::optional<ColumnSlot>& earlier : slots_) {
+      if (slot && earlier == slot) return "column '" + field_ + "' given twice";
+    }
+    slots_.push_back(slot);
+    if (end != FieldEnd::kDelimiter) return "";
+  }
+}
+
+RowStatus CsvRows::Next(ImportRow& row, std::string& problem) {
+  row.Clear();
+  while (true) {  // empty lines
+    const std::string_view ahead = input_.Available();
+    if (ahead.starts_with('\n')) {
+      input_.Skip(1);
+    } else if (ahead.starts_with("\r\n")) {
+      input_.Skip(2);
+    } else {
+      break;
+    }
+  }
+  if (input_.Peek() < 0) return RowStatus::kEnd;
+  std::size_t count = 0;
+  while (true) {
+    const FieldEnd end = ReadField(field_, false);
+    if (end == FieldEnd::kBroken) {
+      problem = "not CSV: a quoted value is left open or followed by more than a delimiter";
+      return RowStatus::kBroken;
+    }
+    if (count < slots_.size() && slots_[count]) {
+      CellValue& cell = row.cells[*slots_[count]];
+      cell.kind = CellValue::Kind::kText;
+      cell.text.swap(field_);
+    }
+    ++count;
+    if (end != FieldEnd::kDelimiter) break;
+  }
+  if (count != slots_.size()) {
+    problem = std::to_string(count) + " values where the header names " +
+              std::to_string(slots_.size()) + " columns";
+    return RowStatus::kBadRow;
+  }
+  return RowStatus::kRow;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,272 @@
+#include "import/importer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/export_input.h"
+#include "export/export_messages.h"
+#include "export/exporter.h"
+#include "export/output_file.h"
+#include "fileinfo/error_text.h"
+#include "import/csv_rows.h"
+#include "import/import_options.h"
+#include "import/json_rows.h"
+#include "import/read_back.h"
+#include "import/record_assembly.h"
+#include "import/text_input.h"
+#include "platform/error_codes.h"
+#include "platform/output.h"
+#include "platform/standard_streams.h"
+#include "version.h"
+#ifdef VINTRELL_HAVE_SQLITE
+#include "import/sqlite_rows.h"
+#endif
+
+namespace vintrell {
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: vintrell-import [-f jsonl|json|csv|sqlite] [-e CODEPAGE] [--table T] -o FORUMS.DB "
+    "[FILE]\n"
+    "Makes the forum file FORUMS.DB from the rows of FILE (or - or none: standard\n"
+    "input), as vintrell-export writes them: a record a row, in the order given.\n"
+    "A row with Raw starts from those 640 bytes and only the fields whose value\n"
+    "differs from what the exporter writes for them change; without Raw a record\n"
+    "is built from its fields, other bytes zero. Every value that cannot be stored\n"
+    "is said, and then nothing is written.\n"
+    "\n"
+    "  -f, --format FORMAT    jsonl (default), json, csv (any delimiter, with its\n"
+    "                         header row) or sqlite (a database file)\n"
+    "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
+    "                         cp852, cp865, cp866 or latin1\n"
+    "      --table NAME       -f sqlite: the table to read (default forums)\n"
+    "  -o, --output FILE      the forum file to write, which appears only when whole\n"
+    "                         and read back\n"
+    "  -h, --help             this text\n"
+    "      --version          the program's version\n"
+    "\n"
+    "Exit codes: 0 success, 1 usage error or unknown columns, 2 the input cannot be\n"
+    "read or is the output, 3 a row or value cannot be used, 4 the output cannot be\n"
+    "written, 5 not enough memory.\n";
+
+void Complain(std::string_view path, std::string_view reason) {
+  SayProblem(kImporterName, path, reason);
+}
+
+// The file's sink has said what failed and removed the file.
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
+
+std::string UnknownColumns(const std::vector<std::string>& names) {
+  std::string said = names.size() == 1 ? "unknown column " : "unknown columns ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) said += ", ";
+    said += "'" + names[i] + "'";
+  }
+  return said + "; valid names: " + ValidColumnNames() + " (or their --names snake forms)";
+}
+
+// Where a row's problem is: "row N (Record R)", the Record as the row
+// gives it.
+std::string RowPlace(std::uint64_t number, const ImportRow& row) {
+  std::string place = "row " + std::to_string(number);
+  const CellValue& record = row.cells[kRecordColumn];
+  if (record.kind == CellValue::Kind::kNumber || record.kind == CellValue::Kind::kText) {
+    place += " (Record " + record.text + ")";
+  }
+  return place;
+}
+
+// The rows of one input, each made a record and written; every problem is
+// said. Returns the exit code.
+class RowImport {
+ public:
+  RowImport(const ImportOptions& options, std::string_view path, Output& out)
+      : options_(options), path_(path), out_(out), assembly_(options.encoding) {}
+
+  int Run(RowReader& reader) {
+    auto row = std::make_unique<ImportRow>();
+    std::string problem;
+    std::uint64_t number = 0;
+    bool bad = false;
+    while (true) {
+      const RowStatus status = reader.Next(*row, problem);
+      if (status == RowStatus::kEnd) break;
+      ++number;
+      if (status != RowStatus::kRow) {
+        Complain(path_, "row " + std::to_string(number) + ": " + problem);
+        bad = true;
+        if (status == RowStatus::kBroken) break;
+        continue;
+      }
+      if (!row->unknown.empty()) {
+        Complain(path_, "row " + std::to_string(number) + ": " + UnknownColumns(row->unknown));
+        return kExportUsageError;
+      }
+      problems_.clear();
+      assembly_.Build(*row, record_, problems_);
+      for (const ValueProblem& value : problems_) {
+        Complain(path_, RowPlace(number, *row) + ": " + SlotName(value.slot) + ": " + value.what);
+      }
+      bad |= !problems_.empty();
+      if (bad) continue;  // nothing is written: the rest is only checked
+      out_.Write({reinterpret_cast<const char*>(record_.data()), kRecordSize});
+      digest_.Add(record_);
+    }
+    if (reader.read_error() != 0) {
+      Complain(path_, ErrorText(reader.read_error()).view());
+      return kExportInputError;
+    }
+    return bad ? kImportValueError : 0;
+  }
+
+  const RecordDigest& digest() const { return digest_; }
+
+ private:
+  const ImportOptions& options_;
+  std::string_view path_;
+  Output& out_;
+  RecordAssembly assembly_;
+  RecordBytes record_{};
+  std::vector<ValueProblem> problems_;
+  RecordDigest digest_;
+};
+
+// Reads the header of a CSV or SQLite input; returns the exit code.
+int CheckColumns(std::string_view path, const std::string& problem,
+                 const std::vector<std::string>& unknown) {
+  if (!problem.empty()) {
+    Complain(path, problem);
+    return kImportValueError;
+  }
+  if (!unknown.empty()) {
+    Complain(path, UnknownColumns(unknown));
+    return kExportUsageError;
+  }
+  return 0;
+}
+
+// Reads the whole input into `out`; returns the exit code.
+int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view path, Output& out,
+               RecordDigest& digest) {
+  RowImport import(options, path, out);
+  int code = 0;
+  if (options.format == ImportFormat::kSqlite) {
+#ifdef VINTRELL_HAVE_SQLITE
+    std::string resolved;
+    if (ResolveName(NameToOpen(options.file), resolved) != kNoError) resolved = options.file;
+    SqliteRows rows;
+    const std::string problem = rows.Open(resolved, options.table);
+    if (!problem.empty()) {
+      Complain(path, problem);
+      return kExportInputError;
+    }
+    if (const int failed = CheckColumns(path, "", rows.unknown_names()); failed != 0) {
+      return failed;
+    }
+    code = import.Run(rows);
+#endif
+  } else {
+    TextInput text(input);
+    if (options.format == ImportFormat::kCsv) {
+      CsvRows rows(text);
+      const std::string problem = rows.ReadHeader();
+      if (text.error() != 0) {
+        Complain(path, ErrorText(text.error()).view());
+        return kExportInputError;
+      }
+      if (const int failed = CheckColumns(path, problem, rows.unknown_names()); failed != 0) {
+        return failed;
+      }
+      code = import.Run(rows);
+    } else {
+      JsonRows rows(text, options.format == ImportFormat::kJson);
+      code = import.Run(rows);
+    }
+  }
+  digest = import.digest();
+  return code;
+}
+
+// The written file, read back before it takes the target's place.
+int CheckWritten(OutputFile& output, const RecordDigest& meant) {
+  RecordDigest written;
+  bool left_over = false;
+  const int code = DigestFile(output.file().name(), written, left_over);
+  if (code != kNoError) {
+    Complain(output.shown(), "cannot be read back: " + std::string(ErrorText(code).view()));
+    return kExportOutputError;
+  }
+  if (left_over || !(written == meant)) {
+    Complain(output.shown(), "the file written reads back otherwise; it was not put in place");
+    return kExportOutputError;
+  }
+  return 0;
+}
+
+int Import(const ImportOptions& options) {
+  FileHandle input;
+  std::string path;
+  OutputFile output(options.output, kImporterName);
+  if (options.format == ImportFormat::kSqlite) {
+    path = ExpandPath(options.file);
+    if (const int refused = output.Check(nullptr); refused != 0) return refused;
+    if (const int refused = output.RefuseInputNamed(options.file); refused != 0) return refused;
+  } else {
+    if (const int failed = OpenInputFile(options.file, input, path, kImporterName); failed != 0) {
+      return failed;
+    }
+    if (const int refused = output.Check(&input); refused != 0) return refused;
+  }
+  if (const int failed = output.Create(); failed != 0) return failed;
+  RecordDigest digest;
+  {
+    const auto out = std::make_unique<Output>(output.sink(), StopOnFileOutputFailure, "\n");
+    SetProgramOutput(out.get());
+    const int code = ImportRows(options, input, path, *out, digest);
+    if (code != 0) {
+      SetProgramOutput(nullptr);
+      return code;  // the file beside the target goes with `output`
+    }
+    out->Finish();
+    SetProgramOutput(nullptr);
+  }
+  if (const int failed = CheckWritten(output, digest); failed != 0) return failed;
+  if (const int failed = output.Commit(); failed != 0) return failed;
+  if (digest.records() > kMostDosRecords) {
+    Complain(output.shown(), "warning: " + std::to_string(digest.records()) +
+                                 " records, more than the DOS program counts (" +
+                                 std::to_string(kMostDosRecords) + ")");
+  }
+  return 0;
+}
+
+}  // namespace
+
+void StopImportOutOfMemory() {
+  FlushProgramOutput();
+  WriteStandardErrorLine("vintrell-import: not enough memory");
+  ExitProcess(kExportMemoryError);
+}
+
+int RunImport(std::span<const std::string_view> arguments) {
+  const ParsedImportOptions parsed = ParseImportOptions(arguments);
+  const ImportOptions& options = parsed.options;
+  if (!parsed.error.empty()) {
+    Complain("", parsed.error);
+    Complain("", "try 'vintrell-import --help'");
+    return kExportUsageError;
+  }
+  if (options.help || options.version) {
+    StandardOutputSink sink;
+    const auto out = std::make_unique<Output>(
+        sink, [](int) { ExitProcess(kExportOutputError); }, "\n");
+    out->Write(options.help ? kHelp
+                            : "vintrell-import " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+    out->Finish();
+    return 0;
+  }
+  return Import(options);
+}
+
+}  // namespace vintrell

@@ -1,0 +1,49 @@
+// JSON Lines (one object a line) and JSON (an array of objects) as rows:
+// an object's members are its columns, an enumerated field's
+// {"Code":..,"Text":..} object fills its two. Any JSON the standard allows
+// is read, whatever its spacing; only the row objects' values are used.
+#ifndef VINTRELL_IMPORT_JSON_ROWS_H_
+#define VINTRELL_IMPORT_JSON_ROWS_H_
+
+#include <cstddef>
+#include <string>
+
+#include "import/row_reader.h"
+#include "import/text_input.h"
+
+namespace vintrell {
+
+class JsonRows : public RowReader {
+ public:
+  // `array`: the input is one JSON array of the rows, else JSON Lines.
+  JsonRows(TextInput& input, bool array) : input_(input), array_(array) {}
+
+  RowStatus Next(ImportRow& row, std::string& problem) override;
+  int read_error() const override { return input_.error(); }
+
+ private:
+  // Each returns false with problem_ set.
+  bool Fail(std::string what);
+  void SkipSpace();
+  bool Expect(char c);
+  bool ReadString(std::string& text);
+  bool ReadNumber(std::string& text);
+  bool ReadWord(std::string_view word);
+  bool ReadValue(CellValue& value, std::size_t depth);
+  bool SkipValue(std::size_t depth);
+  bool ReadMembers(ImportRow& row, std::string_view outer, std::size_t depth);
+  bool ReadMember(ImportRow& row, std::string_view outer, std::size_t depth);
+  bool AfterRow();
+
+  TextInput& input_;
+  bool array_;
+  bool started_ = false;
+  bool ended_ = false;
+  std::string problem_;
+  std::string key_;
+  CellValue scratch_;
+};
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_IMPORT_JSON_ROWS_H_
