@@ -9,6 +9,13 @@ constexpr bool IsNameByte(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Raw too: an empty Raw is a bad one.
+bool IsTextColumn(ColumnSlot slot) {
+  if (slot == kRawColumn) return true;
+  return slot < kCodeSlots && IsFieldColumn(slot) &&
+         ColumnField(slot).kind == record_layout::FieldKind::kText;
+}
+
 }  // namespace
 
 // What the byte after a field says: `c` has been taken.
@@ -118,7 +125,10 @@ RowStatus CsvRows::Next(ImportRow& row, std::string& problem) {
     }
     if (count < slots_.size() && slots_[count]) {
       CellValue& cell = row.cells[*slots_[count]];
-      cell.kind = CellValue::Kind::kText;
+      // An empty cell says nothing but for a text, which it empties, as a
+      // spreadsheet leaves a cell blank.
+      cell.kind = field_.empty() && !IsTextColumn(*slots_[count]) ? CellValue::Kind::kNull
+                                                                  : CellValue::Kind::kText;
       cell.text.swap(field_);
     }
     ++count;

@@ -2,7 +2,8 @@
 // either --names style, then a row a record. The delimiter is the byte
 // that ends the header's first name; a field may be quoted (RFC 4180,
 // quotes doubled inside); lines end with CR LF or LF. Empty lines are
-// passed over: the exporter writes a row of one empty text as "".
+// passed over: the exporter writes a row of one empty text as "". An empty
+// cell of a column that is not a text gives no value.
 #ifndef VINTRELL_IMPORT_CSV_ROWS_H_
 #define VINTRELL_IMPORT_CSV_ROWS_H_
 
