@@ -23,13 +23,14 @@ endfunction()
 
 if(EXE)
   # Windows: plain manual pages, and the licence as it is.
-  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE}
+  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE} bin/vintrell-import${EXE}
               share/man/man1/vintrell.1 share/man/man1/vintrell-export.1
-              share/doc/vintrell/LICENSE)
+              share/man/man1/vintrell-import.1 share/doc/vintrell/LICENSE)
 else()
-  set(payload bin/vintrell bin/vintrell-export
+  set(payload bin/vintrell bin/vintrell-export bin/vintrell-import
               share/man/man1/vintrell.1.gz share/man/man1/vintrell-export.1.gz
-              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz)
+              share/man/man1/vintrell-import.1.gz share/doc/vintrell/copyright
+              share/doc/vintrell/changelog.gz)
 endif()
 
 foreach(generator IN LISTS CPACK_GENERATOR)
