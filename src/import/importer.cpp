@@ -82,7 +82,7 @@ std::string RowPlace(std::uint64_t number, const ImportRow& row) {
 class RowImport {
  public:
   RowImport(const ImportOptions& options, std::string_view path, Output& out)
-      : options_(options), path_(path), out_(out), assembly_(options.encoding) {}
+      : path_(path), out_(out), assembly_(options.encoding) {}
 
   int Run(RowReader& reader) {
     auto row = std::make_unique<ImportRow>();
@@ -123,7 +123,6 @@ class RowImport {
   const RecordDigest& digest() const { return digest_; }
 
  private:
-  const ImportOptions& options_;
   std::string_view path_;
   Output& out_;
   RecordAssembly assembly_;
