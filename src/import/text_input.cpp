@@ -7,12 +7,18 @@
 
 namespace vintrell {
 
-TextInput::TextInput(FileHandle& file) : file_(file) {}
+TextInput::TextInput(FileHandle& file)
+    : file_(&file), buffer_(std::make_unique<char[]>(kBufferSize)), data_(buffer_.get()) {}
+
+TextInput::TextInput(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {
+  ended_ = true;
+  if (bytes.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+}
 
 bool TextInput::Refill() {
   if (ended_) return false;
   std::size_t got = 0;
-  const int code = ReadFile(file_, buffer_.get(), kBufferSize, got);
+  const int code = ReadFile(*file_, buffer_.get(), kBufferSize, got);
   if (code != kNoError) {
     error_ = code;
     ended_ = true;

@@ -15,11 +15,13 @@ namespace vintrell {
 class TextInput {
  public:
   explicit TextInput(FileHandle& file);
+  // Bytes already in memory, which must outlive the input.
+  explicit TextInput(std::string_view bytes);
 
   // The next byte, or -1 at the end (or after a failed read: see error()).
   int Peek() {
     if (at_ == end_ && !Refill()) return -1;
-    return static_cast<unsigned char>(buffer_[at_]);
+    return static_cast<unsigned char>(data_[at_]);
   }
   int Get() {
     const int byte = Peek();
@@ -30,7 +32,7 @@ class TextInput {
   // at the end. Skip takes `count` of them.
   std::string_view Available() {
     if (at_ == end_ && !Refill()) return {};
-    return {buffer_.get() + at_, end_ - at_};
+    return {data_ + at_, end_ - at_};
   }
   void Skip(std::size_t count) { at_ += count; }
 
@@ -41,8 +43,9 @@ class TextInput {
   static constexpr std::size_t kBufferSize = 64 * 1024;
   bool Refill();
 
-  FileHandle& file_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+  FileHandle* file_ = nullptr;  // none: the bytes are all in memory
+  std::unique_ptr<char[]> buffer_;
+  const char* data_ = nullptr;  // the buffer, or the bytes in memory
   std::size_t at_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
