@@ -39,6 +39,23 @@ void DecodeText(std::string_view bytes, CodePage page, std::string& utf8) {
   for (const char byte : bytes) utf8 += Utf8Of(page, static_cast<unsigned char>(byte));
 }
 
+bool DecodesTo(std::string_view bytes, CodePage page, std::string_view utf8) {
+  if (utf8.size() < bytes.size()) return false;  // a byte decodes to one to three
+  std::size_t at = 0;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {  // ASCII is itself in every page
+      if (at == utf8.size() || utf8[at] != byte) return false;
+      ++at;
+      continue;
+    }
+    const std::string_view decoded = Utf8Of(page, code);
+    if (utf8.substr(at, decoded.size()) != decoded) return false;
+    at += decoded.size();
+  }
+  return at == utf8.size();
+}
+
 void SetRecordText(std::span<unsigned char, kRecordSize> record, FieldPlace place,
                    std::string_view bytes) {
   unsigned char* const field = record.data() + place.offset;

@@ -43,6 +43,9 @@ EncodedText EncodeFieldText(std::string_view text, CodePage page, FieldPlace pla
 // from `page` into UTF-8, appended to `utf8`.
 void DecodeText(std::string_view bytes, CodePage page, std::string& utf8);
 
+// Whether DecodeText would make `utf8` of `bytes`, found without making it.
+bool DecodesTo(std::string_view bytes, CodePage page, std::string_view utf8);
+
 // Writes `bytes` as the field's text: the length byte, the characters, and
 // zeros in the rest of its room. REQUIRES: bytes.size() <= TextRoom(place).
 void SetRecordText(std::span<unsigned char, kRecordSize> record, FieldPlace place,

@@ -81,6 +81,11 @@ TEST(RecordWritingTest, DecodeTextUndoesEncodeText) {
   std::string again;
   ASSERT_EQ(EncodeText(utf8, CodePage::kCp852, again).problem, TextProblem::kNone);
   EXPECT_EQ(again, bytes);
+  EXPECT_TRUE(DecodesTo(bytes, CodePage::kCp852, utf8));
+  EXPECT_FALSE(DecodesTo(bytes, CodePage::kCp437, utf8));
+  EXPECT_FALSE(DecodesTo(bytes, CodePage::kCp852, utf8 + "x"));
+  EXPECT_FALSE(DecodesTo(bytes.substr(1), CodePage::kCp852, utf8));
+  EXPECT_TRUE(DecodesTo("", CodePage::kCp437, ""));
 }
 
 TEST(RecordWritingTest, CodeNamedFindsACodeInAnyCase) {

@@ -1,9 +1,17 @@
 #include "import/csv_rows.h"
 
 #include <array>
+#include <cstring>
 
 namespace vintrell {
 namespace {
+
+// Whether any of the 8 bytes of `word` is `byte`.
+constexpr bool HasByte(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
 
 constexpr bool IsNameByte(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -17,6 +25,12 @@ bool IsTextColumn(ColumnSlot slot) {
 }
 
 }  // namespace
+
+void CsvRows::SetDelimiter(char delimiter) {
+  ends_[static_cast<unsigned char>(delimiter_)] = false;
+  delimiter_ = delimiter;
+  ends_[static_cast<unsigned char>(delimiter_)] = true;
+}
 
 // What the byte after a field says: `c` has been taken.
 CsvRows::FieldEnd CsvRows::EndAfter(int c) {
@@ -36,8 +50,10 @@ CsvRows::FieldEnd CsvRows::ReadField(std::string& text, bool detect) {
     while (true) {
       const std::string_view run = input_.Available();
       if (run.empty()) return FieldEnd::kBroken;
-      std::size_t plain = 0;
-      while (plain < run.size() && run[plain] != '"') ++plain;
+      const void* const quote = std::memchr(run.data(), '"', run.size());
+      const std::size_t plain =
+          quote == nullptr ? run.size()
+                           : static_cast<std::size_t>(static_cast<const char*>(quote) - run.data());
       text.append(run.data(), plain);
       input_.Skip(plain);
       if (plain == run.size()) continue;
@@ -51,7 +67,7 @@ CsvRows::FieldEnd CsvRows::ReadField(std::string& text, bool detect) {
     }
     const int after = input_.Get();
     if (detect && after >= 0 && after != '\n' && after != '\r') {
-      delimiter_ = static_cast<char>(after);
+      SetDelimiter(static_cast<char>(after));
       return FieldEnd::kDelimiter;
     }
     if (after >= 0 && after != '\n' && after != '\r' && after != delimiter_) {
@@ -66,10 +82,13 @@ CsvRows::FieldEnd CsvRows::ReadField(std::string& text, bool detect) {
     if (detect) {
       while (plain < run.size() && IsNameByte(run[plain])) ++plain;
     } else {
-      while (plain < run.size() && run[plain] != delimiter_ && run[plain] != '\n' &&
-             run[plain] != '\r') {
-        ++plain;
+      // Eight bytes at a time to the word that holds the end: a row is
+      // mostly long runs (Raw's 1280 digits) between delimiters.
+      for (std::uint64_t word = 0; plain + 8 <= run.size(); plain += 8) {
+        std::memcpy(&word, run.data() + plain, sizeof word);
+        if (HasByte(word, delimiter_) || HasByte(word, '\n') || HasByte(word, '\r')) break;
       }
+      while (plain < run.size() && !ends_[static_cast<unsigned char>(run[plain])]) ++plain;
     }
     text.append(run.data(), plain);
     input_.Skip(plain);
@@ -79,7 +98,7 @@ CsvRows::FieldEnd CsvRows::ReadField(std::string& text, bool detect) {
       text += '\r';
       continue;
     }
-    if (detect && c != '\n' && c != '\r') delimiter_ = static_cast<char>(c);
+    if (detect && c != '\n' && c != '\r') SetDelimiter(static_cast<char>(c));
     return EndAfter(c);
   }
 }

@@ -7,6 +7,7 @@
 #ifndef VINTRELL_IMPORT_CSV_ROWS_H_
 #define VINTRELL_IMPORT_CSV_ROWS_H_
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,16 @@ class CsvRows : public RowReader {
   // first byte that cannot be part of a name.
   FieldEnd ReadField(std::string& text, bool detect);
   FieldEnd EndAfter(int c);
+  void SetDelimiter(char delimiter);
 
   TextInput& input_;
   char delimiter_ = ',';
+  // The bytes that end an unquoted field: the delimiter, CR and LF.
+  std::array<bool, 256> ends_ = [] {
+    std::array<bool, 256> ends{};
+    ends[','] = ends['\n'] = ends['\r'] = true;
+    return ends;
+  }();
   std::vector<std::optional<ColumnSlot>> slots_;  // by position; none: unknown
   std::vector<std::string> unknown_;
   std::string field_;

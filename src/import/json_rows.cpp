@@ -72,8 +72,14 @@ bool JsonRows::ReadString(std::string& text) {
   while (true) {
     const std::string_view run = input_.Available();
     if (run.empty()) return Fail("a string runs to the end of the input");
-    std::size_t plain = 0;
-    while (plain < run.size() && run[plain] != '"' && run[plain] != '\\') ++plain;
+    // memchr's wide scans: a string is mostly plain bytes.
+    const void* const quote = std::memchr(run.data(), '"', run.size());
+    std::size_t plain =
+        quote == nullptr ? run.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(quote) - run.data());
+    if (const void* const escape = std::memchr(run.data(), '\\', plain)) {
+      plain = static_cast<std::size_t>(static_cast<const char*>(escape) - run.data());
+    }
     text.append(run.data(), plain);
     input_.Skip(plain);
     if (plain == run.size()) continue;
@@ -217,7 +223,16 @@ bool JsonRows::SkipValue(std::size_t depth) {
   }
 }
 
-bool JsonRows::ReadMembers(ImportRow& row, std::string_view outer, std::size_t depth) {
+std::optional<ColumnSlot> JsonRows::SlotOfKey() {
+  const std::size_t at = member_++;
+  if (at < keys_.size() && keys_[at].first == key_) return keys_[at].second;
+  const std::optional<ColumnSlot> slot = SlotNamed(key_);
+  if (at >= keys_.size()) keys_.resize(at + 1);
+  keys_[at] = {key_, slot};
+  return slot;
+}
+
+bool JsonRows::ReadMembers(ImportRow& row, std::optional<ColumnSlot> outer, std::size_t depth) {
   SkipSpace();
   if (input_.Peek() == '}') {
     input_.Skip(1);
@@ -236,26 +251,27 @@ bool JsonRows::ReadMembers(ImportRow& row, std::string_view outer, std::size_t d
 }
 
 // A member of the row's object, or with `outer` (an enumerated field's
-// name) of that field's {"Code":..,"Text":..}.
-bool JsonRows::ReadMember(ImportRow& row, std::string_view outer, std::size_t depth) {
+// slot) of that field's {"Code":..,"Text":..}.
+bool JsonRows::ReadMember(ImportRow& row, std::optional<ColumnSlot> outer, std::size_t depth) {
   if (!ReadString(key_)) return false;
   SkipSpace();
   if (!Expect(':')) return false;
   SkipSpace();
   std::optional<ColumnSlot> slot;
-  if (outer.empty()) {
-    slot = SlotNamed(key_);
-  } else if (const std::optional<ColumnSlot> field = SlotNamed(outer)) {
-    if (key_ == "Code") slot = CodeSlot(*field);
-    if (key_ == "Text") slot = *field;
+  if (!outer) {
+    slot = SlotOfKey();
+  } else if (key_ == "Code") {
+    slot = CodeSlot(*outer);
+  } else if (key_ == "Text") {
+    slot = *outer;
   }
   if (!slot) {
-    row.unknown.push_back(outer.empty() ? key_ : std::string(outer) + "." + key_);
+    row.unknown.push_back(outer ? SlotName(*outer) + "." + key_ : key_);
     return SkipValue(depth + 1);
   }
-  if (outer.empty() && input_.Peek() == '{' && IsEnumeratedColumn(*slot)) {
+  if (!outer && input_.Peek() == '{' && IsEnumeratedColumn(*slot)) {
     input_.Skip(1);
-    return ReadMembers(row, ColumnName(*slot), depth + 1);
+    return ReadMembers(row, slot, depth + 1);
   }
   return ReadValue(row.cells[*slot], depth + 1);
 }
@@ -310,7 +326,8 @@ RowStatus JsonRows::Next(ImportRow& row, std::string& problem) {
     return RowStatus::kBroken;
   }
   input_.Skip(1);
-  if (!ReadMembers(row, "", 0) || !AfterRow()) {
+  member_ = 0;
+  if (!ReadMembers(row, std::nullopt, 0) || !AfterRow()) {
     problem = problem_;
     return RowStatus::kBroken;
   }

@@ -6,7 +6,10 @@
 #define VINTRELL_IMPORT_JSON_ROWS_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "import/row_reader.h"
 #include "import/text_input.h"
@@ -31,8 +34,9 @@ class JsonRows : public RowReader {
   bool ReadWord(std::string_view word);
   bool ReadValue(CellValue& value, std::size_t depth);
   bool SkipValue(std::size_t depth);
-  bool ReadMembers(ImportRow& row, std::string_view outer, std::size_t depth);
-  bool ReadMember(ImportRow& row, std::string_view outer, std::size_t depth);
+  bool ReadMembers(ImportRow& row, std::optional<ColumnSlot> outer, std::size_t depth);
+  bool ReadMember(ImportRow& row, std::optional<ColumnSlot> outer, std::size_t depth);
+  std::optional<ColumnSlot> SlotOfKey();
   bool AfterRow();
 
   TextInput& input_;
@@ -42,6 +46,10 @@ class JsonRows : public RowReader {
   std::string problem_;
   std::string key_;
   CellValue scratch_;
+  // The keys of the rows so far by their place in the object, with their
+  // slots: rows that name their columns alike look each name up once.
+  std::vector<std::pair<std::string, std::optional<ColumnSlot>>> keys_;
+  std::size_t member_ = 0;  // of the row's object
 };
 
 }  // namespace vintrell

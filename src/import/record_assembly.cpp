@@ -1,5 +1,6 @@
 #include "import/record_assembly.h"
 
+#include <array>
 #include <cstdio>
 
 #include "export/record_writers.h"
@@ -47,12 +48,17 @@ std::optional<bool> FlagValue(const CellValue& value) {
   return std::nullopt;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Each byte's value as a hex digit, 0xFF for none: Raw has 1280 a row.
+constexpr std::array<std::uint8_t, 256> kHexDigits = [] {
+  std::array<std::uint8_t, 256> digits{};
+  digits.fill(0xFF);
+  for (int c = 0; c < 10; ++c) digits['0' + c] = static_cast<std::uint8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    digits['a' + c] = static_cast<std::uint8_t>(10 + c);
+    digits['A' + c] = static_cast<std::uint8_t>(10 + c);
+  }
+  return digits;
+}();
 
 std::string CodePointName(char32_t point) {
   char name[16];
@@ -83,12 +89,14 @@ bool RecordAssembly::ReadBase(const CellValue& raw, RecordBytes& base,
     return false;
   }
   bool hex = raw.kind == Kind::kText && raw.text.size() == 2 * kRecordSize;
+  std::uint8_t any_bad = 0;  // one test for the whole record, after it
   for (std::size_t i = 0; hex && i < kRecordSize; ++i) {
-    const int high = HexDigit(raw.text[2 * i]);
-    const int low = HexDigit(raw.text[2 * i + 1]);
-    hex = high >= 0 && low >= 0;
-    base[i] = static_cast<unsigned char>(high << 4 | low);
+    const std::uint8_t high = kHexDigits[static_cast<unsigned char>(raw.text[2 * i])];
+    const std::uint8_t low = kHexDigits[static_cast<unsigned char>(raw.text[2 * i + 1])];
+    any_bad |= high | low;
+    base[i] = static_cast<unsigned char>(high << 4 | (low & 0x0F));
   }
+  hex = hex && (any_bad & 0xF0) == 0;
   if (!hex) problems.push_back({kRawColumn, "not the 1280 hex digits of a 640-byte record"});
   return hex;
 }
@@ -101,9 +109,8 @@ void RecordAssembly::SetText(const ImportRow& row, ColumnId id,
     return;
   }
   const FieldPlace place = ColumnField(id).place;
-  shown_.clear();
-  DecodeText(RecordText(base_, place), page_, shown_);
-  if (shown_ == value.text) return;  // as the base has it, run-on or not
+  // As the base has it, run-on or not.
+  if (DecodesTo(RecordText(base_, place), page_, value.text)) return;
   const EncodedText encoded = EncodeFieldText(value.text, page_, place, bytes_);
   switch (encoded.problem) {
     case TextProblem::kNone:

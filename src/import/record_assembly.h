@@ -40,7 +40,6 @@ class RecordAssembly {
   RecordBytes base_{};
   RecordBytes* record_ = nullptr;
   std::string bytes_;
-  std::string shown_;
 };
 
 }  // namespace vintrell
