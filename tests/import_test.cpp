@@ -182,7 +182,7 @@ TEST_F(Import, EditsChangeTheirFieldsAndNothingElse) {
       {"a mode by code", R"("PurgeBy":{"Code":3,"Text":"Days"})",
        R"("PurgeBy":{"Code":2,"Text":"Days"})", FieldNamed("PurgeBy").place.offset, "\x02"},
       {"an 8-bit name in cp850", R"("UserName":"Harriet Quill")", R"("UserName":"S\u00f8ren")",
-       user, "\x05S\x9bren\0\0", "cp850"},
+       user, std::string("\x05S\x9bren\0\0", 8), "cp850"},
   };
   for (const Edit& edit : edits) {
     std::string row = exported.out;

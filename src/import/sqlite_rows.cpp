@@ -26,7 +26,7 @@ std::string SqliteRows::Open(const std::string& host_name, const std::string& ta
   const std::string select = "SELECT * FROM " + QuotedIdentifier(table) + " ORDER BY rowid;";
   if (sqlite3_prepare_v2(handles_->db, select.c_str(), static_cast<int>(select.size()),
                          &handles_->query, nullptr) != SQLITE_OK) {
-    const std::string reason = sqlite3_errmsg(handles_->db);
+    std::string reason = sqlite3_errmsg(handles_->db);
     if (reason.starts_with("no such table")) return "no table '" + table + "' (--table names it)";
     return reason;
   }

@@ -40,7 +40,7 @@ class TextInput {
   int error() const { return error_; }
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
   bool Refill();
 
   FileHandle* file_ = nullptr;  // none: the bytes are all in memory
