@@ -187,8 +187,14 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
   return code;
 }
 
-// The written file, read back before it takes the target's place.
+// The written file, closed (where a late write failure shows) and read
+// back before it takes the target's place; Windows lets no one read a file
+// open for writing.
 int CheckWritten(OutputFile& output, const RecordDigest& meant) {
+  if (const int closed = output.file().Close(); closed != kNoError) {
+    Complain(output.shown(), ErrorText(closed).view());
+    return kExportOutputError;
+  }
   RecordDigest written;
   bool left_over = false;
   const int code = DigestFile(output.file().name(), written, left_over);
