@@ -18,6 +18,7 @@ namespace {
 
 const std::string kProgram = VINTRELL_PROGRAM;
 const std::string kExporter = VINTRELL_EXPORTER;
+const std::string kImporter = VINTRELL_IMPORTER;
 
 using InjectedFaults = FolderTest;
 
@@ -153,6 +154,37 @@ TEST_F(InjectedFaults, MemoryRunOutIsReportedNeverAnAbort) {
   SweepAddressSpace(
       {kProgram, {path, "con"}, 203, "vintrell: run-time error 203: Not enough memory\n", true});
   SweepAddressSpace({kExporter, {path}, 5, "vintrell-export: not enough memory\n", false});
+}
+
+// The importer allocates while it writes its file: a text of 4 MiB in its
+// second row grows its value in steps that some limits refuse. A stop for
+// memory must leave nothing but the input in the folder.
+TEST_F(InjectedFaults, AnImportOutOfMemoryLeavesNoFileBehind) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+#else
+  const std::string input = Write("rows.jsonl", "{\"ForumName\":\"A\"}\n{\"ForumName\":\"" +
+                                                    std::string(4 << 20, 'x') + "\"}\n");
+  const std::vector<std::string> arguments = {"-o", dir() + "/NEW.DB", input};
+  constexpr long kStep = 64 * 1024;
+  int stops = 0;
+  for (long limit = 4L << 20; limit < (32L << 20); limit += kStep) {
+    const RunResult run = RunProgram(kImporter, arguments, {.address_space_limit = limit});
+    if (run.exit_code == 127) continue;  // the dynamic loader's own failure
+    if (run.exit_code == 3) break;       // enough memory: the text is too long for its field
+    ASSERT_EQ(run.exit_code, 5) << "limit " << limit << ", signal " << run.signal << ": "
+                                << run.err;
+    EXPECT_EQ(run.err, "vintrell-import: not enough memory\n") << "limit " << limit;
+    ++stops;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"rows.jsonl"}) << "limit " << limit;
+  }
+  EXPECT_GT(stops, 0) << "no limit made an allocation fail";
+#endif
 }
 
 // Past the stack a process is given when it starts (at least 128 KiB on

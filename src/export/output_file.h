@@ -59,6 +59,7 @@ class OutputFile {
    public:
     explicit FileSink(OutputFile& owner) : owner_(owner) {}
     int Write(std::string_view bytes) override;
+    void Abandon() override { owner_.file_.Discard(); }
 
    private:
     OutputFile& owner_;

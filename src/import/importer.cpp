@@ -1,6 +1,7 @@
 #include "import/importer.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,15 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
   return code;
 }
 
+// While it lives, `out` is the program output.
+class ProgramOutputScope {
+ public:
+  explicit ProgramOutputScope(Output& out) { SetProgramOutput(&out); }
+  ProgramOutputScope(const ProgramOutputScope&) = delete;
+  ProgramOutputScope& operator=(const ProgramOutputScope&) = delete;
+  ~ProgramOutputScope() { SetProgramOutput(nullptr); }
+};
+
 // The written file, closed (where a late write failure shows) and read
 // back before it takes the target's place; Windows lets no one read a file
 // open for writing.
@@ -223,19 +233,16 @@ int Import(const ImportOptions& options) {
     }
     if (const int refused = output.Check(&input); refused != 0) return refused;
   }
+  // The file's Output is the program output from before the file is made
+  // until it takes the target's place: memory run out on the way abandons
+  // it, which removes the file (StopImportOutOfMemory).
+  const auto out = std::make_unique<Output>(output.sink(), StopOnFileOutputFailure, "\n");
+  const ProgramOutputScope scope(*out);
   if (const int failed = output.Create(); failed != 0) return failed;
   RecordDigest digest;
-  {
-    const auto out = std::make_unique<Output>(output.sink(), StopOnFileOutputFailure, "\n");
-    SetProgramOutput(out.get());
-    const int code = ImportRows(options, input, path, *out, digest);
-    if (code != 0) {
-      SetProgramOutput(nullptr);
-      return code;  // the file beside the target goes with `output`
-    }
-    out->Finish();
-    SetProgramOutput(nullptr);
-  }
+  // The file beside the target goes with `output` on every failure.
+  if (const int code = ImportRows(options, input, path, *out, digest); code != 0) return code;
+  out->Finish();
   if (const int failed = CheckWritten(output, digest); failed != 0) return failed;
   if (const int failed = output.Commit(); failed != 0) return failed;
   if (digest.records() > kMostDosRecords) {
@@ -249,7 +256,9 @@ int Import(const ImportOptions& options) {
 }  // namespace
 
 void StopImportOutOfMemory() {
-  FlushProgramOutput();
+  // Whatever the file's removal might ask for is not to call here again.
+  std::set_new_handler(nullptr);
+  AbandonProgramOutput();
   WriteStandardErrorLine("vintrell-import: not enough memory");
   ExitProcess(kExportMemoryError);
 }
