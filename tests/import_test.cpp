@@ -12,6 +12,7 @@
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 #include "tests/hex.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -287,6 +288,19 @@ TEST_F(Import, EachFailureHasItsExitCodeAndLeavesTheTargetAsItWas) {
   }
   EXPECT_EQ(NamesIn(dir()),
             (std::set<std::string>{"rows.jsonl", "KEPT.DB", "folder", "bad.jsonl", "bad.csv"}));
+}
+
+TEST_F(Import, HelpAndVersionGoToStandardOutput) {
+  const RunResult help = RunProgram(kImporter, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  for (const std::string option : {"--format", "--encoding", "--table", "--output", "--help",
+                                   "--version", "jsonl", "json", "csv", "sqlite", "cp850"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const RunResult version = RunProgram(kImporter, {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "vintrell-import " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
 }
 
 TEST_F(Import, MoreRecordsThanTheDosProgramCountsWarn) {
