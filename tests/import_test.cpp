@@ -278,16 +278,33 @@ TEST_F(Import, EachFailureHasItsExitCodeAndLeavesTheTargetAsItWas) {
       {{"-o", dir() + kSeparator + "folder", good}, 4, "Is a directory"},
       {{"-o", dir() + kSeparator + "no" + kSeparator + "such", good}, 4, ""},
       {{"--bogus", "-o", kept, good}, 1, "unknown option '--bogus'"},
+      {{"-o", kept, dir() + kSeparator + "folder"}, 2, "Is a directory"},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+#ifdef VINTRELL_HAVE_SQLITE
+  const std::string database = dir() + kSeparator + "forums.sqlite";
+  ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", database, kExample}).exit_code, 0);
+  all.push_back({{"-f", "sqlite", "--table", "other", "-o", kept, database},
+                 2,
+                 "no table 'other' (--table names it)"});
+  all.push_back({{"-f", "sqlite", "-o", kept, good}, 2, "rows.jsonl: "});  // no database
+  all.push_back({{"-f", "sqlite", "-o", database, database}, 2, "is also the input"});
+  all.push_back({{"-f", "sqlite", "-o", kept, dir() + kSeparator + "missing.sqlite"},
+                 2,
+                 "missing.sqlite: File not found"});
+#endif
+  for (const Case& c : all) {
     const RunResult run = RunProgram(kImporter, c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments.back() << ": " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.err.starts_with("vintrell-import: ")) << run.err;
     EXPECT_EQ(ReadWholeFile(kept), "the user's own");
   }
-  EXPECT_EQ(NamesIn(dir()),
-            (std::set<std::string>{"rows.jsonl", "KEPT.DB", "folder", "bad.jsonl", "bad.csv"}));
+  std::set<std::string> names = {"rows.jsonl", "KEPT.DB", "folder", "bad.jsonl", "bad.csv"};
+#ifdef VINTRELL_HAVE_SQLITE
+  names.insert("forums.sqlite");
+#endif
+  EXPECT_EQ(NamesIn(dir()), names);
 }
 
 TEST_F(Import, HelpAndVersionGoToStandardOutput) {

@@ -153,8 +153,13 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
   int code = 0;
   if (options.format == ImportFormat::kSqlite) {
 #ifdef VINTRELL_HAVE_SQLITE
+    // Found as every input is (DOS's folding of A to Z), then opened by
+    // the library.
     std::string resolved;
-    if (ResolveName(NameToOpen(options.file), resolved) != kNoError) resolved = options.file;
+    if (const int code = ResolveName(NameToOpen(options.file), resolved); code != kNoError) {
+      Complain(path, ErrorText(code).view());
+      return kExportInputError;
+    }
     SqliteRows rows;
     const std::string problem = rows.Open(resolved, options.table);
     if (!problem.empty()) {
