@@ -137,8 +137,10 @@ void RecordAssembly::SetEnumerated(const ImportRow& row, ColumnId id, bool has_b
                                    std::vector<ValueProblem>& problems) {
   const FieldDescription& field = ColumnField(id);
   const record_layout::ValueTable& table = *field.values;
-  const ColumnSlot code_slot = CodeSlot(id);
-  const bool text_given = row.Given(id);
+  // A number under the field's own name ("Method":2) is its code.
+  const bool number_as_text = row.Given(id) && row.cells[id].kind == Kind::kNumber;
+  const ColumnSlot code_slot = number_as_text && !row.Given(CodeSlot(id)) ? id : CodeSlot(id);
+  const bool text_given = row.Given(id) && code_slot != id;
   const bool code_given = row.Given(code_slot);
   if (!text_given && !code_given) return;
   const std::uint8_t base_code = base_[field.place.offset];

@@ -147,6 +147,14 @@ TEST(RecordAssemblyTest, TextAndCodeThatDisagree) {
       {false, "Days", "1", -1},  // no base to tell
       {false, "unknown", "200", 200},
   };
+  {
+    ImportRow row;
+    row.Clear();
+    Give(row, "PurgeBy", Kind::kNumber, "2");  // a number under the name is the code
+    const Built built = Build(row);
+    EXPECT_TRUE(built.problems.empty());
+    EXPECT_EQ(built.record[FieldNamed("PurgeBy").place.offset], 2);
+  }
   for (const Case& c : cases) {
     ImportRow row;
     row.Clear();
