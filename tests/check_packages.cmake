@@ -1,8 +1,9 @@
 # Makes each package cpack is set up for in BUILD and checks that it holds
 # exactly the programs, the manual pages and the licence, where they belong,
 # under the name its system gives such packages; then makes the source
-# package and checks that it holds the sources and no build output:
-#   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -P check_packages.cmake
+# package and checks that it holds the sources and no build output (in a git
+# tree, exactly the files git tracks):
+#   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -DSOURCE=... -P check_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
@@ -105,6 +106,35 @@ foreach(file IN LISTS files)
     message(FATAL_ERROR "the source package ${package} holds ${file}")
   endif()
 endforeach()
+# Sources that git keeps: exactly the files it tracks (those still there),
+# whatever else lies in the tree.
+find_program(git_program git)
+if(git_program)
+  execute_process(COMMAND ${git_program} rev-parse --show-prefix WORKING_DIRECTORY ${SOURCE}
+                  RESULT_VARIABLE in_git OUTPUT_VARIABLE prefix ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${git_program} -c core.quotePath=false ls-files
+                  WORKING_DIRECTORY ${SOURCE}
+                  RESULT_VARIABLE tracked_listed OUTPUT_VARIABLE tracked ERROR_QUIET)
+  if(in_git EQUAL 0 AND prefix STREQUAL "" AND tracked_listed EQUAL 0)
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    set(expected)
+    foreach(file IN LISTS tracked)
+      if(file AND EXISTS "${SOURCE}/${file}")
+        list(APPEND expected "${top}/${file}")
+      endif()
+    endforeach()
+    list(SORT expected)
+    if(NOT files STREQUAL expected)
+      set(extra ${files})
+      list(REMOVE_ITEM extra ${expected})
+      set(missing ${expected})
+      list(REMOVE_ITEM missing ${files})
+      message(FATAL_ERROR "the source package ${package} is not what git tracks:\n"
+                          "  not tracked: ${extra}\n  left out: ${missing}")
+    endif()
+  endif()
+endif()
 list(LENGTH files count)
 message(STATUS "source: ${package} holds ${count} files and no build output")
 file(REMOVE_RECURSE ${STAGE})

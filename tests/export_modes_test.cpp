@@ -182,6 +182,33 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
   EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {columns, a, b}).out);
 }
 
+// A host name is bytes: one that is not UTF-8 is shown as Latin-1, the
+// same in every format that shows it (as Source or as the path), and
+// never as its raw bytes, which would make the output invalid UTF-8.
+TEST_F(ExportModes, ASourceThatIsNotUtf8IsShownAsLatin1Everywhere) {
+  SKIP_UNLESS_POSIX("a file name that is not UTF-8 (Windows names are UTF-16)");
+  const std::string latin1 = Write("caf\xe9.db", FlaggedFile());
+  const std::string shown = dir() + kSeparator + "caf\xc3\xa9.db";
+  const std::string columns = "--columns=Source,GoWord";
+  const std::vector<std::vector<std::string>> cases = {
+      {columns, latin1},
+      {"-f", "json", columns, latin1},
+      {"-f", "csv", columns, latin1},
+      {"-f", "sql", columns, latin1},
+      {"-f", "sql", "--dialect", "postgresql", columns, latin1},
+      {"--info", latin1},
+      {"--check", latin1},
+      {"--check", "-f", "jsonl", latin1},
+      {"--check", "-f", "csv", latin1},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    const RunResult result = RunProgram(kExporter, arguments);
+    EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 6) << Shown(arguments) << result.err;
+    EXPECT_NE(result.out.find(shown), std::string::npos) << Shown(arguments) << result.out;
+    EXPECT_EQ(result.out.find('\xe9'), std::string::npos) << Shown(arguments) << result.out;
+  }
+}
+
 // CSV ends its lines in CR LF as RFC 4180 has it; --eol lf in LF alone,
 // in every mode that writes CSV. No text of the fixture holds a CR.
 TEST_F(ExportModes, CsvLineEndsAreChosenWithEol) {

@@ -345,42 +345,75 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
 TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   SKIP_UNLESS_POSIX("fork and a pipe of 4 KiB");
 #ifndef _WIN32
-  // A file cut short while it is read: an error, not a short export.
-  const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(3000, Awkward())));
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
-  const pid_t child = ::fork();
-  const std::string errors = dir() + "/errors.txt";
-  if (child == 0) {
-    ::dup2(pipe_fds[1], 1);
-    ::close(pipe_fds[0]);
+  // A file cut short while it is read: an error, not a short export or
+  // check; also where the cut falls at the end of a block of 102 records,
+  // so that the next read brings no byte at all. Every record of the
+  // check's file has many findings, so that its output too fills the
+  // pipe while the first block is checked.
+  RecordBytes damaged;
+  damaged.fill(0xFF);
+  struct Case {
+    std::string option;  // "" for an export
+    RecordBytes record;
+    std::uintmax_t cut_to_records;
+  };
+  const Case cases[] = {
+      {"", Awkward(), 200},       // inside the second block
+      {"", Awkward(), 102},       // the first block's end
+      {"", Awkward(), 0},         // no byte left
+      {"--check", damaged, 200},  // as the export, in the check
+      {"--check", damaged, 102},
+  };
+  for (const Case& c : cases) {
+    const std::string trace = (c.option.empty() ? "export" : c.option) + ", cut to " +
+                              std::to_string(c.cut_to_records) + " records";
+    const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(4000, c.record)));
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+    const std::string errors = dir() + "/errors.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(pipe_fds[1], 1);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(err, 2);
+      if (c.option.empty()) {
+        ::execl(kExporter.c_str(), kExporter.c_str(), cut.c_str(), static_cast<char*>(nullptr));
+      } else {
+        ::execl(kExporter.c_str(), kExporter.c_str(), c.option.c_str(), cut.c_str(),
+                static_cast<char*>(nullptr));
+      }
+      ::_exit(127);
+    }
     ::close(pipe_fds[1]);
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(err, 2);
-    ::execl(kExporter.c_str(), kExporter.c_str(), cut.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+    // The file is cut once the first output shows it open and its first
+    // block read (records are written only then): a pause instead would,
+    // on a busy machine, cut it before the exporter opened it, and the
+    // export would be whole. The program then waits on the full pipe, far
+    // from the end of the file.
+    std::string out;
+    char buffer[65536];
+    ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    EXPECT_GT(got, 0) << "no output at all: " << trace;
+    std::filesystem::resize_file(cut, c.cut_to_records * kRecordSize);
+    for (; got > 0; got = ::read(pipe_fds[0], buffer, sizeof buffer)) {
+      out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << trace;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << trace;
+    EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n")
+        << trace;
+    if (c.option.empty()) {
+      EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 4000) << trace;
+    } else {
+      EXPECT_EQ(out.find("records checked"), std::string::npos) << "a summary: " << trace;
+    }
   }
-  ::close(pipe_fds[1]);
-  // The file is cut once the first output shows it open (the document is
-  // begun only then): a pause instead would, on a busy machine, cut it
-  // before the exporter opened it, and the export would be whole. The
-  // program then waits on the full pipe, far from the end of the file.
-  std::string out;
-  char buffer[65536];
-  ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-  EXPECT_GT(got, 0) << "no output at all";
-  std::filesystem::resize_file(cut, 200 * kRecordSize);
-  for (; got > 0; got = ::read(pipe_fds[0], buffer, sizeof buffer)) {
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n");
-  EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 3000);
 #endif
 }
 
@@ -479,6 +512,30 @@ TEST_F(Export, ExitCodesAndMessages) {
             "License MIT <https://opensource.org/licenses/MIT>.\n"
             "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+// Standard input that cannot be read says why, in every mode that reads
+// it: closed (or open for writing only), or a folder.
+TEST_F(Export, StandardInputThatCannotBeReadSaysWhy) {
+  SKIP_UNLESS_POSIX("bash redirections of standard input");
+  struct Case {
+    std::string redirection;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"<&-", "standard input is not open for reading"},
+      {"0>'" + dir() + "/written'", "standard input is not open for reading"},
+      {"< '" + dir() + "'", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string mode : {"", "--info", "--check", "-f csv"}) {
+      const std::string command = "'" + kExporter + "' " + mode + " - " + c.redirection;
+      const RunResult result = RunProgram("/bin/bash", {"-c", command});
+      EXPECT_EQ(result.exit_code, 2) << command;
+      EXPECT_EQ(result.err, "vintrell-export: -: " + c.reason + "\n") << command;
+      EXPECT_EQ(result.out, "") << command;
+    }
+  }
 }
 
 TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {

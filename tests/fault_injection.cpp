@@ -3,6 +3,8 @@
 // its calls fails (counting from 1) and the errno it fails with:
 //   VINTRELL_FAIL=pread:2:5    the second pread fails with EIO
 // Calls: read, pread (pread64 counts as pread), opendir, write, rename.
+// A program built with _FORTIFY_SOURCE calls the checked entry points
+// (__open_2, __read_chk...) instead; they count as their plain calls.
 //
 // VINTRELL_SWAP=FROM|TO renames FROM over TO just before the first open of
 // TO: another file put in place between two looks at the same name.
@@ -101,6 +103,21 @@ int open64(const char* path, int flags, ...) {
   return fd;
 }
 
+// What _FORTIFY_SOURCE calls when the flags are not known at compile time.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+int __open_2(const char* path, int flags) {
+  SwapBeforeOpening(path);
+  static const auto real = Next<int (*)(const char*, int)>("__open_2");
+  return real(path, flags);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+int __open64_2(const char* path, int flags) {
+  SwapBeforeOpening(path);
+  static const auto real = Next<int (*)(const char*, int)>("__open64_2");
+  return real(path, flags);
+}
+
 ssize_t read(int fd, void* buffer, size_t count) {
   if (FailsNow("read")) return -1;
   static const auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
@@ -117,6 +134,28 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
   if (FailsNow("pread")) return -1;
   static const auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
   return real(fd, buffer, count, offset);
+}
+
+// What _FORTIFY_SOURCE calls when the buffer's size is known.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ssize_t __read_chk(int fd, void* buffer, size_t count, size_t room) {
+  if (FailsNow("read")) return -1;
+  static const auto real = Next<ssize_t (*)(int, void*, size_t, size_t)>("__read_chk");
+  return real(fd, buffer, count, room);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ssize_t __pread_chk(int fd, void* buffer, size_t count, off_t offset, size_t room) {
+  if (FailsNow("pread")) return -1;
+  static const auto real = Next<ssize_t (*)(int, void*, size_t, off_t, size_t)>("__pread_chk");
+  return real(fd, buffer, count, offset, room);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ssize_t __pread64_chk(int fd, void* buffer, size_t count, off_t offset, size_t room) {
+  if (FailsNow("pread")) return -1;
+  static const auto real = Next<ssize_t (*)(int, void*, size_t, off_t, size_t)>("__pread64_chk");
+  return real(fd, buffer, count, offset, room);
 }
 
 ssize_t write(int fd, const void* buffer, size_t count) {

@@ -3,6 +3,10 @@
 // sqlite3 shell. A machine without them skips these, unless
 // VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then a missing reader
 // fails.
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -202,6 +206,114 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
   }
 }
 
+// What the database holds besides tables is said as what it is: an index
+// or a view of the table's name is no table to drop or add to; a trigger
+// has names of its own; a trigger's RAISE is its own words, not a mismatch
+// of columns.
+TEST_F(SqliteFile, WhatTheDatabaseRefusesIsSaidAsWhatItIs) {
+  REQUIRE_SQLITE_FORMAT();
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string three = Write("THREE.DB", SomeForums(3));
+  const std::string db = dir() + "/forums.sqlite";
+  const auto answer = [&](const std::string& sql) {
+    return RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db, sql});
+  };
+  struct Case {
+    bool exported_first;  // a forums table of three records is there first
+    std::string setup;    // SQL run before the export
+    std::vector<std::string> options;
+    int exit_code;
+    std::string message;
+    std::string count_after;  // of forums (a view's rows too); empty: no such table
+  };
+  const std::string notes = "CREATE TABLE notes (n TEXT); ";
+  const std::string index_message =
+      "'forums' is an index in the database, not a table: --table names another";
+  const std::vector<Case> cases = {
+      {false, notes + "CREATE INDEX forums ON notes (n);", {}, 2, index_message, ""},
+      {false, notes + "CREATE INDEX forums ON notes (n);", {"--replace"}, 2, index_message, ""},
+      {false,
+       notes + "CREATE INDEX Forums ON notes (n);",
+       {"--append"},
+       2,
+       "'forums' is an index in the database, not a table: --table names another",
+       ""},
+      {false,
+       notes + "CREATE VIEW forums AS SELECT n FROM notes;",
+       {"--replace"},
+       2,
+       "'forums' is a view in the database, not a table: --table names another",
+       "0"},
+      // Triggers are named apart from tables: one called forums is no table.
+      {false,
+       notes + "CREATE TRIGGER forums AFTER INSERT ON notes BEGIN SELECT 1; END;",
+       {},
+       0,
+       "",
+       "3"},
+      {true,
+       "CREATE TRIGGER guard BEFORE INSERT ON forums BEGIN SELECT RAISE(ABORT, 'no more "
+       "forums'); END;",
+       {"--append"},
+       2,
+       "record 1 is refused by a trigger of table 'forums': no more forums; nothing was written",
+       "3"},
+      {false,
+       "CREATE TABLE forums (GoWord TEXT UNIQUE); INSERT INTO forums VALUES ('G1');",
+       {"--append", "--columns", "GoWord"},
+       2,
+       "record 2 breaks a constraint of table 'forums': UNIQUE constraint failed: forums.GoWord; "
+       "nothing was written",
+       "1"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(db);
+    if (c.exported_first) {
+      ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, three}).exit_code, 0);
+    }
+    const RunResult setup = answer(c.setup);
+    ASSERT_EQ(setup.exit_code, 0) << c.setup << setup.err;
+    std::vector<std::string> arguments = {"-f", "sqlite", "-o", db};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(three);
+    const RunResult run = RunProgram(kExporter, arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.setup << run.err;
+    EXPECT_EQ(run.err, c.message.empty() ? "" : "vintrell-export: " + db + ": " + c.message + "\n")
+        << c.setup;
+    const RunResult count = answer("SELECT count(*) FROM forums;");
+    EXPECT_EQ(count.out, c.count_after.empty() ? "" : c.count_after + "\n") << c.setup;
+  }
+}
+
+// A database the user may read but not write is the output failing (4),
+// not the input (2), and is left as it was.
+TEST_F(SqliteFile, AReadOnlyDatabaseIsAnOutputFailure) {
+  REQUIRE_SQLITE_FORMAT();
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+#ifndef _WIN32
+  const std::string input = Write("FORUMS.DB", SomeForums(2));
+  const std::string db = dir() + "/forums.sqlite";
+  ASSERT_EQ(RunProgram("/usr/bin/env", {"sqlite3", db, "CREATE TABLE notes (n TEXT);"}).exit_code,
+            0);
+  std::filesystem::permissions(db, std::filesystem::perms::owner_read |
+                                       std::filesystem::perms::group_read |
+                                       std::filesystem::perms::others_read);
+  const std::string before = ReadWholeFile(db);
+  RunOptions options;
+  if (::geteuid() == 0) {
+    // Root writes anything: run as an unprivileged user instead.
+    options.run_as_id = 65534;
+    if (RunProgram(kExporter, {"--version"}, options).exit_code != 0) {
+      GTEST_SKIP() << "running as root and cannot run the exporter as another user here";
+    }
+  }
+  const RunResult run = RunProgram(kExporter, {"-f", "sqlite", "-o", db, input}, options);
+  EXPECT_EQ(run.exit_code, 4) << run.err;
+  EXPECT_EQ(run.err, "vintrell-export: " + db + ": attempt to write a readonly database\n");
+  EXPECT_EQ(ReadWholeFile(db), before);
+#endif
+}
+
 TEST_F(SqliteFile, AFailedExportAddsNothingAndMakesNoFile) {
   REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
@@ -302,6 +414,67 @@ TEST_F(SqlText, BatchesAndSchemasLoadInTheShellAsAsked) {
   EXPECT_EQ(schema.out.substr(0, 13), "CREATE TABLE ");
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", input});
   EXPECT_EQ(whole.out.substr(0, 7 + schema.out.size()), "BEGIN;\n" + schema.out);
+}
+
+// Several FILEs load whatever columns are chosen: the key the table
+// declares is one its rows keep, (Source, Record) with both, none without
+// Source, since each file numbers its records from 1.
+TEST_F(SqlText, SeveralFilesLoadWhateverColumnsAreChosen) {
+  REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
+  const std::string a = Write("a.db", SomeForums(2));
+  const std::string b = Write("b.db", SomeForums(3));
+  const std::vector<std::vector<std::string>> column_choices = {
+      {}, {"--columns=Record,GoWord"}, {"--columns=GoWord"}, {"--columns=Source,GoWord"}};
+  int run = 0;
+  for (const std::vector<std::string>& columns : column_choices) {
+    const std::string db = dir() + "/forums" + std::to_string(++run) + ".sqlite";
+    const std::string sql = dir() + "/forums.sql";
+    std::vector<std::string> arguments = {"-f", "sql", "-o", sql};
+    arguments.insert(arguments.end(), columns.begin(), columns.end());
+    arguments.insert(arguments.end(), {a, b});
+    const RunResult exported = RunProgram(kExporter, arguments);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const RunResult load =
+        RunProgram("/usr/bin/env", {"sqlite3", "-bail", "-batch", db}, {.stdin_path = sql});
+    EXPECT_EQ(load.exit_code, 0) << ReadWholeFile(sql).substr(0, 300) << load.err;
+    EXPECT_EQ(RunProgram("/usr/bin/env", {"sqlite3", db, "SELECT count(*) FROM forums;"}).out,
+              "5\n")
+        << ReadWholeFile(sql).substr(0, 300);
+#ifdef VINTRELL_HAVE_SQLITE
+    // The same in a database file the exporter writes.
+    const std::string written = dir() + "/written" + std::to_string(run) + ".sqlite";
+    arguments[1] = "sqlite";
+    arguments[3] = written;
+    const RunResult direct = RunProgram(kExporter, arguments);
+    EXPECT_EQ(direct.exit_code, 0) << direct.err;
+    EXPECT_EQ(RunProgram("/usr/bin/env", {"sqlite3", written, "SELECT count(*) FROM forums;"}).out,
+              "5\n");
+#endif
+  }
+}
+
+// A FILE given twice would repeat every key (Source, Record) of a table:
+// with SQL output it is a FILE that cannot be exported, said and skipped.
+TEST_F(SqlText, AFileGivenTwiceIsRefused) {
+  const std::string a = Write("a.db", SomeForums(2));
+  const std::string b = Write("b.db", SomeForums(1));
+  std::vector<std::vector<std::string>> formats = {{"-f", "sql"},
+                                                   {"-f", "sql", "--dialect", "postgresql"}};
+#ifdef VINTRELL_HAVE_SQLITE
+  formats.push_back({"-f", "sqlite", "-o", dir() + kSeparator + "forums.sqlite"});
+#endif
+  for (const std::vector<std::string>& format : formats) {
+    std::vector<std::string> arguments = format;
+    arguments.insert(arguments.end(), {a, b, a});
+    const RunResult twice = RunProgram(kExporter, arguments);
+    EXPECT_EQ(twice.exit_code, 2) << format[1];
+    EXPECT_EQ(twice.err,
+              "vintrell-export: " + a + ": is given twice; a table takes each FILE once\n")
+        << format[1];
+    EXPECT_FALSE(std::filesystem::exists(dir() + kSeparator + "forums.sqlite"));
+  }
+  // Other formats write what is asked.
+  EXPECT_EQ(RunProgram(kExporter, {"-f", "csv", a, b, a}).exit_code, 0);
 }
 
 }  // namespace

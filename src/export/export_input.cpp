@@ -11,6 +11,8 @@
 namespace vintrell {
 namespace {
 
+constexpr std::string_view kFolderReason = "Is a directory";
+
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
 }  // namespace
@@ -24,8 +26,11 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
   if (file == "-") {
     path = "-";
     const int code = OpenStandardInput(handle);
-    if (code != kNoError) SayProblem(program, path, ErrorText(code).view());
-    return code == kNoError ? 0 : kExportInputError;
+    if (code == kNoError) return 0;
+    SayProblem(program, path,
+               code == kInvalidHandle ? std::string_view("standard input is not open for reading")
+                                      : ErrorText(code).view());
+    return kExportInputError;
   }
   // A relative name is opened as such: made absolute it may be too long
   // for the host, and it is made absolute only to be shown.
@@ -43,8 +48,7 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    SayProblem(program, path,
-               folder ? std::string_view("Is a directory") : ErrorText(code).view());
+    SayProblem(program, path, folder ? kFolderReason : ErrorText(code).view());
     return kExportInputError;
   }
   return 0;
@@ -58,22 +62,24 @@ std::string LeftOverReason(std::int64_t size) {
 
 int ExportInput::Open(const std::string& file) {
   if (const int failed = OpenInputFile(file, handle_, path_); failed != 0) return failed;
-  if (StatOpenFile(handle_, status_) != kNoError) status_.regular = false;
+  if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
+  // A folder as standard input opens, and fails only at its first read.
+  if (status_.directory) {
+    ComplainAbout(path_, kFolderReason);
+    return kExportInputError;
+  }
   if (status_.regular) described_ = status_.size;
   return 0;
 }
 
 int ExportInput::ReadBlock(std::size_t& records) {
   records = 0;
-  if (cut_short_) {
-    ComplainAbout(path_, "changed while being read");
-    return kExportInputError;
-  }
+  if (cut_short_) return ChangedWhileRead();
   if (ended_) return 0;
-  const std::size_t wanted =
-      described_ ? static_cast<std::size_t>(std::min<std::int64_t>(
-                       static_cast<std::int64_t>(BlockBytes), *described_ - size_))
-                 : BlockBytes;
+  const std::size_t wanted = described_
+                                 ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                       static_cast<std::int64_t>(BlockBytes), *described_ - size_))
+                                 : BlockBytes;
   if (wanted == 0) {
     ended_ = true;
     return Changed();
@@ -88,9 +94,14 @@ int ExportInput::ReadBlock(std::size_t& records) {
   records = run.records;
   if (run.bytes() < wanted) {  // the end: a read fills all it can
     ended_ = true;
-    // A regular file that no longer holds what it held when opened: its
-    // records so far are taken, and the next read fails.
-    cut_short_ = described_.has_value();
+    // A regular file that no longer holds what it held when opened: the
+    // records this read brought are handed out first and the next read
+    // fails; a read that brought none fails now, or the caller would take
+    // it for the end.
+    if (described_) {
+      cut_short_ = true;
+      if (records == 0) return ChangedWhileRead();
+    }
   }
   return 0;
 }
@@ -102,10 +113,14 @@ int ExportInput::Changed() {
   OpenFileStatus after;
   if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
       after.version != status_.version) {
-    ComplainAbout(path_, "changed while being read");
-    return kExportInputError;
+    return ChangedWhileRead();
   }
   return 0;
+}
+
+int ExportInput::ChangedWhileRead() {
+  ComplainAbout(path_, "changed while being read");
+  return kExportInputError;
 }
 
 }  // namespace vintrell

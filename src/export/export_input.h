@@ -1,4 +1,5 @@
-// One FILE of an export, opened and read as the exporter reads every input:
+// One FILE of an export or a check, opened and read as the exporter reads
+// every input (one reader, one rule for a file that changes):
 // "-" is standard input; any other name is found as DOS finds it and shown
 // made absolute. A regular file is read to the size it had when opened, no
 // further, so that an export into the file it reads cannot feed on itself;
@@ -43,8 +44,9 @@ class ExportInput {
 
   // Reads the next block; returns 0 with `records` set (0 at the end), or
   // the exit code after saying why. A regular file that ends short of its
-  // described size (its last records are still handed out first), or that
-  // changed in place, changed while being read.
+  // described size (the records of its last read are still handed out
+  // first; a read that brings none is the failure), or that changed in
+  // place, changed while being read.
   int ReadBlock(std::size_t& records);
   // The record in `slot` of the block read last; valid until the next read.
   ForumRecord Record(std::size_t slot) const { return SlotRecord(block_->slots, slot); }
@@ -57,6 +59,7 @@ class ExportInput {
   };
 
   int Changed();
+  int ChangedWhileRead();  // says so; returns the exit code
 
   FileHandle handle_;
   std::string path_;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "export/format_support.h"
+#include "text/code_page.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -79,7 +80,8 @@ constexpr OptionName kOptions[] = {
 
 // What was typed beside the options, before they are checked together.
 struct Typed {
-  std::array<bool, kOptionCount> given{};  // by Option
+  std::array<bool, kOptionCount> given{};               // by Option
+  std::array<std::string_view, kOptionCount> values{};  // the first value given
   bool Given(Option option) const { return given[static_cast<std::size_t>(option)]; }
 };
 
@@ -465,8 +467,10 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
   if (files.size() > 1 && !columns_typed) options.columns = DefaultColumns(raw, true);
   if (options.columns.Has(kSourceColumn)) {
     for (const std::string_view file : files) {
-      if (file.size() > kMaxSourceSize) {
-        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+      // Measured as written: in UTF-8.
+      const std::size_t size = HostNameUtf8(file).size();
+      if (size > kMaxSourceSize) {
+        return "a FILE name of " + std::to_string(size) + " bytes is longer than the " +
                std::to_string(kMaxSourceSize) + " a Source takes";
       }
     }
@@ -543,8 +547,23 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
-    typed.given[static_cast<std::size_t>(found->option)] = true;
-    parsed.error = Apply(found->option, value.value_or(""), options);
+    const auto index = static_cast<std::size_t>(found->option);
+    const std::string_view given = value.value_or("");
+    if (typed.given[index] && found->takes_value && found->option != Option::kForum) {
+      // The same choice again changes nothing; another is not silently the
+      // last one.
+      ExportOptions again = options;
+      parsed.error = Apply(found->option, given, again);
+      if (parsed.error.empty() && !(again == options)) {
+        parsed.error = ShortestName(found->option) + " is given twice with different values: '" +
+                       std::string(typed.values[index]) + "' and '" + std::string(given) + "'";
+      }
+      if (!parsed.error.empty()) return parsed;
+      continue;
+    }
+    typed.given[index] = true;
+    typed.values[index] = given;
+    parsed.error = Apply(found->option, given, options);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;

@@ -60,6 +60,8 @@ struct ExportOptions {
   std::string file;                // the first of `files`
   std::vector<std::string> files;  // an export and --check take several
   std::string output;  // -o: the file to write; empty: standard output
+
+  bool operator==(const ExportOptions&) const = default;
 };
 
 // The options, or the reason they are not usable (`error` not empty).

@@ -101,6 +101,41 @@ TEST(ParseExportOptionsTest, Errors) {
 
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
+// An option of one value given again with another is a usage error, not a
+// silent choice of the last; the same value again (however it is spelled)
+// is the same choice. --forum adds to its list and may repeat.
+TEST(ParseExportOptionsTest, AnOptionGivenAgainMustSayTheSame) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"-f", "json", "-f", "csv", "f"},
+       "-f is given twice with different values: 'json' and 'csv'"},
+      {{"--format=csv", "-fjson", "f"},
+       "-f is given twice with different values: 'csv' and 'json'"},
+      {{"-e", "cp437", "--encoding", "cp850", "f"},
+       "-e is given twice with different values: 'cp437' and 'cp850'"},
+      {{"--columns", "GoWord", "--columns=Record,GoWord", "f"},
+       "--columns is given twice with different values: 'GoWord' and 'Record,GoWord'"},
+      {{"-o", "a.json", "-o", "b.json", "f"},
+       "-o is given twice with different values: 'a.json' and 'b.json'"},
+      {{"-f", "csv", "-d", ";", "-d", ",", "f"},
+       "-d is given twice with different values: ';' and ','"},
+      // A value that is wrong in itself says so first.
+      {{"-f", "csv", "-f", "nope", "f"},
+       "unknown format 'nope' (jsonl, json, csv, sql, sqlite or xlsx)"},
+      {{"-f", "json", "-f", "json", "f"}, ""},
+      {{"-e", "latin1", "-elatin1", "f"}, ""},
+      {{"--columns", "goword,record", "--columns", "GoWord,Record", "f"}, ""},
+      {{"-f", "csv", "-d", "\\t", "-d", "tab", "f"}, ""},
+      {{"--forum", "a", "--forum", "b", "f"}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.arguments[1];
+  }
+}
+
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
   const std::string check = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
   const std::string info = ", which takes only -f, -o, -d, --bom, --no-header and --eol";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "export/export_document.h"
@@ -83,7 +84,7 @@ constexpr std::string_view kHelp =
     "read, is also the output, or changed while being read, 3 its size is not a\n"
     "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
     "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
-    "it quietly: by SIGPIPE, on Windows with 101.\n";
+    "it quietly: by SIGPIPE, or with 101 on Windows and where SIGPIPE is ignored.\n";
 
 void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
@@ -125,6 +126,7 @@ RecordStyle StyleOf(const ExportOptions& options) {
   style.page = options.encoding;
   style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
   style.names = options.names;
+  style.several_files = options.files.size() > 1;
   return style;
 }
 
@@ -193,9 +195,7 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
   const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  // A host path is bytes, as a rule UTF-8; one that is not is shown as
-  // Latin-1, which keeps every byte visible and the output UTF-8.
-  const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  const std::string shown = HostNameUtf8(path);
   const bool csv = options.format == ExportFormat::kCsv;
   const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
   constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
@@ -209,10 +209,10 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
       }
       out.EndLine();
     }
-    WriteCsvField(out, path, path_page, dialect);
+    WriteCsvField(out, shown, CodePage::kUtf8, dialect);
   } else {
     out.Write("{\"Path\":");
-    WriteJsonString(out, path, path_page);
+    WriteJsonString(out, shown, CodePage::kUtf8);
   }
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (csv) {
@@ -352,14 +352,15 @@ class RecordExport {
       }
     }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    source_ = HostNameUtf8(file);
+    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
       if (const int failed = Begin(input); failed != 0) {
         fatal = true;
         return failed;
       }
     }
-    style_.source = file;
-    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
+    style_.source = source_;
     if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
       fatal = document_->failed();  // a table that failed is undone
       return failed;
@@ -375,6 +376,15 @@ class RecordExport {
       Complain(input.path(), "warning: " + LeftOverReason(size) + "; exported the whole records");
     }
     return 0;
+  }
+
+  // A table's key is (Source, Record), or Record: a FILE given again would
+  // repeat every key of its first time.
+  int RefuseRepeatedSource(std::string_view path) {
+    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
+    if (sources_.insert(source_).second) return 0;
+    Complain(path, "is given twice; a table takes each FILE once");
+    return kExportInputError;
   }
 
   int Begin(ExportInput& input) {
@@ -395,7 +405,9 @@ class RecordExport {
   Output& out_;
   const ExportOptions& options_;
   OutputFile* output_file_;
-  RecordStyle style_;  // its Source changes from FILE to FILE
+  RecordStyle style_;              // its Source changes from FILE to FILE
+  std::string source_;             // the FILE's name, which the style's Source views
+  std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
@@ -446,12 +458,6 @@ void StopExportOutOfMemory() {
   WriteStandardErrorLine("vintrell-export: not enough memory");
   ExitProcess(kExportMemoryError);
 }
-
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInputFile(file, handle, path);
-}
-
-void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
 
 int RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments);

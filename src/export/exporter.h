@@ -10,10 +10,7 @@
 #define VINTRELL_EXPORT_EXPORTER_H_
 
 #include <span>
-#include <string>
 #include <string_view>
-
-#include "platform/host_files.h"
 
 namespace vintrell {
 
@@ -33,13 +30,6 @@ int RunExport(std::span<const std::string_view> arguments);
 // The exporter's answer to memory run out anywhere (its new-handler): the
 // message, then exit code 5.
 [[noreturn]] void StopExportOutOfMemory();
-
-// For --check, which reads its files as an export does: opens FILE ("-" for
-// standard input) and sets `path` to the name messages show; returns 0 or
-// the exit code, after saying why.
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path);
-// Says "vintrell-export: PATH: reason" on standard error.
-void ComplainAboutInput(std::string_view path, std::string_view reason);
 
 }  // namespace vintrell
 

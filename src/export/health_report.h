@@ -4,8 +4,10 @@
 //
 // Text:  PATH: record 3: GoWord at 42: length-past-room: DETAIL
 //        PATH: 12 records checked, 1 with findings; 1 finding: 1 length-past-room
+//        (and "; it does not look like a forum file: ..." when it does not)
 // JSON:  {"Path":..,"Record":3,"Field":"GoWord","Offset":42,"Kind":..,"Detail":..}
-//        {"Path":..,"Records":12,"RecordsWithFindings":1,"Findings":1,"ByKind":{..}}
+//        {"Path":..,"Records":12,"RecordsWithFindings":1,"RecordsWithBrokenStructure":1,
+//         "LooksLikeForumFile":true,"Findings":1,"ByKind":{..}}
 //        (-f json: {"Findings":[..],"Summaries":[..]})
 // CSV:   Path,Record,Field,Offset,Kind,Detail
 #ifndef VINTRELL_EXPORT_HEALTH_REPORT_H_

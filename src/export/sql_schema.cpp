@@ -73,9 +73,10 @@ std::string QuotedIdentifier(std::string_view name) {
 
 std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types) {
   std::string sql = "CREATE TABLE " + QuotedIdentifier(table) + " (\n";
-  // A record is known by its number in its file: with several files, by
-  // the file too.
+  // A record is known by its number in its file: with the file too when
+  // the rows have it; rows of several files without it have no key.
   const bool by_source = style.columns.Has(kSourceColumn) && style.columns.Has(kRecordColumn);
+  const bool by_record = !by_source && !style.several_files;
   bool first = true;
   ForEachValueColumn(style, types, [&](std::string_view name, std::string_view type) {
     sql += first ? "  " : ",\n  ";
@@ -84,7 +85,7 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
     sql += ' ';
     sql += type;
     sql += " NOT NULL";
-    if (name == ColumnKey(kRecordColumn, style.names) && !by_source) sql += " PRIMARY KEY";
+    if (name == ColumnKey(kRecordColumn, style.names) && by_record) sql += " PRIMARY KEY";
   });
   if (by_source) {
     sql += ",\n  PRIMARY KEY (" + QuotedIdentifier(ColumnKey(kSourceColumn, style.names)) + ", " +

@@ -61,6 +61,23 @@ std::vector<BindStep> BindSteps(const RecordStyle& style) {
   return steps;
 }
 
+bool IsFileFailure(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class SqliteTable : public RecordTable {
  public:
   SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
@@ -92,8 +109,14 @@ class SqliteTable : public RecordTable {
     if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
     in_transaction_ = true;
     const std::string quoted = QuotedIdentifier(options_.table);
-    bool exists = false;
-    if (!TableExists(exists)) return Fail(kExportOutputError, "");
+    std::string kind;
+    if (!KindNamed(kind)) return Fail(kExportOutputError, "");
+    if (!kind.empty() && kind != "table") {
+      return Fail(kExportInputError, "'" + options_.table + "' is " +
+                                         (kind == "index" ? "an " : "a ") + kind +
+                                         " in the database, not a table: --table names another");
+    }
+    const bool exists = !kind.empty();
     if (exists && options_.table_conflict == TableConflict::kRefuse) {
       return Fail(kExportInputError, "table '" + options_.table +
                                          "' is already there (--replace drops it first, "
@@ -132,9 +155,8 @@ class SqliteTable : public RecordTable {
           sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
           break;
         case Bind::kSource: {
-          const std::string_view source = Utf8Source();
-          sqlite3_bind_text(insert_, at, source.data(), static_cast<int>(source.size()),
-                            SQLITE_STATIC);
+          sqlite3_bind_text(insert_, at, style_.source.data(),
+                            static_cast<int>(style_.source.size()), SQLITE_STATIC);
           break;
         }
         case Bind::kText: {
@@ -160,18 +182,28 @@ class SqliteTable : public RecordTable {
     }
     const int stepped = sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
+      const std::string record =
+          "record " + std::to_string(number) +
+          (style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "");
+      const std::string table = "table '" + options_.table + "'";
+      const std::string said = sqlite3_errmsg(db_);
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        const std::string of =
-            style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "";
-        return Fail(kExportInputError, "record " + std::to_string(number) + of +
-                                           " is already in table '" + options_.table +
-                                           "'; nothing was written");
+        return Fail(kExportInputError,
+                    record + " is already in " + table + "; nothing was written");
       }
       // A table appended to that wants values the export does not have.
+      if (stepped == SQLITE_CONSTRAINT_NOTNULL) {
+        return Fail(kExportInputError,
+                    said + " (the table's columns are not the export's); nothing was written");
+      }
+      // A trigger's RAISE: its own words.
+      if (stepped == SQLITE_CONSTRAINT_TRIGGER) {
+        return Fail(kExportInputError, record + " is refused by a trigger of " + table + ": " +
+                                           said + "; nothing was written");
+      }
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        return Fail(kExportInputError, std::string(sqlite3_errmsg(db_)) +
-                                           " (the table's columns are not the export's); "
-                                           "nothing was written");
+        return Fail(kExportInputError, record + " breaks a constraint of " + table + ": " + said +
+                                           "; nothing was written");
       }
       return Fail(kExportOutputError, "");
     }
@@ -206,29 +238,28 @@ class SqliteTable : public RecordTable {
     return decoded;
   }
 
-  // The Source in UTF-8: as given when it is, else decoded from Latin-1.
-  std::string_view Utf8Source() {
-    if (style_.source_page == CodePage::kUtf8) return style_.source;
-    source_.clear();
-    for (const char c : style_.source) source_ += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
-    return source_;
-  }
-
   bool Run(const std::string& sql) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
-  bool TableExists(bool& exists) {
-    // Names are matched as SQLite matches them, ASCII case folded.
+  // Sets `kind` to what holds the table's name: "table", "index" or
+  // "view", which share their names, or empty for nothing. Names are
+  // matched as SQLite matches them, ASCII case folded; triggers are named
+  // apart and take no table's name.
+  bool KindNamed(std::string& kind) {
     sqlite3_stmt* query = nullptr;
-    const char* const sql = "SELECT count(*) FROM sqlite_master WHERE name = ?1 COLLATE NOCASE;";
+    const char* const sql =
+        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';";
     if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) return false;
     sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
                       SQLITE_STATIC);
-    const bool ok = sqlite3_step(query) == SQLITE_ROW;
-    exists = ok && sqlite3_column_int(query, 0) > 0;
+    const int stepped = sqlite3_step(query);
+    kind.clear();
+    if (stepped == SQLITE_ROW) {
+      kind = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
     sqlite3_finalize(query);
-    return ok;
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
   }
 
   // Undoes the transaction and closes the database.
@@ -244,11 +275,14 @@ class SqliteTable : public RecordTable {
   }
 
   // Says what failed (the library's words when `reason` is empty), undoes
-  // everything and returns `code`.
+  // everything and returns `code`; or the output's code, whatever `code`
+  // says, when the library's failure is the file's: a database that is
+  // read-only, full, locked, damaged, not a database, or unreadable.
   int Fail(int code, const std::string& reason) {
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
+      if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
     }
     SayExportProblem(output_.shown(), said);
     Close();
@@ -261,7 +295,6 @@ class SqliteTable : public RecordTable {
   OutputFile& output_;
   std::vector<BindStep> steps_;
   std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
-  std::string source_;              // the Source's, when decoded
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;

@@ -141,14 +141,9 @@ class XlsxTable : public RecordTable {
         case Cell::kText:
           WriteText(row, i, Utf8Text(RecordText(record.bytes(), step.place), held_nul));
           break;
-        case Cell::kSource: {
-          std::string source;
-          for (const char c : style_.source) {
-            source += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
-          }
-          WriteText(row, i, EscapeEscapes(std::move(source)));
+        case Cell::kSource:
+          WriteText(row, i, EscapeEscapes(std::string(style_.source)));
           break;
-        }
         case Cell::kFlag:
           Check(worksheet_write_boolean(sheet_, row, column, byte != 0, nullptr));
           break;

@@ -152,6 +152,7 @@ class FileHandle {
 // a stream, which file, and which state of its bytes.
 struct OpenFileStatus {
   bool regular = false;
+  bool directory = false;  // a folder, as a standard input can be
   // For a regular file, the bytes from where the handle stands to the end:
   // all of it for a file just opened, the rest for a standard input that a
   // caller has read from already.
@@ -171,6 +172,8 @@ struct OpenFileStatus {
                                  OpenFileStatus* status = nullptr);
 
 // Opens a handle on standard input, for reading in sequence.
+// A standard input that is closed, or open for writing only, is
+// kInvalidHandle.
 [[nodiscard]] int OpenStandardInput(FileHandle& file);
 
 // The status of `file` as it is now.

@@ -118,6 +118,7 @@ bool StatusOfDescriptor(int fd, HostStatus& status) { return StatusOf(fd, "", st
 OpenFileStatus OpenStatusOf(const HostStatus& host) {
   const bool regular = S_ISREG(host.mode);
   return {.regular = regular,
+          .directory = S_ISDIR(host.mode),
           .size = regular ? host.version.size : 0,
           .identity = host.identity,
           .version = host.version};
@@ -281,6 +282,10 @@ int ResolveName(std::string_view path, std::string& resolved) {
 
 int OpenStandardInput(FileHandle& file) {
   if (file.is_open()) return kTooManyOpenFiles;
+  // A closed standard input is held by a stand-in open for writing only
+  // (PrepareStandardStreams): either way, nothing to read.
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) return kInvalidHandle;
   // Above the standard slots, whatever state they are in.
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return DosCodeFromErrno(errno);

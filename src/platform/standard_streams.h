@@ -13,7 +13,8 @@ namespace vintrell {
 // Writes to the standard output, whatever the shell made of it: a terminal,
 // a file, a device or a pipe, byte for byte (the program writes its own line
 // ends; no host translation adds any). A pipe closed by its reader ends the
-// program quietly: SIGPIPE's default on POSIX, exit 101 on Windows.
+// program quietly: SIGPIPE's default on POSIX, exit 101 on Windows and where
+// the parent ignores SIGPIPE.
 class StandardOutputSink : public Sink {
  public:
   int Write(std::string_view bytes) override;

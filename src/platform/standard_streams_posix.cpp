@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/error_codes.h"
 #include "platform/standard_streams.h"
@@ -49,7 +50,11 @@ void PrepareStandardStreams() {
 }
 
 int StandardOutputSink::Write(std::string_view bytes) {
-  return WriteAll(STDOUT_FILENO, bytes) ? kNoError : kDiskWriteError;
+  if (WriteAll(STDOUT_FILENO, bytes)) return kNoError;
+  // A pipe closed by its reader while the parent ignores SIGPIPE: the end
+  // a filter takes quietly all the same, as on Windows.
+  if (errno == EPIPE) std::_Exit(kDiskWriteError);
+  return kDiskWriteError;
 }
 
 int CheckStandardOutput() {

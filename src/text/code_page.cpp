@@ -236,4 +236,11 @@ std::optional<unsigned char> ByteOf(CodePage page, char32_t point) {
   return std::nullopt;
 }
 
+std::string HostNameUtf8(std::string_view name) {
+  if (IsUtf8(name)) return std::string(name);
+  std::string shown;
+  for (const char c : name) shown += Utf8Of(CodePage::kLatin1, static_cast<unsigned char>(c));
+  return shown;
+}
+
 }  // namespace vintrell

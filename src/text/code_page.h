@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vintrell {
@@ -49,6 +50,10 @@ bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& point);
 // The byte that stands for `point` in `page`, the reverse of CodePoint;
 // none when the page has no such character. Not for kUtf8.
 std::optional<unsigned char> ByteOf(CodePage page, char32_t point);
+// A host's name of a file (a path, a FILE as typed) as UTF-8: its bytes as
+// they are when they are UTF-8, as a rule; else each byte as Latin-1, which
+// keeps every byte visible and the output UTF-8.
+std::string HostNameUtf8(std::string_view name);
 
 }  // namespace vintrell
 

@@ -111,5 +111,25 @@ TEST(CodePageTest, NextCodePointReadsOneCharacterOrRefuses) {
   }
 }
 
+// A name that is UTF-8 is shown as it is; any other, byte by byte as
+// Latin-1, which is UTF-8 whatever the bytes.
+TEST(CodePageTest, AHostNameIsShownInUtf8) {
+  struct Case {
+    std::string_view name, shown;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"/tmp/forums.db", "/tmp/forums.db"},
+      {"caf\xc3\xa9.db", "caf\xc3\xa9.db"},
+      {"caf\xe9.db", "caf\xc3\xa9.db"},
+      {"\xc3\xa9\xe9", "\xc3\x83\xc2\xa9\xc3\xa9"},  // one byte amiss: all as Latin-1
+      {"\x80\xff", "\xc2\x80\xc3\xbf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostNameUtf8(c.name), c.shown) << c.name;
+    EXPECT_TRUE(IsUtf8(HostNameUtf8(c.name))) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vintrell
