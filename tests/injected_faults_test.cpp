@@ -167,7 +167,7 @@ TEST_F(InjectedFaults, AnImportOutOfMemoryLeavesNoFileBehind) {
   const std::string input = Write("rows.jsonl", "{\"ForumName\":\"A\"}\n{\"ForumName\":\"" +
                                                     std::string(4 << 20, 'x') + "\"}\n");
   const std::vector<std::string> arguments = {"-o", dir() + "/NEW.DB", input};
-  constexpr long kStep = 64 * 1024;
+  constexpr long kStep = 64L * 1024;
   int stops = 0;
   for (long limit = 4L << 20; limit < (32L << 20); limit += kStep) {
     const RunResult run = RunProgram(kImporter, arguments, {.address_space_limit = limit});
