@@ -239,8 +239,9 @@ TEST_F(Import, EveryBadValueIsSaidWithItsRowAndFieldAndNoFileIsMade) {
        {"row 1 (Record 4): Raw: not the 1280 hex digits of a 640-byte record"}},
       {"csv", "Method,MethodCode\n,\nAsk,1\n", {"row 2: Method: 'Ask' and MethodCode 1 disagree"}},
       {"jsonl",
-       "{\"ForumName\":\"A\"}\n{\"ForumName\":\n",
-       {"row 2: not JSON: the input ends where a value should be"}},
+       "{\"ForumName\":\"A\"}\n{\"ForumName\" 1}\n{\"PurgeCount\":999}\n{\"ForumName\":\n",
+       {"row 2: not JSON: ':' expected", "row 3: PurgeCount: '999' is not a count from 0 to 255",
+        "row 4: not JSON: the input ends where a value should be"}},
       {"csv", "ForumName,GoWord\nA\n", {"row 1: 1 values where the header names 2 columns"}},
   };
   for (const Case& c : cases) {

@@ -323,13 +323,20 @@ RowStatus JsonRows::Next(ImportRow& row, std::string& problem) {
     Fail(input_.Peek() < 0 ? "the input ends where a row's object should be"
                            : "a row is not an object");
     problem = problem_;
-    return RowStatus::kBroken;
+    if (array_ || input_.Peek() < 0) return RowStatus::kBroken;
+    while (input_.Peek() >= 0 && input_.Get() != '\n') {
+    }
+    return RowStatus::kBadRow;
   }
   input_.Skip(1);
   member_ = 0;
   if (!ReadMembers(row, std::nullopt, 0) || !AfterRow()) {
     problem = problem_;
-    return RowStatus::kBroken;
+    if (array_) return RowStatus::kBroken;
+    // A line of JSON Lines stands alone: the next one can still be read.
+    while (input_.Peek() >= 0 && input_.Get() != '\n') {
+    }
+    return RowStatus::kBadRow;
   }
   return RowStatus::kRow;
 }

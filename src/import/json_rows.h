@@ -1,7 +1,9 @@
 // JSON Lines (one object a line) and JSON (an array of objects) as rows:
 // an object's members are its columns, an enumerated field's
 // {"Code":..,"Text":..} object fills its two. Any JSON the standard allows
-// is read, whatever its spacing; only the row objects' values are used.
+// is read, whatever its spacing; only the row objects' values are used. A
+// malformed line of JSON Lines is a bad row, and the next line is read; a
+// malformed JSON array ends the reading.
 #ifndef VINTRELL_IMPORT_JSON_ROWS_H_
 #define VINTRELL_IMPORT_JSON_ROWS_H_
 

@@ -83,7 +83,8 @@ TEST(JsonRowsTest, NamesNoColumnHasAreKept) {
   EXPECT_EQ(read.rows[0].unknown, (std::vector<std::string>{"ForumNam", "Method.Txt", "Extra"}));
 }
 
-TEST(JsonRowsTest, MalformedInputIsBrokenAtItsRow) {
+// A bad line of JSON Lines is a bad row; a bad array ends the reading.
+TEST(JsonRowsTest, MalformedInputIsSaidAtItsRow) {
   const std::string_view cases[][2] = {
       {"{\"ForumName\":\"A\"}\n{\"ForumName\" \"B\"}", "':' expected"},
       {"{\"ForumName\":\"A", "a string runs to the end of the input"},
@@ -101,9 +102,18 @@ TEST(JsonRowsTest, MalformedInputIsBrokenAtItsRow) {
     const bool array = text[0] == '[';
     const Read read = ReadAll(text, array);
     ASSERT_FALSE(read.statuses.empty()) << text;
-    EXPECT_EQ(read.statuses.back(), RowStatus::kBroken) << text;
+    EXPECT_EQ(read.statuses.back(), array ? RowStatus::kBroken : RowStatus::kBadRow) << text;
     EXPECT_EQ(read.problem, "not JSON: " + std::string(what)) << text;
   }
+}
+
+TEST(JsonRowsTest, TheLineAfterABadLineIsRead) {
+  const Read read =
+      ReadAll("{\"ForumName\":\"A\"}\nnot JSON\n{\"ForumName\":}\n{\"ForumName\":\"B\"}\n", false);
+  EXPECT_EQ(read.statuses, (std::vector<RowStatus>{RowStatus::kRow, RowStatus::kBadRow,
+                                                   RowStatus::kBadRow, RowStatus::kRow}));
+  ASSERT_EQ(read.rows.size(), 4u);
+  EXPECT_EQ(read.rows[3].cells[kForumName].text, "B");
 }
 
 }  // namespace
