@@ -157,7 +157,8 @@ struct Edit {
   std::string to;
   std::size_t offset;  // of the bytes checked
   std::string bytes;   // expected there
-  std::string page = "cp437";
+  std::string page;
+  std::string report_line;  // in the lister's full report, with its line end
 };
 
 TEST_F(Import, EditsChangeTheirFieldsAndNothingElse) {
@@ -175,15 +176,17 @@ TEST_F(Import, EditsChangeTheirFieldsAndNothingElse) {
   const Edit edits[] = {
       {"a path changed", R"("Path":"C:\\OZ\\IBMCOM")", R"("Path":"D:\\FORUMS\\IBM")", path,
        "\x0d"
-       "D:\\FORUMS\\IBM"},
+       "D:\\FORUMS\\IBM",
+       "cp437", "      Path          : D:\\FORUMS\\IBM\r\n"},
       {"a flag flipped", R"("UlOnPass1":false)", R"("UlOnPass1":true)",
-       FieldNamed("UlOnPass1").place.offset, "\x01"},
+       FieldNamed("UlOnPass1").place.offset, "\x01", "cp437", "      UL on Pass1   : Yes\r\n"},
       {"a mode by name", R"("PurgeBy":{"Code":3,"Text":"Days"})", R"("PurgeBy":{"Text":"manual"})",
-       FieldNamed("PurgeBy").place.offset, "\x04"},
+       FieldNamed("PurgeBy").place.offset, "\x04", "cp437", "      Purge by      : Manual   \r\n"},
       {"a mode by code", R"("PurgeBy":{"Code":3,"Text":"Days"})",
-       R"("PurgeBy":{"Code":2,"Text":"Days"})", FieldNamed("PurgeBy").place.offset, "\x02"},
+       R"("PurgeBy":{"Code":2,"Text":"Days"})", FieldNamed("PurgeBy").place.offset, "\x02", "cp437",
+       "      Purge by      : Sessions \r\n"},
       {"an 8-bit name in cp850", R"("UserName":"Harriet Quill")", R"("UserName":"S\u00f8ren")",
-       user, std::string("\x05S\x9bren\0\0", 8), "cp850"},
+       user, std::string("\x05S\x9bren\0\0", 8), "cp850", "      User name     : S\x9bren\r\n"},
   };
   for (const Edit& edit : edits) {
     std::string row = exported.out;
@@ -205,14 +208,11 @@ TEST_F(Import, EditsChangeTheirFieldsAndNothingElse) {
       if (i >= edit.offset && i < changed_end) continue;
       EXPECT_EQ(static_cast<unsigned char>(written[i]), base[i]) << edit.what << " byte " << i;
     }
+    // The lister reads it as any other forum file, and so does --check.
+    const RunResult listed = RunProgram(kLister, {Target()});
+    EXPECT_NE(listed.out.find(edit.report_line), std::string::npos) << edit.what << listed.out;
+    EXPECT_EQ(RunProgram(kExporter, {"--check", Target()}).exit_code, 0) << edit.what;
   }
-  // The lister reads the file with the path changed as any other.
-  std::string row = exported.out;
-  row.replace(row.find(edits[0].from), edits[0].from.size(), edits[0].to);
-  ASSERT_EQ(RunProgram(kImporter, {"-o", Target(), Write("rows.jsonl", row)}).exit_code, 0);
-  const RunResult listed = RunProgram(kLister, {Target()});
-  EXPECT_NE(listed.out.find("D:\\FORUMS\\IBM"), std::string::npos) << listed.out;
-  EXPECT_EQ(RunProgram(kExporter, {"--check", Target()}).exit_code, 0);
 }
 
 TEST_F(Import, EveryBadValueIsSaidWithItsRowAndFieldAndNoFileIsMade) {
