@@ -47,12 +47,8 @@ void TakeOptions(Output& out, ListerState& state, std::span<const std::string_vi
     WriteLine(out, "forums     : all");
     return;
   }
-  if (options.forum_list.empty()) {
-    StopWithMessage(out, LongText("no forum names found"), kReportedFailureExitCode);
-  }
-  // A cut list would select other forums than the ones asked for.
-  if (options.forum_list.size() > kMaxTextLength) {
-    StopWithMessage(out, LongText("forum list too long"), kReportedFailureExitCode);
+  if (const std::string_view problem = ForumListProblem(options); !problem.empty()) {
+    StopWithMessage(out, LongText(problem), kReportedFailureExitCode);
   }
   state.ForumList = LongText(options.forum_list);
   out.Write("forums     : ");

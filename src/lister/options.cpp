@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "text/text.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -40,6 +41,14 @@ UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters) {
   if (parameters[0] == "--help" || parameters[0] == "-h") return UnixRequest::kHelp;
   if (parameters[0] == "--version") return UnixRequest::kVersion;
   return UnixRequest::kNone;
+}
+
+std::string_view ForumListProblem(const ListerOptions& options) {
+  if (!options.filtering) return "";
+  if (options.forum_list.empty()) return "no forum names found";
+  // A cut list would select other forums than the ones asked for.
+  if (options.forum_list.size() > kMaxTextLength) return "forum list too long";
+  return "";
 }
 
 }  // namespace vintrell

@@ -21,6 +21,10 @@ struct ListerOptions {
 
 ListerOptions ReadOptions(std::span<const std::string_view> parameters);
 
+// What the lister stops with on the options' forum list ("no forum names
+// found", "forum list too long"), or "" when it takes the list.
+std::string_view ForumListProblem(const ListerOptions& options);
+
 enum class UnixRequest { kNone, kHelp, kVersion };
 
 // Returns the Unix request that `parameters` make: only a lone --help, -h

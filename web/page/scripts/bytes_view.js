@@ -7,13 +7,25 @@
 const BYTES_PER_LINE = 16;
 
 class BytesView {
-  constructor(grid, info) {
+  // `column` is the scrolling column that holds the grid; `onCurrent(field)`
+  // is told the field (an index into the reading, or -1) of each byte made
+  // current.
+  constructor(grid, info, column, { onCurrent }) {
     this.grid = grid;
     this.info = info;
+    this.column = column;
+    this.onCurrent = onCurrent;
+    this.reading = [];
     this.current = -1;
     this.describe = [];
     this.fieldBytes = [];
-    grid.addEventListener('mouseover', (event) => {
+    // Only a pointer that moves points at a byte: the grid scrolling under
+    // a resting pointer (after a key moved the current byte) leaves it.
+    let pointedAt = null;
+    grid.addEventListener('pointermove', (event) => {
+      const at = `${event.screenX} ${event.screenY}`;
+      if (at === pointedAt) return;
+      pointedAt = at;
       const span = event.target.closest('[data-byte]');
       if (span) this.setCurrent(Number(span.dataset.byte));
     });
@@ -26,6 +38,7 @@ class BytesView {
   // `reading` as ForumFileQueries.reading gives it; `chars` is the code
   // page's 256 characters.
   show(bytes, reading, chars) {
+    this.reading = reading;
     const size = bytes.length;
     const owner = new Int32Array(size).fill(-1);
     const runOn = new Int32Array(size).fill(-1);
@@ -47,7 +60,7 @@ class BytesView {
       for (let b = line; b < Math.min(size, line + BYTES_PER_LINE); ++b) {
         const classes = ['byte', ...this.classesOf(b, bytes, reading, owner[b], runOn[b])].join(' ');
         hexLine += `<span class="${classes}" data-byte="${b}">${hex(bytes[b], 2)}</span> `;
-        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(visibleChar(chars, bytes[b]))}</span>`;
+        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(showDosGlyphs(chars[bytes[b]]))}</span>`;
         this.describe[b] = this.description(b, bytes, reading, owner[b], runOn[b], chars);
         if (owner[b] >= 0) this.fieldBytes[owner[b]].push(b);
       }
@@ -119,6 +132,16 @@ class BytesView {
     }
     for (const span of this.grid.querySelectorAll(`[data-byte="${b}"]`)) span.classList.add('current');
     this.info.textContent = this.describe[b];
+    this.onCurrent(owner);
+  }
+
+  // Makes field `f`'s first byte current, which marks its bytes; scrolls it
+  // into view when asked.
+  pointAtField(f, { scroll = false } = {}) {
+    const field = this.reading[f];
+    if (!field) return;
+    this.setCurrent(field.offset);
+    if (scroll) scrollIntoColumn(this.grid.querySelector(`.hex-column [data-byte="${field.offset}"]`), this.column);
   }
 
   // Marks bytes offset … offset+size-1, which `what` is about, and moves
@@ -132,7 +155,7 @@ class BytesView {
     this.current = -1;
     this.setCurrent(offset);
     this.info.textContent = `${what}. ${this.describe[offset]}`;
-    if (scroll) this.grid.querySelector(`[data-byte="${offset}"]`).scrollIntoView({ block: 'center' });
+    if (scroll) scrollIntoColumn(this.grid.querySelector(`[data-byte="${offset}"]`), this.column);
   }
 
   keyPressed(event) {
@@ -147,19 +170,15 @@ class BytesView {
     if (target < 0) return;
     event.preventDefault();
     this.setCurrent(target);
+    // The grid scrolls sideways on a narrow window: the byte moved to is
+    // brought into view in hex, the text beside it where there is room
+    // (pointing at a byte moves nothing).
+    this.grid.querySelector(`.hex-column [data-byte="${target}"]`).scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }
 }
 
 function hex(value, digits) {
   return value.toString(16).toUpperCase().padStart(digits, '0');
-}
-
-// Control bytes show as a DOS screen's glyphs, as in the table; latin1's
-// C1 controls, which have none, as a dot.
-function visibleChar(chars, byte) {
-  const code = chars.charCodeAt(byte);
-  if (code >= 0x80 && code < 0xa0) return '·';
-  return showDosGlyphs(chars[byte]);
 }
 
 function escapeHtml(text) {

@@ -5,13 +5,14 @@
 // the last few thousand. One row is active (it takes the keyboard focus);
 // Enter or a click selects it.
 
+// Each with what it shows, as its heading's title says.
 const TABLE_COLUMNS = [
-  { key: 'number', label: '#', numeric: true },
-  { key: 'name', label: 'Forum name' },
-  { key: 'srvGo', label: 'Srv:GO Word' },
-  { key: 'inc', label: 'Inc' },
-  { key: 'path', label: 'Path' },
-  { key: 'user', label: 'User Name' },
+  { key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1' },
+  { key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name' },
+  { key: 'srvGo', label: 'Srv:GO Word', title: 'Service and GoWord: the service and the word a forum list selects the forum by' },
+  { key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set' },
+  { key: 'path', label: 'Path', title: 'Path: the forum\'s folder' },
+  { key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum' },
 ];
 
 // Rows drawn beyond the visible ones, above and below.
@@ -23,6 +24,7 @@ const KEPT_ROWS = 4000;
 // The widest a column grows, in characters: a text's room is at most 80
 // bytes, but a length byte can claim 255.
 const MAX_COLUMN_CHARACTERS = 36;
+const NARROW_COLUMN_CHARACTERS = 12;
 // Browsers cap an element's height (Chromium near 33.5 million px, others
 // lower). Past this height the table's scroll range stays at it, and a
 // scroll position stands for the same fraction of all the rows.
@@ -50,6 +52,7 @@ class ForumTable {
     this.drawn = { first: -1, last: -1 };
     this.focusWanted = false;
     this.sortable = true;
+    this.searchMatches = null; // gives a text's ranges the search matched, as searchMatcher makes it
     this.buildHeader();
     this.tbody = table.tBodies[0];
     this.pinned = null;       // { scrollTop, rowsTop } last set by the table
@@ -70,6 +73,7 @@ class ForumTable {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = column.label;
+      button.title = `${column.title}. Sorts by it.`;
       button.addEventListener('click', () => this.sortBy(index));
       th.append(button);
       row.append(th);
@@ -81,19 +85,26 @@ class ForumTable {
   // Each column is as wide as its longest text (`widths`, the worker's, for
   // every column but the number), up to MAX_COLUMN_CHARACTERS; a longer text
   // is cut with an ellipsis, and shown whole on hover and in the report.
+  // A phone's narrow window cuts every column at NARROW_COLUMN_CHARACTERS.
   setColumnWidths(widths, records) {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
+    let narrowTotal = 0;
     this.widths = [String(records).length, ...widths].map((longest, c) => {
       const widest = Math.min(Math.max(longest, TABLE_COLUMNS[c].label.length + 2), MAX_COLUMN_CHARACTERS);
+      const narrow = Math.min(widest, NARROW_COLUMN_CHARACTERS);
       const col = document.createElement('col');
-      col.style.width = `calc(${widest}ch + 1rem)`;
+      col.style.setProperty('--chars', String(widest));
+      col.style.setProperty('--narrow-chars', String(narrow));
       colgroup.append(col);
       total += widest;
+      narrowTotal += narrow;
       return widest;
     });
-    this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
+    this.table.style.setProperty('--total-chars', String(total));
+    this.table.style.setProperty('--narrow-total-chars', String(narrowTotal));
+    this.table.style.setProperty('--columns', String(TABLE_COLUMNS.length));
   }
 
   // Says the rows are about to change: a new view is being made.
@@ -298,9 +309,12 @@ class ForumTable {
     this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
-      td.textContent = text;
-      // A cell cut to its column's width shows its whole text on hover.
-      if (text.length > this.widths[c]) td.title = text;
+      const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
+      if (matches.length) fillMarked(td, text, matches);
+      else td.textContent = text;
+      // A cell cut to its column's width (a phone's or a wide window's)
+      // shows its whole text on hover.
+      if (text.length > Math.min(this.widths[c], NARROW_COLUMN_CHARACTERS)) td.title = text;
       tr.append(td);
     });
     return tr;
@@ -375,26 +389,23 @@ class ForumTable {
   }
 }
 
+// What a sort says once its rows are shown.
+function sortAnnouncement({ column, descending }) {
+  return `Sorted by ${TABLE_COLUMNS[column].label}, ${descending ? 'descending' : 'ascending'}.`;
+}
+
+// The skip link before the page's controls leads to the table's active row,
+// which takes the keyboard.
+function watchSkipLink(link, table) {
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    table.activate(table.active);
+  });
+}
+
 // The cells of record `record`'s row, from its texts as the worker gives
 // them: name, service, GO word, Inc, path and user name.
 function rowCells(record, texts) {
   const [name, service, goWord, inc, path, user] = texts;
   return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
-}
-
-// Control bytes show as the glyphs a DOS screen showed for them: 0x10, with
-// which the lister cuts a value to fit, as ►; 0x0A and 0x0D as ◙ and ♪, so
-// that no text breaks its line.
-const DOS_GLYPHS = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
-const DOS_DELETE_GLYPH = '⌂';
-
-function showDosGlyphs(text) {
-  return text.replace(/[\u0000-\u001f\u007f]/g,
-                      (c) => (c === '\u007f' ? DOS_DELETE_GLYPH : DOS_GLYPHS[c.charCodeAt(0)]));
-}
-
-// A report's lines keep their CR LF; the control bytes inside them show as
-// glyphs.
-function showReportGlyphs(text) {
-  return text.split('\r\n').map(showDosGlyphs).join('\r\n');
 }

@@ -13,6 +13,8 @@ const state = {
   codePage: 0,
   chars: '',
   selectionKey: null, selection: null,  // the lister's choice for a forum list
+  forumListProblem: null,               // what the lister stops with on it
+  findingKinds: null, findingMasks: null, // each record's kinds of finding, a bit each
   searchKey: null, found: null,         // the records a search finds
   orderKey: null, order: null,          // all records in the table's sort order
   ticket: 0,                            // the latest view asked for
@@ -47,6 +49,15 @@ async function columnTexts(column, count, stop, onProgress) {
     if (stop()) throw STOPPED;
   }
   return texts;
+}
+
+// The bits of `kind` in the records' finding masks: '' for no filter
+// (null), '*' for any kind, else the kind's bit (0 for a kind not found).
+function findingBits(kind) {
+  if (!kind || !state.findingMasks) return null;
+  if (kind === '*') return 0xffff;
+  const bit = state.findingKinds.indexOf(kind);
+  return bit < 0 ? 0 : 1 << bit;
 }
 
 const OPS = {
@@ -86,10 +97,11 @@ const OPS = {
 
   // The rows the table shows: the lister's selection for `forumList` (bytes,
   // or null for every forum), the records `search` finds (bytes, or null;
-  // none when `findsNothing`, a text the code page cannot hold), in the
+  // none when `findsNothing`, a text the code page cannot hold), those with
+  // findings of `findingKind` when given (as findingBits takes it), in the
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
-  async view({ ticket, forumList, search, findsNothing, sort, activeRecord }, { progress }) {
+  async view({ ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord }, { progress }) {
     state.ticket = ticket;
     state.cancelled = false;
     const { queries } = state;
@@ -99,7 +111,11 @@ const OPS = {
     // of a file are made on its first records.
     const selectionKey = JSON.stringify([count, forumList]);
     if (selectionKey !== state.selectionKey) {
-      state.selection = forumList === null ? null : queries.select(forumList) ?? new Uint8Array(count);
+      // A list the lister stops on lists no forum.
+      const { selection = new Uint8Array(count), problem = null } = forumList === null ? { selection: null }
+        : queries.select(forumList);
+      state.selection = selection;
+      state.forumListProblem = problem;
       state.selectionKey = selectionKey;
     }
     const searchKey = JSON.stringify([count, findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`]);
@@ -117,15 +133,67 @@ const OPS = {
       state.orderKey = orderKey;
     }
     const { order, selection, found } = state;
+    const findings = findingBits(findingKind);
+    const masks = state.findingMasks;
     const shown = new Int32Array(count);
     let n = 0;
     for (let i = 0; i < count; ++i) {
       const record = order[i];
-      if ((!selection || selection[record]) && (!found || found[record])) shown[n++] = record;
+      if ((!selection || selection[record]) && (!found || found[record]) && (findings === null || masks[record] & findings)) {
+        shown[n++] = record;
+      }
     }
     state.shown = shown.slice(0, n);
     state.shownTicket = ticket;
-    return { count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1 };
+    return {
+      count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1,
+      forumListProblem: state.forumListProblem,
+    };
+  },
+
+  // Which kinds of finding each record has, as vintrell-export --check
+  // finds them: `kinds` in the order first found, and per record a bit for
+  // each kind it has. The check runs in a worker of its own.
+  async findingKinds({ file, records }) {
+    const kinds = [];
+    const masks = new Uint16Array(records);
+    const decoder = new TextDecoder();
+    let rest = '';
+    const take = (line) => {
+      if (line === '') return;
+      const { Record: record, Kind: kind } = JSON.parse(line);
+      if (!Number.isInteger(record) || record < 1 || record > records) return;
+      if (!kinds.includes(kind)) kinds.push(kind);
+      masks[record - 1] |= 1 << kinds.indexOf(kind);
+    };
+    await runProgram('vintrell-export', ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
+      const lines = (rest + decoder.decode(bytes, { stream: true })).split('\n');
+      rest = lines.pop();
+      lines.forEach(take);
+      return false;
+    });
+    take(rest);
+    return { kinds, masks };
+  },
+
+  // Keeps what findingKinds found, for the views and the walk through them.
+  setFindingKinds({ kinds, masks }) {
+    state.findingKinds = kinds;
+    state.findingMasks = masks;
+  },
+
+  // The position in the latest view of the next forum after `record` (or
+  // before it, `step` -1) with findings of `findingKind`, and its record;
+  // position -1 when there is none.
+  nextWithFindings({ record, step, findingKind }) {
+    const { shown, findingMasks: masks } = state;
+    const findings = findingBits(findingKind || '*');
+    const from = shown.indexOf(record);
+    const start = from >= 0 ? from + step : step > 0 ? 0 : shown.length - 1;
+    for (let position = start; position >= 0 && position < shown.length; position += step) {
+      if (masks[shown[position]] & findings) return { position, record: shown[position] };
+    }
+    return { position: -1, record: -1 };
   },
 
   // The texts of the rows at positions first … last-1 of the latest view.
