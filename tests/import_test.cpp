@@ -321,6 +321,13 @@ TEST_F(Import, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "vintrell-import " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
 }
 
+TEST_F(Import, HelpOnAFullDiskSaysSo) {
+  SKIP_UNLESS_POSIX("/dev/full");
+  const RunResult full = RunProgram(kImporter, {"--help"}, {.stdout_path = "/dev/full"});
+  EXPECT_EQ(full.exit_code, 4);
+  EXPECT_EQ(full.err, "vintrell-import: standard output: Disk write error\n");
+}
+
 TEST_F(Import, MoreRecordsThanTheDosProgramCountsWarn) {
   std::string rows = "ForumName\n";
   for (int i = 0; i < 65536; ++i) rows += "F\n";

@@ -135,7 +135,12 @@ int RunImport(std::span<const std::string_view> arguments) {
   if (options.help || options.version) {
     StandardOutputSink sink;
     const auto out = std::make_unique<Output>(
-        sink, [](int) { ExitProcess(kExportOutputError); }, "\n");
+        sink,
+        [](int code) {
+          Complain("standard output", ErrorText(code).view());
+          ExitProcess(kExportOutputError);
+        },
+        "\n");
     out->Write(options.help ? kHelp
                             : "vintrell-import " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
     out->Finish();
