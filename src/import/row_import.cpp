@@ -54,7 +54,9 @@ class RowImport {
     bool bad = false;
     while (true) {
       const RowStatus status = reader.Next(*row, problem);
-      if (status == RowStatus::kEnd) break;
+      // A failed read ends the input where it happened: the row it cut is
+      // no row of the file's.
+      if (status == RowStatus::kEnd || reader.read_error() != 0) break;
       ++number;
       if (status != RowStatus::kRow) {
         SayImportProblem(path_, "row " + std::to_string(number) + ": " + problem);
