@@ -124,6 +124,8 @@ if(git_program)
         list(APPEND expected "${top}/${file}")
       endif()
     endforeach()
+    # A file in the middle of a merge is listed once for each side.
+    list(REMOVE_DUPLICATES expected)
     list(SORT expected)
     if(NOT files STREQUAL expected)
       set(extra ${files})

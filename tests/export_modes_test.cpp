@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
+#include "tests/portable_sql.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
@@ -68,6 +74,48 @@ TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
   EXPECT_EQ(result.err, "vintrell-export: " + flagged + ": is also the input\n");
   EXPECT_EQ(ReadWholeFile(flagged), FlaggedFile());
 }
+
+// Standard input read from the -o target is the target too, in every
+// mode: refused before a byte of the report or export is written.
+TEST_F(ExportModes, StandardInputThatIsTheTargetIsRefusedInEveryMode) {
+  const std::string flagged = Write("flagged.db", FlaggedFile());
+  const std::vector<std::vector<std::string>> modes = {
+      {"--check"}, {"--check", "-f", "jsonl"}, {"--info"}, {"-f", "csv"}, {}};
+  for (const std::vector<std::string>& mode : modes) {
+    WriteWholeFile(flagged, FlaggedFile());
+    std::vector<std::string> arguments = mode;
+    arguments.insert(arguments.end(), {"-o", flagged, "-"});
+    const RunResult result = RunProgram(kExporter, arguments, {.stdin_path = flagged});
+    EXPECT_EQ(result.exit_code, 2) << Shown(arguments) << result.err;
+    EXPECT_EQ(result.out, "") << Shown(arguments);
+    EXPECT_EQ(result.err, "vintrell-export: " + flagged + ": is also the input\n")
+        << Shown(arguments);
+    EXPECT_TRUE(ReadWholeFile(flagged) == FlaggedFile())
+        << "the input was written: " << Shown(arguments);
+  }
+}
+
+#ifndef _WIN32
+// A named pipe as FILE beside an existing target: whether it is the target
+// is told by its status, never by an open that would take its writer's
+// bytes (the check then waited for ever on a pipe with no writer left).
+TEST_F(ExportModes, CheckOpensANamedPipeOnceWithAnExistingTarget) {
+  const std::string forums = Write("forums.db", FlaggedFile());
+  const std::string target = Write("report.txt", "old report\n");
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> environment = Preloading({"VINTRELL_TRACE_READ_OPENS=" + fifo});
+  // The writer opens the pipe after the check has started; the bound ends
+  // a check that would wait for ever.
+  const RunResult result = RunProgram(
+      "/bin/bash", {"-c", "timeout 20 '" + kExporter + "' --check -o '" + target + "' '" + fifo +
+                              "' & cat '" + forums + "' > '" + fifo + "'; wait $!"},
+      {.environment = environment});
+  EXPECT_EQ(result.exit_code, 6) << result.err;
+  EXPECT_EQ(result.err, "opened " + fifo + " for reading\n");
+  EXPECT_NE(ReadWholeFile(target).find("flag 2, not 0 or 1"), std::string::npos);
+}
+#endif
 
 // A build without a format's library refuses it before anything else.
 #ifdef VINTRELL_HAVE_SQLITE
@@ -144,6 +192,7 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
     std::string out;
   };
   const std::string create =
+      kPortableSqlHead +
       "BEGIN;\nCREATE TABLE \"forums\" (\n  \"Source\" TEXT NOT NULL,\n  \"Record\" INTEGER NOT "
       "NULL,\n  \"GoWord\" TEXT NOT NULL,\n  PRIMARY KEY (\"Source\", \"Record\")\n);\n";
   const std::string rows = "INSERT INTO \"forums\" (\"Source\",\"Record\",\"GoWord\") VALUES\n('" +

@@ -16,9 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/hex.h"
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/hex.h"
+#include "tests/portable_sql.h"
+#include "tests/record_builder.h"
 #include "version.h"
 
 namespace vintrell {
@@ -141,7 +142,7 @@ TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
   ASSERT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out.substr(0, 27), "Record,ForumName,GoWord,Ser");
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
-  EXPECT_NE(result.out.find("\r\n1,a,,,"), std::string::npos);
+  EXPECT_NE(result.out.find("\r\n1,a,\"\",\"\","), std::string::npos);  // empty texts are ""
 }
 
 TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
@@ -311,6 +312,7 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
   // Bash redirections and a named pipe.
   const std::string bytes = FileBytes(std::vector<RecordBytes>(300, Awkward()));
   const std::string path = dir() + "/in.db";
+  const std::string other = Write("other.db", FileBytes({Awkward()}));
   const std::string fifo = dir() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // (A bound on the pipe's case, which would otherwise wait for ever.)
@@ -324,6 +326,11 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
       {run + "'" + path + "' >> '" + path + "'", path},
       {run + "--info '" + path + "' >> '" + path + "'", path},
       {run + "-f csv - < '" + path + "' >> '" + path + "'", "-"},
+      // Nothing is written before the FILE that is the output is refused:
+      // not a report's frame, nor the records of the FILEs before it.
+      {run + "--check -f json - < '" + path + "' >> '" + path + "'", "-"},
+      {run + "--check -f csv --bom '" + other + "' '" + path + "' >> '" + path + "'", path},
+      {run + "-f json '" + other + "' '" + path + "' >> '" + path + "'", path},
       // A pipe read and written at once would feed on itself for ever.
       {run + "'" + fifo + "' 1<>'" + fifo + "'", fifo},
   };
@@ -717,7 +724,7 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward()}));
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", path});
   ASSERT_EQ(whole.exit_code, 0);
-  EXPECT_EQ(whole.out.substr(0, 7), "BEGIN;\n");
+  EXPECT_EQ(whole.out.substr(0, kPortableSqlHead.size() + 7), kPortableSqlHead + "BEGIN;\n");
   EXPECT_EQ(whole.out.substr(whole.out.size() - 8), "COMMIT;\n");
   // A stream with bytes left over: the records went out, but a load of
   // them must not stand.
@@ -765,6 +772,26 @@ TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
   }
   const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
   EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,", 8)), std::string::npos);
+}
+
+TEST_F(Export, TheNulWarningNamesEachFileOfSeveral) {
+  const std::string nul(1, '\0');
+  const std::string first = Write(
+      "first.db", FileBytes({BuildRecord({{"ForumName", nul}}), BuildRecord({{"UserName", nul}})}));
+  const std::string clean = Write("clean.db", FileBytes({BuildRecord({{"ForumName", "a"}})}));
+  const std::string last = Write("last.db", FileBytes({BuildRecord({{"GoWord", nul}})}));
+  const auto warning = [](const std::string& path, int records, const std::string& tail) {
+    return "vintrell-export: " + path + ": warning: texts of " + std::to_string(records) +
+           " records hold NUL bytes, written as " + tail + "\n";
+  };
+  const std::string csv_tail =
+      "they are in the CSV, where some readers cut a text at its first NUL";
+  const std::string sql_tail = "U+2400 in the SQL (--raw keeps the bytes)";
+  for (const auto& [format, tail] : {std::pair{"csv", csv_tail}, std::pair{"sql", sql_tail}}) {
+    const RunResult result = RunProgram(kExporter, {"-f", format, first, clean, last});
+    EXPECT_EQ(result.exit_code, 0) << format;
+    EXPECT_EQ(result.err, warning(first, 2, tail) + warning(last, 1, tail)) << format;
+  }
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {

@@ -221,6 +221,20 @@ TEST_F(InjectedFaults, AnImportOutOfMemoryLeavesNoFileBehind) {
 #endif
 }
 
+#ifdef VINTRELL_HAVE_XLSX
+// The spreadsheet library's own allocations: each failure is the
+// exporter's exit 5 and its message, never a signal or the library's lines.
+TEST_F(InjectedFaults, MemoryRunOutInTheSpreadsheetLibraryIsExitFive) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
+  const std::string path = Write("forums.db", SomeForums(3));
+  SweepAddressSpace({kExporter,
+                     {"-f", "xlsx", "-o", dir() + "/book.xlsx", path},
+                     5,
+                     "vintrell-export: not enough memory\n",
+                     false});
+}
+#endif
+
 // Past the stack a process is given when it starts (at least 128 KiB on
 // Linux), each page the stack grows by takes address space as an
 // allocation does, but when the limit refuses it the process is killed

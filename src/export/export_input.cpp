@@ -4,6 +4,7 @@
 
 #include "export/export_messages.h"
 #include "export/exporter.h"
+#include "export/output_file.h"
 #include "fileinfo/error_text.h"
 #include "platform/error_codes.h"
 #include "text/number_text.h"
@@ -15,30 +16,62 @@ constexpr std::string_view kFolderReason = "Is a directory";
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
+// Who speaks of an input: the program whose output it would be.
+std::string_view ProgramOf(const OutputFile* output) {
+  return output != nullptr ? output->program() : kExporterName;
+}
+
 }  // namespace
 
 void ComplainAbout(std::string_view path, std::string_view reason) {
   SayExportProblem(path, reason);
 }
 
-int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path,
-                  std::string_view program) {
+namespace {
+
+// Finds FILE as the exporter opens it: as typed, relative names relative,
+// then as DOS finds names. Returns ResolveName's code.
+int FindInput(const std::string& file, std::string& name, std::string& resolved) {
+  // A relative name is opened as such: made absolute it may be too long
+  // for the host, and it is made absolute only to be shown.
+  name = NameToOpen(file);
+  return ResolveName(name, resolved);
+}
+
+}  // namespace
+
+int RefuseFileThatIsOutput(const std::string& file, const OutputFile* output) {
+  if (file == "-") return RefuseInputThatIsOutput(file, output);
+  std::string name;
+  std::string resolved;
+  return FindInput(file, name, resolved) == kNoError ? RefuseInputThatIsOutput(resolved, output)
+                                                     : 0;
+}
+
+int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
+                  std::string& path, bool* is_output) {
+  if (is_output != nullptr) *is_output = false;
+  const auto refused = [&](std::string_view input) {
+    const int code = RefuseInputThatIsOutput(input, output);
+    if (is_output != nullptr) *is_output = code != 0;
+    return code;
+  };
   if (file == "-") {
     path = "-";
+    if (const int code = refused(file); code != 0) return code;
     const int code = OpenStandardInput(handle);
     if (code == kNoError) return 0;
-    SayProblem(program, path,
+    SayProblem(ProgramOf(output), path,
                code == kInvalidHandle ? std::string_view("standard input is not open for reading")
                                       : ErrorText(code).view());
     return kExportInputError;
   }
-  // A relative name is opened as such: made absolute it may be too long
-  // for the host, and it is made absolute only to be shown.
-  const std::string name = NameToOpen(file);
+  std::string name;
   std::string resolved;
-  int code = ResolveName(name, resolved);
+  int code = FindInput(file, name, resolved);
   path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
+    if (const int is = refused(resolved); is != 0) return is;
     // A named pipe or a device is read as a stream: to its end, waiting.
     code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
@@ -48,7 +81,7 @@ int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    SayProblem(program, path, folder ? kFolderReason : ErrorText(code).view());
+    SayProblem(ProgramOf(output), path, folder ? kFolderReason : ErrorText(code).view());
     return kExportInputError;
   }
   return 0;
@@ -60,8 +93,10 @@ std::string LeftOverReason(std::int64_t size) {
          " bytes past the last whole record)";
 }
 
-int ExportInput::Open(const std::string& file) {
-  if (const int failed = OpenInputFile(file, handle_, path_); failed != 0) return failed;
+int ExportInput::Open(const std::string& file, const OutputFile* output) {
+  if (const int failed = OpenInputFile(file, output, handle_, path_, &is_output_); failed != 0) {
+    return failed;
+  }
   if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
   // A folder as standard input opens, and fails only at its first read.
   if (status_.directory) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "export/export_messages.h"
 #include "forumfile/forum_reader.h"
 #include "platform/host_files.h"
 
@@ -23,24 +22,42 @@ namespace vintrell {
 // Says "vintrell-export: PATH: reason" on standard error.
 void ComplainAbout(std::string_view path, std::string_view reason);
 
-// Opens FILE ("-" for standard input); returns the exit code of a failure,
-// after saying why in `program`'s name, else 0 with `path` set to the name
-// messages show.
-int OpenInputFile(const std::string& file, FileHandle& handle, std::string& path,
-                  std::string_view program = kExporterName);
+class OutputFile;
+
+// Opens FILE ("-" for standard input) unless it is also the output:
+// `output`'s target, or standard output when `output` is null (the output
+// rule, output_file.h), decided once its name is found and before it is
+// opened. Returns the exit code of a failure, after saying why in the name
+// of `output`'s program, else 0 with `path` set to the name messages show.
+// `is_output`, when given, tells whether it was refused as the output.
+int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
+                  std::string& path, bool* is_output = nullptr);
+
+// The same output rule for FILE before anything is opened or written, for
+// a mode that writes before it opens each FILE (several FILEs, a report's
+// frame). Returns 2 after saying so, else 0; a FILE that cannot be found
+// is left for its reader to say why.
+int RefuseFileThatIsOutput(const std::string& file, const OutputFile* output);
 
 // The reason a size that is not a whole number of records is one.
 std::string LeftOverReason(std::int64_t size);
 
 class ExportInput {
  public:
-  // Opens `file`; returns 0, or the exit code after saying why.
-  int Open(const std::string& file);
+  // Opens `file` unless it is also the output (as OpenInputFile); returns
+  // 0, or the exit code after saying why.
+  int Open(const std::string& file, const OutputFile* output);
+  // Whether Open refused it as the output.
+  bool is_output() const { return is_output_; }
 
   FileHandle& handle() { return handle_; }
   const std::string& path() const { return path_; }
   // The size a regular file had when opened; none for a stream.
   std::optional<std::int64_t> described() const { return described_; }
+  // Which file a regular file is; none for a stream.
+  std::optional<FileIdentity> identity() const {
+    return described_ ? std::optional(status_.identity) : std::nullopt;
+  }
 
   // Reads the next block; returns 0 with `records` set (0 at the end), or
   // the exit code after saying why. A regular file that ends short of its
@@ -69,6 +86,7 @@ class ExportInput {
   std::int64_t size_ = 0;
   bool ended_ = false;
   bool cut_short_ = false;
+  bool is_output_ = false;
 };
 
 }  // namespace vintrell

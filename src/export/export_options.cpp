@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "export/format_support.h"
+#include "export/sheet_name.h"
 #include "text/code_page.h"
 #include "text/text_helpers.h"
 
@@ -213,8 +214,10 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
         options.dialect = SqlDialect::kPortable;
       } else if (value == "postgresql") {
         options.dialect = SqlDialect::kPostgres;
+      } else if (value == "mysql") {
+        options.dialect = SqlDialect::kMysql;
       } else {
-        return "unknown --dialect '" + std::string(value) + "' (portable or postgresql)";
+        return "unknown --dialect '" + std::string(value) + "' (portable, postgresql or mysql)";
       }
       return "";
     case Option::kNames:
@@ -318,9 +321,10 @@ constexpr OptionEffect kEffects[] = {
     {Option::kOutput, {kAll, kAll, kAll, kAll}},  // --fields -o: the table into a file
     {Option::kEncoding, {kAll, kNone, kNone, kNone}},
     {Option::kForum, {kAll, kNone, kNone, kNone}},
-    {Option::kColumns, {kAll, kNone, kQ, kNone}},  // --fields -f sql: the CREATE TABLE's
-    {Option::kRaw, {kAll, kNone, kQ, kNone}},
-    {Option::kNames, {kAll, kNone, kQ, kNone}},
+    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
+    {Option::kColumns, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kRaw, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kNames, {kAll, kNone, kJ | kQ, kNone}},
     {Option::kDelimiter, {kC, kC, kC, kC}},
     {Option::kBom, {kC, kC, kC, kC}},
     {Option::kNoHeader, {kC, kC, kC, kC}},
@@ -432,8 +436,8 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   const bool file_format =
       options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
-  if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
-    return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
+  if (options.format == ExportFormat::kXlsx) {
+    if (std::string problem = SheetNameProblem(options.table); !problem.empty()) return problem;
   }
   if (file_format && options.output.empty()) {
     return "-f " + std::string(FormatName(options.format)) + " writes a file: name it with -o FILE";
@@ -472,6 +476,12 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
       if (size > kMaxSourceSize) {
         return "a FILE name of " + std::to_string(size) + " bytes is longer than the " +
                std::to_string(kMaxSourceSize) + " a Source takes";
+      }
+      // A byte is at most one character, so this never refuses a name
+      // that fits.
+      if (options.dialect == SqlDialect::kMysql && file.size() > kMaxMysqlSource) {
+        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+               std::to_string(kMaxMysqlSource) + " characters --dialect mysql keys a Source by";
       }
     }
   }

@@ -25,7 +25,11 @@ enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx, kText }
 
 // -f sql: what comes before the rows, and which database the SQL is for.
 enum class SqlSchema { kCreate, kReplace, kNone };
-enum class SqlDialect { kPortable, kPostgres };
+enum class SqlDialect { kPortable, kPostgres, kMysql };
+// MariaDB and MySQL key a row by Source as a VARCHAR of at most this many
+// characters: four bytes each in utf8mb4, beside Record, within the 3072
+// bytes an InnoDB key takes.
+inline constexpr std::size_t kMaxMysqlSource = 760;
 inline constexpr std::size_t kDefaultSqlBatch = 100;
 inline constexpr std::size_t kMaxSqlBatch = 10000;
 

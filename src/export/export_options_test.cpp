@@ -99,6 +99,31 @@ TEST(ParseExportOptionsTest, Errors) {
   EXPECT_EQ(ParseExportOptions(help).error, "");
 }
 
+// --dialect mysql keys rows by a VARCHAR Source: a FILE name that could not
+// fit it is refused before anything is read.
+TEST(ParseExportOptionsTest, TheMysqlDialectTakesSourcesItsKeyHolds) {
+  const std::string fits(kMaxMysqlSource, 'f');
+  const std::string longer(kMaxMysqlSource + 1, 'f');
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      {{"-f", "sql", "--dialect", "mysql", "f"}, ""},
+      {{"-f", "sql", "--dialect", "mysql", fits, "g"}, ""},
+      {{"-f", "sql", "--dialect", "mysql", "--columns", "Source,Record", fits}, ""},
+      {{"-f", "sql", "--dialect", "mysql", longer, "g"},
+       "a FILE name of 761 bytes is longer than the 760 characters --dialect mysql keys a "
+       "Source by"},
+      {{"-f", "sql", longer, "g"}, ""},  // the other dialects keep it as TEXT
+      {{"-f", "sql", "--dialect", "oracle", "f"},
+       "unknown --dialect 'oracle' (portable, postgresql or mysql)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.arguments.size();
+  }
+}
+
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
 // An option of one value given again with another is a usage error, not a
@@ -155,16 +180,17 @@ TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
       {{"-f", "sql", "--no-header", "f"},
        "--no-header has no effect with -f sql, only with -f csv"},
       {{"-f", "json", "--eol", "lf", "f"}, "--eol has no effect with -f json, only with -f csv"},
-      {{"--table", "t", "f"}, "--table has no effect with -f jsonl, only with -f sql, sqlite or xlsx"},
+      {{"--table", "t", "f"},
+       "--table has no effect with -f jsonl, only with -f sql, sqlite or xlsx"},
       {{"-f", "csv", "--batch", "5", "f"}, "--batch has no effect with -f csv, only with -f sql"},
       {{"-f", "json", "--schema", "none", "f"},
        "--schema has no effect with -f json, only with -f sql"},
-      {{"--dialect", "postgresql", "f"},
-       "--dialect has no effect with -f jsonl, only with -f sql"},
+      {{"--dialect", "postgresql", "f"}, "--dialect has no effect with -f jsonl, only with -f sql"},
       {{"-f", "sql", "--append", "f"}, "--append has no effect with -f sql, only with -f sqlite"},
       {{"-f", "csv", "--replace", "f"}, "--replace has no effect with -f csv, only with -f sqlite"},
       {{"-f", "text", "f"}, "an export writes jsonl, json, csv, sql, sqlite or xlsx, not -f text"},
-      {{"-f", "csv", "-d", ";", "--bom", "--no-header", "--guard-formulas", "--eol", "lf", "f"}, ""},
+      {{"-f", "csv", "-d", ";", "--bom", "--no-header", "--guard-formulas", "--eol", "lf", "f"},
+       ""},
       {{"-f", "sql", "--table", "t", "--batch", "5", "--schema", "none", "f"}, ""},
       // --info: one summary line, of JSON or CSV.
       {{"--info", "--columns", "Path", "f"}, "--columns has no effect with --info" + info},
@@ -191,14 +217,18 @@ TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
       {{"--fields", "-f", "csv", "--guard-formulas"},
        "--guard-formulas has no effect with --fields" + fields},
       {{"--fields", "--batch", "5", "-f", "sql"}, "--batch has no effect with --fields" + fields},
-      {{"--fields", "--raw"}, "--raw has no effect with --fields -f text, only with -f sql"},
-      {{"--fields", "-f", "json", "--columns", "Path"},
-       "--columns has no effect with --fields -f json, only with -f sql"},
+      {{"--fields", "--raw"},
+       "--raw has no effect with --fields -f text, only with -f json or sql"},
+      // -f json: the loader types of the CSV of these columns.
+      {{"--fields", "-f", "json", "--columns", "Path", "--names", "snake", "--raw"}, ""},
+      {{"--fields", "-f", "jsonl", "--columns", "Path"},
+       "--columns has no effect with --fields -f jsonl, only with -f json or sql"},
       {{"--fields", "--names", "snake"},
-       "--names has no effect with --fields -f text, only with -f sql"},
+       "--names has no effect with --fields -f text, only with -f json or sql"},
       {{"--fields", "-f", "jsonl", "--table", "t"},
        "--table has no effect with --fields -f jsonl, only with -f sql"},
-      {{"--fields", "-d", ";"}, "--delimiter has no effect with --fields -f text, only with -f csv"},
+      {{"--fields", "-d", ";"},
+       "--delimiter has no effect with --fields -f text, only with -f csv"},
       {{"--fields", "-f", "sqlite", "-o", "x"},
        kHaveSqlite ? "--fields writes text, jsonl, json, csv or sql, not -f sqlite"
                    : "-f sqlite is not in this build (made without the SQLite library)"},

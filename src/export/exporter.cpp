@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "export/export_document.h"
 #include "export/export_input.h"
@@ -72,7 +73,8 @@ constexpr std::string_view kHelp =
     "                         underscores\n"
     "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
     "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n"
+    "      --dialect D        portable (default), postgresql (BOOLEAN, bytea, COPY)\n"
+    "                         or mysql (MariaDB and MySQL: their settings, utf8mb4)\n"
     "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
     "      --replace          drop a table of that name first\n"
     "      --append           add to a table of that name\n"
@@ -134,12 +136,12 @@ bool IsLibraryFormat(ExportFormat format) {
   return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
 }
 
-// With -o, checks the target against `input` (null when nothing is read)
-// and makes the file beside it, before anything is written; a library
-// format's table makes (or opens) its file itself. Returns the exit code.
-int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHandle* input) {
+// With -o, checks the target and makes the file beside it, before anything
+// is written; a library format's table makes (or opens) its file itself.
+// Returns the exit code.
+int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  const int refused = output_file->Check(input);
+  const int refused = output_file->Check();
   return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
 }
 
@@ -151,10 +153,10 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
 }
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
+  if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
-      WriteFieldTableJson(out);
+      WriteFieldTableJson(out, StyleOf(options));
       break;
     case ExportFormat::kJsonLines:
       WriteFieldTableJsonLines(out);
@@ -182,12 +184,8 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
 // byte is read or written.
 int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
                ExportInput& input) {
-  if (const int failed = input.Open(file); failed != 0) return failed;
-  if (output_file == nullptr && IsStandardOutput(input.handle())) {
-    Complain(input.path(), "is also the output");
-    return kExportInputError;
-  }
-  return PrepareOutput(options, output_file, &input.handle());
+  if (const int failed = input.Open(file, output_file); failed != 0) return failed;
+  return PrepareOutput(options, output_file);
 }
 
 void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
@@ -279,26 +277,31 @@ int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) 
   }
 }
 
+// How many of a FILE's records have texts that hold a NUL byte.
+struct NulCount {
+  std::string path;  // as messages show it
+  std::uint64_t records = 0;
+};
+
 // The warnings of an export that went through: --forum words nothing
-// matched, NUL bytes the format changes or some readers cut at. `path` is
-// the one FILE's, or empty for several.
+// matched (`path` is the one FILE's, or empty for several), and for each
+// FILE the NUL bytes the format changes or some readers cut at.
 void WarnAbout(const ExportOptions& options, std::string_view path, const ForumFilter& filter,
-               const ExportDocument& document) {
+               const std::vector<NulCount>& nul_counts) {
   for (std::size_t i = 0; i < options.forums.size(); ++i) {
     if (!filter.matched[i]) {
       Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
     }
   }
-  if (document.records_with_nul() > 0) {
-    const bool csv = options.format == ExportFormat::kCsv;
-    const std::string_view where =
-        options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
-    Complain(path, "warning: texts of " +
-                       Number(static_cast<std::int64_t>(document.records_with_nul())) +
-                       (csv ? " records hold NUL bytes, written as they are in the CSV, where "
-                              "some readers cut a text at its first NUL"
-                            : " records hold NUL bytes, written as U+2400 in " +
-                                  std::string(where) + " (--raw keeps the bytes)"));
+  const bool csv = options.format == ExportFormat::kCsv;
+  const std::string_view where =
+      options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
+  for (const NulCount& count : nul_counts) {
+    Complain(count.path, "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
+                             (csv ? " records hold NUL bytes, written as they are in the CSV, "
+                                    "where some readers cut a text at its first NUL"
+                                  : " records hold NUL bytes, written as U+2400 in " +
+                                        std::string(where) + " (--raw keeps the bytes)"));
   }
 }
 
@@ -329,7 +332,7 @@ class RecordExport {
     const bool complete = first_failure == 0 || options_.keep_going;
     if (const int failed = document_->Close(complete); failed != 0) return failed;
     whole = complete;
-    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, *document_);
+    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, nul_counts_);
     return first_failure;
   }
 
@@ -339,31 +342,39 @@ class RecordExport {
   // FILE is the -o target, or the output or its table failed.
   int AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
-    if (const int failed = input.Open(file); failed != 0) return failed;
+    if (const int failed = input.Open(file, output_file_); failed != 0) {
+      // Written, the target would replace one of the FILEs.
+      fatal = input.is_output() && output_file_ != nullptr;
+      return failed;
+    }
     path_ = input.path();
-    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
-      Complain(input.path(), "is also the output");
-      return kExportInputError;
-    }
-    if (document_ && output_file_ != nullptr) {
-      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
-        fatal = true;
-        return refused;
-      }
-    }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
     source_ = HostNameUtf8(file);
     if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
-      if (const int failed = Begin(input); failed != 0) {
+      if (const int failed = Begin(); failed != 0) {
         fatal = true;
         return failed;
       }
     }
     style_.source = source_;
-    if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
-      fatal = document_->failed();  // a table that failed is undone
+    IncomingFile incoming{input.path(), std::nullopt, input.identity()};
+    // Unfiltered, a regular file's size tells how many records it adds.
+    if (const auto described = input.described(); described && options_.forums.empty()) {
+      incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
+    }
+    if (const int failed = document_->Expect(incoming); failed != 0) {
+      fatal = true;
       return failed;
+    }
+    const std::uint64_t nul_before = document_->records_with_nul();
+    const int read_failed = ReadInto(input, filter_, *document_);
+    if (const std::uint64_t held = document_->records_with_nul() - nul_before; held > 0) {
+      nul_counts_.push_back({input.path(), held});  // what was written stays, with its warning
+    }
+    if (read_failed != 0) {
+      fatal = document_->failed();  // a table that failed is undone
+      return read_failed;
     }
     // Only a stream gets here with bytes left over without --lenient: its
     // size shows at its end.
@@ -387,8 +398,8 @@ class RecordExport {
     return kExportInputError;
   }
 
-  int Begin(ExportInput& input) {
-    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+  int Begin() {
+    if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
       return failed;
     }
     if (IsLibraryFormat(options_.format)) {
@@ -412,17 +423,26 @@ class RecordExport {
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
   std::string path_;  // the last FILE's, as messages show it
+  std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one
 };
 
-// --check -o: the target is checked against every FILE and made before the
-// first is read.
-int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+// --check -o: the target is checked and made before the first FILE is read
+// (the FILEs were held against it already, and each is again as it is
+// opened); a report with any FILE refused never takes the target's place.
+int PrepareCheckOutput(OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
-  for (const std::string& file : options.files) {
-    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
-  }
+  if (const int refused = output_file->Check(); refused != 0) return refused;
   return output_file->Create();
+}
+
+// Holds every FILE against the output before a byte is written, where
+// something is written before each FILE is opened: a later FILE that is
+// the output would get the report's frame or the earlier FILEs' records.
+int RefuseFilesThatAreOutput(const ExportOptions& options, const OutputFile* output_file) {
+  for (const std::string& file : options.files) {
+    if (const int refused = RefuseFileThatIsOutput(file, output_file); refused != 0) return refused;
+  }
+  return 0;
 }
 
 // Does what the options ask; returns the exit code. With -o, `output_file`
@@ -432,8 +452,11 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
-    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
-    const int code = CheckFiles(out, options);
+    if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+      return refused;
+    }
+    if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
+    const int code = CheckFiles(out, options, output_file);
     // A check's findings are a whole report too.
     whole = code == 0 || code == kCheckFoundSomething;
     return code;
@@ -444,6 +467,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   } else if (options.info) {
     code = ExportInfo(out, options, output_file);
   } else {
+    // One FILE is held against the output as it is opened, before anything
+    // is written; several are all held first.
+    if (options.files.size() > 1) {
+      if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+        return refused;
+      }
+    }
     return RecordExport(out, options, output_file).Run(whole);
   }
   whole = code == 0;

@@ -353,13 +353,10 @@ class FindingWriter {
 // Checks one FILE; returns 0, or the exit code of a failure to read it.
 // The file's findings are written as they are found, its summary only once
 // it was read to its end.
-int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tally) {
+int CheckFile(const std::string& name, const OutputFile* output, FindingWriter& writer,
+              FindingTally& tally) {
   ExportInput input;
-  if (const int failed = input.Open(name); failed != 0) return failed;
-  if (IsStandardOutput(input.handle())) {
-    ComplainAbout(input.path(), "is also the output");
-    return kExportInputError;
-  }
+  if (const int failed = input.Open(name, output); failed != 0) return failed;
   writer.StartFile(input.path());
   // On the heap: the findings of a record are more than some hosts'
   // stacks hold.
@@ -393,14 +390,14 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
 
 }  // namespace
 
-int CheckFiles(Output& out, const ExportOptions& options) {
+int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output) {
   FindingWriter writer(out, options);
   writer.Begin();
   int failed = 0;
   bool found = false;
   for (const std::string& name : options.files) {
     FindingTally tally;
-    if (const int code = CheckFile(name, writer, tally); code != 0) {
+    if (const int code = CheckFile(name, output, writer, tally); code != 0) {
       failed = code;
       continue;
     }

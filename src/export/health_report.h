@@ -18,14 +18,17 @@
 
 namespace vintrell {
 
+class OutputFile;
+
 // What --check exits with when it found something.
 inline constexpr int kCheckFoundSomething = 6;
 
 // Checks every file of `options.files` in turn, reading each as an export
 // does; returns 0 when nothing was found, kCheckFoundSomething when
 // something was, and an input failure's code (after checking the other
-// files) when a file could not be read to its end.
-int CheckFiles(Output& out, const ExportOptions& options);
+// files) when a file could not be read to its end. A file that is also the
+// output (`output`'s target, else standard output) is refused unread.
+int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output);
 
 }  // namespace vintrell
 

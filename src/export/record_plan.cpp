@@ -143,8 +143,7 @@ constexpr std::size_t ColumnRoom(ColumnId id, bool json) {
 constexpr std::size_t BytesPerChar(bool json) {
   return json ? kMaxJsonBytesPerChar : kMaxCsvBytesPerChar;
 }
-// After the last column: JSON's tail, CSV's "" for a row of one empty text,
-// and the line end.
+// After the last column: JSON's tail, and the line end.
 constexpr std::size_t kEndRoom = Piece::kCapacity + Output::kMaxLineEnd;
 
 // The most any record takes, with every column chosen: within what one
@@ -339,8 +338,6 @@ bool RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t num
     WriteSteps(line, record, number, CsvTexts{page_, csv_});
     // One scan of the row as written, which is cheaper than one per text.
     held_nul = std::memchr(start, '\0', static_cast<std::size_t>(line.cursor() - start)) != nullptr;
-    // A row of one empty text would be a blank line, which readers skip.
-    if (line.cursor() == start) line.Put("\"\"");
     line.EndLine();
   }
   line.Commit();

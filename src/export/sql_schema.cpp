@@ -1,6 +1,7 @@
 #include "export/sql_schema.h"
 
 #include "export/column_names.h"
+#include "export/export_options.h"
 
 namespace vintrell {
 namespace {
@@ -11,18 +12,27 @@ using record_layout::FieldKind;
 struct TypeNames {
   std::string_view flag;
   std::string_view raw;
+  std::string_view source;
+  std::string_view table_options;  // after the column list
 };
+
+// kMaxMysqlSource, spelled as the type needs it.
+constexpr std::string_view kMysqlSourceType = "VARCHAR(760)";
+static_assert(kMaxMysqlSource == 760);
 
 constexpr TypeNames TypesOf(SqlTypes types) {
   switch (types) {
     case SqlTypes::kPortable:
-      return {"INTEGER", "TEXT"};
+      return {"INTEGER", "TEXT", "TEXT", ""};
     case SqlTypes::kPostgres:
-      return {"BOOLEAN", "bytea"};
+      return {"BOOLEAN", "bytea", "TEXT", ""};
     case SqlTypes::kSqlite:
-      return {"INTEGER", "BLOB"};
+      return {"INTEGER", "BLOB", "TEXT", ""};
+    case SqlTypes::kMysql:
+      return {"INTEGER", "TEXT", kMysqlSourceType,
+              " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"};
   }
-  return {"INTEGER", "TEXT"};
+  return {"INTEGER", "TEXT", "TEXT", ""};
 }
 
 // Calls `visit(name, type)` for each value's column, in order.
@@ -40,7 +50,7 @@ void ForEachValueColumn(const RecordStyle& style, SqlTypes types, Visit visit) {
       continue;
     }
     if (id == kSourceColumn) {
-      visit(key, "TEXT");
+      visit(key, names.source);
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -91,7 +101,9 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
     sql += ",\n  PRIMARY KEY (" + QuotedIdentifier(ColumnKey(kSourceColumn, style.names)) + ", " +
            QuotedIdentifier(ColumnKey(kRecordColumn, style.names)) + ")";
   }
-  sql += "\n);";
+  sql += "\n)";
+  sql += TypesOf(types).table_options;
+  sql += ';';
   return sql;
 }
 

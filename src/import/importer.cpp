@@ -84,15 +84,15 @@ int Import(const ImportOptions& options) {
   FileHandle input;
   std::string path;
   OutputFile output(options.output, kImporterName);
+  if (const int refused = output.Check(); refused != 0) return refused;
+  // The output rule: the input is never the output, by any name.
   if (options.format == ImportFormat::kSqlite) {
     path = ExpandPath(options.file);
-    if (const int refused = output.Check(nullptr); refused != 0) return refused;
-    if (const int refused = output.RefuseInputNamed(options.file); refused != 0) return refused;
-  } else {
-    if (const int failed = OpenInputFile(options.file, input, path, kImporterName); failed != 0) {
-      return failed;
+    if (const int refused = RefuseFileThatIsOutput(options.file, &output); refused != 0) {
+      return refused;
     }
-    if (const int refused = output.Check(&input); refused != 0) return refused;
+  } else if (const int failed = OpenInputFile(options.file, &output, input, path); failed != 0) {
+    return failed;
   }
   // The file's Output is the program output from before the file is made
   // until it takes the target's place: memory run out on the way abandons

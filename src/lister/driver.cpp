@@ -4,6 +4,7 @@
 #include "forumfile/forum_block.h"
 #include "lister/listing_loop.h"
 #include "lister/options.h"
+#include "platform/output_target.h"
 #include "platform/standard_streams.h"
 #include "version.h"
 
@@ -55,6 +56,14 @@ void TakeOptions(Output& out, ListerState& state, std::span<const std::string_vi
   WriteLine(out, state.ForumList.view());
 }
 
+// Standard output on the forum file itself would list into the file: said
+// on standard error before the banner, so that not a byte reaches it.
+bool ListsIntoItself(const ForumFileName& name) {
+  if (!IsAlsoTheOutput(name.host_name, "")) return false;
+  WriteStandardErrorLine("vintrell: " + name.host_name + ": is also the output");
+  return true;
+}
+
 }  // namespace
 
 void RedirectOutput() {
@@ -74,16 +83,22 @@ int RunLister(Output& out, ListerState& state, const CommandLine& command_line) 
     out.Finish();
     return 0;
   }
+  const bool usage = parameters.empty() || request == UnixRequest::kHelp;
+  ForumFileName name;
+  if (!usage) {
+    name = FindForumFile(command_line.host_names.front());
+    if (ListsIntoItself(name)) return kReportedFailureExitCode;
+  }
   out.EndLine();
   WriteLine(out, kBanner);
   out.EndLine();
-  if (parameters.empty() || request == UnixRequest::kHelp) {
+  if (usage) {
     for (const std::string_view line : kUsage) WriteLine(out, line);
     out.Finish();
     return 0;
   }
   NewForumBlock(state.Block, state.ForumFile);
-  OpenForumFile(out, *state.Block, command_line.host_names.front());
+  OpenForumFile(out, *state.Block, name);
   TakeOptions(out, state, parameters);
   ReadForumBlock(out, *state.Block);
   ListForums(out, state);

@@ -35,18 +35,20 @@ namespace vintrell {
 std::string ShownName(std::string_view host_name);
 
 // Makes the host name `path` absolute against the working directory and
-// normalises it, as DOS expands a name: "." and ".." components and
-// repeated separators go, and a trailing separator. On POSIX this is
-// lexical (NormalizePath); when the working directory cannot be had, `path`
-// is normalised as it stands, its leading ".." kept, and left for the open
-// to try; an empty path is then ".". On Windows the system expands it
-// (GetFullPathNameW: drive letters, "\" and "/", UNC names).
+// tidies it, as DOS expands a name. On POSIX the tidy name reaches what the
+// kernel reaches by the name as typed: "." components and repeated
+// separators go, and ".." takes away the component before it only when
+// that is a folder and not a link (a ".." after a link or a missing folder
+// stays, for the kernel to resolve); a trailing separator stays. When the
+// working directory cannot be had, `path` is tidied as it stands and left
+// for the open to try; an empty path is then ".". On Windows the system
+// expands it (GetFullPathNameW: drive letters, "\" and "/", UNC names).
 std::string ExpandPath(std::string_view path);
 
 // The host name to open `path` by, ExpandPath's being for messages. On
-// POSIX `path` normalised as ExpandPath does but left relative when it is,
-// so that a file under a working directory deeper than the host's limit on
-// a whole name still opens; the two name the same file, the working
+// POSIX `path` tidied as ExpandPath does but left relative when it is, so
+// that a file under a working directory deeper than the host's limit on a
+// whole name still opens; the two name the same file, the working
 // directory being free of links. On Windows ExpandPath's name.
 std::string NameToOpen(std::string_view path);
 
@@ -190,13 +192,6 @@ struct OpenFileStatus {
                            std::size_t& bytes_read);
 
 [[nodiscard]] int CloseFile(FileHandle& file);
-
-// True when standard output is the very file that `file` reads and what is
-// written there can be read back: the same regular file, pipe or FIFO, or
-// block device. A terminal, another character device or a socket on both
-// sides is not: what is written to it never comes back to its reader. On
-// Windows only disk files are compared.
-bool IsStandardOutput(FileHandle& file);
 
 }  // namespace vintrell
 

@@ -318,16 +318,4 @@ int CloseFile(FileHandle& file) {
   return kNoError;
 }
 
-bool IsStandardOutput(FileHandle& file) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!file.is_open() || output == nullptr || output == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION written{};
-  BY_HANDLE_FILE_INFORMATION read{};
-  return ::GetFileType(output) == FILE_TYPE_DISK &&
-         ::GetFileType(file.host()->handle) == FILE_TYPE_DISK &&
-         ::GetFileInformationByHandle(output, &written) &&
-         ::GetFileInformationByHandle(file.host()->handle, &read) &&
-         IdentityOf(written) == IdentityOf(read);
-}
-
 }  // namespace vintrell

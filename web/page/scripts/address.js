@@ -15,7 +15,7 @@ function readAddress(hash) {
 }
 
 // Puts what the page shows into its address, without a history entry.
-function writeAddress({ record, forumList, search }) {
+function writeAddress({record, forumList, search}) {
   const parameters = new URLSearchParams();
   if (record !== null) parameters.set('record', String(record));
   if (forumList !== '') parameters.set('for', forumList);

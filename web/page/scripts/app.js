@@ -4,13 +4,13 @@
 // only draws what it answers.
 
 const page = {
-  file: null,        // the File shown
+  file: null,  // the File shown
   size: 0,
-  worker: null,      // the PageWorker that holds the file
+  worker: null,  // the PageWorker that holds the file
   recordCount: 0,
-  chars: '',         // the code page's 256 characters
-  forumList: '',     // bytes in the code page, '' for none
-  search: '',        // bytes in the code page, '' for none
+  chars: '',      // the code page's 256 characters
+  forumList: '',  // bytes in the code page, '' for none
+  search: '',     // bytes in the code page, '' for none
   searchMissing: false,
   table: null,
   bytesView: null,
@@ -214,7 +214,8 @@ function showFile(file, worker, opened, { reading }) {
   readForumList();
   readSearch();
   $('lister-header').textContent = '';
-  for (const id of ['lister-says', 'forums', 'saving', 'skip-to-table', 'file-bytes']) $(id).hidden = false;
+  for (const id of ['lister-says', 'forums', 'saving', 'skip-to-table', 'file-bytes'])
+    $(id).hidden = false;
   page.fileBytesView.show(file, opened.chars).catch(failed);
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
@@ -237,10 +238,12 @@ function showReadingStatus(file, fraction) {
 
 // What a file still being read leaves to wait for the whole file.
 function lockControls(locked) {
-  for (const id of ['code-page', 'forum-filter', 'forum-search', 'findings-filter']) $(id).disabled = locked;
-  document.querySelectorAll('[data-save], [name="export-scope"], #export-raw, #excel-delimiter').forEach((control) => {
-    control.disabled = locked;
-  });
+  for (const id of ['code-page', 'forum-filter', 'forum-search', 'findings-filter'])
+    $(id).disabled = locked;
+  document.querySelectorAll('[data-save], [name="export-scope"], #export-raw, #excel-delimiter')
+      .forEach((control) => {
+        control.disabled = locked;
+      });
   page.table.setSortable(!locked);
 }
 
@@ -268,8 +271,9 @@ async function showFileBefore() {
     $('try-example').hidden = false;
     page.reading = false;
     lockControls(false);
-    for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
-                      'bytes-section', 'skip-to-table', 'file-bytes']) {
+    for (const id
+             of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note',
+                 'report-section', 'bytes-section', 'skip-to-table', 'file-bytes']) {
       $(id).hidden = true;
     }
     return null;
@@ -326,15 +330,21 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   const work = underWork ?? startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
   sort ??= page.table.sort;
   try {
-    const view = await worker.call('view', {
-      ticket,
-      forumList: page.forumList === '' ? null : page.forumList,
-      search: page.search === '' ? null : page.search,
-      findsNothing: page.searchMissing,
-      findingKind: $('findings-filter').value,
-      sort,
-      activeRecord,
-    }, { onProgress: ({ fraction }) => { if (!underWork) work.update(fraction); } });
+    const view = await worker.call(
+        'view', {
+          ticket,
+          forumList: page.forumList === '' ? null : page.forumList,
+          search: page.search === '' ? null : page.search,
+          findsNothing: page.searchMissing,
+          findingKind: $('findings-filter').value,
+          sort,
+          activeRecord,
+        },
+        {
+          onProgress: ({fraction}) => {
+            if (!underWork) work.update(fraction);
+          }
+        });
     if (ticket !== page.viewTicket || worker !== page.worker) return false;
     page.table.setSort(sort);
     // While the file is read in, a view holds the records in when it was made.
@@ -343,8 +353,9 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
     // A list not applied (a character the code page lacks) keeps what
     // was said of it.
     if (page.forumList !== '') {
-      sayInputProblem($('forum-filter'), $('forum-filter-problem'),
-                      view.forumListProblem ? listerStopsOn(view.forumListProblem) : '');
+      sayInputProblem(
+          $('forum-filter'), $('forum-filter-problem'),
+          view.forumListProblem ? listerStopsOn(view.forumListProblem) : '');
     }
     page.table.setView(view.count, view.activePosition);
     showSummary();
@@ -474,7 +485,7 @@ async function showAddressAsked() {
   readSearch();
   const index = asked.record !== null && asked.record <= page.recordCount ? asked.record - 1 : -1;
   page.table.selected = index;
-  await showView({ activeRecord: index });
+  await showView({activeRecord: index});
   if (index >= 0) await showRecord(index);
   showAddress();
 }
@@ -586,9 +597,12 @@ function readForumList() {
   const input = $('forum-filter');
   const { bytes, missing } = encodeInCodePage(input.value, page.chars);
   page.forumList = missing.length ? '' : bytes;
-  sayInputProblem(input, $('forum-filter-problem'), missing.length === 0 ? ''
-    : `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
-      'the forum list is not applied until it is taken out.');
+  sayInputProblem(
+      input, $('forum-filter-problem'),
+      missing.length === 0 ?
+          '' :
+          `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
+              'the forum list is not applied until it is taken out.');
 }
 
 // Takes the typed search into page.search as the code page's bytes. A text
@@ -598,7 +612,8 @@ function readSearch() {
   const { bytes, missing } = encodeInCodePage($('forum-search').value, page.chars);
   page.search = missing.length ? '' : bytes;
   page.searchMissing = missing.length > 0;
-  page.table.searchMatches = page.search === '' ? null : searchMatcher($('forum-search').value, page.chars);
+  page.table.searchMatches =
+      page.search === '' ? null : searchMatcher($('forum-search').value, page.chars);
   $('forum-search-problem').textContent = missing.length
     ? `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` : '';
 }
@@ -624,8 +639,11 @@ function typed(read, withListerReport) {
 // page chosen later shows in its next screen.
 function watchFileBytes() {
   page.fileBytesView = new FileBytesView({
-    lines: $('file-lines'), offsetInput: $('file-offset'), recordInput: $('file-record'),
-    problem: $('file-bytes-problem'), place: $('file-bytes-place'),
+    lines: $('file-lines'),
+    offsetInput: $('file-offset'),
+    recordInput: $('file-record'),
+    problem: $('file-bytes-problem'),
+    place: $('file-bytes-place'),
   });
   const view = page.fileBytesView;
   const moves = {
@@ -636,8 +654,10 @@ function watchFileBytes() {
     'file-next': () => view.page(1),
     'file-end': () => view.end(),
   };
-  for (const [id, move] of Object.entries(moves)) $(id).addEventListener('click', () => move().catch(failed));
-  for (const [input, button] of [['file-offset', 'file-offset-go'], ['file-record', 'file-record-go']]) {
+  for (const [id, move] of Object.entries(moves))
+    $(id).addEventListener('click', () => move().catch(failed));
+  for (const [input, button] of [
+           ['file-offset', 'file-offset-go'], ['file-record', 'file-record-go']]) {
     $(input).addEventListener('keydown', (event) => {
       if (event.key === 'Enter') moves[button]().catch(failed);
     });
@@ -676,14 +696,16 @@ async function walkFindings(step) {
   if (!page.worker || page.reading) return;
   document.body.dataset.state = 'working';
   await learnFindings();
-  const { position, record } = await page.worker.call('nextWithFindings', {
-    record: page.selected, step, findingKind: $('findings-filter').value,
+  const {position, record} = await page.worker.call('nextWithFindings', {
+    record: page.selected,
+    step,
+    findingKind: $('findings-filter').value,
   });
   if (position < 0) {
     $('announce').textContent = `No forum ${step > 0 ? 'after' : 'before'} this one has findings.`;
   } else {
     page.table.selected = record;
-    page.table.activate(position, { focus: false });
+    page.table.activate(position, {focus: false});
     await chooseRecord(record);
   }
   document.body.dataset.state = 'ready';
@@ -691,7 +713,7 @@ async function walkFindings(step) {
 
 // A sort is announced once the rows stand in its order.
 async function sortChosen(sort) {
-  if (await showView({ sort })) $('announce').textContent = sortAnnouncement(sort);
+  if (await showView({sort})) $('announce').textContent = sortAnnouncement(sort);
 }
 
 async function copyText(text, what) {
@@ -724,7 +746,7 @@ async function save(kind) {
     return;
   }
   const askedShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
-    page.shownCount !== page.recordCount;
+      page.shownCount !== page.recordCount;
   const exportShown = askedShown && savesShownOnly(kind);
   const parameters = saveParameters(kind, {
     forumList: page.forumList,
@@ -742,17 +764,23 @@ async function save(kind) {
   let writes = Promise.resolve();
   let written = 0;
   try {
-    const run = await saver.call('save', {
-      file: page.file, program: SAVES[kind].program, parameters, format: SAVES[kind].records, keep,
-      stream: writable !== null,
-    }, {
-      onChunk: (bytes) => {
-        writes = writes.then(() => writable.write(bytes)).then(() => {
-          written += bytes.length;
-          work.update(null);
+    const run = await saver.call(
+        'save', {
+          file: page.file,
+          program: SAVES[kind].program,
+          parameters,
+          format: SAVES[kind].records,
+          keep,
+          stream: writable !== null,
+        },
+        {
+          onChunk: (bytes) => {
+            writes = writes.then(() => writable.write(bytes)).then(() => {
+              written += bytes.length;
+              work.update(null);
+            });
+          },
         });
-      },
-    });
     await writes;
     const problem = utf8.decode(run.stderr).trim();
     if (!saveSucceeded(kind, run.exitCode)) {
@@ -763,8 +791,9 @@ async function save(kind) {
     let which = exportShown ? `, the ${page.shownCount} forums shown` : '';
     // Asked for the forums shown, a save that cannot pick records says so.
     if (askedShown && !exportShown) which = ', every forum: this save holds them all';
-    const exit = SAVES[kind].program === 'vintrell' && run.exitCode !== 0
-      ? `; the lister ended with exit code ${run.exitCode}` : '';
+    const exit = SAVES[kind].program === 'vintrell' && run.exitCode !== 0 ?
+        `; the lister ended with exit code ${run.exitCode}` :
+        '';
     if (writable) {
       await writable.close();
       setStatus(`Saved ${target.name} (${written} bytes${which})${exit}.`);
@@ -815,7 +844,7 @@ function start() {
     onCurrent: (field) => page.reportView.markField(field),
   });
   page.reportView = new ReportView($('report'), {
-    onPoint: (field, chosen) => page.bytesView.pointAtField(field, { scroll: chosen }),
+    onPoint: (field, chosen) => page.bytesView.pointAtField(field, {scroll: chosen}),
   });
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];

@@ -10,7 +10,7 @@ class BytesView {
   // `column` is the scrolling column that holds the grid; `onCurrent(field)`
   // is told the field (an index into the reading, or -1) of each byte made
   // current.
-  constructor(grid, info, column, { onCurrent }) {
+  constructor(grid, info, column, {onCurrent}) {
     this.grid = grid;
     this.info = info;
     this.column = column;
@@ -60,7 +60,8 @@ class BytesView {
       for (let b = line; b < Math.min(size, line + BYTES_PER_LINE); ++b) {
         const classes = ['byte', ...this.classesOf(b, bytes, reading, owner[b], runOn[b])].join(' ');
         hexLine += `<span class="${classes}" data-byte="${b}">${hex(bytes[b], 2)}</span> `;
-        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(showDosGlyphs(chars[bytes[b]]))}</span>`;
+        textLine += `<span class="${classes}" data-byte="${b}">${
+            escapeHtml(showDosGlyphs(chars[bytes[b]]))}</span>`;
         this.describe[b] = this.description(b, bytes, reading, owner[b], runOn[b], chars);
         if (owner[b] >= 0) this.fieldBytes[owner[b]].push(b);
       }
@@ -137,11 +138,13 @@ class BytesView {
 
   // Makes field `f`'s first byte current, which marks its bytes; scrolls it
   // into view when asked.
-  pointAtField(f, { scroll = false } = {}) {
+  pointAtField(f, {scroll = false} = {}) {
     const field = this.reading[f];
     if (!field) return;
     this.setCurrent(field.offset);
-    if (scroll) scrollIntoColumn(this.grid.querySelector(`.hex-column [data-byte="${field.offset}"]`), this.column);
+    if (scroll)
+      scrollIntoColumn(
+          this.grid.querySelector(`.hex-column [data-byte="${field.offset}"]`), this.column);
   }
 
   // Marks bytes offset … offset+size-1, which `what` is about, and moves
@@ -173,7 +176,8 @@ class BytesView {
     // The grid scrolls sideways on a narrow window: the byte moved to is
     // brought into view in hex, the text beside it where there is room
     // (pointing at a byte moves nothing).
-    this.grid.querySelector(`.hex-column [data-byte="${target}"]`).scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    this.grid.querySelector(`.hex-column [data-byte="${target}"]`)
+        .scrollIntoView({block: 'nearest', inline: 'nearest'});
   }
 }
 

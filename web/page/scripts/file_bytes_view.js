@@ -45,7 +45,8 @@ class FileBytesView {
 
   // Shows the screen whose first line holds `offset`.
   goTo(offset) {
-    const first = Math.max(0, Math.min(this.lastScreenStart(), offset - (offset % FILE_LINE_BYTES)));
+    const first =
+        Math.max(0, Math.min(this.lastScreenStart(), offset - (offset % FILE_LINE_BYTES)));
     this.first = first;
     this.showing = this.draw(first);
     return this.showing;
@@ -63,8 +64,9 @@ class FileBytesView {
   goToTypedOffset() {
     const offset = readOffset(this.parts.offsetInput.value);
     if (offset === null || offset >= this.file.size) {
-      const problem = offset === null ? 'An offset is a number, decimal or 0x hex.'
-        : `Offset ${offset} is past the file's end: it holds ${this.file.size} bytes.`;
+      const problem = offset === null ?
+          'An offset is a number, decimal or 0x hex.' :
+          `Offset ${offset} is past the file's end: it holds ${this.file.size} bytes.`;
       sayInputProblem(this.parts.offsetInput, this.parts.problem, problem);
       return this.showing;
     }
@@ -78,8 +80,10 @@ class FileBytesView {
     const typed = this.parts.recordInput.value.trim();
     const record = /^\d+$/.test(typed) ? Number(typed) : 0;
     if (record < 1 || record > records) {
-      sayInputProblem(this.parts.recordInput, this.parts.problem,
-                      records === 0 ? 'The file holds no whole record.' : `A record is a number from 1 to ${records}.`);
+      sayInputProblem(
+          this.parts.recordInput, this.parts.problem,
+          records === 0 ? 'The file holds no whole record.' :
+                          `A record is a number from 1 to ${records}.`);
       return this.showing;
     }
     sayInputProblem(this.parts.recordInput, this.parts.problem, '');
@@ -94,7 +98,8 @@ class FileBytesView {
     try {
       bytes = new Uint8Array(await file.slice(first, last).arrayBuffer());
     } catch {
-      this.parts.place.textContent = `${file.name} cannot be read now: it changed since it was opened; open it again.`;
+      this.parts.place.textContent =
+          `${file.name} cannot be read now: it changed since it was opened; open it again.`;
       return;
     }
     if (file !== this.file || first !== this.first) return;
@@ -113,19 +118,26 @@ class FileBytesView {
       for (let b = line; b < Math.min(last, line + FILE_LINE_BYTES); ++b) {
         const value = bytes[b - first];
         const left = b >= wholeEnd ? ' left-over' : '';
-        hexBytes.insertAdjacentHTML('beforeend', `<span class="byte${left}" data-offset="${b}">${hex(value, 2)}</span> `);
-        text.insertAdjacentHTML('beforeend',
-                                `<span class="byte${left}" data-offset="${b}">${escapeHtml(showDosGlyphs(this.chars[value]))}</span>`);
+        hexBytes.insertAdjacentHTML(
+            'beforeend', `<span class="byte${left}" data-offset="${b}">${hex(value, 2)}</span> `);
+        text.insertAdjacentHTML(
+            'beforeend',
+            `<span class="byte${left}" data-offset="${b}">${
+                escapeHtml(showDosGlyphs(this.chars[value]))}</span>`);
       }
       const note = document.createElement('span');
       note.className = 'note';
-      if (line % FILE_RECORD_BYTES === 0 && line < wholeEnd) note.textContent = `record ${line / FILE_RECORD_BYTES + 1}`;
-      else if (line <= wholeEnd && wholeEnd < line + FILE_LINE_BYTES && wholeEnd < file.size) note.textContent = 'left over';
+      if (line % FILE_RECORD_BYTES === 0 && line < wholeEnd)
+        note.textContent = `record ${line / FILE_RECORD_BYTES + 1}`;
+      else if (line <= wholeEnd && wholeEnd < line + FILE_LINE_BYTES && wholeEnd < file.size)
+        note.textContent = 'left over';
       row.append(offset, hexBytes, text, note);
       lines.push(row);
     }
     this.parts.lines.replaceChildren(...lines);
     this.parts.place.textContent = `Bytes ${first} to ${last - 1} of ${file.size}` +
-      (wholeEnd < file.size ? `; the ${file.size - wholeEnd} bytes from ${wholeEnd} on are left over after the last whole record.` : '.');
+        (wholeEnd < file.size ? `; the ${file.size - wholeEnd} bytes from ${
+                                    wholeEnd} on are left over after the last whole record.` :
+                                '.');
   }
 }

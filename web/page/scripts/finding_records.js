@@ -4,14 +4,17 @@
 // answer, filters the table by it and finds the next forum with findings.
 
 // The record-level kinds of finding, for the filter's menu.
-const RECORD_FINDING_KINDS = Object.keys(FINDING_KIND_EXPLANATIONS)
-  .filter((kind) => kind !== 'left-over-bytes' && kind !== 'no-records');
+const RECORD_FINDING_KINDS =
+    Object.keys(FINDING_KIND_EXPLANATIONS)
+        .filter((kind) => kind !== 'left-over-bytes' && kind !== 'no-records');
 
 // Fills the filter's menu: every forum, those with findings, those with
 // each kind.
 function fillFindingsFilter(select) {
-  const options = [['', 'every forum'], ['*', 'forums with findings'],
-    ...RECORD_FINDING_KINDS.map((kind) => [kind, `forums with ${kind}`])];
+  const options = [
+    ['', 'every forum'], ['*', 'forums with findings'],
+    ...RECORD_FINDING_KINDS.map((kind) => [kind, `forums with ${kind}`])
+  ];
   select.replaceChildren(...options.map(([value, text]) => {
     const option = document.createElement('option');
     option.value = value;
@@ -28,8 +31,8 @@ function learnFindingRecords(known, file, worker, records) {
   const learning = (async () => {
     const run = new PageWorker();
     try {
-      const { kinds, masks } = await run.call('findingKinds', { file, records });
-      await worker.call('setFindingKinds', { kinds, masks });
+      const {kinds, masks} = await run.call('findingKinds', {file, records});
+      await worker.call('setFindingKinds', {kinds, masks});
     } finally {
       run.end();
     }

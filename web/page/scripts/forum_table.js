@@ -7,12 +7,16 @@
 
 // Each with what it shows, as its heading's title says.
 const TABLE_COLUMNS = [
-  { key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1' },
-  { key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name' },
-  { key: 'srvGo', label: 'Srv:GO Word', title: 'Service and GoWord: the service and the word a forum list selects the forum by' },
-  { key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set' },
-  { key: 'path', label: 'Path', title: 'Path: the forum\'s folder' },
-  { key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum' },
+  {key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1'},
+  {key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name'},
+  {
+    key: 'srvGo',
+    label: 'Srv:GO Word',
+    title: 'Service and GoWord: the service and the word a forum list selects the forum by'
+  },
+  {key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set'},
+  {key: 'path', label: 'Path', title: 'Path: the forum\'s folder'},
+  {key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum'},
 ];
 
 // Rows drawn beyond the visible ones, above and below.
@@ -52,7 +56,8 @@ class ForumTable {
     this.drawn = { first: -1, last: -1 };
     this.focusWanted = false;
     this.sortable = true;
-    this.searchMatches = null; // gives a text's ranges the search matched, as searchMatcher makes it
+    this.searchMatches =
+        null;  // gives a text's ranges the search matched, as searchMatcher makes it
     this.buildHeader();
     this.tbody = table.tBodies[0];
     this.pinned = null;       // { scrollTop, rowsTop } last set by the table
@@ -310,8 +315,10 @@ class ForumTable {
       const td = document.createElement('td');
       if (TABLE_COLUMNS[c].numeric) td.className = 'number';
       const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
-      if (matches.length) fillMarked(td, text, matches);
-      else td.textContent = text;
+      if (matches.length)
+        fillMarked(td, text, matches);
+      else
+        td.textContent = text;
       // A cell cut to its column's width (a phone's or a wide window's)
       // shows its whole text on hover.
       if (text.length > Math.min(this.widths[c], NARROW_COLUMN_CHARACTERS)) td.title = text;
@@ -390,7 +397,7 @@ class ForumTable {
 }
 
 // What a sort says once its rows are shown.
-function sortAnnouncement({ column, descending }) {
+function sortAnnouncement({column, descending}) {
   return `Sorted by ${TABLE_COLUMNS[column].label}, ${descending ? 'descending' : 'ascending'}.`;
 }
 

@@ -2,8 +2,10 @@
 // (which the input's aria-describedby names) and marked on the input with
 // aria-invalid; no problem takes both away.
 function sayInputProblem(input, line, problem) {
-  if (problem) input.setAttribute('aria-invalid', 'true');
-  else input.removeAttribute('aria-invalid');
+  if (problem)
+    input.setAttribute('aria-invalid', 'true');
+  else
+    input.removeAttribute('aria-invalid');
   line.textContent = problem;
 }
 

@@ -16,7 +16,8 @@ function showOpenFileName(line, name) {
 
 // What each kind of finding means, as the check finds it.
 const FINDING_KIND_EXPLANATIONS = {
-  'length-past-room': 'A text\'s length byte claims more characters than its room holds, so the text reads on into the bytes after it.',
+  'length-past-room':
+      'A text\'s length byte claims more characters than its room holds, so the text reads on into the bytes after it.',
   'flag-value': 'A flag byte holds a value other than 0 (No) or 1 (Yes).',
   'unknown-code': 'A byte that holds one of a few codes holds one outside its table.',
   'bytes-past-length': 'Bytes other than 0 stand behind a text, inside its room.',

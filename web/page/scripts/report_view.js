@@ -10,11 +10,13 @@ const REPORT_LABEL_WIDTH = 14;
 
 // The field (index into `reading`) each report line shows, or -1.
 function reportLineFields(lines, reading) {
-  const byPrefix = new Map(reading.map((field, f) =>
-    [`${REPORT_LABEL_INDENT}${field.label.padEnd(REPORT_LABEL_WIDTH)}: `, f]));
+  const byPrefix = new Map(reading.map(
+      (field, f) => [`${REPORT_LABEL_INDENT}${field.label.padEnd(REPORT_LABEL_WIDTH)}: `, f]));
   const prefixLength = REPORT_LABEL_INDENT.length + REPORT_LABEL_WIDTH + 2;
-  return lines.map((line, l) => (l === 0 ? reading.findIndex((field) => field.name === 'ForumName')
-    : byPrefix.get(line.slice(0, prefixLength)) ?? -1));
+  return lines.map(
+      (line, l) =>
+          (l === 0 ? reading.findIndex((field) => field.name === 'ForumName') :
+                     byPrefix.get(line.slice(0, prefixLength)) ?? -1));
 }
 
 // "Path: text, bytes 68 to 148 (a length byte and 80 bytes of room)".
@@ -27,7 +29,7 @@ function fieldExplanation(field) {
 
 class ReportView {
   // `onPoint(field, chosen)` is told a line was pointed at (chosen: clicked).
-  constructor(pre, { onPoint }) {
+  constructor(pre, {onPoint}) {
     this.pre = pre;
     this.fields = [];
     let pointedAt = null;
@@ -62,7 +64,8 @@ class ReportView {
 
   // Marks the line of field `f` (or none, for -1).
   markField(f) {
-    for (const line of this.pre.querySelectorAll('.report-line.linked')) line.classList.remove('linked');
+    for (const line of this.pre.querySelectorAll('.report-line.linked'))
+      line.classList.remove('linked');
     if (f >= 0) this.pre.querySelector(`[data-field="${f}"]`)?.classList.add('linked');
   }
 }

@@ -8,25 +8,56 @@
 // forums shown only, how their records are told apart (as shownRecordsFilter
 // reads them). The health check's saves exit 6 when it finds something.
 const SAVES = {
-  full: { program: 'vintrell', suffix: '-listing.txt', type: 'text/plain' },
-  condensed: { program: 'vintrell', suffix: '-condensed.txt', type: 'text/plain' },
-  jsonl: { program: 'vintrell-export', suffix: '.jsonl', type: 'application/jsonl', format: ['-f', 'jsonl'], records: 'jsonl' },
-  json: { program: 'vintrell-export', suffix: '.json', type: 'application/json', format: ['-f', 'json'], records: 'json' },
-  csv: { program: 'vintrell-export', suffix: '.csv', type: 'text/csv', format: ['-f', 'csv'], records: 'csv' },
-  excel: {
-    program: 'vintrell-export', suffix: '-excel.csv', type: 'text/csv', format: ['-f', 'csv', '--bom', '--guard-formulas'],
-    records: 'csv', delimited: true,
+  full: {program: 'vintrell', suffix: '-listing.txt', type: 'text/plain'},
+  condensed: {program: 'vintrell', suffix: '-condensed.txt', type: 'text/plain'},
+  jsonl: {
+    program: 'vintrell-export',
+    suffix: '.jsonl',
+    type: 'application/jsonl',
+    format: ['-f', 'jsonl'],
+    records: 'jsonl'
   },
-  sql: { program: 'vintrell-export', suffix: '.sql', type: 'application/sql', format: ['-f', 'sql'] },
+  json: {
+    program: 'vintrell-export',
+    suffix: '.json',
+    type: 'application/json',
+    format: ['-f', 'json'],
+    records: 'json'
+  },
+  csv: {
+    program: 'vintrell-export',
+    suffix: '.csv',
+    type: 'text/csv',
+    format: ['-f', 'csv'],
+    records: 'csv'
+  },
+  excel: {
+    program: 'vintrell-export',
+    suffix: '-excel.csv',
+    type: 'text/csv',
+    format: ['-f', 'csv', '--bom', '--guard-formulas'],
+    records: 'csv',
+    delimited: true,
+  },
+  sql: {program: 'vintrell-export', suffix: '.sql', type: 'application/sql', format: ['-f', 'sql']},
   postgresql: {
-    program: 'vintrell-export', suffix: '-postgresql.sql', type: 'application/sql',
+    program: 'vintrell-export',
+    suffix: '-postgresql.sql',
+    type: 'application/sql',
     format: ['-f', 'sql', '--dialect', 'postgresql'],
   },
   'findings-csv': {
-    program: 'vintrell-export', suffix: '-findings.csv', type: 'text/csv', format: ['--check', '-f', 'csv'], check: true,
+    program: 'vintrell-export',
+    suffix: '-findings.csv',
+    type: 'text/csv',
+    format: ['--check', '-f', 'csv'],
+    check: true,
   },
   'findings-jsonl': {
-    program: 'vintrell-export', suffix: '-findings.jsonl', type: 'application/jsonl', format: ['--check', '-f', 'jsonl'],
+    program: 'vintrell-export',
+    suffix: '-findings.jsonl',
+    type: 'application/jsonl',
+    format: ['--check', '-f', 'jsonl'],
     check: true,
   },
 };
@@ -46,7 +77,8 @@ function savesShownOnly(kind) {
 // A file whose size is not a whole number of records is exported as its
 // whole records, which the page shows; the exporter says so on stderr. The
 // check takes the file as it is, and reads no texts.
-function saveParameters(kind, { forumList, codePageName, wholeRecordsOnly, raw = false, delimiter = ',' }) {
+function saveParameters(
+    kind, {forumList, codePageName, wholeRecordsOnly, raw = false, delimiter = ','}) {
   if (kind === 'full' || kind === 'condensed') {
     const parameters = [FILE];
     if (kind === 'condensed') parameters.push('con');
@@ -56,8 +88,13 @@ function saveParameters(kind, { forumList, codePageName, wholeRecordsOnly, raw =
   const save = SAVES[kind];
   if (save.check) return [...save.format, FILE];
   return [
-    ...save.format, ...(save.delimited ? ['-d', delimiter] : []), '-e', codePageName,
-    ...(raw ? ['--raw'] : []), ...(wholeRecordsOnly ? ['--lenient'] : []), FILE,
+    ...save.format,
+    ...(save.delimited ? ['-d', delimiter] : []),
+    '-e',
+    codePageName,
+    ...(raw ? ['--raw'] : []),
+    ...(wholeRecordsOnly ? ['--lenient'] : []),
+    FILE,
   ];
 }
 

@@ -7,7 +7,7 @@
 // page), the page scrolls instead.
 function scrollIntoColumn(element, column) {
   if (column.scrollHeight <= column.clientHeight) {
-    element.scrollIntoView({ block: 'center' });
+    element.scrollIntoView({block: 'center'});
     return;
   }
   const shown = column.getBoundingClientRect();

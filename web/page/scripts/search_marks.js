@@ -7,15 +7,18 @@
 function searchMatcher(typed, chars) {
   if (typed === '') return null;
   const inCodePage = new Set(chars);
-  const fold = (text) => [...text].map((c) => {
-    const lower = c.toLowerCase();
-    return lower.length === 1 && inCodePage.has(lower) ? lower : c;
-  }).join('');
+  const fold = (text) => [...text]
+                             .map((c) => {
+                               const lower = c.toLowerCase();
+                               return lower.length === 1 && inCodePage.has(lower) ? lower : c;
+                             })
+                             .join('');
   const needle = fold(typed);
   return (text) => {
     const folded = fold(text);
     const ranges = [];
-    for (let at = folded.indexOf(needle); at >= 0; at = folded.indexOf(needle, at + needle.length)) {
+    for (let at = folded.indexOf(needle); at >= 0;
+         at = folded.indexOf(needle, at + needle.length)) {
       ranges.push([at, at + needle.length]);
     }
     return ranges;

@@ -124,8 +124,9 @@ class ForumFileQueries {
   // { selection }, one byte per record, 1 when selected; or { problem }, what
   // the lister stops with on the list instead.
   select(list) {
-    const stops = this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
-    return stops ? { problem: utf8.decode(this.answer()) } : { selection: this.answer() };
+    const stops =
+        this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
+    return stops ? {problem: utf8.decode(this.answer())} : {selection: this.answer()};
   }
 
   // Which records hold `needle` (bytes, folded with `fold`) in any text.

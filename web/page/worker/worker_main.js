@@ -8,17 +8,22 @@
 const state = {
   file: null,
   queries: null,
-  reading: null,                        // settles once the whole file is in
-  onReading: null,                      // told how far the reading got
+  reading: null,    // settles once the whole file is in
+  onReading: null,  // told how far the reading got
   codePage: 0,
   chars: '',
-  selectionKey: null, selection: null,  // the lister's choice for a forum list
-  forumListProblem: null,               // what the lister stops with on it
-  findingKinds: null, findingMasks: null, // each record's kinds of finding, a bit each
-  searchKey: null, found: null,         // the records a search finds
-  orderKey: null, order: null,          // all records in the table's sort order
-  ticket: 0,                            // the latest view asked for
-  shownTicket: -1, shown: new Int32Array(0),
+  selectionKey: null,
+  selection: null,         // the lister's choice for a forum list
+  forumListProblem: null,  // what the lister stops with on it
+  findingKinds: null,
+  findingMasks: null,  // each record's kinds of finding, a bit each
+  searchKey: null,
+  found: null,  // the records a search finds
+  orderKey: null,
+  order: null,  // all records in the table's sort order
+  ticket: 0,    // the latest view asked for
+  shownTicket: -1,
+  shown: new Int32Array(0),
   cancelled: false,
 };
 
@@ -64,7 +69,7 @@ const OPS = {
   // Answers once the first records are in, and reads on meanwhile; `whole`
   // answers once the rest are in. Until then every query answers on the
   // records in so far.
-  async open({ file, codePage }) {
+  async open({file, codePage}) {
     state.file = file;
     let firstIn;
     const first = new Promise((resolve) => { firstIn = resolve; });
@@ -82,14 +87,14 @@ const OPS = {
   },
 
   // Once the whole file is in: its record count and the columns' widths.
-  async whole(args, { progress }) {
+  async whole(args, {progress}) {
     state.onReading = progress;
     await state.reading;
     state.onReading = null;
     return { count: state.queries.recordCount, widths: state.queries.widths };
   },
 
-  setCodePage({ codePage }) {
+  setCodePage({codePage}) {
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
     return { chars: state.chars };
@@ -101,7 +106,8 @@ const OPS = {
   // findings of `findingKind` when given (as findingBits takes it), in the
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
-  async view({ ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord }, { progress }) {
+  async view(
+      {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord}, {progress}) {
     state.ticket = ticket;
     state.cancelled = false;
     const { queries } = state;
@@ -112,8 +118,8 @@ const OPS = {
     const selectionKey = JSON.stringify([count, forumList]);
     if (selectionKey !== state.selectionKey) {
       // A list the lister stops on lists no forum.
-      const { selection = new Uint8Array(count), problem = null } = forumList === null ? { selection: null }
-        : queries.select(forumList);
+      const {selection = new Uint8Array(count), problem = null} =
+          forumList === null ? {selection: null} : queries.select(forumList);
       state.selection = selection;
       state.forumListProblem = problem;
       state.selectionKey = selectionKey;
@@ -139,14 +145,17 @@ const OPS = {
     let n = 0;
     for (let i = 0; i < count; ++i) {
       const record = order[i];
-      if ((!selection || selection[record]) && (!found || found[record]) && (findings === null || masks[record] & findings)) {
+      if ((!selection || selection[record]) && (!found || found[record]) &&
+          (findings === null || masks[record] & findings)) {
         shown[n++] = record;
       }
     }
     state.shown = shown.slice(0, n);
     state.shownTicket = ticket;
     return {
-      count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1,
+      count: n,
+      records: count,
+      activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1,
       forumListProblem: state.forumListProblem,
     };
   },
@@ -154,30 +163,30 @@ const OPS = {
   // Which kinds of finding each record has, as vintrell-export --check
   // finds them: `kinds` in the order first found, and per record a bit for
   // each kind it has. The check runs in a worker of its own.
-  async findingKinds({ file, records }) {
+  async findingKinds({file, records}) {
     const kinds = [];
     const masks = new Uint16Array(records);
     const decoder = new TextDecoder();
     let rest = '';
     const take = (line) => {
       if (line === '') return;
-      const { Record: record, Kind: kind } = JSON.parse(line);
+      const {Record: record, Kind: kind} = JSON.parse(line);
       if (!Number.isInteger(record) || record < 1 || record > records) return;
       if (!kinds.includes(kind)) kinds.push(kind);
       masks[record - 1] |= 1 << kinds.indexOf(kind);
     };
     await runProgram('vintrell-export', ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
-      const lines = (rest + decoder.decode(bytes, { stream: true })).split('\n');
+      const lines = (rest + decoder.decode(bytes, {stream: true})).split('\n');
       rest = lines.pop();
       lines.forEach(take);
       return false;
     });
     take(rest);
-    return { kinds, masks };
+    return {kinds, masks};
   },
 
   // Keeps what findingKinds found, for the views and the walk through them.
-  setFindingKinds({ kinds, masks }) {
+  setFindingKinds({kinds, masks}) {
     state.findingKinds = kinds;
     state.findingMasks = masks;
   },
@@ -185,26 +194,26 @@ const OPS = {
   // The position in the latest view of the next forum after `record` (or
   // before it, `step` -1) with findings of `findingKind`, and its record;
   // position -1 when there is none.
-  nextWithFindings({ record, step, findingKind }) {
-    const { shown, findingMasks: masks } = state;
+  nextWithFindings({record, step, findingKind}) {
+    const {shown, findingMasks: masks} = state;
     const findings = findingBits(findingKind || '*');
     const from = shown.indexOf(record);
     const start = from >= 0 ? from + step : step > 0 ? 0 : shown.length - 1;
     for (let position = start; position >= 0 && position < shown.length; position += step) {
-      if (masks[shown[position]] & findings) return { position, record: shown[position] };
+      if (masks[shown[position]] & findings) return {position, record: shown[position]};
     }
-    return { position: -1, record: -1 };
+    return {position: -1, record: -1};
   },
 
   // The texts of the rows at positions first … last-1 of the latest view.
-  rows({ ticket, first, last }) {
+  rows({ticket, first, last}) {
     if (ticket !== state.shownTicket) return { stale: true };
     const records = state.shown.slice(first, last);
     return { records: Array.from(records), rows: state.queries.rows(records, state.codePage) };
   },
 
   // The table's texts for `records` (record indices), in any view.
-  recordRows({ records }) {
+  recordRows({records}) {
     return state.queries.rows(Int32Array.from(records), state.codePage);
   },
 
@@ -215,7 +224,7 @@ const OPS = {
     return keep;
   },
 
-  record({ index }) {
+  record({index}) {
     const { queries } = state;
     return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
   },
@@ -226,14 +235,14 @@ const OPS = {
     return state.queries.health();
   },
 
-  recordHealth({ index }) {
+  recordHealth({index}) {
     return state.queries.recordHealth(index);
   },
 
   // The lister's lines before its listing on `file`, for `forumList` (bytes,
   // or ''): the run ends once they are out. It runs in a worker of its own,
   // which the page ends when a newer list overtakes it.
-  async header({ file, forumList }) {
+  async header({file, forumList}) {
     const parameters = [FILE, 'con'];
     if (forumList !== '') parameters.push('for=' + forumList);
     const limit = 8192;
@@ -253,7 +262,7 @@ const OPS = {
   // `stream` (the page writes them to the file the user chose), else as one
   // Blob made of parts, which the browser keeps out of this process. With
   // `keep`, an export holds only the records it marks.
-  async save({ file, program, parameters, format, keep, stream }, { chunk }) {
+  async save({file, program, parameters, format, keep, stream}, {chunk}) {
     const parts = [];
     const buffer = new Uint8Array(4 << 20);
     let used = 0;
