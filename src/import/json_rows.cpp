@@ -302,6 +302,11 @@ RowStatus JsonRows::Next(ImportRow& row, std::string& problem) {
   if (!started_) {
     started_ = true;
     if (array_) {
+      if (input_.Peek() == '{') {
+        Fail("not an array of rows (JSON Lines is -f jsonl)");
+        problem = problem_;
+        return RowStatus::kBroken;
+      }
       if (!Expect('[')) {
         problem = problem_;
         return RowStatus::kBroken;
@@ -320,8 +325,9 @@ RowStatus JsonRows::Next(ImportRow& row, std::string& problem) {
   }
   if (!array_ && input_.Peek() < 0) return RowStatus::kEnd;
   if (input_.Peek() != '{') {
-    Fail(input_.Peek() < 0 ? "the input ends where a row's object should be"
-                           : "a row is not an object");
+    Fail(input_.Peek() < 0                 ? "the input ends where a row's object should be"
+         : !array_ && input_.Peek() == '[' ? "a row is not an object (a JSON array is -f json)"
+                                           : "a row is not an object");
     problem = problem_;
     if (array_ || input_.Peek() < 0) return RowStatus::kBroken;
     while (input_.Peek() >= 0 && input_.Get() != '\n') {

@@ -53,6 +53,9 @@ TEST(JsonRowsTest, ReadsLinesAndArraysInAnySpacing) {
     EXPECT_EQ(read.rows[1].cells[kForumName].text, "B") << text;
   }
   EXPECT_TRUE(ReadAll("[]", true).rows.empty());
+  const Read lines_as_array = ReadAll("{\"ForumName\":\"A\"}\n", true);
+  ASSERT_EQ(lines_as_array.statuses, std::vector<RowStatus>{RowStatus::kBroken});
+  EXPECT_EQ(lines_as_array.problem, "not JSON: not an array of rows (JSON Lines is -f jsonl)");
   EXPECT_TRUE(ReadAll("", false).rows.empty());
 }
 
@@ -90,6 +93,8 @@ TEST(JsonRowsTest, MalformedInputIsSaidAtItsRow) {
       {"{\"ForumName\":\"A", "a string runs to the end of the input"},
       {"{\"ForumName\":\"A\"} {}", "more after the row's object on its line"},
       {"[1]", "a row is not an object"},
+      {"{\"ForumName\":\"A\"}\n[{\"ForumName\":\"A\"}]",
+       "a row is not an object (a JSON array is -f json)"},
       {"{\"PurgeCount\":01}", "a bad number"},
       {"{\"ForumName\":\"\\ud800\"}", "a high surrogate \\u escape without its low half"},
       {"{\"ForumName\":\"\\q\"}", "an unknown escape in a string"},
