@@ -13,6 +13,7 @@
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -74,7 +75,8 @@ TEST_F(InjectedFaults, AFolderThatCannotBeSearchedStopsBeforeTheCount) {
       RunProgram(kProgram, {dir() + "/forums.DB", "con"}, {.environment = Failing("opendir:1:13")});
   EXPECT_EQ(result.exit_code, 1);
   const std::string shown = Lowered(dir()) + "/forums.db";
-  EXPECT_EQ(result.out.substr(result.out.find("1.0.0\r\n\r\n") + 9),
+  const std::string banner_end = VINTRELL_VERSION "\r\n\r\n";
+  EXPECT_EQ(result.out.substr(result.out.find(banner_end) + banner_end.size()),
             "\r\nproblem opening " + shown + "\r\nError #5 Access denied\r\n");
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "fileinfo/error_text.h"
+#include "platform/host_errors.h"
 #include "platform/standard_streams.h"
 
 namespace vintrell {
@@ -19,6 +21,13 @@ void SayProblem(std::string_view program, std::string_view path, std::string_vie
   }
   line += reason;
   WriteStandardErrorLine(line);
+}
+
+std::string ExportErrorText(int code) {
+  if (!InErrorTable(code)) {
+    if (std::string text = HostErrorText(code); !text.empty()) return text;
+  }
+  return std::string(ErrorText(code).view());
 }
 
 }  // namespace vintrell

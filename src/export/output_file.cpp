@@ -2,7 +2,6 @@
 
 #include "export/export_messages.h"
 #include "export/exporter.h"
-#include "fileinfo/error_text.h"
 #include "platform/error_codes.h"
 #include "platform/output_target.h"
 
@@ -28,8 +27,8 @@ int OutputFile::Check() {
       // Renamed over, a socket, a device or a pipe would be replaced by a
       // file.
       SayProblem(program_, shown_,
-                       "is not a regular file (-o replaces a file; a pipe or device is "
-                       "written through standard output)");
+                 "is not a regular file (-o replaces a file; a pipe or device is "
+                 "written through standard output)");
       return kExportOutputError;
     case OutputTarget::Kind::kRegular:
       break;
@@ -43,7 +42,7 @@ int OutputFile::Check() {
 }
 
 int OutputFile::Refuse(int code) {
-  SayProblem(program_, shown_, ErrorText(code).view());
+  SayProblem(program_, shown_, ExportErrorText(code));
   return kExportOutputError;
 }
 
@@ -54,9 +53,9 @@ int OutputFile::Create() {
     // The folder, not the file, refuses: say which, and what writes in
     // place instead.
     const std::string hint = exists_ ? "; > writes into the file in place" : "";
-    SayProblem(program_, shown_, "cannot make a file in the folder " +
-                                 ExpandPath(FolderOfOutput(written_)) + " (Access denied" + hint +
-                                 ")");
+    SayProblem(program_, shown_,
+               "cannot make a file in the folder " + ExpandPath(FolderOfOutput(written_)) +
+                   " (Access denied" + hint + ")");
     return kExportOutputError;
   }
   return Refuse(code);
@@ -72,7 +71,7 @@ int OutputFile::FileSink::Write(std::string_view bytes) {
   const int code = owner_.file_.Write(bytes);
   if (code != kNoError) {
     owner_.file_.Discard();
-    SayProblem(owner_.program_, owner_.shown_, ErrorText(code).view());
+    SayProblem(owner_.program_, owner_.shown_, ExportErrorText(code));
   }
   return code;
 }

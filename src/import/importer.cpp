@@ -63,14 +63,14 @@ class ProgramOutputScope {
 // open for writing.
 int CheckWritten(OutputFile& output, const RecordDigest& meant) {
   if (const int closed = output.file().Close(); closed != kNoError) {
-    Complain(output.shown(), ErrorText(closed).view());
+    Complain(output.shown(), ExportErrorText(closed));
     return kExportOutputError;
   }
   RecordDigest written;
   bool left_over = false;
   const int code = DigestFile(output.file().name(), written, left_over);
   if (code != kNoError) {
-    Complain(output.shown(), "cannot be read back: " + std::string(ErrorText(code).view()));
+    Complain(output.shown(), "cannot be read back: " + ExportErrorText(code));
     return kExportOutputError;
   }
   if (left_over || !(written == meant)) {
@@ -137,7 +137,7 @@ int RunImport(std::span<const std::string_view> arguments) {
     const auto out = std::make_unique<Output>(
         sink,
         [](int code) {
-          Complain("standard output", ErrorText(code).view());
+          Complain("standard output", ExportErrorText(code));
           ExitProcess(kExportOutputError);
         },
         "\n");

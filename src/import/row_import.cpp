@@ -81,7 +81,7 @@ class RowImport {
       digest_.Add(record_);
     }
     if (reader.read_error() != 0) {
-      SayImportProblem(path_, ErrorText(reader.read_error()).view());
+      SayImportProblem(path_, ExportErrorText(reader.read_error()));
       return kExportInputError;
     }
     return bad ? kImportValueError : 0;
@@ -128,7 +128,7 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
     // the library.
     std::string resolved;
     if (const int code = ResolveName(NameToOpen(options.file), resolved); code != kNoError) {
-      SayImportProblem(path, ErrorText(code).view());
+      SayImportProblem(path, ExportErrorText(code));
       return kExportInputError;
     }
     SqliteRows rows;
@@ -148,7 +148,7 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
       CsvRows rows(text);
       const std::string problem = rows.ReadHeader();
       if (text.error() != 0) {
-        SayImportProblem(path, ErrorText(text.error()).view());
+        SayImportProblem(path, ExportErrorText(text.error()));
         return kExportInputError;
       }
       if (const int failed = CheckColumns(path, problem, rows.unknown_names()); failed != 0) {

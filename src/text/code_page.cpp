@@ -149,26 +149,17 @@ constexpr std::array<Utf8, 256> kUtf8Tables[] = {
 };
 static_assert(std::size(kUtf8Tables) == static_cast<std::size_t>(CodePage::kUtf8) + 1);
 
-struct NamedPage {
-  std::string_view name;
-  CodePage page;
-};
-constexpr NamedPage kPages[] = {
-    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
-    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
-};
-
 }  // namespace
 
 std::optional<CodePage> CodePageNamed(std::string_view name) {
-  for (const NamedPage& named : kPages) {
+  for (const NamedCodePage& named : kNamedCodePages) {
     if (name == named.name) return named.page;
   }
   return std::nullopt;
 }
 
 std::string_view CodePageName(CodePage page) {
-  for (const NamedPage& named : kPages) {
+  for (const NamedCodePage& named : kNamedCodePages) {
     if (page == named.page) return named.name;
   }
   return "utf-8";

@@ -22,11 +22,20 @@ enum class CodePage {
   kUtf8,
 };
 
-// The page an -e option names (cp437, cp850, cp852, cp865, cp866, latin1);
-// none for any other name. kCodePageNames lists them for messages.
-std::optional<CodePage> CodePageNamed(std::string_view name);
+// The pages an -e option names, in the order messages list them.
+struct NamedCodePage {
+  std::string_view name;
+  CodePage page;
+};
+inline constexpr NamedCodePage kNamedCodePages[] = {
+    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
+    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
+};
 inline constexpr std::string_view kCodePageNames = "cp437, cp850, cp852, cp865, cp866 or latin1";
-// The name CodePageNamed takes for `page`.
+
+// The page of kNamedCodePages called `name`; none for any other name.
+std::optional<CodePage> CodePageNamed(std::string_view name);
+// The name of `page` in kNamedCodePages ("utf-8" for kUtf8).
 std::string_view CodePageName(CodePage page);
 
 // Returns the Unicode code point of `byte` in `page`. Bytes below 0x80 are

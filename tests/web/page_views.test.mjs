@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -28,6 +28,14 @@ after(async () => {
   await browser?.close();
   for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
 });
+
+// Chooses the row of record `number` with a click inside the page, which
+// lands on the row however the lines around it move meanwhile.
+async function clickRow(page, number) {
+  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
+  await page.$eval(`#forum-table tbody tr.row[data-record="${number}"] td`, (cell) => cell.click());
+  await reportDrawn(page);
+}
 
 // Copy buttons write into window.copied rather than the system's clipboard.
 async function catchCopies(page) {
@@ -51,7 +59,7 @@ describe('control bytes in the reports', () => {
 
   test('a CR LF inside a text shows as glyphs: the report keeps its 38 lines, and so does its copy', async () => {
     await catchCopies(page);
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     // The lister's own report, with the Path's CR LF put where the page's
     // glyphs for it stand.
     const listed = lister([FILE], fixtures.lineBreak).stdout.toString('latin1')
@@ -77,7 +85,7 @@ describe('control bytes in the reports', () => {
     const [, c1Row] = await drawnRows(page);
     assert.equal(c1Row[1], 'C1 ··· end');
     assert.equal(c1Row[5], '·user');
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
     const report = await page.$eval('#report', (r) => r.textContent);
     assert.ok(!/[\u0080-\u009f]/.test(report), 'no raw C1 control in the report');
     assert.match(report, /^2 C1 ··· end\r\n/);
@@ -93,7 +101,7 @@ describe('control bytes in the reports', () => {
   });
 
   test('axe-core finds nothing with such a report shown', async () => {
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     for (const scheme of ['light', 'dark']) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
@@ -104,14 +112,6 @@ describe('control bytes in the reports', () => {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   });
 });
-
-// Chooses the row of record `number` with a click inside the page, which
-// lands on the row however the lines around it move meanwhile.
-async function clickRow(page, number) {
-  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
-  await page.$eval(`#forum-table tbody tr.row[data-record="${number}"] td`, (cell) => cell.click());
-  await reportDrawn(page);
-}
 
 // Whole rows of the table above the fold, each as the cells a reader sees
 // whole or cut with an ellipsis, but not clipped by the table's own edge.
@@ -186,7 +186,7 @@ describe('what a person sees first', () => {
   test('clicking a finding brings its bytes into view, and the page stays where it is', async () => {
     await page.setViewport({ width: 1366, height: 768 });
     await page.evaluate(() => window.scrollTo(0, 0));
-    await chooseRow(page, 4);
+    await clickRow(page, 4);
     await findingsShown(page);
     await page.click('#findings button.finding:last-of-type');
     const shown = await page.evaluate(() => {
@@ -213,7 +213,7 @@ describe('what a person sees first', () => {
       assert.deepEqual(cells.slice(0, 3).map((cell) => cell.whole), [true, true, true],
                        `number, name and GO word wholly in view: ${cells.map((c) => c.text).join(' | ')}`);
     }
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
     const order = await page.evaluate(() => ['table-scroll', 'report-section', 'bytes-section', 'saving']
       .map((id) => document.getElementById(id).getBoundingClientRect().top));
     assert.deepEqual([...order].sort((a, b) => a - b), order, `the table, then the report, the bytes and Save: ${order}`);
@@ -221,7 +221,7 @@ describe('what a person sees first', () => {
   });
 
   test('axe-core finds nothing, with a forum chosen, at both sizes and in both schemes', async () => {
-    await chooseRow(page, 3);
+    await clickRow(page, 3);
     for (const scheme of ['light', 'dark']) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
@@ -233,7 +233,7 @@ describe('what a person sees first', () => {
   });
 
   test('takes screenshots of the first screen at both sizes', async () => {
-    await chooseRow(page, 3);
+    await clickRow(page, 3);
     for (const [name, width, height] of [['laptop', 1366, 768], ['phone', 390, 844]]) {
       await page.setViewport({ width, height });
       await page.evaluate(() => window.scrollTo(0, 0));
@@ -264,7 +264,7 @@ describe('colours', () => {
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
     await openFile(page, fixtures.health);
-    await chooseRow(page, 3);
+    await clickRow(page, 3);
   });
   after(async () => {
     assert.deepEqual(problems, [], 'the page raised no errors');
@@ -383,7 +383,7 @@ describe('the keyboard and what is announced', () => {
 
   test('in the bytes grid, the byte moved to is scrolled into view and named in view', async () => {
     await page.setViewport({ width: 390, height: 844 });
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     await page.focus('#bytes-grid');
     for (const key of ['End', 'Home', 'End', 'PageUp', 'ArrowLeft']) {
       await page.keyboard.press(key);
@@ -398,10 +398,31 @@ describe('the keyboard and what is announced', () => {
           named: document.getElementById('byte-info').textContent,
         };
       });
-      const byte = { End: 639, Home: 0, PageUp: 511, ArrowLeft: 510 }[key];
+      // A phone's lines hold 8 bytes: Page Up goes back 8 of them.
+      const byte = { End: 639, Home: 0, PageUp: 575, ArrowLeft: 574 }[key];
       assert.ok(shown.byte, `${key}: byte ${byte} is in view, below its description`);
       assert.ok(shown.info, `${key}: its description is in view`);
       assert.match(shown.named, new RegExp(`^Byte ${byte} `));
+    }
+    await page.setViewport({ width: 1366, height: 768 });
+  });
+
+  test('on a phone the bytes view\'s lines are whole, 8 bytes each; wider, 16', async () => {
+    await clickRow(page, 2);
+    const cases = [
+      { width: 390, height: 844, perLine: 8 },
+      { width: 1366, height: 768, perLine: 16 },
+      { width: 390, height: 844, perLine: 8 },
+    ];
+    for (const { width, height, perLine } of cases) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((n) => document.querySelector('#bytes-grid .hex').children.length === n, {}, perLine);
+      const shown = await page.$eval('#bytes-grid', (grid) => ({
+        overflow: grid.scrollWidth - grid.clientWidth,
+        lines: grid.querySelectorAll('.hex').length,
+        firstOfSecondLine: Number(grid.querySelectorAll('.hex')[1].firstElementChild.dataset.byte),
+      }));
+      assert.deepEqual(shown, { overflow: 0, lines: 640 / perLine, firstOfSecondLine: perLine }, `${width} px`);
     }
     await page.setViewport({ width: 1366, height: 768 });
   });
@@ -433,7 +454,7 @@ describe('the report and the bytes, linked both ways', () => {
   before(async () => {
     ({ page, problems } = await openPage(browser, downloads));
     await openFile(page, fixtures.example);
-    await chooseRow(page, 2);
+    await clickRow(page, 2);
   });
   after(async () => {
     assert.deepEqual(problems, [], 'the page raised no errors');
@@ -481,6 +502,24 @@ describe('the report and the bytes, linked both ways', () => {
     }
   });
 
+  test('the arrow keys in the report move from field to field, marking each one\'s bytes', async () => {
+    const cases = [
+      { key: 'ArrowDown', line: '      GO Word       ', bytes: range(42, 62) },
+      { key: 'ArrowDown', line: '      Service       ', bytes: range(63, 67) },
+      { key: 'ArrowUp', line: '      GO Word       ', bytes: range(42, 62) },
+    ];
+    // With no line marked, the first press marks the first, the name's.
+    await page.$$eval('#report .report-line.linked', (lines) => lines.forEach((l) => l.classList.remove('linked')));
+    await page.focus('#report');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await fieldBytes(), range(1, 41), 'the forum name\'s bytes');
+    for (const { key, line, bytes } of cases) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await linkedLines(), [line], key);
+      assert.deepEqual(await fieldBytes(), bytes, `${key}: ${line.trim()}'s bytes`);
+    }
+  });
+
   test('a byte pointed at, or moved to with the keys, marks its report line', async () => {
     await pointAt(page, '#bytes-grid .hex-column [data-byte="240"]');
     assert.deepEqual(await linkedLines(), ['      User name     ']);
@@ -524,12 +563,13 @@ describe('a first visit', () => {
   });
 
   test('the table\'s columns and the findings\' kinds are explained where they stand', async () => {
+    await openFile(page, fixtures.health);
     const headings = await page.$$eval('#forum-table thead th button', (buttons) => buttons.map((b) => b.title));
     assert.equal(headings.length, 6);
     for (const title of headings) assert.match(title, /^\S.{10,}\. Sorts by it\.$/);
     assert.match(headings[3], /^Pass1Active/, 'Inc is the Pass1Active flag');
     for (const record of [2, 3, 4]) {
-      await chooseRow(page, record);
+      await clickRow(page, record);
       const findings = await findingsShown(page);
       const titles = await page.$$eval('#findings button.finding', (buttons) => buttons.map((b) => b.title));
       assert.ok(findings.length > 0);
@@ -574,7 +614,7 @@ describe('the address carries what is shown', () => {
     await openFile(page, fixtures.example);
     await pasteForumList(page, 'ibmcom,pascal');
     const rows = (await drawnRows(page)).map((row) => row[0]);
-    await chooseRow(page, Number(rows.at(-1)));
+    await clickRow(page, Number(rows.at(-1)));
     const chosen = await shownState();
     assert.equal(chosen.hash, `#record=${rows.at(-1)}&for=ibmcom,pascal`);
     await page.reload();
@@ -710,7 +750,7 @@ describe('findings to work through', () => {
 
   test('next and previous choose the forums with findings in the table\'s order', async () => {
     await settled(page, () => page.select('#findings-filter', ''));
-    await chooseRow(page, 1);
+    await clickRow(page, 1);
     const withFindings = recordsWith('*');
     const walk = async (button) => {
       await settled(page, () => page.$eval(button, (b) => b.click()));
@@ -730,7 +770,7 @@ describe('findings to work through', () => {
     await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by #, ascending.');
     // Only flag values: the walk keeps to them.
     await settled(page, () => page.select('#findings-filter', 'shared-go-word'));
-    await chooseRow(page, 4);
+    await clickRow(page, 4);
     assert.equal(await walk('#previous-finding'), 'Report of forum 4', 'no other forum shares a GO word');
   });
 
@@ -791,6 +831,19 @@ describe('the search marks where it matched', () => {
     assert.equal(name, 'Café München ╔═╗', 'the cell reads as before');
     await search('');
     assert.ok((await marks()).every(([, cells]) => cells.every((cell) => cell.length === 0)), 'no search, no marks');
+  });
+
+  test('axe-core finds nothing with matches marked', async () => {
+    await search('caf');
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await search('');
   });
 });
 
@@ -877,6 +930,84 @@ describe('the whole file\'s bytes', () => {
   });
 
   test('axe-core finds nothing with the file\'s bytes shown', async () => {
+    for (const scheme of ['light', 'dark']) {
+      for (const [width, height] of [[1366, 768], [390, 844]]) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height });
+        assert.deepEqual(await axeViolations(page), [], `${scheme}, ${width} px`);
+      }
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+});
+
+describe('choosing the table\'s columns', () => {
+  let page;
+  let problems;
+  before(async () => {
+    ({ page, problems } = await openPage(browser, downloads));
+    await openFile(page, fixtures.eightBit);
+  });
+  after(async () => {
+    assert.deepEqual(problems, [], 'the page raised no errors');
+    await page.close();
+  });
+
+  // Checks or clears the boxes named, inside the page.
+  const choose = (boxes) => page.evaluate((wanted) => {
+    document.querySelector('.column-chooser').open = true;
+    for (const [label, checked] of Object.entries(wanted)) {
+      const box = [...document.querySelectorAll('#column-choices label')].find((l) => l.textContent.trim() === label)
+        .querySelector('input');
+      box.checked = checked;
+      box.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+  }, boxes);
+  const headings = () => page.$$eval('#forum-table thead th', (cells) => cells.map((c) => c.textContent));
+
+  // What the lister's full report shows after `label` for each record.
+  function listedValues(label) {
+    const listing = lister([FILE], fixtures.eightBit).stdout;
+    const prefix = `      ${label.padEnd(14)}: `;
+    return Array.from({ length: 7 }, (_, i) => decode(reportOf(listing, i + 1), 'cp437').split('\r\n')
+      .find((line) => line.startsWith(prefix)).slice(prefix.length));
+  }
+
+  test('every field can be a column, each showing what the report shows; the own columns can go', async () => {
+    const boxes = await page.$$eval('#column-choices label', (labels) => labels.map((l) => l.textContent.trim()));
+    const [exported] = JSON.parse(exporter(['-f', 'json', FILE], fixtures.eightBit).stdout);
+    // The own columns (Srv:GO Word shows two fields) and every other field.
+    assert.equal(boxes.length, Object.keys(exported).length - 1 - 1, boxes.join(', '));
+    await choose({ 'Purge by': true, 'Read new': true, 'SAV File': true, Path: false });
+    assert.deepEqual(await headings(), ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'User Name', 'SAV File', 'Read new', 'Purge by']);
+    const rows = await drawnRows(page);
+    assert.equal(rows.length, 7);
+    for (const [column, label] of [[5, 'SAV File'], [6, 'Read new'], [7, 'Purge by']]) {
+      assert.deepEqual(rows.map((row) => row[column]), listedValues(label), label);
+    }
+    const widths = await page.$$eval('#forum-table colgroup col', (cols) => cols.map((col) => Number(col.style.getPropertyValue('--chars'))));
+    assert.ok(widths.every((width) => width <= 36), `${widths}`);
+    await choose({ 'Purge by': false, 'Read new': false, 'SAV File': false, Path: true });
+    assert.deepEqual(await headings(), ['#', 'Forum name', 'Srv:GO Word', 'Inc', 'Path', 'User Name']);
+  });
+
+  test('another field\'s column does not sort, and says so; the own columns still do', async () => {
+    await choose({ 'Purge count': true });
+    const heading = 'th[data-column="field-PurgeCount"] button';
+    assert.match(await page.$eval(heading, (b) => b.title), /sorts by its own columns only/);
+    await page.$eval(heading, (b) => b.click());
+    await page.$eval('#forum-table th[data-column="name"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by Forum name, ascending.');
+    assert.deepEqual(await page.$$eval('#forum-table th[aria-sort]', (cells) => cells.map((c) => c.dataset.column)), ['name']);
+    const rows = await drawnRows(page);
+    assert.equal(rows[0].length, 7, 'the chosen column stays through the sort');
+    await page.$eval('#forum-table th[data-column="number"] button', (b) => b.click());
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Sorted by #, ascending.');
+    await choose({ 'Purge count': false });
+  });
+
+  test('axe-core finds nothing with the column boxes open and other fields shown', async () => {
+    await choose({ 'Get names': true });
     for (const scheme of ['light', 'dark']) {
       for (const [width, height] of [[1366, 768], [390, 844]]) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);

@@ -17,6 +17,7 @@ const page = {
   selected: -1,
   viewTicket: 0,
   widths: [],        // the longest text of each column but the number
+  fields: [],        // every field of a record: name, label, place and kind
   reading: false,    // the file is still being read in: the table has its first records
   fileBefore: null,  // while reading: the file shown before, as shownFile() keeps it
   readFraction: 0,   // how much of it is in
@@ -184,6 +185,9 @@ async function openChosenFile(file, worker, work, overtaken) {
   }
   // A file chosen meanwhile shows its own.
   if (page.worker !== worker) return;
+  page.fields = await worker.call('fields');
+  if (page.worker !== worker) return;
+  fillColumnChooser($('column-choices'), page.fields, page.table);
   await showAddressAsked();
   if (page.worker !== worker) return;
   checkHealth();
@@ -374,10 +378,18 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   }
 }
 
-function rowsOf(first, last) {
+// The rows at positions first … last-1, with the values of the other
+// fields the table shows, read from each record's report.
+function rowsOf(first, last, fields) {
   const worker = page.worker;
-  return worker.call('rows', { ticket: page.viewTicket, first, last })
-    .then((answer) => (answer.stale || worker !== page.worker ? null : answer), () => null);
+  return worker.call('rows', { ticket: page.viewTicket, first, last, reports: fields.length > 0 })
+    .then((answer) => {
+      if (answer.stale || worker !== page.worker) return null;
+      if (answer.reports) {
+        answer.values = answer.reports.map((lines) => reportValues(lines.map(decodeBytes), page.fields, fields));
+      }
+      return answer;
+    }, () => null);
 }
 
 // A size that is not a whole number of records is said wherever it matters:
@@ -667,8 +679,14 @@ function watchFileBytes() {
 // The records whose findings the check learns once per file, by worker.
 const findingRecords = new Map();
 
-function learnFindings() {
-  return learnFindingRecords(findingRecords, page.file, page.worker, page.recordCount);
+// Learns them under a progress line with its Cancel.
+async function learnFindings() {
+  const work = startWork('Checking every forum', () => {});
+  try {
+    await learnFindingRecords(findingRecords, page.file, page.worker, page.recordCount, work);
+  } finally {
+    work.done();
+  }
 }
 
 // Shows only the forums with the findings chosen, once the check has said
@@ -678,12 +696,13 @@ async function findingsFilterChosen() {
   document.body.dataset.state = 'working';
   page.table.expectChange();
   if ($('findings-filter').value !== '') {
-    const worker = page.worker;
-    const work = startWork('Checking every forum', () => worker.cancel());
     try {
       await learnFindings();
-    } finally {
-      work.done();
+    } catch (error) {
+      if (error !== CANCELLED) throw error;
+      // Not known, the table cannot show them: it shows every forum.
+      $('findings-filter').value = '';
+      setStatus('Checking every forum was cancelled; every forum is shown.');
     }
   }
   await showView();
@@ -695,7 +714,14 @@ async function findingsFilterChosen() {
 async function walkFindings(step) {
   if (!page.worker || page.reading) return;
   document.body.dataset.state = 'working';
-  await learnFindings();
+  try {
+    await learnFindings();
+  } catch (error) {
+    if (error !== CANCELLED) throw error;
+    setStatus('Checking every forum was cancelled.');
+    document.body.dataset.state = 'ready';
+    return;
+  }
   const {position, record} = await page.worker.call('nextWithFindings', {
     record: page.selected,
     step,

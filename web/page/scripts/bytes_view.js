@@ -5,6 +5,9 @@
 // a finding of the health check marks the bytes it is about.
 
 const BYTES_PER_LINE = 16;
+// A phone's window shows a line of 8 bytes, hex and text, whole.
+const NARROW_BYTES_PER_LINE = 8;
+const NARROW_BYTES = '(max-width: 30rem)';
 
 class BytesView {
   // `column` is the scrolling column that holds the grid; `onCurrent(field)`
@@ -30,6 +33,10 @@ class BytesView {
       if (span) this.setCurrent(Number(span.dataset.byte));
     });
     grid.addEventListener('keydown', (event) => this.keyPressed(event));
+    this.narrow = window.matchMedia(NARROW_BYTES);
+    this.narrow.addEventListener('change', () => this.redraw());
+    this.shown = null;   // what show() was given, to draw again at another width
+    this.marked = null;  // what markBytes() was given
     grid.addEventListener('focus', () => {
       if (this.current < 0) this.setCurrent(0);
     });
@@ -38,6 +45,27 @@ class BytesView {
   // `reading` as ForumFileQueries.reading gives it; `chars` is the code
   // page's 256 characters.
   show(bytes, reading, chars) {
+    this.shown = { bytes, reading, chars };
+    this.marked = null;
+    this.draw();
+  }
+
+  bytesPerLine() {
+    return this.narrow.matches ? NARROW_BYTES_PER_LINE : BYTES_PER_LINE;
+  }
+
+  // Draws the record again, as wide as the window now takes it, with the
+  // current byte and the finding's marks kept.
+  redraw() {
+    if (!this.shown) return;
+    const { marked } = this;
+    this.draw();
+    if (marked) this.markBytes(marked.offset, marked.size, marked.what);
+  }
+
+  draw() {
+    const { bytes, reading, chars } = this.shown;
+    const perLine = this.bytesPerLine();
     this.reading = reading;
     const size = bytes.length;
     const owner = new Int32Array(size).fill(-1);
@@ -53,11 +81,11 @@ class BytesView {
     const hexLines = [];
     const textLines = [];
     const offsets = [];
-    for (let line = 0; line < size; line += BYTES_PER_LINE) {
-      offsets.push(`<div class="offset">${String(line).padStart(3, '0')} ${hex(line, 3)}</div>`);
+    for (let line = 0; line < size; line += perLine) {
+      offsets.push(`<div class="offset"><span class="decimal">${String(line).padStart(3, '0')} </span>${hex(line, 3)}</div>`);
       let hexLine = '';
       let textLine = '';
-      for (let b = line; b < Math.min(size, line + BYTES_PER_LINE); ++b) {
+      for (let b = line; b < Math.min(size, line + perLine); ++b) {
         const classes = ['byte', ...this.classesOf(b, bytes, reading, owner[b], runOn[b])].join(' ');
         hexLine += `<span class="${classes}" data-byte="${b}">${hex(bytes[b], 2)}</span> `;
         textLine += `<span class="${classes}" data-byte="${b}">${
@@ -150,6 +178,7 @@ class BytesView {
   // Marks bytes offset … offset+size-1, which `what` is about, and moves
   // to the first, naming it after `what`; scrolls it into view when asked.
   markBytes(offset, size, what, { scroll = false } = {}) {
+    this.marked = { offset, size, what };
     for (const span of this.grid.querySelectorAll('.finding')) span.classList.remove('finding');
     if (offset < 0 || offset >= this.describe.length) return;
     for (let b = offset; b < Math.min(offset + size, this.describe.length); ++b) {
@@ -162,9 +191,9 @@ class BytesView {
   }
 
   keyPressed(event) {
+    const perLine = this.bytesPerLine();
     const moves = {
-      ArrowRight: 1, ArrowLeft: -1, ArrowDown: BYTES_PER_LINE, ArrowUp: -BYTES_PER_LINE,
-      PageDown: 8 * BYTES_PER_LINE, PageUp: -8 * BYTES_PER_LINE,
+      ArrowRight: 1, ArrowLeft: -1, ArrowDown: perLine, ArrowUp: -perLine, PageDown: 8 * perLine, PageUp: -8 * perLine,
     };
     let target = -1;
     if (event.key in moves) target = Math.max(0, Math.min(this.describe.length - 1, this.current + moves[event.key]));

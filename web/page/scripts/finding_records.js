@@ -26,10 +26,12 @@ function fillFindingsFilter(select) {
 
 // Has `worker` (which holds `file` of `records` whole records) learn which
 // records have which findings, once: later calls wait for the same run.
-function learnFindingRecords(known, file, worker, records) {
+// `work`'s Cancel ends the run, which a later call makes again.
+function learnFindingRecords(known, file, worker, records, work) {
   if (known.has(worker)) return known.get(worker);
   const learning = (async () => {
     const run = new PageWorker();
+    work.cancel = () => run.end();
     try {
       const {kinds, masks} = await run.call('findingKinds', {file, records});
       await worker.call('setFindingKinds', {kinds, masks});

@@ -35,9 +35,9 @@ const NARROW_COLUMN_CHARACTERS = 12;
 const MAX_SCROLL_HEIGHT = 8000000;
 
 class ForumTable {
-  // `rowsOf(first, last)` gives the view's rows at those positions as the
-  // worker answers them ({ records, rows }, or null once the view has
-  // changed); `onSort(sort)` is told a sort header was chosen.
+  // `rowsOf(first, last, fields)` gives the view's rows at those positions
+  // as the worker answers them ({ records, rows, values }, the values of
+  // `fields`; or null once the view has changed); `onSort(sort)` is told a sort header was chosen.
   constructor(table, scroller, { rowsOf, onSelect, onSort }) {
     this.table = table;
     this.scroller = scroller;
@@ -46,12 +46,19 @@ class ForumTable {
     this.onSort = onSort;
     this.count = 0;           // rows in the view, filtered and sorted
     this.view = 0;            // counts the views, so that late rows are dropped
-    this.rows = new Map();    // position → { record, texts } as fetched
+    this.rows = new Map();    // position → { record, texts, values } as fetched
     this.fetching = null;     // { view, from, to } asked of the worker
     this.sort = { column: 0, descending: false };
     this.active = 0;          // position of the active row
     this.selected = -1;       // record index shown in the report
-    this.widths = TABLE_COLUMNS.map((column) => column.label.length + 2);
+    // The columns shown: the table's own (sortIndex, into TABLE_COLUMNS)
+    // then the other fields chosen (field, into the record's fields), whose
+    // values the rows carry in `values`, in the order of `otherFields`.
+    this.columns = TABLE_COLUMNS.map((column, index) => ({ ...column, sortIndex: index, field: -1 }));
+    this.otherFields = [];
+    this.longest = TABLE_COLUMNS.map(() => 0); // the own columns' longest texts
+    this.records = 0;
+    this.widths = this.columns.map((column) => column.label.length + 2);
     this.rowHeight = 28;
     this.drawn = { first: -1, last: -1 };
     this.focusWanted = false;
@@ -68,23 +75,54 @@ class ForumTable {
     window.addEventListener('resize', () => this.requestDraw());
   }
 
+  // The table's own columns sort; another field's column does not, and
+  // its heading says so.
   buildHeader() {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', '1');
-    TABLE_COLUMNS.forEach((column, index) => {
+    for (const column of this.columns) {
       const th = document.createElement('th');
       th.scope = 'col';
       th.dataset.column = column.key;
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = column.label;
-      button.title = `${column.title}. Sorts by it.`;
-      button.addEventListener('click', () => this.sortBy(index));
+      if (column.sortIndex >= 0) {
+        button.title = `${column.title}. Sorts by it.`;
+        button.disabled = !this.sortable;
+        button.addEventListener('click', () => this.sortBy(column.sortIndex));
+      } else {
+        button.title = `${column.title}. The table sorts by its own columns only.`;
+        button.setAttribute('aria-disabled', 'true');
+        button.classList.add('unsorted');
+      }
       th.append(button);
       row.append(th);
-    });
+    }
     this.table.tHead.replaceChildren(row);
     this.showSortState();
+  }
+
+  // Shows the table's own columns but `hidden` (keys; the number stays)
+  // and then `others`, fields of the record (as the worker's fields give
+  // them, each with its index as `index`).
+  setColumns(hidden, others) {
+    this.columns = [
+      ...TABLE_COLUMNS.map((column, index) => ({ ...column, sortIndex: index, field: -1 }))
+        .filter((column) => column.numeric || !hidden.has(column.key)),
+      ...others.map((field) => ({
+        key: `field-${field.name}`, label: field.label, title: fieldExplanation(field), sortIndex: -1, field: field.index,
+        room: field.kind === 'text' ? field.size - 1 : 9,
+      })),
+    ];
+    this.otherFields = others.map((field) => field.index);
+    this.buildHeader();
+    this.layOutColumns();
+    this.rows.clear();
+    this.fetching = null;
+    this.view += 1;
+    this.drawn = { first: -1, last: -1 };
+    this.draw();
   }
 
   // Each column is as wide as its longest text (`widths`, the worker's, for
@@ -92,12 +130,19 @@ class ForumTable {
   // is cut with an ellipsis, and shown whole on hover and in the report.
   // A phone's narrow window cuts every column at NARROW_COLUMN_CHARACTERS.
   setColumnWidths(widths, records) {
+    this.longest = [String(records).length, ...widths];
+    this.layOutColumns();
+  }
+
+  // Another field's column is as wide as its room.
+  layOutColumns() {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
     let narrowTotal = 0;
-    this.widths = [String(records).length, ...widths].map((longest, c) => {
-      const widest = Math.min(Math.max(longest, TABLE_COLUMNS[c].label.length + 2), MAX_COLUMN_CHARACTERS);
+    this.widths = this.columns.map((column) => {
+      const longest = column.sortIndex >= 0 ? this.longest[column.sortIndex] : column.room;
+      const widest = Math.min(Math.max(longest, column.label.length + 2), MAX_COLUMN_CHARACTERS);
       const narrow = Math.min(widest, NARROW_COLUMN_CHARACTERS);
       const col = document.createElement('col');
       col.style.setProperty('--chars', String(widest));
@@ -109,7 +154,7 @@ class ForumTable {
     });
     this.table.style.setProperty('--total-chars', String(total));
     this.table.style.setProperty('--narrow-total-chars', String(narrowTotal));
-    this.table.style.setProperty('--columns', String(TABLE_COLUMNS.length));
+    this.table.style.setProperty('--columns', String(this.columns.length));
   }
 
   // Says the rows are about to change: a new view is being made.
@@ -140,7 +185,7 @@ class ForumTable {
   // the sort buttons wait.
   setSortable(sortable) {
     this.sortable = sortable;
-    for (const button of this.table.tHead.querySelectorAll('button')) button.disabled = !sortable;
+    for (const button of this.table.tHead.querySelectorAll('button:not(.unsorted)')) button.disabled = !sortable;
   }
 
   sortBy(column) {
@@ -158,7 +203,7 @@ class ForumTable {
 
   showSortState() {
     [...this.table.tHead.rows[0].cells].forEach((th, index) => {
-      if (index === this.sort.column) {
+      if (this.columns[index].sortIndex === this.sort.column) {
         th.setAttribute('aria-sort', this.sort.descending ? 'descending' : 'ascending');
       } else {
         th.removeAttribute('aria-sort');
@@ -262,12 +307,14 @@ class ForumTable {
     const to = Math.min(this.count, last + FETCH_MARGIN_ROWS);
     this.fetching = { view, from, to };
     this.table.dataset.drawing = 'pending';
-    this.rowsOf(from, to).then((answer) => {
+    this.rowsOf(from, to, this.otherFields).then((answer) => {
       if (view !== this.view) return;
       if (this.fetching?.from === from && this.fetching?.to === to) this.fetching = null;
       if (!answer) return;
       if (this.rows.size > KEPT_ROWS) this.rows.clear();
-      answer.records.forEach((record, i) => this.rows.set(from + i, { record, texts: answer.rows[i] }));
+      answer.records.forEach((record, i) => this.rows.set(from + i, {
+        record, texts: answer.rows[i], values: answer.values?.[i] ?? [],
+      }));
       this.drawn = { first: -1, last: -1 };
       this.draw();
     });
@@ -290,7 +337,7 @@ class ForumTable {
     tr.className = 'spacer';
     tr.setAttribute('aria-hidden', 'true');
     const td = document.createElement('td');
-    td.colSpan = TABLE_COLUMNS.length;
+    td.colSpan = this.columns.length;
     td.style.height = `${height}px`;
     tr.append(td);
     return tr;
@@ -298,8 +345,10 @@ class ForumTable {
 
   // A row's cells as the table shows them.
   cellTexts(position) {
-    const { record, texts } = this.rows.get(position);
-    return rowCells(record, texts);
+    const { record, texts, values } = this.rows.get(position);
+    const own = rowCells(record, texts);
+    return this.columns.map((column) => (column.sortIndex >= 0 ? own[column.sortIndex]
+      : showDosGlyphs(values[this.otherFields.indexOf(column.field)])));
   }
 
   row(position) {
@@ -313,7 +362,7 @@ class ForumTable {
     tr.tabIndex = position === this.active ? 0 : -1;
     this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
-      if (TABLE_COLUMNS[c].numeric) td.className = 'number';
+      if (this.columns[c].numeric) td.className = 'number';
       const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
       if (matches.length)
         fillMarked(td, text, matches);

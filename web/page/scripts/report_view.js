@@ -1,7 +1,8 @@
 // The chosen forum's 38-line report, a line to each field it shows. Each
 // line's title names the field and the bytes it is read from; pointing at a
-// line (or clicking it) marks those bytes in the bytes view, and the bytes
-// view marks the line of the byte it names.
+// line (or clicking it, or moving to it with the arrow keys) marks those
+// bytes in the bytes view, and the bytes view marks the line of the byte it
+// names.
 
 // The lister's report lines: the forum name after the record number, then
 // each field's label padded to 14 characters before ": ".
@@ -17,6 +18,14 @@ function reportLineFields(lines, reading) {
       (line, l) =>
           (l === 0 ? reading.findIndex((field) => field.name === 'ForumName') :
                      byPrefix.get(line.slice(0, prefixLength)) ?? -1));
+}
+
+// The values the report `lines` (decoded) shows for `wanted` (indices into
+// `fields`), each as its line has it after the label.
+function reportValues(lines, fields, wanted) {
+  const lineOf = new Map(reportLineFields(lines, fields).map((f, l) => [f, l]));
+  const prefixLength = REPORT_LABEL_INDENT.length + REPORT_LABEL_WIDTH + 2;
+  return wanted.map((f) => (lineOf.has(f) ? lines[lineOf.get(f)].slice(prefixLength) : ''));
 }
 
 // "Path: text, bytes 68 to 148 (a length byte and 80 bytes of room)".
@@ -43,6 +52,19 @@ class ReportView {
     pre.addEventListener('click', (event) => {
       const line = event.target.closest('[data-field]');
       if (line) onPoint(Number(line.dataset.field), true);
+    });
+    // With the keyboard, the arrow keys move from one field's line to the
+    // next, each pointing at its bytes as the pointer does.
+    pre.addEventListener('keydown', (event) => {
+      const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+      if (!step) return;
+      const lines = [...pre.querySelectorAll('[data-field]')];
+      if (!lines.length) return;
+      event.preventDefault();
+      const at = lines.findIndex((line) => line.classList.contains('linked'));
+      const next = lines[Math.max(0, Math.min(lines.length - 1, at < 0 ? 0 : at + step))];
+      next.scrollIntoView({ block: 'nearest' });
+      onPoint(Number(next.dataset.field), false);
     });
   }
 

@@ -206,10 +206,21 @@ const OPS = {
   },
 
   // The texts of the rows at positions first … last-1 of the latest view.
-  rows({ticket, first, last}) {
+  // With `reports`, each record's report lines too, for the columns of
+  // other fields the page shows.
+  rows({ticket, first, last, reports = false}) {
     if (ticket !== state.shownTicket) return { stale: true };
     const records = state.shown.slice(first, last);
-    return { records: Array.from(records), rows: state.queries.rows(records, state.codePage) };
+    return {
+      records: Array.from(records), rows: state.queries.rows(records, state.codePage),
+      reports: reports ? Array.from(records, (record) => state.queries.report(record)) : null,
+    };
+  },
+
+  // The record's fields, as the first record reads them: their names,
+  // labels, places and kinds, which are every record's.
+  fields() {
+    return state.queries.recordCount > 0 ? state.queries.reading(0) : [];
   },
 
   // The table's texts for `records` (record indices), in any view.
