@@ -18,13 +18,16 @@ set(prefix ${STAGE}/root/opt/vintrell)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /opt/vintrell
                 RESULT_VARIABLE installed OUTPUT_QUIET)
 if(EXE)
-  set(files bin/vintrell${EXE} bin/vintrell-export${EXE} share/man/man1/vintrell.1
-            share/man/man1/vintrell-export.1 share/doc/vintrell/LICENSE
+  set(files bin/vintrell${EXE} bin/vintrell-export${EXE} bin/vintrell-import${EXE}
+            share/man/man1/vintrell.1 share/man/man1/vintrell-export.1
+            share/man/man1/vintrell-import.1 share/doc/vintrell/LICENSE
             share/doc/vintrell/README.txt share/doc/vintrell/vintrell.1.html
-            share/doc/vintrell/vintrell-export.1.html share/doc/vintrell/examples/forums.db)
+            share/doc/vintrell/vintrell-export.1.html share/doc/vintrell/vintrell-import.1.html
+            share/doc/vintrell/examples/forums.db)
 else()
-  set(files bin/vintrell bin/vintrell-export share/man/man1/vintrell.1.gz
-            share/man/man1/vintrell-export.1.gz share/doc/vintrell/copyright
+  set(files bin/vintrell bin/vintrell-export bin/vintrell-import share/man/man1/vintrell.1.gz
+            share/man/man1/vintrell-export.1.gz share/man/man1/vintrell-import.1.gz
+            share/doc/vintrell/copyright
             share/doc/vintrell/changelog.gz share/doc/vintrell/README.md.gz
             share/doc/vintrell/examples/forums.db
             share/bash-completion/completions/vintrell

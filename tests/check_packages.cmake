@@ -26,14 +26,16 @@ endfunction()
 if(EXE)
   # Windows: plain manual pages with HTML copies, the README as text, and
   # the licence as it is.
-  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE}
+  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE} bin/vintrell-import${EXE}
               share/man/man1/vintrell.1 share/man/man1/vintrell-export.1
-              share/doc/vintrell/LICENSE share/doc/vintrell/README.txt
-              share/doc/vintrell/vintrell.1.html share/doc/vintrell/vintrell-export.1.html
+              share/man/man1/vintrell-import.1 share/doc/vintrell/LICENSE
+              share/doc/vintrell/README.txt share/doc/vintrell/vintrell.1.html
+              share/doc/vintrell/vintrell-export.1.html share/doc/vintrell/vintrell-import.1.html
               share/doc/vintrell/examples/forums.db)
 else()
-  set(payload bin/vintrell bin/vintrell-export
+  set(payload bin/vintrell bin/vintrell-export bin/vintrell-import
               share/man/man1/vintrell.1.gz share/man/man1/vintrell-export.1.gz
+              share/man/man1/vintrell-import.1.gz
               share/doc/vintrell/copyright share/doc/vintrell/changelog.gz
               share/doc/vintrell/README.md.gz share/doc/vintrell/examples/forums.db
               share/bash-completion/completions/vintrell

@@ -15,6 +15,11 @@ constexpr std::string_view kFolderReason = "Is a directory";
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
+// Who speaks of an input: the program whose output it would be.
+std::string_view ProgramOf(const OutputFile* output) {
+  return output != nullptr ? output->program() : kExporterName;
+}
+
 }  // namespace
 
 void ComplainAbout(std::string_view path, std::string_view reason) {
@@ -55,9 +60,9 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
     if (const int code = refused(file); code != 0) return code;
     const int code = OpenStandardInput(handle);
     if (code == kNoError) return 0;
-    ComplainAbout(path, code == kInvalidHandle
-                            ? std::string("standard input is not open for reading")
-                            : ExportErrorText(code));
+    SayProblem(ProgramOf(output), path,
+               code == kInvalidHandle ? std::string("standard input is not open for reading")
+                                      : ExportErrorText(code));
     return kExportInputError;
   }
   std::string name;
@@ -81,7 +86,8 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    ComplainAbout(path, folder ? std::string(kFolderReason) : ExportErrorText(code));
+    SayProblem(ProgramOf(output), path,
+               folder ? std::string(kFolderReason) : ExportErrorText(code));
     return kExportInputError;
   }
   return 0;

@@ -9,7 +9,12 @@
 namespace vintrell {
 
 void SayExportProblem(std::string_view path, std::string_view reason) {
-  std::string line = "vintrell-export: ";
+  SayProblem(kExporterName, path, reason);
+}
+
+void SayProblem(std::string_view program, std::string_view path, std::string_view reason) {
+  std::string line(program);
+  line += ": ";
   if (!path.empty()) {
     line += path;
     line += ": ";

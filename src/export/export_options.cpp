@@ -103,10 +103,14 @@ constexpr Named<ExportFormat> kFormats[] = {
     {"sqlite", ExportFormat::kSqlite},   {"xlsx", ExportFormat::kXlsx},
     {"text", ExportFormat::kText},
 };
-constexpr Named<CodePage> kPages[] = {
-    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
-    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
-};
+// The code pages' own table (text/code_page.h), as the others here.
+constexpr auto kPages = [] {
+  std::array<Named<CodePage>, std::size(kNamedCodePages)> pages{};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i] = {kNamedCodePages[i].name, kNamedCodePages[i].page};
+  }
+  return pages;
+}();
 constexpr Named<SqlSchema> kSchemas[] = {
     {"create", SqlSchema::kCreate}, {"replace", SqlSchema::kReplace}, {"none", SqlSchema::kNone}};
 constexpr Named<SqlDialect> kDialects[] = {{"portable", SqlDialect::kPortable},
@@ -213,7 +217,8 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
                     options.format);
     }
     case Option::kEncoding:
-      return Choose("encoding", value, kPages, options.encoding);
+      return Choose("encoding", value, std::span<const Named<CodePage>>(kPages), kPages.size(),
+                    options.encoding);
     case Option::kForum:
       return AddForums(value, options.forums);
     case Option::kColumns:
@@ -472,7 +477,8 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   // Written to standard output, the other text formats keep the rest
   // anyway.
-  const bool undone = options.format == ExportFormat::kSql || file_format || !options.output.empty();
+  const bool undone =
+      options.format == ExportFormat::kSql || file_format || !options.output.empty();
   if (mode == Mode::kExport && options.keep_going && !undone) {
     return "--keep-going has no effect with -f " + std::string(FormatName(options.format)) +
            " on standard output, which keeps the other files' records anyway";

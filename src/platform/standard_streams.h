@@ -93,6 +93,11 @@ bool IsHostHelpRequest(std::string_view parameter);
 // standard output, set at start; null when there is none.
 void SetProgramOutput(Output* out);
 
+// Abandons the program output (Output::Abandon) and names none, so that the
+// end of the process flushes nothing: for a stop that leaves the output
+// unfinished.
+void AbandonProgramOutput();
+
 // Hands what the program output holds to its sink, unless a write to it has
 // already failed. Called before a run-time error is reported, so that the
 // report follows everything written before it.
