@@ -11,7 +11,7 @@ target_link_libraries(vintrell_completion PUBLIC vintrell_warnings)
 
 add_executable(vintrell_make_completions src/completion/make_completions.cpp)
 target_link_libraries(vintrell_make_completions PRIVATE
-  vintrell_completion vintrell_lister vintrell_export)
+  vintrell_completion vintrell_lister vintrell_export vintrell_import)
 
 # The tool names the files (one per program and shell); the stamp stands
 # for them all.

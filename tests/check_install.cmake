@@ -32,9 +32,12 @@ else()
             share/doc/vintrell/examples/forums.db
             share/bash-completion/completions/vintrell
             share/bash-completion/completions/vintrell-export
+            share/bash-completion/completions/vintrell-import
             share/zsh/vendor-completions/_vintrell share/zsh/vendor-completions/_vintrell-export
+            share/zsh/vendor-completions/_vintrell-import
             share/fish/vendor_completions.d/vintrell.fish
-            share/fish/vendor_completions.d/vintrell-export.fish)
+            share/fish/vendor_completions.d/vintrell-export.fish
+            share/fish/vendor_completions.d/vintrell-import.fish)
 endif()
 set(failure)
 if(NOT installed EQUAL 0)

@@ -2,6 +2,7 @@
 // by the shells themselves: bash's function bound by `complete`, fish's
 // `complete -C`, and zsh's file read by zsh. A shell that is not installed
 // is skipped, unless VINTRELL_REQUIRE_SHELLS is set (as CI sets it).
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ const std::string kFormats = "jsonl json csv sql sqlite text";
 const std::string kFormats = "jsonl json csv sql xlsx text";
 #else
 const std::string kFormats = "jsonl json csv sql text";
+#endif
+
+#if defined(VINTRELL_HAVE_SQLITE)
+const std::string kImportFormats = "jsonl json csv sqlite";
+#else
+const std::string kImportFormats = "jsonl json csv";
 #endif
 
 // One word a line.
@@ -71,6 +78,10 @@ TEST_F(Completions, BashCompletesOptionsValuesWordsAndFiles) {
       {{"vintrell-export", "-o", "fo"}, "forums.db"},  // a file
       {{"vintrell-export", "--", "--fo"}, ""},         // no options after --
       {{"vintrell-export", "fo"}, "forums.db"},
+      {{"vintrell-import", "--o"}, "--output"},
+      {{"vintrell-import", "-f", ""}, kImportFormats},
+      {{"vintrell-import", "--encoding", "=", "l"}, "latin1"},
+      {{"vintrell-import", "-o", "fo"}, "forums.db"},
       {{"vintrell", "--h"}, "--help"},
       {{"vintrell", "fo"}, "forums.db"},
       {{"vintrell", "forums.db", "c"}, "con"},
@@ -80,7 +91,8 @@ TEST_F(Completions, BashCompletesOptionsValuesWordsAndFiles) {
     std::string words;
     for (const std::string& word : c.words) words += " '" + word + "'";
     const std::string& program = c.words[0];
-    const std::string function = program == "vintrell" ? "_vintrell" : "_vintrell_export";
+    std::string function = "_" + program;
+    std::replace(function.begin(), function.end(), '-', '_');
     const RunResult run = RunProgram(
         "/usr/bin/env",
         {"bash", "--norc", "-c",
@@ -109,6 +121,7 @@ TEST_F(Completions, FishCompletesOptionsValuesAndWords) {
       {"vintrell-export --eol ", "crlf lf"},
       {"vintrell-export -o fo", "forums.db"},
       {"vintrell --vers", "--version"},
+      {"vintrell-import -f j", "json jsonl"},
       {"vintrell forums.db c", "con"},
   };
   for (const Case& c : cases) {
@@ -126,7 +139,7 @@ TEST_F(Completions, FishCompletesOptionsValuesAndWords) {
 TEST_F(Completions, ZshReadsItsFilesAndTheyHoldEveryOption) {
   SKIP_UNLESS_POSIX("the POSIX shells");
   REQUIRE_SHELL("zsh");
-  for (const std::string program : {"vintrell", "vintrell-export"}) {
+  for (const std::string program : {"vintrell", "vintrell-export", "vintrell-import"}) {
     const std::string file = kCompletions + "/zsh/_" + program;
     const RunResult syntax = RunProgram("/usr/bin/env", {"zsh", "-n", file});
     EXPECT_EQ(syntax.exit_code, 0) << program << syntax.err;

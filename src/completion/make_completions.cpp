@@ -11,6 +11,7 @@
 
 #include "completion/completion_scripts.h"
 #include "export/export_options.h"
+#include "import/import_options.h"
 #include "lister/options.h"
 
 namespace {
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   // A program added here gets all three shells' completions.
-  const std::vector<vintrell::CommandSpelling> commands = {vintrell::ListerSpelling(),
-                                                           vintrell::ExportSpelling()};
+  const std::vector<vintrell::CommandSpelling> commands = {
+      vintrell::ListerSpelling(), vintrell::ExportSpelling(), vintrell::ImportSpelling()};
   bool written = true;
   for (const vintrell::CommandSpelling& command : commands) {
     written &= WriteScript(folder / "bash", vintrell::BashCompletionName(command),

@@ -23,22 +23,29 @@ constexpr OptionName kOptions[] = {
     {"help", 'h', Option::kHelp, false},    {"version", 0, Option::kVersion, false},
 };
 
+struct NamedFormat {
+  std::string_view name;
+  ImportFormat format;
+};
+
+// What -f takes: the parser and the completions read this one table.
+constexpr NamedFormat kFormats[] = {{"jsonl", ImportFormat::kJsonLines},
+                                    {"json", ImportFormat::kJson},
+                                    {"csv", ImportFormat::kCsv},
+                                    {"sqlite", ImportFormat::kSqlite}};
+
 std::string Apply(Option option, std::string_view value, ImportOptions& options) {
   switch (option) {
     case Option::kFormat:
-      if (value == "jsonl") {
-        options.format = ImportFormat::kJsonLines;
-      } else if (value == "json") {
-        options.format = ImportFormat::kJson;
-      } else if (value == "csv") {
-        options.format = ImportFormat::kCsv;
-      } else if (value == "sqlite") {
-        if (!kHaveSqlite) return "-f sqlite is not in this build (made without the SQLite library)";
-        options.format = ImportFormat::kSqlite;
-      } else {
-        return "unknown format '" + std::string(value) + "' (jsonl, json, csv or sqlite)";
+      for (const NamedFormat& named : kFormats) {
+        if (named.name != value) continue;
+        if (named.format == ImportFormat::kSqlite && !kHaveSqlite) {
+          return "-f sqlite is not in this build (made without the SQLite library)";
+        }
+        options.format = named.format;
+        return "";
       }
-      return "";
+      return "unknown format '" + std::string(value) + "' (jsonl, json, csv or sqlite)";
     case Option::kEncoding:
       if (const std::optional<CodePage> page = CodePageNamed(value)) {
         options.encoding = *page;
@@ -80,6 +87,27 @@ const OptionName* FindShort(char name) {
 }
 
 }  // namespace
+
+CommandSpelling ImportSpelling() {
+  CommandSpelling spelling{.program = "vintrell-import", .options = {}};
+  for (const OptionName& name : kOptions) {
+    OptionSpelling option{name.long_name, name.short_name,
+                          name.takes_value ? OptionValue::kFree : OptionValue::kNone};
+    if (name.option == Option::kFormat) {
+      option.value = OptionValue::kChoice;
+      for (const NamedFormat& named : kFormats) {
+        if (named.format != ImportFormat::kSqlite || kHaveSqlite) option.choices.push_back(named.name);
+      }
+    } else if (name.option == Option::kEncoding) {
+      option.value = OptionValue::kChoice;
+      for (const NamedCodePage& named : kNamedCodePages) option.choices.push_back(named.name);
+    } else if (name.option == Option::kOutput) {
+      option.value = OptionValue::kFile;
+    }
+    spelling.options.push_back(option);
+  }
+  return spelling;
+}
 
 ParsedImportOptions ParseImportOptions(std::span<const std::string_view> arguments) {
   ParsedImportOptions parsed;

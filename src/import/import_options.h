@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "completion/command_spelling.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -34,6 +35,9 @@ struct ParsedImportOptions {
 };
 
 ParsedImportOptions ParseImportOptions(std::span<const std::string_view> arguments);
+
+// The options as the shell completions offer them.
+CommandSpelling ImportSpelling();
 
 }  // namespace vintrell
 
