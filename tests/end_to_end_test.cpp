@@ -310,13 +310,22 @@ TEST_F(EndToEnd, AForumFileThatIsAlsoTheOutputIsNotWritten) {
   const std::string bytes = FileBytes({Forum("A", "A"), Forum("B", "B")});
   const std::string path = dir() + "/forums.db";
   const std::string program = "'" + kProgram + "' ";
-  for (const std::string& script :
-       {program + "forums.db con >> forums.db", program + "forums.db 1<> forums.db",
-        program + "./FORUMS.DB > /dev/null 1<> forums.db"}) {
+  struct Case {
+    std::string script;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {program + "forums.db con >> forums.db", path},
+      {program + "forums.db 1<> forums.db", path},
+      {program + "./FORUMS.DB > /dev/null 1<> forums.db", path},
+      // A pattern reaches the file the probe finds.
+      {program + "'FORUMS.*' con >> forums.db", dir() + "/FORUMS.*"},
+  };
+  for (const auto& [script, shown] : cases) {
     WriteWholeFile(path, bytes);
     const RunResult result = RunProgram("/bin/bash", {"-c", script}, {.working_directory = dir()});
     EXPECT_EQ(result.exit_code, 1) << script;
-    EXPECT_EQ(result.err, "vintrell: " + path + ": is also the output\n") << script;
+    EXPECT_EQ(result.err, "vintrell: " + shown + ": is also the output\n") << script;
     EXPECT_TRUE(ReadWholeFile(path) == bytes) << "the forum file was written: " << script;
   }
 }

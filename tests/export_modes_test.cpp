@@ -302,5 +302,46 @@ TEST_F(ExportModes, HelpLinesFitEightyColumns) {
   EXPECT_GT(lines, 40U);
 }
 
+// --help offers the formats this build has, and only those: a build made
+// without a library (the Windows one has neither) refuses its format.
+TEST_F(ExportModes, HelpOffersOnlyTheFormatsOfThisBuild) {
+#ifdef VINTRELL_HAVE_SQLITE
+  constexpr bool kSqlite = true;
+#else
+  constexpr bool kSqlite = false;
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+  constexpr bool kXlsx = true;
+#else
+  constexpr bool kXlsx = false;
+#endif
+  const RunResult help = RunProgram(kExporter, {"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  struct Case {
+    std::string text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"also sqlite", kSqlite},
+      {"(a database file)", kSqlite},
+      {"SQLite (-f sqlite -o FILE", kSqlite},
+      {"--replace", kSqlite},
+      {"--append", kSqlite},
+      {"xlsx (a spreadsheet)", kXlsx},
+      {"jsonl (default), json, csv", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(help.out.find(c.text) != std::string::npos, c.shown) << c.text << " in\n" << help.out;
+  }
+  // Not a word of a format the build lacks, in any case.
+  const std::string lowered = Lowered(help.out);
+  EXPECT_EQ(lowered.find("sqlite") != std::string::npos, kSqlite) << help.out;
+  EXPECT_EQ(lowered.find("xlsx") != std::string::npos, kXlsx) << help.out;
+  const RunResult unknown = RunProgram(kExporter, {"-f", "yaml", "x.db"});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.err.find("sqlite") != std::string::npos, kSqlite) << unknown.err;
+  EXPECT_EQ(unknown.err.find("xlsx") != std::string::npos, kXlsx) << unknown.err;
+}
+
 }  // namespace
 }  // namespace vintrell

@@ -474,6 +474,17 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
 #endif
 }
 
+// The formats an unknown one's message lists: this build's.
+#if defined(VINTRELL_HAVE_SQLITE) && defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql, sqlite or xlsx";
+#elif defined(VINTRELL_HAVE_SQLITE)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or sqlite";
+#elif defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or xlsx";
+#else
+const std::string kBuiltFormats = "jsonl, json, csv or sql";
+#endif
+
 TEST_F(Export, ExitCodesAndMessages) {
   const std::string path = Write("forums.db", FileBytes({Awkward()}));
   std::filesystem::create_directory(dir() + "/adir");
@@ -485,15 +496,19 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (" + kBuiltFormats + ")"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{"--info", path, path}, 1, "vintrell-export: --info takes one FILE"},
-      {{dir() + kSeparator + "missing.db"}, 2,
+      {{dir() + kSeparator + "missing.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
-      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
+      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
-      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
+      {{dir() + kSeparator + "adir"},
+       2,
+       "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);
@@ -855,6 +870,41 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// --fields -f json's CsvTypes name the columns of the CSV an export with
+// the same --columns, --raw and --names writes, in its order, each with its
+// loader type.
+TEST_F(Export, FieldsGiveTheCsvColumnsTypes) {
+  SKIP_UNLESS_POSIX("reads the JSON back with the host's Python, which wine cannot start");
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"GoWord", "g"}})}));
+  const std::vector<std::vector<std::string>> option_sets = {
+      {},
+      {"--raw", "--names", "snake"},
+      {"--columns", "PurgeBy,Record,RemDupes,Source,NewHmn,PurgeCount"},
+  };
+  for (const std::vector<std::string>& options : option_sets) {
+    std::vector<std::string> fields = {"--fields", "-f", "json"};
+    fields.insert(fields.end(), options.begin(), options.end());
+    const RunResult types = RunProgram(kExporter, fields);
+    ASSERT_EQ(types.exit_code, 0) << types.err;
+    std::vector<std::string> csv = {"-f", "csv"};
+    csv.insert(csv.end(), options.begin(), options.end());
+    csv.push_back(path);
+    const RunResult exported = RunProgram(kExporter, csv);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const RunResult compared = RunProgram(
+        "/usr/bin/env",
+        {"python3", "-c",
+         "import json, sys\n"
+         "types = json.load(open(sys.argv[1]))['CsvTypes']\n"
+         "header = open(sys.argv[2], newline='').readline().rstrip('\\r\\n').split(',')\n"
+         "assert list(types) == header, (list(types), header)\n"
+         "print(' '.join(sorted(set(types.values()))))\n",
+         Write("types.json", types.out), Write("export.csv", exported.out)});
+    EXPECT_EQ(compared.exit_code, 0) << compared.err;
+    EXPECT_EQ(compared.out, "bool int string\n") << compared.err;
+  }
 }
 
 // --fields in every format it takes: JSON Lines and CSV hold the rows of

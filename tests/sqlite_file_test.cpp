@@ -177,20 +177,22 @@ TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {
     std::string message;
     std::string count_after;
   };
+  // The database refusing the records is the output's failure (4), not
+  // the input's.
   const std::vector<Case> cases = {
-      {{}, five, 2, "table 'forums' is already there (--replace drops it first", "3"},
-      {{"--table", "FORUMS"}, five, 2, "table 'FORUMS' is already there", "3"},
+      {{}, five, 4, "table 'forums' is already there (--replace drops it first", "3"},
+      {{"--table", "FORUMS"}, five, 4, "table 'FORUMS' is already there", "3"},
       {{"--replace"}, five, 0, "", "5"},
       // Record 1 is in the table: nothing of the five is added.
       {{"--append"},
        three,
-       2,
+       4,
        "record 1 is already in table 'forums', whose key is Record alone: it holds one FILE's "
        "records and takes no other's; nothing was written",
        "5"},
       {{"--append", "--columns", "ForumName"},
        three,
-       2,
+       4,
        "the table's columns are not the export's",
        "5"},
       {{"--append", "--table", "more"}, three, 0, "", "5"},
@@ -257,7 +259,7 @@ TEST_F(SqliteFile, AppendTakesTheTablesSourceAndRefusesAFileItHolds) {
   Write("d.db", SomeForums(1));
   for (const Case& refused : cases) {
     const RunResult run = append(refused.files);
-    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(run.exit_code, 4) << run.err;  // the table refuses it, as any record it holds
     EXPECT_EQ(run.err, refused.message);
     EXPECT_EQ(answer("SELECT count(*) FROM forums;"), "6\n");
   }
@@ -286,19 +288,20 @@ TEST_F(SqliteFile, WhatTheDatabaseRefusesIsSaidAsWhatItIs) {
   const std::string notes = "CREATE TABLE notes (n TEXT); ";
   const std::string index_message =
       "'forums' is an index in the database, not a table: --table names another";
+  // Each is the database refusing the records: the output's failure (4).
   const std::vector<Case> cases = {
-      {false, notes + "CREATE INDEX forums ON notes (n);", {}, 2, index_message, ""},
-      {false, notes + "CREATE INDEX forums ON notes (n);", {"--replace"}, 2, index_message, ""},
+      {false, notes + "CREATE INDEX forums ON notes (n);", {}, 4, index_message, ""},
+      {false, notes + "CREATE INDEX forums ON notes (n);", {"--replace"}, 4, index_message, ""},
       {false,
        notes + "CREATE INDEX Forums ON notes (n);",
        {"--append"},
-       2,
+       4,
        "'forums' is an index in the database, not a table: --table names another",
        ""},
       {false,
        notes + "CREATE VIEW forums AS SELECT n FROM notes;",
        {"--replace"},
-       2,
+       4,
        "'forums' is a view in the database, not a table: --table names another",
        "0"},
       // Triggers are named apart from tables: one called forums is no table.
@@ -312,13 +315,13 @@ TEST_F(SqliteFile, WhatTheDatabaseRefusesIsSaidAsWhatItIs) {
        "CREATE TRIGGER guard BEFORE INSERT ON forums BEGIN SELECT RAISE(ABORT, 'no more "
        "forums'); END;",
        {"--append"},
-       2,
+       4,
        "record 1 is refused by a trigger of table 'forums': no more forums; nothing was written",
        "3"},
       {false,
        "CREATE TABLE forums (GoWord TEXT UNIQUE); INSERT INTO forums VALUES ('G1');",
        {"--append", "--columns", "GoWord"},
-       2,
+       4,
        "record 2 breaks a constraint of table 'forums': UNIQUE constraint failed: forums.GoWord; "
        "nothing was written",
        "1"},

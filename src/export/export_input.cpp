@@ -5,7 +5,6 @@
 #include "export/export_messages.h"
 #include "export/exporter.h"
 #include "export/output_file.h"
-#include "fileinfo/error_text.h"
 #include "platform/error_codes.h"
 #include "text/number_text.h"
 
@@ -15,6 +14,11 @@ namespace {
 constexpr std::string_view kFolderReason = "Is a directory";
 
 std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
+
+// Who speaks of an input: the program whose output it would be.
+std::string_view ProgramOf(const OutputFile* output) {
+  return output != nullptr ? output->program() : kExporterName;
+}
 
 }  // namespace
 
@@ -56,14 +60,20 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
     if (const int code = refused(file); code != 0) return code;
     const int code = OpenStandardInput(handle);
     if (code == kNoError) return 0;
-    ComplainAbout(path, code == kInvalidHandle
-                            ? std::string_view("standard input is not open for reading")
-                            : ErrorText(code).view());
+    SayProblem(ProgramOf(output), path,
+               code == kInvalidHandle ? std::string("standard input is not open for reading")
+                                      : ExportErrorText(code));
     return kExportInputError;
   }
   std::string name;
   std::string resolved;
   int code = FindInput(file, name, resolved);
+  // Opened, a serial port's read waits for ever and NUL's gives no records.
+  if (IsReservedDevice(name)) {
+    path = ExpandPath(name);
+    ComplainAbout(path, "is a device (a name reserved in every folder), not a file");
+    return kExportInputError;
+  }
   path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
     if (const int is = refused(resolved); is != 0) return is;
@@ -76,7 +86,8 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
     const std::optional<DirectoryEntry> entry =
         code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
     const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    ComplainAbout(path, folder ? kFolderReason : ErrorText(code).view());
+    SayProblem(ProgramOf(output), path,
+               folder ? std::string(kFolderReason) : ExportErrorText(code));
     return kExportInputError;
   }
   return 0;
@@ -117,7 +128,7 @@ int ExportInput::ReadBlock(std::size_t& records) {
   if (!block_) block_ = std::make_unique<Block>();
   const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
   if (run.code != kNoError) {
-    ComplainAbout(path_, ErrorText(run.code).view());
+    ComplainAbout(path_, ExportErrorText(run.code));
     return kExportInputError;
   }
   size_ += static_cast<std::int64_t>(run.bytes());

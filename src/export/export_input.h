@@ -27,9 +27,9 @@ class OutputFile;
 // Opens FILE ("-" for standard input) unless it is also the output:
 // `output`'s target, or standard output when `output` is null (the output
 // rule, output_file.h), decided once its name is found and before it is
-// opened. Returns the exit code of a failure, after saying why, else 0 with
-// `path` set to the name messages show. `is_output`, when given, tells
-// whether it was refused as the output.
+// opened. Returns the exit code of a failure, after saying why in the name
+// of `output`'s program, else 0 with `path` set to the name messages show.
+// `is_output`, when given, tells whether it was refused as the output.
 int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
                   std::string& path, bool* is_output = nullptr);
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "completion/command_spelling.h"
 #include "export/column_names.h"
 #include "export/export_columns.h"
 #include "text/code_page.h"
@@ -74,7 +75,18 @@ struct ParsedExportOptions {
   std::string error;
 };
 
-ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments);
+// The files a FILE stands for: the host's expansion of a pattern
+// (ExpandFilePattern), or a stand-in in tests.
+using FileExpansion = std::vector<std::string> (*)(std::string_view file);
+
+// Reads the arguments after the program name; each FILE but "-" is
+// replaced by the files `expand` gives for it, when given.
+ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
+                                       FileExpansion expand = nullptr);
+
+// The exporter's command line as the shell completions offer it: every
+// option this build takes, with the values of those that take a choice.
+CommandSpelling ExportSpelling();
 
 // The reason `name` cannot be a table name in the SQL output, or empty. A
 // name is 1 to 63 ASCII letters, digits and underscores, not starting with

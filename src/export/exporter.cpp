@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "export/export_document.h"
+#include "export/export_help.h"
 #include "export/export_input.h"
+#include "export/export_messages.h"
 #include "export/export_options.h"
 #include "export/field_table.h"
+#include "export/format_support.h"
 #include "export/health_report.h"
 #include "export/output_file.h"
 #include "export/record_table.h"
 #include "export/record_writers.h"
 #include "export/sql_document.h"
-#include "fileinfo/error_text.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
@@ -28,70 +30,10 @@
 namespace vintrell {
 namespace {
 
-constexpr std::string_view kHelp =
-    "usage: vintrell-export [OPTIONS] FILE...\n"
-    "       vintrell-export --fields [-f text|jsonl|json|csv|sql] [-o OUTPUT]\n"
-    "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
-    "Writes the forums of FORUMS.DB files (each FILE, or - for standard input) as\n"
-    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output; with several FILEs\n"
-    "each record starts with Source, its FILE as given. An option that changes\n"
-    "nothing in the mode and format chosen is a usage error.\n"
-    "\n"
-    "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
-    "                         (a database file) or xlsx (a spreadsheet)\n"
-    "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
-    "                         cp852, cp865, cp866 or latin1\n"
-    "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
-    "                         compared as exported (decoded with --encoding),\n"
-    "                         A-Z folded; repeatable\n"
-    "      --columns LIST     these columns only, in this order (see --fields)\n"
-    "      --raw              add Raw, the whole 640-byte record as hex\n"
-    "      --names snake      keys and column names as forum_name, purge_by_code, ...\n"
-    "      --fields           the fields of a record instead of a file's records:\n"
-    "                         -f text (default), jsonl, json, csv; with -f sql the\n"
-    "                         CREATE TABLE\n"
-    "      --info             a summary of the file instead of its records\n"
-    "      --lenient          export the whole records of a file with bytes left over\n"
-    "      --keep-going       keep the other FILEs' records when one is skipped (SQL,\n"
-    "                         SQLite and -o keep none by default)\n"
-    "      --check            findings instead of records: lengths past their room,\n"
-    "                         flags not 0 or 1, codes outside their table, bytes\n"
-    "                         other than 0 past a text or where no field reads,\n"
-    "                         control bytes in texts, empty forum names or GO words,\n"
-    "                         shared GO words and GO words with a blank, bytes left\n"
-    "                         over, no records; -f text (default), jsonl, json, csv\n"
-    "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
-    "CSV:\n"
-    "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
-    "                         or TAB (\\t); a comma by default\n"
-    "      --no-header        no header row\n"
-    "      --bom              a UTF-8 byte order mark first, for Excel\n"
-    "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
-    "      --eol crlf|lf      line ends: CR LF (default, as RFC 4180 has it) or LF\n"
-    "SQL:\n"
-    "      --table NAME       the table to create (default forums): letters, digits,\n"
-    "                         underscores\n"
-    "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
-    "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default), postgresql (BOOLEAN, bytea, COPY)\n"
-    "                         or mysql (MariaDB and MySQL: their settings, utf8mb4)\n"
-    "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
-    "      --replace          drop a table of that name first\n"
-    "      --append           add to a table of that name\n"
-    "\n"
-    "  -h, --help             this text\n"
-    "      --version          the program's version\n"
-    "\n"
-    "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
-    "read, is also the output, or changed while being read, 3 its size is not a\n"
-    "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
-    "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
-    "it quietly: by SIGPIPE, or with 101 on Windows and where SIGPIPE is ignored.\n";
-
 void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
 void StopOnOutputFailure(int code) {
-  Complain("standard output", ErrorText(code).view());
+  Complain("standard output", ExportErrorText(code));
   ExitProcess(kExportOutputError);
 }
 
@@ -146,8 +88,11 @@ int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
 }
 
 int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
-  out.Write(options.help ? kHelp
-                         : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  if (options.help) {
+    out.Write(ExportHelp(kHaveSqlite, kHaveXlsx));
+  } else {
+    out.Write("vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  }
   out.Finish();
   return 0;
 }
@@ -490,10 +435,16 @@ void StopExportOutOfMemory() {
 }
 
 int RunExport(std::span<const std::string_view> arguments) {
-  const ParsedExportOptions parsed = ParseExportOptions(arguments);
+  const ParsedExportOptions parsed = ParseExportOptions(arguments, ExpandFilePattern);
   const ExportOptions& options = parsed.options;
-  if (!parsed.error.empty()) {
-    Complain("", parsed.error);
+  // Records read from a terminal would be waited for until typed.
+  const bool reads_terminal =
+      !options.help && !options.version &&
+      std::find(options.files.begin(), options.files.end(), "-") != options.files.end() &&
+      StandardInputIsTerminal();
+  if (!parsed.error.empty() || reads_terminal) {
+    Complain("", parsed.error.empty() ? "standard input is a terminal; give FILE or a pipe"
+                                      : parsed.error);
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }

@@ -13,7 +13,6 @@
 #include "export/exporter.h"
 #include "export/health_check.h"
 #include "export/text_escapes.h"
-#include "fileinfo/error_text.h"
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"

@@ -2,14 +2,16 @@
 
 #include "export/export_messages.h"
 #include "export/exporter.h"
-#include "fileinfo/error_text.h"
 #include "platform/error_codes.h"
 #include "platform/output_target.h"
 
 namespace vintrell {
 
-OutputFile::OutputFile(std::string_view target)
-    : target_(NameToOpen(target)), written_(target_), shown_(ExpandPath(target)) {}
+OutputFile::OutputFile(std::string_view target, std::string_view program)
+    : program_(program),
+      target_(NameToOpen(target)),
+      written_(target_),
+      shown_(ExpandPath(target)) {}
 
 int OutputFile::Check() {
   OutputTarget found;
@@ -19,20 +21,20 @@ int OutputFile::Check() {
     case OutputTarget::Kind::kMissing:
       return 0;
     case OutputTarget::Kind::kDirectory:
-      SayExportProblem(shown_, "Is a directory");
+      SayProblem(program_, shown_, "Is a directory");
       return kExportOutputError;
     case OutputTarget::Kind::kOther:
       // Renamed over, a socket, a device or a pipe would be replaced by a
       // file.
-      SayExportProblem(shown_,
-                       "is not a regular file (-o replaces a file; a pipe or device is "
-                       "written through standard output)");
+      SayProblem(program_, shown_,
+                 "is not a regular file (-o replaces a file; a pipe or device is "
+                 "written through standard output)");
       return kExportOutputError;
     case OutputTarget::Kind::kRegular:
       break;
   }
   if (found.read_only) {
-    SayExportProblem(shown_, "is read-only (-o replaces only a file that may be written)");
+    SayProblem(program_, shown_, "is read-only (-o replaces only a file that may be written)");
     return kExportOutputError;
   }
   exists_ = true;
@@ -40,7 +42,7 @@ int OutputFile::Check() {
 }
 
 int OutputFile::Refuse(int code) {
-  SayExportProblem(shown_, ErrorText(code).view());
+  SayProblem(program_, shown_, ExportErrorText(code));
   return kExportOutputError;
 }
 
@@ -51,9 +53,9 @@ int OutputFile::Create() {
     // The folder, not the file, refuses: say which, and what writes in
     // place instead.
     const std::string hint = exists_ ? "; > writes into the file in place" : "";
-    SayExportProblem(shown_, "cannot make a file in the folder " +
-                                 ExpandPath(FolderOfOutput(written_)) + " (Access denied" + hint +
-                                 ")");
+    SayProblem(program_, shown_,
+               "cannot make a file in the folder " + ExpandPath(FolderOfOutput(written_)) +
+                   " (Access denied" + hint + ")");
     return kExportOutputError;
   }
   return Refuse(code);
@@ -69,7 +71,7 @@ int OutputFile::FileSink::Write(std::string_view bytes) {
   const int code = owner_.file_.Write(bytes);
   if (code != kNoError) {
     owner_.file_.Discard();
-    SayExportProblem(owner_.shown_, ErrorText(code).view());
+    SayProblem(owner_.program_, owner_.shown_, ExportErrorText(code));
   }
   return code;
 }
@@ -79,7 +81,7 @@ int RefuseInputThatIsOutput(std::string_view input, const OutputFile* output) {
     return 0;
   }
   if (output != nullptr) {
-    SayExportProblem(output->shown(), "is also the input");
+    SayProblem(output->program(), output->shown(), "is also the input");
   } else {
     SayExportProblem(input == "-" ? std::string(input) : ExpandPath(input), "is also the output");
   }

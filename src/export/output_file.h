@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/export_messages.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/output_files.h"
@@ -17,8 +18,9 @@ namespace vintrell {
 
 class OutputFile {
  public:
-  // `target` as typed; messages show it made absolute.
-  explicit OutputFile(std::string_view target);
+  // `target` as typed; messages show it made absolute, after the name of
+  // the program that says them.
+  explicit OutputFile(std::string_view target, std::string_view program = kExporterName);
 
   // Refuses a folder, anything but a regular file (a socket, a device, a
   // pipe, directly or through links) and, on Windows, a read-only file:
@@ -52,17 +54,20 @@ class OutputFile {
   // Check).
   const std::string& written() const { return written_; }
   const std::string& shown() const { return shown_; }
+  std::string_view program() const { return program_; }
 
  private:
   class FileSink : public Sink {
    public:
     explicit FileSink(OutputFile& owner) : owner_(owner) {}
     int Write(std::string_view bytes) override;
+    void Abandon() override { owner_.file_.Discard(); }
 
    private:
     OutputFile& owner_;
   };
 
+  std::string_view program_;
   std::string target_;
   std::string written_;
   std::string shown_;

@@ -125,7 +125,7 @@ class SqliteTable : public RecordTable {
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
       // With --append, a table of other columns.
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     return 0;
   }
@@ -181,22 +181,22 @@ class SqliteTable : public RecordTable {
         const std::string key = keyed_by_record_ ? ", whose key is Record alone: it holds one "
                                                    "FILE's records and takes no other's"
                                                  : "";
-        return Fail(kExportInputError,
+        return Fail(kExportOutputError,
                     record + " is already in " + table + key + "; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if (stepped == SQLITE_CONSTRAINT_NOTNULL) {
-        return Fail(kExportInputError,
+        return Fail(kExportOutputError,
                     said + " (the table's columns are not the export's); nothing was written");
       }
       // A trigger's RAISE: its own words.
       if (stepped == SQLITE_CONSTRAINT_TRIGGER) {
-        return Fail(kExportInputError, record + " is refused by a trigger of " + table + ": " +
-                                           said + "; nothing was written");
+        return Fail(kExportOutputError, record + " is refused by a trigger of " + table + ": " +
+                                            said + "; nothing was written");
       }
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        return Fail(kExportInputError, record + " breaks a constraint of " + table + ": " + said +
-                                           "; nothing was written");
+        return Fail(kExportOutputError, record + " breaks a constraint of " + table + ": " + said +
+                                            "; nothing was written");
       }
       return Fail(kExportOutputError, "");
     }
@@ -228,7 +228,7 @@ class SqliteTable : public RecordTable {
     sqlite3_finalize(query);
     if (!held.empty()) {
       return Fail(
-          kExportInputError,
+          kExportOutputError,
           "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
@@ -301,23 +301,23 @@ class SqliteTable : public RecordTable {
     std::string kind;
     if (!KindNamed(kind)) return Fail(kExportOutputError, "");
     if (!kind.empty() && kind != "table") {
-      return Fail(kExportInputError, "'" + options_.table + "' is " +
-                                         (kind == "index" ? "an " : "a ") + kind +
-                                         " in the database, not a table: --table names another");
+      return Fail(kExportOutputError, "'" + options_.table + "' is " +
+                                          (kind == "index" ? "an " : "a ") + kind +
+                                          " in the database, not a table: --table names another");
     }
     exists = !kind.empty();
     if (exists && options_.table_conflict == TableConflict::kRefuse) {
-      return Fail(kExportInputError, "table '" + options_.table +
-                                         "' is already there (--replace drops it first, "
-                                         "--append adds to it)");
+      return Fail(kExportOutputError, "table '" + options_.table +
+                                          "' is already there (--replace drops it first, "
+                                          "--append adds to it)");
     }
     if (exists && options_.table_conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
         !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     return 0;
   }
@@ -343,7 +343,7 @@ class SqliteTable : public RecordTable {
     if (!attached) return Fail(kExportOutputError, "");
     if (!Run("INSERT INTO main." + quoted + " (" + columns + ") SELECT " + columns + " FROM made." +
              quoted + ";")) {
-      return Fail(kExportInputError, "");
+      return Fail(kExportOutputError, "");
     }
     if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
     in_transaction_ = false;

@@ -306,6 +306,9 @@ class XlsxTable : public RecordTable {
     constexpr std::size_t kHeadroom = std::size_t{4} << 20;
     void* const room = std::malloc(kHeadroom);
     if (room == nullptr) OutOfMemory();
+    // An allocation freed unused may be left out by the compiler (clang
+    // does): this says the memory is used.
+    asm volatile("" : : "r"(room) : "memory");
     std::free(room);
   }
 

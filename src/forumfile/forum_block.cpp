@@ -92,7 +92,9 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   };
   FileHandle file;
   OpenFileStatus status;
-  if (CheckIo(OpenForReading(info.HostName, file, StreamWait::kNoWait, &status))) {
+  // The volume is asked once a listing: by the probe, else the first load.
+  const FileIdentity* counted = info.Identity ? &*info.Identity : nullptr;
+  if (CheckIo(OpenForReading(info.HostName, file, StreamWait::kNoWait, &status, counted))) {
     stop_with(";problem opening ", ";# $");
   }
   // Every load must read the file that was counted, as it was counted: not

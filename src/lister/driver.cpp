@@ -1,9 +1,13 @@
 #include "lister/driver.h"
 
+#include <optional>
+
 #include "fileinfo/messages.h"
 #include "forumfile/forum_block.h"
 #include "lister/listing_loop.h"
 #include "lister/options.h"
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
 #include "platform/output_target.h"
 #include "platform/standard_streams.h"
 #include "version.h"
@@ -59,7 +63,13 @@ void TakeOptions(Output& out, ListerState& state, std::span<const std::string_vi
 // Standard output on the forum file itself would list into the file: said
 // on standard error before the banner, so that not a byte reaches it.
 bool ListsIntoItself(const ForumFileName& name) {
-  if (!IsAlsoTheOutput(name.host_name, "")) return false;
+  bool same = IsAlsoTheOutput(name.host_name, "");
+  if (!same && name.code != kNoError) {
+    // A pattern: the file is the entry the probe finds.
+    const std::optional<DirectoryEntry> entry = ProbeEntry(name.host_name);
+    same = entry && entry->identity && IsAlsoTheOutput(*entry->identity, "");
+  }
+  if (!same) return false;
   WriteStandardErrorLine("vintrell: " + name.host_name + ": is also the output");
   return true;
 }

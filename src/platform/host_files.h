@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/date_time_text.h"
 
@@ -51,6 +52,12 @@ std::string ExpandPath(std::string_view path);
 // whole name still opens; the two name the same file, the working
 // directory being free of links. On Windows ExpandPath's name.
 std::string NameToOpen(std::string_view path);
+
+// True when the host opens `path` as one of the devices reserved in every
+// folder (dos_names.h: AUX, COM1, NUL, ...), which are no files to read:
+// on Windows, whatever the folder or extension (a named pipe's name aside);
+// never on POSIX, where such names are files like any other.
+bool IsReservedDevice(std::string_view path);
 
 // DOS attribute bits.
 inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
@@ -96,6 +103,15 @@ struct DirectoryEntry {
 // is taken; on Windows the first the system finds (FindFirstFileW), as DOS
 // took the first in its directory. Returns nothing when no entry matches.
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
+
+// The files a FILE given to the exporter stands for, since no Windows shell
+// expands a pattern for the program: on Windows, when the last component of
+// `file` holds "*" or "?" and no entry has that very name, the files (not
+// folders) it matches (FindFirstFileW), in order of names with A to Z
+// folded, each under `file`'s folder part as typed. `file` itself when it
+// is no pattern or nothing matches, for the open to say so. On POSIX, where
+// the shell expands patterns, always `file` as typed.
+std::vector<std::string> ExpandFilePattern(std::string_view file);
 
 // Whether an open waits for a stream (a named pipe, say) to have a writer
 // and each read for its data, or takes what is there now.
@@ -169,9 +185,16 @@ struct OpenFileStatus {
 // rename and delete it meanwhile. A directory gives kAccessDenied. When
 // `status` is given it is filled from the status the open takes anyway, so
 // that an open and its check cost no more system calls than the open.
+// `same_volume_as`, the identity of the file that an earlier open of this
+// name found, lets the host take its volume rather than ask for it again
+// (on Windows the volume's serial number, which costs most of an open
+// under wine); a name reopened stays on its volume unless a folder of its
+// path is swapped for a link meanwhile, and then the index, birth, size and
+// time must all match too.
 [[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
                                  StreamWait wait = StreamWait::kNoWait,
-                                 OpenFileStatus* status = nullptr);
+                                 OpenFileStatus* status = nullptr,
+                                 const FileIdentity* same_volume_as = nullptr);
 
 // Opens a handle on standard input, for reading in sequence.
 // A standard input that is closed, or open for writing only, is

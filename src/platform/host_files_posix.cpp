@@ -266,6 +266,10 @@ std::string ExpandPath(std::string_view path) {
 
 std::string NameToOpen(std::string_view path) { return TidyPath(path); }
 
+bool IsReservedDevice(std::string_view) { return false; }
+
+std::vector<std::string> ExpandFilePattern(std::string_view file) { return {std::string(file)}; }
+
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   HostStatus status;
   // The entry of exactly that name first, wildcards or not: it is the one
@@ -294,8 +298,9 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   return entry;
 }
 
-int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait,
-                   OpenFileStatus* status) {
+// fstat gives the device with the rest: nothing to save by taking it.
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait, OpenFileStatus* status,
+                   const FileIdentity*) {
   if (file.is_open()) return kTooManyOpenFiles;
   // Without waiting, O_NONBLOCK keeps a named pipe from hanging the open;
   // regular files ignore it.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,15 @@ TEST(HostFilesTest, WildcardsTakePartInTheProbeOnly) {
   }
   FileHandle file;
   EXPECT_EQ(OpenForReading(dir.path() + "/*.db", file), kFileNotFound);
+}
+
+// The shell expands patterns on POSIX: one that reaches the program is a
+// name, quoted or matching nothing.
+TEST(PosixHostFilesTest, APatternIsANameAsTyped) {
+  const TempDir dir;
+  WriteFile(dir.path() + "/a.db", "x");
+  const std::string pattern = dir.path() + "/*.db";
+  EXPECT_EQ(ExpandFilePattern(pattern), std::vector<std::string>{pattern});
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "platform/host_files.h"
+
 namespace vintrell {
 
 // Whether `input` ("-" for standard input, else a host name, links
@@ -19,6 +21,10 @@ namespace vintrell {
 // is opened, so a named pipe or a device is never touched. An input or
 // target that does not exist is no clash.
 [[nodiscard]] bool IsAlsoTheOutput(std::string_view input, std::string_view target);
+
+// The same for an input known by the identity the directory probe found
+// (host_files.h): a name that reached its file through a wildcard.
+[[nodiscard]] bool IsAlsoTheOutput(const FileIdentity& input, std::string_view target);
 
 }  // namespace vintrell
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/output_target.h"
@@ -20,13 +21,28 @@ bool StatusOfOutput(std::string_view target, struct stat& status) {
   return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISBLK(status.st_mode);
 }
 
+// Which file, as the directory probe tells it (birth aside: a stat of a
+// descriptor need not have it).
+bool SameFile(const FileIdentity& read, const struct stat& written) {
+  return read.volume == static_cast<std::uint64_t>(written.st_dev) &&
+         read.index == static_cast<std::uint64_t>(written.st_ino);
+}
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {.volume = static_cast<std::uint64_t>(status.st_dev),
+          .index = static_cast<std::uint64_t>(status.st_ino)};
+}
+
 }  // namespace
 
 bool IsAlsoTheOutput(std::string_view input, std::string_view target) {
   struct stat read;
+  return StatusOfInput(input, read) && IsAlsoTheOutput(IdentityOf(read), target);
+}
+
+bool IsAlsoTheOutput(const FileIdentity& input, std::string_view target) {
   struct stat written;
-  return StatusOfInput(input, read) && StatusOfOutput(target, written) &&
-         read.st_dev == written.st_dev && read.st_ino == written.st_ino;
+  return StatusOfOutput(target, written) && SameFile(input, written);
 }
 
 }  // namespace vintrell

@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -53,9 +54,18 @@ bool IsAlsoTheOutput(std::string_view input, std::string_view target) {
   const std::optional<DiskFile> read =
       input == "-" ? DiskFileOf(::GetStdHandle(STD_INPUT_HANDLE)) : DiskFileNamed(input);
   if (!read) return false;
+  return IsAlsoTheOutput(
+      FileIdentity{.volume = read->volume,
+                   .index = (static_cast<std::uint64_t>(read->index_high) << 32) | read->index_low},
+      target);
+}
+
+bool IsAlsoTheOutput(const FileIdentity& input, std::string_view target) {
   const std::optional<DiskFile> written =
       target.empty() ? DiskFileOf(::GetStdHandle(STD_OUTPUT_HANDLE)) : DiskFileNamed(target);
-  return written && *read == *written;
+  return written && input.volume == written->volume &&
+         input.index ==
+             ((static_cast<std::uint64_t>(written->index_high) << 32) | written->index_low);
 }
 
 }  // namespace vintrell

@@ -49,6 +49,9 @@ void PrepareStandardStreams() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A terminal shows the bytes in its own encoding, as the user set it.
+StandardOutputSink::StandardOutputSink(OutputBytes) : text_(CodePage::kUtf8) {}
+
 int StandardOutputSink::Write(std::string_view bytes) {
   if (WriteAll(STDOUT_FILENO, bytes)) return kNoError;
   // A pipe closed by its reader while the parent ignores SIGPIPE: the end
@@ -64,7 +67,11 @@ int CheckStandardOutput() {
   return kNoError;
 }
 
+bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
+
+bool IsHostHelpRequest(std::string_view) { return false; }
 
 CommandLine ReadCommandLine(int argc, char** argv, ParameterBytes) {
   CommandLine command_line;
