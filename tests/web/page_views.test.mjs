@@ -29,11 +29,14 @@ after(async () => {
   for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
 });
 
-// Chooses the row of record `number` with a click inside the page, which
-// lands on the row however the lines around it move meanwhile.
+// Chooses the row of record `number` with a click inside the page, found
+// and clicked in one step: the table redraws its rows (after a resize, or
+// as rows arrive), and a row found a step before the click may be gone.
 async function clickRow(page, number) {
-  await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
-  await page.$eval(`#forum-table tbody tr.row[data-record="${number}"] td`, (cell) => cell.click());
+  await page.evaluate((record) => {
+    document.body.dataset.report = 'waiting';
+    document.querySelector(`#forum-table tbody tr.row[data-record="${record}"] td`).click();
+  }, number);
   await reportDrawn(page);
 }
 
