@@ -80,6 +80,12 @@ bool IsFileFailure(int code) {
   }
 }
 
+// `name` as the library takes a plain file name, never a URI: "file:"
+// names a file like any other.
+std::string PlainFileName(const std::string& name) {
+  return name.starts_with("file:") ? "./" + name : name;
+}
+
 class SqliteTable : public RecordTable {
  public:
   SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
@@ -273,8 +279,7 @@ class SqliteTable : public RecordTable {
   // can open for reading only fails, unwritten, at the transaction's
   // start.)
   int OpenDatabase(const std::string& name) {
-    // A plain file name, never a URI: "file:" names a file like any other.
-    const std::string plain = name.starts_with("file:") ? "./" + name : name;
+    const std::string plain = PlainFileName(name);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
@@ -333,7 +338,7 @@ class SqliteTable : public RecordTable {
     const std::string quoted = QuotedIdentifier(options_.table);
     const std::string columns = ColumnNameList(style_);
     sqlite3_stmt* attach = nullptr;
-    const std::string& made = output_.file().name();
+    const std::string made = PlainFileName(output_.file().name());
     const bool attached =
         sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS made;", -1, &attach, nullptr) == SQLITE_OK &&
         sqlite3_bind_text(attach, 1, made.data(), static_cast<int>(made.size()), SQLITE_STATIC) ==
