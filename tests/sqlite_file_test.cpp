@@ -453,6 +453,29 @@ TEST_F(SqliteFile, AFullDiskDuringAnAppendLeavesTheDatabaseAsItWas) {
   EXPECT_TRUE(ReadWholeFile(db) == bytes) << "the file changed";
 }
 
+// The same, whichever of the first writes fails: the journal's own
+// writes among them (its header rewritten as the cache spills), after
+// which the library leaves a journal no reader takes for a hot one.
+TEST_F(SqliteFile, AFullDiskAtAnyEarlyWriteOfAnAppendLeavesNoJournal) {
+  REQUIRE_SQLITE_FORMAT();
+  const std::string db = dir() + "/forums.sqlite";
+  ASSERT_EQ(
+      RunProgram(kExporter, {"-f", "sqlite", "-o", db, Write("THREE.DB", SomeForums(3))}).exit_code,
+      0);
+  const std::string bytes = ReadWholeFile(db);
+  const std::string many = Write("MANY.DB", SomeForums(6000));
+  for (int nth = 1; nth <= 16; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth) + " fails");
+    const RunResult run =
+        RunProgram(kExporter, {"-f", "sqlite", "--append", "--table", "more", "-o", db, many},
+                   {.environment = Failing("pwrite:" + std::to_string(nth) + ":28")});
+    EXPECT_EQ(run.exit_code, 4) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(db + "-journal"));
+    EXPECT_TRUE(ReadWholeFile(db) == bytes) << "the file changed";
+    std::filesystem::remove(db + "-journal");
+  }
+}
+
 // Names are file names: "file:" is no URI scheme, "?" no query.
 TEST_F(SqliteFile, ATargetNameIsAPlainFileName) {
   REQUIRE_SQLITE_FORMAT();
