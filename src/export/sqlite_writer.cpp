@@ -417,12 +417,23 @@ class SqliteTable : public RecordTable {
   // its transaction itself: the file stays grown, its hot journal beside it
   // for the next reader to roll back. The export is that next reader, so
   // the file is as it was, and no journal is left, when the program ends.
+  // A journal whose header was never written (the disk filled as it was
+  // rewritten) is no hot one: the next reader leaves it where it is. Held
+  // exclusively, the database has no other writer whose journal it could
+  // be, so it goes too.
   void RollBackAJournalLeft() {
     sqlite3* again = nullptr;
     if (sqlite3_open_v2(opened_.c_str(), &again, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(again, 5000);
       sqlite3_exec(again, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+      if (sqlite3_exec(again, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // By the library's own name for it and its own call.
+        const char* const journal = sqlite3_filename_journal(sqlite3_db_filename(again, "main"));
+        sqlite3_vfs* const files = sqlite3_vfs_find(nullptr);
+        if (journal != nullptr && files != nullptr) files->xDelete(files, journal, 0);
+        sqlite3_exec(again, "ROLLBACK;", nullptr, nullptr, nullptr);
+      }
     }
     sqlite3_close(again);
   }
