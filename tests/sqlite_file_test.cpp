@@ -431,6 +431,39 @@ TEST_F(SqliteFile, ADatabaseThatCannotBeWrittenIsLeftAsItWas) {
   EXPECT_TRUE(ReadWholeFile(db) == bytes) << "written";
 }
 
+// A database the user may write, in a folder where its journal cannot be
+// made: the folder is named, not the file called read-only.
+TEST_F(SqliteFile, AFolderThatRefusesTheJournalIsNamed) {
+  REQUIRE_SQLITE_FORMAT();
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string folder = dir() + "/shut";
+  std::filesystem::create_directory(folder);
+  const std::string db = folder + "/open.sqlite";
+  ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, input}).exit_code, 0);
+  ::chmod(input.c_str(), 0644);
+  RunOptions as;
+  if (::geteuid() == 0) {
+    // Root writes anywhere: the user is another, the file open to all.
+    ::chmod(dir().c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(db.c_str(), 0666);
+    as.run_as_id = 65534;
+    if (RunProgram("/bin/true", {}, as).exit_code != 0) {
+      GTEST_SKIP() << "running as root and cannot become an unprivileged user here";
+    }
+  } else {
+    ::chmod(folder.c_str(), 0555);
+  }
+  const std::string bytes = ReadWholeFile(db);
+  const RunResult run =
+      RunProgram(kExporter, {"-f", "sqlite", "--table", "more", "-o", db, input}, as);
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(run.err, "vintrell-export: " + db + ": cannot make its journal in the folder " +
+                         folder + " (Access denied)\n");
+  EXPECT_TRUE(ReadWholeFile(db) == bytes) << "written";
+}
+
 // The disk fills while an append into an existing database spills its
 // cache into the file: rolled back by the export itself, the file is as it
 // was, no journal left for the next reader.
