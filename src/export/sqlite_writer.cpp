@@ -10,6 +10,8 @@
 #include "export/exporter.h"
 #include "export/sql_schema.h"
 #include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "platform/output_files.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -448,6 +450,11 @@ class SqliteTable : public RecordTable {
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
       if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
+      // The file may be written; the folder takes no journal beside it.
+      if (db_ != nullptr && sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY) {
+        said = "cannot make its journal in the folder " + ExpandPath(FolderOfOutput(opened_)) +
+               " (Access denied)";
+      }
     }
     SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
     Close();
