@@ -283,7 +283,9 @@ class SqliteTable : public RecordTable {
   int OpenDatabase(const std::string& name) {
     const std::string plain = PlainFileName(name);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (const int opened = sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr);
+        opened != SQLITE_OK) {
+      if ((opened & 0xFF) == SQLITE_NOMEM) OutOfMemory();
       return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
                                           (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
     }
@@ -446,6 +448,7 @@ class SqliteTable : public RecordTable {
   // read-only, full, locked, damaged, not a database, or unreadable. Said
   // of `path` where given, else of the output.
   int Fail(int code, const std::string& reason, std::string_view path = {}) {
+    if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
@@ -460,6 +463,13 @@ class SqliteTable : public RecordTable {
     Close();
     output_.file().Discard();
     return code;
+  }
+
+  // The library's failed allocations stop the export as the program's own
+  // do: undone, then exit 5.
+  [[noreturn]] void OutOfMemory() {
+    Close();
+    StopExportOutOfMemory();
   }
 
   const ExportOptions& options_;

@@ -31,6 +31,11 @@ struct OutputTarget {
 // cannot be followed (a loop of links, a file where a folder should be).
 [[nodiscard]] int FindOutputTarget(std::string_view name, OutputTarget& target);
 
+// Removes the file a FileBeside is making, if there is one, without the
+// heap: for a stop that ends the process where it is (memory run out),
+// with no destructor to run.
+void RemovePartialFile();
+
 // The folder a file named `name` is made in, for messages: its folder
 // part without the last separator (the root keeps its own), or "." for a
 // bare name.

@@ -191,6 +191,12 @@ int FindOutputTarget(std::string_view name, OutputTarget& target) {
   return kPathNotFound;  // as the kernel says of a loop: ELOOP
 }
 
+void RemovePartialFile() {
+  const SignalsHeld held;
+  if (partial_named != 0) ::unlink(partial_name);
+  partial_named = 0;
+}
+
 std::string FolderOfOutput(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string_view::npos) return ".";
