@@ -80,9 +80,13 @@ class FileBeside {
   bool exists() const { return !name_.empty(); }
 
  private:
+  // Closes it and gives it the mode it takes in the target's place.
+  [[nodiscard]] int CloseForCommit();
+
   std::intptr_t handle_ = -1;  // the host's descriptor or handle; -1: closed
   std::string name_;           // empty: none made, or committed, or removed
   std::string target_;
+  int mode_at_commit_ = -1;  // POSIX: a mode kept back until the commit; -1: none
 };
 
 }  // namespace vintrell
