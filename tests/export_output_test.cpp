@@ -175,6 +175,50 @@ TEST_F(ExportOutput, AReadOnlyTargetIsRefusedOnWindows) {
 #endif
 
 #ifndef _WIN32
+// Runs the exporter as the unprivileged user, or says why it cannot.
+std::string CannotRunUnprivileged() {
+  if (::geteuid() != 0) return "not running as root: no other user to become";
+  if (RunProgram("/bin/true", {}, {.run_as_id = 65534}).exit_code != 0) {
+    return "cannot become an unprivileged user here";
+  }
+  return "";
+}
+
+// A file its owner may not write is replaced as any other, in every
+// format, and stays read-only: also where a library opens the file made
+// beside it by name.
+TEST_F(ExportOutput, AReadOnlyTargetIsReplacedInEveryFormatElsewhere) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  ::chmod(input.c_str(), 0644);
+  RunOptions as;
+  if (::geteuid() == 0) {
+    // Root writes anything: the files are another user's, run as that user.
+    const std::string why = CannotRunUnprivileged();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ::chmod(dir().c_str(), 0777);
+    as.run_as_id = 65534;
+  }
+  std::vector<std::string> formats = {"json", "csv"};
+#ifdef VINTRELL_HAVE_XLSX
+  formats.push_back("xlsx");
+#endif
+  for (const std::string& format : formats) {
+    const std::string target = Write("kept." + format, "old\n");
+    if (as.run_as_id >= 0) {
+      ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    ::chmod(target.c_str(), 0444);
+    const RunResult run = RunProgram(kExporter, {"-f", format, "-o", target, input}, as);
+    EXPECT_EQ(run.exit_code, 0) << format << ": " << run.err;
+    EXPECT_NE(ReadWholeFile(target), "old\n") << format;
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0444))
+        << format;
+  }
+  for (const std::string& name : NamesIn(dir())) {
+    EXPECT_FALSE(name.starts_with(".vintrell-")) << name;
+  }
+}
+
 bool IsLink(const std::string& path) { return std::filesystem::is_symlink(path); }
 
 // Names of files the exporter left beside its targets.
@@ -332,15 +376,6 @@ TEST_F(ExportOutput, AnEndingSignalRemovesThePartialFile) {
     EXPECT_EQ(PartialFilesIn(dir()), std::vector<std::string>{}) << strsignal(signal_number);
     EXPECT_FALSE(std::filesystem::exists(target)) << strsignal(signal_number);
   }
-}
-
-// Runs the exporter as the unprivileged user, or says why it cannot.
-std::string CannotRunUnprivileged() {
-  if (::geteuid() != 0) return "not running as root: no other user to become";
-  if (RunProgram("/bin/true", {}, {.run_as_id = 65534}).exit_code != 0) {
-    return "cannot become an unprivileged user here";
-  }
-  return "";
 }
 
 TEST_F(ExportOutput, AFolderThatRefusesANewFileIsNamed) {

@@ -115,6 +115,8 @@ struct MemoryCase {
   // Whether some allocation comes after the first output, so that a stop
   // must keep what was written.
   bool allocates_after_output;
+  // A target removed before each run, so that each run makes it anew.
+  std::string fresh_target = {};
 };
 
 void SweepAddressSpace([[maybe_unused]] const MemoryCase& c) {
@@ -133,6 +135,7 @@ void SweepAddressSpace([[maybe_unused]] const MemoryCase& c) {
   }
   int stops = 0, stops_after_output = 0;
   for (long limit = start - 64 * kStep; limit < start + (4L << 20); limit += kStep) {
+    if (!c.fresh_target.empty()) std::filesystem::remove(c.fresh_target);
     const RunResult run = RunProgram(c.program, c.arguments, {.address_space_limit = limit});
     if (run.exit_code == 127 || run.exit_code == 0) continue;
     ASSERT_EQ(run.exit_code, c.exit_code)
@@ -221,6 +224,28 @@ TEST_F(InjectedFaults, AnImportOutOfMemoryLeavesNoFileBehind) {
   }
   EXPECT_GT(stops, 0) << "no limit made an allocation fail";
 #endif
+}
+
+// A stop for memory while a file is written beside the -o target takes
+// that file away, as a failed export does; the SQLite library's own
+// allocations stop the same way.
+TEST_F(InjectedFaults, MemoryRunOutLeavesNoFileBesideTheTarget) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
+  const std::string path = Write("forums.db", SomeForums(3));
+  const std::string folder = dir() + "/out";
+  std::filesystem::create_directory(folder);
+  std::vector<std::vector<std::string>> cases = {{"-o", folder + "/out.json", path}};
+#ifdef VINTRELL_HAVE_SQLITE
+  cases.push_back({"-f", "sqlite", "-o", folder + "/out.sqlite", path});
+#endif
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[arguments.size() - 2]);
+    SweepAddressSpace({kExporter, arguments, 5, "vintrell-export: not enough memory\n", false,
+                       arguments[arguments.size() - 2]});
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".vintrell-")) << entry.path();
+    }
+  }
 }
 
 #ifdef VINTRELL_HAVE_XLSX

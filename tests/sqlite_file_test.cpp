@@ -431,6 +431,39 @@ TEST_F(SqliteFile, ADatabaseThatCannotBeWrittenIsLeftAsItWas) {
   EXPECT_TRUE(ReadWholeFile(db) == bytes) << "written";
 }
 
+// A database the user may write, in a folder where its journal cannot be
+// made: the folder is named, not the file called read-only.
+TEST_F(SqliteFile, AFolderThatRefusesTheJournalIsNamed) {
+  REQUIRE_SQLITE_FORMAT();
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string folder = dir() + "/shut";
+  std::filesystem::create_directory(folder);
+  const std::string db = folder + "/open.sqlite";
+  ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, input}).exit_code, 0);
+  ::chmod(input.c_str(), 0644);
+  RunOptions as;
+  if (::geteuid() == 0) {
+    // Root writes anywhere: the user is another, the file open to all.
+    ::chmod(dir().c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(db.c_str(), 0666);
+    as.run_as_id = 65534;
+    if (RunProgram("/bin/true", {}, as).exit_code != 0) {
+      GTEST_SKIP() << "running as root and cannot become an unprivileged user here";
+    }
+  } else {
+    ::chmod(folder.c_str(), 0555);
+  }
+  const std::string bytes = ReadWholeFile(db);
+  const RunResult run =
+      RunProgram(kExporter, {"-f", "sqlite", "--table", "more", "-o", db, input}, as);
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(run.err, "vintrell-export: " + db + ": cannot make its journal in the folder " +
+                         folder + " (Access denied)\n");
+  EXPECT_TRUE(ReadWholeFile(db) == bytes) << "written";
+}
+
 // The disk fills while an append into an existing database spills its
 // cache into the file: rolled back by the export itself, the file is as it
 // was, no journal left for the next reader.
@@ -453,6 +486,29 @@ TEST_F(SqliteFile, AFullDiskDuringAnAppendLeavesTheDatabaseAsItWas) {
   EXPECT_TRUE(ReadWholeFile(db) == bytes) << "the file changed";
 }
 
+// The same, whichever of the first writes fails: the journal's own
+// writes among them (its header rewritten as the cache spills), after
+// which the library leaves a journal no reader takes for a hot one.
+TEST_F(SqliteFile, AFullDiskAtAnyEarlyWriteOfAnAppendLeavesNoJournal) {
+  REQUIRE_SQLITE_FORMAT();
+  const std::string db = dir() + "/forums.sqlite";
+  ASSERT_EQ(
+      RunProgram(kExporter, {"-f", "sqlite", "-o", db, Write("THREE.DB", SomeForums(3))}).exit_code,
+      0);
+  const std::string bytes = ReadWholeFile(db);
+  const std::string many = Write("MANY.DB", SomeForums(6000));
+  for (int nth = 1; nth <= 16; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth) + " fails");
+    const RunResult run =
+        RunProgram(kExporter, {"-f", "sqlite", "--append", "--table", "more", "-o", db, many},
+                   {.environment = Failing("pwrite:" + std::to_string(nth) + ":28")});
+    EXPECT_EQ(run.exit_code, 4) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(db + "-journal"));
+    EXPECT_TRUE(ReadWholeFile(db) == bytes) << "the file changed";
+    std::filesystem::remove(db + "-journal");
+  }
+}
+
 // Names are file names: "file:" is no URI scheme, "?" no query.
 TEST_F(SqliteFile, ATargetNameIsAPlainFileName) {
   REQUIRE_SQLITE_FORMAT();
@@ -473,7 +529,9 @@ TEST_F(SqliteFile, ATargetNameIsAPlainFileName) {
 
 // Two exports into a database that does not exist yet: the one that ends
 // second finds the first's file in place and adds its table to it, rather
-// than renaming its own file over it.
+// than renaming its own file over it. The file it made beside the target
+// is read back by its plain name, in a folder whose name looks like a URI
+// too.
 TEST_F(SqliteFile, AFileThatAppearsDuringAnExportIsWrittenInto) {
   REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
@@ -481,49 +539,61 @@ TEST_F(SqliteFile, AFileThatAppearsDuringAnExportIsWrittenInto) {
   const std::string input = Write("FORUMS.DB", bytes);
   const std::string fifo = dir() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string db = dir() + "/new.sqlite";
-  // The first export waits on its input, a pipe the test holds, with its
-  // file made beside the target.
-  const pid_t first = ::fork();
-  if (first == 0) {
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, 1);
-    ::dup2(quiet, 2);
-    ExecProgram(kExporter, {"-f", "sqlite", "--table", "first", "-o", db, fifo});
-  }
-  ASSERT_GT(first, 0);
-  const int writer = ::open(fifo.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  const auto made_beside = [&] {
-    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
-      const std::string name = entry.path().filename().string();
-      if (name != "FORUMS.DB" && name != "pipe") return true;
-    }
-    return false;
+  struct Case {
+    std::string folder;  // where the target is made, under dir()
+    std::string target;  // as given, run from dir()
   };
-  // The bound only ends a test that would otherwise wait for ever.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!made_beside() && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(made_beside());
-  const RunResult second =
-      RunProgram(kExporter, {"-f", "sqlite", "--table", "second", "-o", db, input});
-  EXPECT_EQ(second.exit_code, 0) << second.err;
-  ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(writer);
-  int status = 0;
-  ::waitpid(first, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  const std::string query =
-      "SELECT name, (SELECT count(*) FROM first), (SELECT count(*) FROM second) FROM "
-      "sqlite_master WHERE type = 'table' ORDER BY name;";
-  const RunResult tables =
-      RunProgram("/usr/bin/env", {"sqlite3", "-batch", "-noheader", db, query});
-  EXPECT_EQ(tables.out, "first|3|3\nsecond|3|3\n") << tables.err;
-  for (const auto& entry : std::filesystem::directory_iterator(dir())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "new.sqlite" || name == "FORUMS.DB" || name == "pipe") << name;
+  std::filesystem::create_directory(dir() + "/file:d");
+  const Case cases[] = {{"", dir() + "/new.sqlite"}, {"/file:d", "file:d/new.sqlite"}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.target);
+    const std::string folder = dir() + test.folder;
+    // The first export waits on its input, a pipe the test holds, with its
+    // file made beside the target.
+    const pid_t first = ::fork();
+    if (first == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      if (::chdir(dir().c_str()) != 0) ::_exit(126);
+      ExecProgram(kExporter, {"-f", "sqlite", "--table", "first", "-o", test.target, fifo});
+    }
+    ASSERT_GT(first, 0);
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const auto made_beside = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "FORUMS.DB" && name != "pipe" && name != "file:d") return true;
+      }
+      return false;
+    };
+    // The bound only ends a test that would otherwise wait for ever.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!made_beside() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(made_beside());
+    const RunResult second =
+        RunProgram(kExporter, {"-f", "sqlite", "--table", "second", "-o", test.target, input},
+                   {.working_directory = dir()});
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(writer);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string query =
+        "SELECT name, (SELECT count(*) FROM first), (SELECT count(*) FROM second) FROM "
+        "sqlite_master WHERE type = 'table' ORDER BY name;";
+    const RunResult tables = RunProgram(
+        "/usr/bin/env", {"sqlite3", "-batch", "-noheader", folder + "/new.sqlite", query});
+    EXPECT_EQ(tables.out, "first|3|3\nsecond|3|3\n") << tables.err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "new.sqlite" || name == "FORUMS.DB" || name == "pipe" || name == "file:d")
+          << name;
+    }
   }
 }
 #endif

@@ -21,6 +21,7 @@
 #include "export/sql_document.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
+#include "platform/output_files.h"
 #include "platform/standard_streams.h"
 #include "text/code_page.h"
 #include "text/number_text.h"
@@ -428,6 +429,8 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
 }  // namespace
 
 void StopExportOutOfMemory() {
+  // Nothing unwinds: the file being made beside the -o target goes now.
+  RemovePartialFile();
   // Said without the heap, after what was already written.
   FlushProgramOutput();
   WriteStandardErrorLine("vintrell-export: not enough memory");

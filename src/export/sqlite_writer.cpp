@@ -10,6 +10,8 @@
 #include "export/exporter.h"
 #include "export/sql_schema.h"
 #include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "platform/output_files.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -78,6 +80,12 @@ bool IsFileFailure(int code) {
     default:
       return false;
   }
+}
+
+// `name` as the library takes a plain file name, never a URI: "file:"
+// names a file like any other.
+std::string PlainFileName(const std::string& name) {
+  return name.starts_with("file:") ? "./" + name : name;
 }
 
 class SqliteTable : public RecordTable {
@@ -273,10 +281,11 @@ class SqliteTable : public RecordTable {
   // can open for reading only fails, unwritten, at the transaction's
   // start.)
   int OpenDatabase(const std::string& name) {
-    // A plain file name, never a URI: "file:" names a file like any other.
-    const std::string plain = name.starts_with("file:") ? "./" + name : name;
+    const std::string plain = PlainFileName(name);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (const int opened = sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr);
+        opened != SQLITE_OK) {
+      if ((opened & 0xFF) == SQLITE_NOMEM) OutOfMemory();
       return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
                                           (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
     }
@@ -333,7 +342,7 @@ class SqliteTable : public RecordTable {
     const std::string quoted = QuotedIdentifier(options_.table);
     const std::string columns = ColumnNameList(style_);
     sqlite3_stmt* attach = nullptr;
-    const std::string& made = output_.file().name();
+    const std::string made = PlainFileName(output_.file().name());
     const bool attached =
         sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS made;", -1, &attach, nullptr) == SQLITE_OK &&
         sqlite3_bind_text(attach, 1, made.data(), static_cast<int>(made.size()), SQLITE_STATIC) ==
@@ -412,12 +421,23 @@ class SqliteTable : public RecordTable {
   // its transaction itself: the file stays grown, its hot journal beside it
   // for the next reader to roll back. The export is that next reader, so
   // the file is as it was, and no journal is left, when the program ends.
+  // A journal whose header was never written (the disk filled as it was
+  // rewritten) is no hot one: the next reader leaves it where it is. Held
+  // exclusively, the database has no other writer whose journal it could
+  // be, so it goes too.
   void RollBackAJournalLeft() {
     sqlite3* again = nullptr;
     if (sqlite3_open_v2(opened_.c_str(), &again, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(again, 5000);
       sqlite3_exec(again, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+      if (sqlite3_exec(again, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // By the library's own name for it and its own call.
+        const char* const journal = sqlite3_filename_journal(sqlite3_db_filename(again, "main"));
+        sqlite3_vfs* const files = sqlite3_vfs_find(nullptr);
+        if (journal != nullptr && files != nullptr) files->xDelete(files, journal, 0);
+        sqlite3_exec(again, "ROLLBACK;", nullptr, nullptr, nullptr);
+      }
     }
     sqlite3_close(again);
   }
@@ -428,15 +448,28 @@ class SqliteTable : public RecordTable {
   // read-only, full, locked, damaged, not a database, or unreadable. Said
   // of `path` where given, else of the output.
   int Fail(int code, const std::string& reason, std::string_view path = {}) {
+    if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
       if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
+      // The file may be written; the folder takes no journal beside it.
+      if (db_ != nullptr && sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY) {
+        said = "cannot make its journal in the folder " + ExpandPath(FolderOfOutput(opened_)) +
+               " (Access denied)";
+      }
     }
     SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
     Close();
     output_.file().Discard();
     return code;
+  }
+
+  // The library's failed allocations stop the export as the program's own
+  // do: undone, then exit 5.
+  [[noreturn]] void OutOfMemory() {
+    Close();
+    StopExportOutOfMemory();
   }
 
   const ExportOptions& options_;

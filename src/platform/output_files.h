@@ -31,6 +31,11 @@ struct OutputTarget {
 // cannot be followed (a loop of links, a file where a folder should be).
 [[nodiscard]] int FindOutputTarget(std::string_view name, OutputTarget& target);
 
+// Removes the file a FileBeside is making, if there is one, without the
+// heap: for a stop that ends the process where it is (memory run out),
+// with no destructor to run.
+void RemovePartialFile();
+
 // The folder a file named `name` is made in, for messages: its folder
 // part without the last separator (the root keeps its own), or "." for a
 // bare name.
@@ -75,9 +80,13 @@ class FileBeside {
   bool exists() const { return !name_.empty(); }
 
  private:
+  // Closes it and gives it the mode it takes in the target's place.
+  [[nodiscard]] int CloseForCommit();
+
   std::intptr_t handle_ = -1;  // the host's descriptor or handle; -1: closed
   std::string name_;           // empty: none made, or committed, or removed
   std::string target_;
+  int mode_at_commit_ = -1;  // POSIX: a mode kept back until the commit; -1: none
 };
 
 }  // namespace vintrell

@@ -135,17 +135,19 @@ bool CopyExtendedAttributes(const std::string& from, int fd) {
 
 // Gives the new file `fd` what the existing target `existing` has, as far
 // as this process may, and never more: no set-ID bits, and no group's
-// rights for a group other than the target's.
-int TakeRightsOf(const std::string& target, const struct stat& existing, int fd) {
+// rights for a group other than the target's. `kept` is the mode it got.
+int TakeRightsOf(const std::string& target, const struct stat& existing, int fd, mode_t& kept) {
   const bool owner_and_group = ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
   const bool group = owner_and_group || ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
   mode_t mode = existing.st_mode & 0777;
   if (!group) mode &= ~static_cast<mode_t>(070);
+  kept = mode;
   if (::fchmod(fd, mode) != 0) return DosCodeOfWriteErrno(errno);
   // With an ACL, the group bits are its mask: uncopied, they could grant
   // the owning group more than its entry did.
   if (!CopyExtendedAttributes(target, fd) || !group) {
-    if (::fchmod(fd, mode & ~static_cast<mode_t>(070)) != 0) return DosCodeOfWriteErrno(errno);
+    kept = mode & ~static_cast<mode_t>(070);
+    if (::fchmod(fd, kept) != 0) return DosCodeOfWriteErrno(errno);
   }
   return kNoError;
 }
@@ -191,6 +193,12 @@ int FindOutputTarget(std::string_view name, OutputTarget& target) {
   return kPathNotFound;  // as the kernel says of a loop: ELOOP
 }
 
+void RemovePartialFile() {
+  const SignalsHeld held;
+  if (partial_named != 0) ::unlink(partial_name);
+  partial_named = 0;
+}
+
 std::string FolderOfOutput(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -200,6 +208,7 @@ std::string FolderOfOutput(std::string_view name) {
 int FileBeside::Create(std::string_view target) {
   Discard();
   target_ = target;
+  mode_at_commit_ = -1;
   // Short and hidden: a target's name near the host's limit leaves no room
   // to name the partial file after it.
   std::string pattern = FolderOf(target) + ".vintrell-XXXXXX";
@@ -215,7 +224,17 @@ int FileBeside::Create(std::string_view target) {
   struct stat existing;
   int code = kNoError;
   if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    code = TakeRightsOf(target_, existing, fd);
+    mode_t kept = 0;
+    code = TakeRightsOf(target_, existing, fd, kept);
+    // A library opens the file by its name to write it: a read-only
+    // target's mode waits until the file is put in place.
+    if (code == kNoError && (kept & S_IWUSR) == 0) {
+      if (::fchmod(fd, kept | S_IWUSR) == 0) {
+        mode_at_commit_ = static_cast<int>(kept);
+      } else {
+        code = DosCodeOfWriteErrno(errno);
+      }
+    }
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -246,8 +265,16 @@ int FileBeside::Close() {
   return ::close(fd) == 0 ? kNoError : DosCodeOfWriteErrno(errno);
 }
 
+int FileBeside::CloseForCommit() {
+  if (const int closed = Close(); closed != kNoError) return closed;
+  if (mode_at_commit_ >= 0 && ::chmod(name_.c_str(), static_cast<mode_t>(mode_at_commit_)) != 0) {
+    return DosCodeOfWriteErrno(errno);
+  }
+  return kNoError;
+}
+
 int FileBeside::Commit() {
-  if (const int closed = Close(); closed != kNoError) {
+  if (const int closed = CloseForCommit(); closed != kNoError) {
     Discard();
     return closed;
   }
@@ -266,7 +293,7 @@ int FileBeside::Commit() {
 }
 
 int FileBeside::CommitNew() {
-  if (const int closed = Close(); closed != kNoError) {
+  if (const int closed = CloseForCommit(); closed != kNoError) {
     Discard();
     return closed;
   }

@@ -81,6 +81,8 @@ int FindOutputTarget(std::string_view name, OutputTarget& target) {
   return kNoError;
 }
 
+void RemovePartialFile() { RemovePartialOnConsoleEnd(CTRL_C_EVENT); }
+
 std::string FolderOfOutput(std::string_view name) {
   const std::size_t slash = name.find_last_of("\\/");
   return slash == std::string_view::npos ? std::string(".") : std::string(name.substr(0, slash));
