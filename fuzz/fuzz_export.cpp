@@ -151,8 +151,7 @@ std::vector<std::string> Names(const ColumnList& columns, bool codes) {
   std::vector<std::string> names;
   for (const ColumnId id : columns.view()) {
     names.emplace_back(ColumnName(id));
-    if (codes && IsFieldColumn(id) &&
-        ColumnField(id).kind != record_layout::FieldKind::kText &&
+    if (codes && IsFieldColumn(id) && ColumnField(id).kind != record_layout::FieldKind::kText &&
         ColumnField(id).kind != record_layout::FieldKind::kFlag &&
         ColumnField(id).kind != record_layout::FieldKind::kCount) {
       names.push_back(std::string(ColumnName(id)) + "Code");

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view outside = text.substr(std::min<std::size_t>(text.size(), 255));
 
   const LongText expanded = ExpandMessage(message);
-  if (expanded.size() < message.size() && message.view().find_first_of("#$") == std::string_view::npos) {
+  if (expanded.size() < message.size() &&
+      message.view().find_first_of("#$") == std::string_view::npos) {
     std::abort();  // without markers nothing changes
   }
   StringSink sink;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(bytes, data, size < kRecordSize ? size : kRecordSize);
   const ForumRecord record{std::span<const unsigned char, kRecordSize>(bytes)};
   std::uint64_t number = 0;
-  if (size > kRecordSize) std::memcpy(&number, data + kRecordSize, std::min<std::size_t>(8, size - kRecordSize));
+  if (size > kRecordSize)
+    std::memcpy(&number, data + kRecordSize, std::min<std::size_t>(8, size - kRecordSize));
 
   StringSink sink;
   Output out(sink, ExitWithCode);

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {

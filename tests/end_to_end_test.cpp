@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/record_builder.h"
 #include "version.h"
 
 namespace vintrell {
@@ -97,12 +97,12 @@ TEST_F(EndToEnd, HelpAndVersionAsTheOnlyParameter) {
 
   const RunResult version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out,
-            "vintrell " VINTRELL_VERSION "\n"
-            "Copyright (C) 2026 the Vintrell authors.\n"
-            "License MIT <https://opensource.org/licenses/MIT>.\n"
-            "This is free software: you are free to change and redistribute it.\n"
-            "There is NO WARRANTY, to the extent permitted by law.\n");
+  EXPECT_EQ(version.out, "vintrell " VINTRELL_VERSION
+                         "\n"
+                         "Copyright (C) 2026 the Vintrell authors.\n"
+                         "License MIT <https://opensource.org/licenses/MIT>.\n"
+                         "This is free software: you are free to change and redistribute it.\n"
+                         "There is NO WARRANTY, to the extent permitted by law.\n");
   EXPECT_EQ(version.err, "");
 
   const std::string shown = Fixture("forums.db", FileBytes({Forum("A", "A")}));
@@ -244,7 +244,8 @@ TEST_F(EndToEnd, FilesThatCannotBeListed) {
       {{"s700.db", "con"}, Crlf({"", "invalid size", "        700 bytes", "   1.094 records"})},
       {{"s100000.db"}, Crlf({"", "invalid size", "     100000 bytes", "   156.250 records"})},
       {{"s641.db"}, Crlf({"", "invalid size", "        641 bytes", "   1.002 records"})},
-      {{"missing.db", "con", "for="}, Crlf({"", lowered_dir + kSeparator + "missing.db not found"})},
+      {{"missing.db", "con", "for="},
+       Crlf({"", lowered_dir + kSeparator + "missing.db not found"})},
       {{"adir.db", "con"},
        Crlf({lowered_dir + kSeparator + "adir.db, 0 records", "forums     : all", "",
              "problem opening " + lowered_dir + kSeparator + "adir.db", "Error #5 Access denied"})},
@@ -260,7 +261,8 @@ TEST_F(EndToEnd, FilesThatCannotBeListed) {
 TEST_F(EndToEnd, ReadOnlyUpperCaseFileTypedInLowerCase) {
   const std::string shown = Fixture("FORUMS.DB", FileBytes({Forum("A", "A")}));
   std::filesystem::permissions(dir() + kSeparator + "FORUMS.DB",
-                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
                                    std::filesystem::perms::others_read);
   const RunResult result = Run({dir() + kSeparator + "forums.db", "con"});
   EXPECT_EQ(result.exit_code, 0);

@@ -34,7 +34,8 @@ std::string FlaggedFile() {
 }
 
 TEST_F(ExportModes, CheckWritesToAFileWhatItWritesToStandardOutput) {
-  const std::string sound = Write("sound.db", FileBytes({BuildRecord({{"ForumName", "S"}, {"GoWord", "s"}})}));
+  const std::string sound =
+      Write("sound.db", FileBytes({BuildRecord({{"ForumName", "S"}, {"GoWord", "s"}})}));
   const std::string flagged = Write("flagged.db", FlaggedFile());
   const std::string target = dir() + kSeparator + "report.txt";
   struct Case {
@@ -66,7 +67,8 @@ TEST_F(ExportModes, CheckWritesToAFileWhatItWritesToStandardOutput) {
 }
 
 TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
-  const std::string sound = Write("sound.db", FileBytes({BuildRecord({{"ForumName", "S"}, {"GoWord", "s"}})}));
+  const std::string sound =
+      Write("sound.db", FileBytes({BuildRecord({{"ForumName", "S"}, {"GoWord", "s"}})}));
   const std::string flagged = Write("flagged.db", FlaggedFile());
   const RunResult result = RunProgram(kExporter, {"--check", "-o", flagged, sound, flagged});
   EXPECT_EQ(result.exit_code, 2);
@@ -107,10 +109,11 @@ TEST_F(ExportModes, CheckOpensANamedPipeOnceWithAnExistingTarget) {
   std::vector<std::string> environment = Preloading({"VINTRELL_TRACE_READ_OPENS=" + fifo});
   // The writer opens the pipe after the check has started; the bound ends
   // a check that would wait for ever.
-  const RunResult result = RunProgram(
-      "/bin/bash", {"-c", "timeout 20 '" + kExporter + "' --check -o '" + target + "' '" + fifo +
-                              "' & cat '" + forums + "' > '" + fifo + "'; wait $!"},
-      {.environment = environment});
+  const RunResult result =
+      RunProgram("/bin/bash",
+                 {"-c", "timeout 20 '" + kExporter + "' --check -o '" + target + "' '" + fifo +
+                            "' & cat '" + forums + "' > '" + fifo + "'; wait $!"},
+                 {.environment = environment});
   EXPECT_EQ(result.exit_code, 6) << result.err;
   EXPECT_EQ(result.err, "opened " + fifo + " for reading\n");
   EXPECT_NE(ReadWholeFile(target).find("flag 2, not 0 or 1"), std::string::npos);
@@ -150,8 +153,7 @@ TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
       {{"--check", "--names", "snake", path}, "--names has no effect with --check" + only},
       {{"--check", "--batch", "5", path}, "--batch has no effect with --check" + only},
       {{"--check", "--schema", "none", path}, "--schema has no effect with --check" + only},
-      {{"--check", "--dialect", "postgresql", path},
-       "--dialect has no effect with --check" + only},
+      {{"--check", "--dialect", "postgresql", path}, "--dialect has no effect with --check" + only},
       {{"--check", "--replace", path}, "--replace has no effect with --check" + only},
       {{"--check", "--append", path}, "--append has no effect with --check" + only},
       {{"--check", "--table", "t", path}, "--table has no effect with --check" + only},
@@ -163,8 +165,8 @@ TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
     const RunResult result = RunProgram(kExporter, c.arguments);
     EXPECT_EQ(result.exit_code, 1) << Shown(c.arguments);
     EXPECT_EQ(result.out, "") << Shown(c.arguments);
-    EXPECT_EQ(result.err, "vintrell-export: " + c.message +
-                              "\nvintrell-export: try 'vintrell-export --help'\n")
+    EXPECT_EQ(result.err,
+              "vintrell-export: " + c.message + "\nvintrell-export: try 'vintrell-export --help'\n")
         << Shown(c.arguments);
   }
   EXPECT_FALSE(std::filesystem::exists(target + ".db"));
@@ -172,8 +174,8 @@ TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
 }
 
 TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
-  const std::string a = Write("a.db", FileBytes({BuildRecord({{"GoWord", "a1"}}),
-                                                 BuildRecord({{"GoWord", "a2"}})}));
+  const std::string a =
+      Write("a.db", FileBytes({BuildRecord({{"GoWord", "a1"}}), BuildRecord({{"GoWord", "a2"}})}));
   const std::string b = Write("b.db", FileBytes({BuildRecord({{"GoWord", "b1"}})}));
   const std::string missing = dir() + kSeparator + "missing.db";
   // The paths as JSON strings hold them: a Windows path's "\\" doubled.
@@ -219,7 +221,8 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
     const RunResult result = RunProgram(kExporter, c.arguments);
     EXPECT_EQ(result.exit_code, c.exit_code) << Shown(c.arguments) << result.err;
     EXPECT_EQ(result.out, c.out) << Shown(c.arguments);
-    EXPECT_EQ(result.err, c.exit_code == 0 ? "" : "vintrell-export: " + missing + ": File not found\n")
+    EXPECT_EQ(result.err,
+              c.exit_code == 0 ? "" : "vintrell-export: " + missing + ": File not found\n")
         << Shown(c.arguments);
   }
   // With -o the file stands only when whole, or with --keep-going.
@@ -263,10 +266,8 @@ TEST_F(ExportModes, ASourceThatIsNotUtf8IsShownAsLatin1Everywhere) {
 TEST_F(ExportModes, CsvLineEndsAreChosenWithEol) {
   const std::string path = Write("forums.db", FlaggedFile());
   const std::vector<std::vector<std::string>> modes = {
-      {"-f", "csv", path},
-      {"-f", "csv", "--raw", "--bom", path},
-      {"--info", "-f", "csv", path},
-      {"--check", "-f", "csv", path},
+      {"-f", "csv", path},           {"-f", "csv", "--raw", "--bom", path},
+      {"--info", "-f", "csv", path}, {"--check", "-f", "csv", path},
       {"--fields", "-f", "csv"},
   };
   for (const std::vector<std::string>& mode : modes) {

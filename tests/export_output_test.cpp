@@ -61,8 +61,8 @@ TEST_F(ExportOutput, EveryFormatWritesToTheFileWhatItWritesToStandardOutput) {
   const std::string target = dir() + kSeparator + "out.json";
   ASSERT_EQ(RunProgram(kExporter, {"--output=" + target, "--fields", "-f", "json"}).exit_code, 0);
   EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {"--fields", "-f", "json"}).out);
-  EXPECT_EQ(NamesIn(dir()), (std::set<std::string>{"FORUMS.DB", "out.csv", "out.json",
-                                                    "out.jsonl", "out.sql"}));
+  EXPECT_EQ(NamesIn(dir()),
+            (std::set<std::string>{"FORUMS.DB", "out.csv", "out.json", "out.jsonl", "out.sql"}));
   // "-" is standard output.
   EXPECT_EQ(RunProgram(kExporter, {"-o", "-", "--fields"}).out,
             RunProgram(kExporter, {"--fields"}).out);
@@ -83,11 +83,20 @@ TEST_F(ExportOutput, AFailedExportLeavesTheTargetAsItWasAndNothingBesideIt) {
   const std::vector<Case> cases = {
       {"size not whole", {"-f", "sql", "-o", kept, ragged}, {}, 3, "is not a whole number"},
       {"a read fails", {"-f", "sql", "-o", kept, whole}, Failing("read:2:5"), 2, "Disk read"},
-      {"the disk is full", {"-f", "sql", "-o", kept, whole}, Failing("write:1:28"), 4,
+      {"the disk is full",
+       {"-f", "sql", "-o", kept, whole},
+       Failing("write:1:28"),
+       4,
        dir() + kSeparator + "kept.sql: Disk write error"},
-      {"the rename fails", {"-f", "sql", "-o", kept, whole}, Failing("rename:1:13"), 4,
+      {"the rename fails",
+       {"-f", "sql", "-o", kept, whole},
+       Failing("rename:1:13"),
+       4,
        dir() + kSeparator + "kept.sql: Access denied"},
-      {"a new file, size not whole", {"-o", dir() + kSeparator + "new.json", ragged}, {}, 3,
+      {"a new file, size not whole",
+       {"-o", dir() + kSeparator + "new.json", ragged},
+       {},
+       3,
        "is not a whole number"},
   };
   for (const Case& c : cases) {
@@ -130,8 +139,7 @@ TEST_F(ExportOutput, TheInputAFolderOrADeviceIsRefusedAsTheTarget) {
     EXPECT_EQ(ReadWholeFile(input), bytes);
   }
   // Standard input read from the target: the same file, however it came.
-  const RunResult piped =
-      RunProgram(kExporter, {"-o", input, "-"}, {.stdin_path = input});
+  const RunResult piped = RunProgram(kExporter, {"-o", input, "-"}, {.stdin_path = input});
   EXPECT_EQ(piped.exit_code, 2) << piped.err;
   EXPECT_EQ(ReadWholeFile(input), bytes);
   // An empty name is a usage error, not the working folder.

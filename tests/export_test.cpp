@@ -441,7 +441,8 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
   enter += " && '" + kExporter + "' ";
   ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
   const std::string source = Write("source.db", FileBytes({Awkward(), Awkward()}));
-  const RunResult made = RunProgram("/bin/bash", {"-c", make + " && cp '" + source + "' FORUMS.DB"});
+  const RunResult made =
+      RunProgram("/bin/bash", {"-c", make + " && cp '" + source + "' FORUMS.DB"});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const RunResult lines = RunProgram("/bin/bash", {"-c", enter + "forums.db"});
   EXPECT_EQ(lines.exit_code, 0) << lines.err.substr(0, 300);
@@ -453,12 +454,14 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
   };
   const Case cases[] = {
       {"--info forums.db",
-       "{\"Path\":\"" + deep + "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
-       "\"LeftOver\":0}\n",
+       "{\"Path\":\"" + deep +
+           "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
+           "\"LeftOver\":0}\n",
        ""},
       {"--info ../" + step + "/./forums.db",
-       "{\"Path\":\"" + deep + "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
-       "\"LeftOver\":0}\n",
+       "{\"Path\":\"" + deep +
+           "/FORUMS.DB\",\"Size\":1280,\"RecordSize\":640,\"Records\":2,"
+           "\"LeftOver\":0}\n",
        ""},
       {"missing.db", "", "vintrell-export: " + deep + "/missing.db: File not found\n"},
   };
@@ -468,8 +471,7 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
     EXPECT_TRUE(result.err == c.expected_err) << c.arguments << "\n" << result.err.substr(0, 300);
   }
   // The standard library's removal takes whole names, too long here.
-  const RunResult removed =
-      RunProgram("/bin/bash", {"-c", "cd '" + dir() + "' && rm -rf " + step});
+  const RunResult removed = RunProgram("/bin/bash", {"-c", "cd '" + dir() + "' && rm -rf " + step});
   EXPECT_EQ(removed.exit_code, 0) << removed.err.substr(0, 300);
 #endif
 }
@@ -529,7 +531,8 @@ TEST_F(Export, ExitCodesAndMessages) {
     EXPECT_NE(result.out.find("vintrell-export"), std::string::npos) << flag;
   }
   EXPECT_EQ(RunProgram(kExporter, {"--version"}).out,
-            "vintrell-export " VINTRELL_VERSION "\n"
+            "vintrell-export " VINTRELL_VERSION
+            "\n"
             "Copyright (C) 2026 the Vintrell authors.\n"
             "License MIT <https://opensource.org/licenses/MIT>.\n"
             "This is free software: you are free to change and redistribute it.\n"
@@ -695,9 +698,10 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
                          "\"PurgeByCode\" INTEGER NOT NULL,\n  \"Raw\" TEXT NOT NULL\n);\n"),
             std::string::npos)
       << sql.out;
-  EXPECT_NE(sql.out.find("INSERT INTO \"forums\" (\"GoWord\",\"Record\",\"PurgeBy\",\"PurgeByCode\","
-                         "\"Raw\") VALUES\n('Awk',1,'Days',3,'"),
-            std::string::npos);
+  EXPECT_NE(
+      sql.out.find("INSERT INTO \"forums\" (\"GoWord\",\"Record\",\"PurgeBy\",\"PurgeByCode\","
+                   "\"Raw\") VALUES\n('Awk',1,'Days',3,'"),
+      std::string::npos);
   for (const std::string format : {"jsonl", "json", "csv"}) {
     const RunResult result = RunProgram(kExporter, {"-f", format, "--columns", list, path});
     const std::vector<Fields> records = Parsed(dir(), format, result.out);
@@ -919,7 +923,8 @@ TEST_F(Export, FieldsHonourTheFormat) {
     std::string format;
     std::string file;
   };
-  const Table outputs[] = {{"json", "fields.json"}, {"jsonl", "fields.jsonl"}, {"csv", "fields.csv"}};
+  const Table outputs[] = {
+      {"json", "fields.json"}, {"jsonl", "fields.jsonl"}, {"csv", "fields.csv"}};
   for (const Table& output : outputs) {
     const RunResult run = RunProgram(kExporter, {"--fields", "-f", output.format});
     ASSERT_EQ(run.exit_code, 0) << output.format << run.err;
@@ -958,8 +963,8 @@ TEST_F(Export, FieldsHonourTheFormat) {
 
   // The CSV options, as for records.
   const std::string csv = ReadWholeFile(dir() + "/fields.csv");
-  const RunResult shaped =
-      RunProgram(kExporter, {"--fields", "-f", "csv", "-d", ";", "--no-header", "--bom", "--eol", "lf"});
+  const RunResult shaped = RunProgram(
+      kExporter, {"--fields", "-f", "csv", "-d", ";", "--no-header", "--bom", "--eol", "lf"});
   ASSERT_EQ(shaped.exit_code, 0) << shaped.err;
   EXPECT_TRUE(shaped.out.starts_with("\xEF\xBB\xBF(not read);0;1;;;\nForumName;1;41;text;"))
       << shaped.out;

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
-#include "version.h"
 #include "tests/forum_fixtures.h"
+#include "tests/record_builder.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -61,7 +61,9 @@ TEST_F(FailureMatrix, BrokenStandardOutput) {
   const Output outputs[] = {
       // (Windows has no full device.)
       {"a full device", {.stdout_path = "/dev/full"}, true},
-      {"a file opened for reading only", {.stdout_path = refusing, .stdout_read_only = true}, false},
+      {"a file opened for reading only",
+       {.stdout_path = refusing, .stdout_read_only = true},
+       false},
       // With descriptor 1 closed, the forum file would be the next file
       // opened there: the program must stop before it opens anything.
       {"closed", {.stdout_path = "-"}, false},
@@ -181,8 +183,7 @@ TEST_F(FailureMatrix, ANonBlockingOutputThatFillsIsWaitedFor) {
        {std::vector<std::string>{path}, {"-f", "csv", path}}) {
     const std::string& program = arguments.size() == 1 ? kProgram : kExporter;
     const RunResult whole = RunProgram(program, arguments);
-    const BlockedRun run =
-        RunBlocked(program, arguments, [] {}, {.non_blocking_output = true});
+    const BlockedRun run = RunBlocked(program, arguments, [] {}, {.non_blocking_output = true});
     EXPECT_TRUE(run.blocked) << program;
     EXPECT_EQ(run.exit_code, 0) << program;
     EXPECT_EQ(run.out.size(), whole.out.size()) << program;
@@ -419,7 +420,8 @@ TEST_F(FailureMatrix, EveryByteValueInEveryFlagAndCodeField) {
 TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
   const std::string odd = dir() + kSeparator + "a #1 $x; b";
   std::filesystem::create_directory(odd);
-  const std::string path = Write(std::string("a #1 $x; b") + kSeparator + "forums.db", SomeForums(1));
+  const std::string path =
+      Write(std::string("a #1 $x; b") + kSeparator + "forums.db", SomeForums(1));
   const Snapshot before = Take(path);
   const std::string shown = Lowered(path);
 
@@ -429,7 +431,8 @@ TEST_F(FailureMatrix, PathsAreShownAsTheyStand) {
 
   const RunResult missing = RunProgram(kProgram, {odd + kSeparator + "none.db"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.out, kBannerLines + "\r\n" + Lowered(odd) + kSeparator + "none.db not found\r\n");
+  EXPECT_EQ(missing.out,
+            kBannerLines + "\r\n" + Lowered(odd) + kSeparator + "none.db not found\r\n");
 
   const RunResult directory = RunProgram(kProgram, {odd});
   EXPECT_EQ(directory.exit_code, 1);
@@ -465,8 +468,8 @@ TEST_F(FailureMatrix, AnExactNameWinsOverTheWildcardItHolds) {
   const std::string literal = Write("f*.db", SomeForums(3));
   const RunResult result = RunProgram(kProgram, {literal, "con"});
   EXPECT_EQ(result.exit_code, 0);
-  const std::string head = kBannerLines + Lowered(literal) +
-                           ", 3 records\r\nforums     : all\r\n" + kCondensedTitle;
+  const std::string head =
+      kBannerLines + Lowered(literal) + ", 3 records\r\nforums     : all\r\n" + kCondensedTitle;
   EXPECT_EQ(result.out.substr(0, head.size()), head);
   EXPECT_NE(result.out.find("\r\n  3 Forum 2 "), std::string::npos);
   EXPECT_EQ(result.out.find("changed"), std::string::npos);

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/temp_dir.h"
 #include "tests/program_runner.h"
+#include "tests/temp_dir.h"
 
 // Skips a test that needs what only POSIX has, saying what.
 #ifdef _WIN32

@@ -291,11 +291,10 @@ inline void FinishPiped(PipedChild& child, std::chrono::steady_clock::time_point
 
 inline std::wstring WideOfUtf8(const std::string& text) {
   if (text.empty()) return std::wstring();
-  const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                          nullptr, 0);
+  const int count =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        count);
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
   return wide;
 }
 
@@ -422,16 +421,16 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   HANDLE err = InheritedOutputFile(err_path);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const std::wstring in_path = options.stdin_path.empty() ? L"NUL" : WideOfUtf8(options.stdin_path);
-  HANDLE in = ::CreateFileW(in_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                            OPEN_EXISTING, 0, nullptr);
+  HANDLE in = ::CreateFileW(in_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &inherit, OPEN_EXISTING, 0, nullptr);
 
   PROCESS_INFORMATION process{};
   const std::wstring directory = WideOfUtf8(options.working_directory);
   const ChildHandles handles{in, out, err};
   std::string start_error;
-  const bool started = StartProcess(
-      program, CommandLineOf(program, arguments), &handles,
-      options.working_directory == "." ? nullptr : directory.c_str(), process, start_error);
+  const bool started = StartProcess(program, CommandLineOf(program, arguments), &handles,
+                                    options.working_directory == "." ? nullptr : directory.c_str(),
+                                    process, start_error);
   if (out != nullptr && out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
   ::CloseHandle(err);
   ::CloseHandle(in);
@@ -491,16 +490,16 @@ inline bool StartPiped(const std::string& program, const std::vector<std::string
   }
   HANDLE write_end = nullptr;
   if (!MakeOutputPipe(options.end == ReaderEnd::kDisconnect, child.read_end, write_end)) {
-    child.start_error = "the output pipe could not be made: error " +
-                        std::to_string(::GetLastError());
+    child.start_error =
+        "the output pipe could not be made: error " + std::to_string(::GetLastError());
     return false;
   }
   child.err_path = TemporaryFileName(L"verr");
   HANDLE err = InheritedOutputFile(child.err_path);
   PROCESS_INFORMATION process{};
   const ChildHandles handles{nullptr, write_end, err};
-  const bool started = StartProcess(program, CommandLineOf(program, arguments), &handles,
-                                    nullptr, process, child.start_error);
+  const bool started = StartProcess(program, CommandLineOf(program, arguments), &handles, nullptr,
+                                    process, child.start_error);
   ::CloseHandle(write_end);
   ::CloseHandle(err);
   if (!started) {

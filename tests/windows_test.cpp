@@ -69,10 +69,9 @@ TEST_F(WindowsEndToEnd, ALetterTheOemCodePageLacksIsAQuestionMarkNeverALookAlike
   // "con". A best fit would take each for its plain look-alike.
   const std::string accented = dir() + kSeparator + "F\xC3\x93RUMS.DB";
   std::ofstream(std::filesystem::u8path(accented), std::ios::binary) << SomeForums(2);
-  Write("forums.db",
-        FileBytes({BuildRecord({{"ForumName", "Plain Cafe"}, {"GoWord", "CAFO"}}),
-                   BuildRecord({{"ForumName", "Other"}, {"GoWord", "OTHER"}}),
-                   BuildRecord({{"ForumName", "Third"}, {"GoWord", "THIRD"}})}));
+  Write("forums.db", FileBytes({BuildRecord({{"ForumName", "Plain Cafe"}, {"GoWord", "CAFO"}}),
+                                BuildRecord({{"ForumName", "Other"}, {"GoWord", "OTHER"}}),
+                                BuildRecord({{"ForumName", "Third"}, {"GoWord", "THIRD"}})}));
   const std::string plain = Lowered(dir()) + kSeparator + "forums.db";
   struct Case {
     std::vector<std::string> arguments;
@@ -119,8 +118,7 @@ TEST_F(WindowsEndToEnd, WideNamesOpenAndShowInTheOemCodePage) {
   EXPECT_EQ(info.exit_code, 0) << info.err;
   EXPECT_NE(info.out.find("\xCF\x89-Jos\xC3\xA9"), std::string::npos) << info.out;
   const RunResult missing = RunProgram(kExporter, {folder + kSeparator + "none.db"});
-  EXPECT_EQ(missing.err,
-            "vintrell-export: " + folder + kSeparator + "none.db: File not found\n");
+  EXPECT_EQ(missing.err, "vintrell-export: " + folder + kSeparator + "none.db: File not found\n");
 }
 
 // `count` forums named `stem` 0, `stem` 1, ...
@@ -141,8 +139,8 @@ template <typename Function>
 Function WineFunction(const char* name) {
   // Through void (*)(), the one cast between function types that says so.
   using AnyFunction = void (*)();
-  return reinterpret_cast<Function>(reinterpret_cast<AnyFunction>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+  return reinterpret_cast<Function>(
+      reinterpret_cast<AnyFunction>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
 }
 
 // The host's name of the Windows path `path`, empty where there is none.
@@ -163,10 +161,10 @@ std::string WindowsNameOf(const std::string& host_name) {
   if (named == nullptr) return "";
   const std::wstring wide = named;
   ::HeapFree(::GetProcessHeap(), 0, named);
-  std::string bytes(static_cast<std::size_t>(::WideCharToMultiByte(
-                        CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                        nullptr, nullptr)),
-                    '\0');
+  std::string bytes(
+      static_cast<std::size_t>(::WideCharToMultiByte(
+          CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
+      '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(),
                         static_cast<int>(bytes.size()), nullptr, nullptr);
   return bytes;
@@ -213,8 +211,7 @@ bool Holds(const std::vector<std::wstring>& names, const std::string& name) {
 // own rename, which compares names exactly, so that it can stand beside a
 // file whose name differs only in case, as in a case-sensitive folder.
 // Windows's own calls fold case and would replace that file.
-bool RenameOnTheHost(const std::string& folder, const std::string& from,
-                     const std::string& to) {
+bool RenameOnTheHost(const std::string& folder, const std::string& from, const std::string& to) {
   // The folder's host name, not the file's: wine would find the twin for it.
   const std::string host_folder = HostNameOf(folder);
   return !host_folder.empty() &&
@@ -275,8 +272,9 @@ TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {
   // Without it Windows stops every name at 260 characters, whatever the
   // system's own setting; the exporter has no shorter limit of its own.
   for (const std::string& program : {kProgram, kExporter}) {
-    const HMODULE image = ::LoadLibraryExW(WideOfUtf8(program).c_str(), nullptr,
-                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE image =
+        ::LoadLibraryExW(WideOfUtf8(program).c_str(), nullptr,
+                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(image, nullptr) << program;
     // The manifest the loader reads at process creation: resource 1.
     const HRSRC resource = ::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
@@ -288,10 +286,12 @@ TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {
     }
     ::FreeLibrary(image);
     EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos)
-        << program << ":\n" << manifest;
+        << program << ":\n"
+        << manifest;
     EXPECT_NE(manifest.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
               std::string::npos)
-        << program << ":\n" << manifest;
+        << program << ":\n"
+        << manifest;
   }
 }
 
@@ -341,9 +341,7 @@ TEST_F(WindowsEndToEnd, APathOf300CharactersIsExportedAndTheListerSaysItIsTooLon
   }
   const std::string path = folder + kSeparator + "forums.db";
   ASSERT_GT(path.size(), 300u);
-  {
-    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << NamedForums("Deep", 3);
-  }
+  { std::ofstream(std::filesystem::u8path(path), std::ios::binary) << NamedForums("Deep", 3); }
   const RunResult info = RunProgram(kExporter, {"--info", path});
   EXPECT_EQ(info.exit_code, 0) << info.err;
   EXPECT_NE(info.out.find("\"Size\":1920,\"RecordSize\":640,\"Records\":3,"), std::string::npos)

@@ -14,11 +14,16 @@ TEST(ColumnNamesTest, SnakeNamesSplitAtEachWordAndDigitRun) {
     std::string_view snake;
   };
   constexpr Case kCases[] = {
-      {"ForumName", "forum_name"},       {"GoWord", "go_word"},
-      {"PurgeByCode", "purge_by_code"},  {"Pass1Active", "pass1_active"},
-      {"ReaWaiPass2", "rea_wai_pass2"},  {"UlOnPass1", "ul_on_pass1"},
-      {"SavePrg", "save_prg"},           {"Record", "record"},
-      {"Raw", "raw"},                    {"ResetHmnCode", "reset_hmn_code"},
+      {"ForumName", "forum_name"},
+      {"GoWord", "go_word"},
+      {"PurgeByCode", "purge_by_code"},
+      {"Pass1Active", "pass1_active"},
+      {"ReaWaiPass2", "rea_wai_pass2"},
+      {"UlOnPass1", "ul_on_pass1"},
+      {"SavePrg", "save_prg"},
+      {"Record", "record"},
+      {"Raw", "raw"},
+      {"ResetHmnCode", "reset_hmn_code"},
   };
   for (const Case& c : kCases) EXPECT_EQ(SnakeName(c.name), c.snake) << c.name;
 }

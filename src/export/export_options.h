@@ -64,7 +64,7 @@ struct ExportOptions {
   bool keep_going = false;         // several FILEs: keep the rest when one fails
   std::string file;                // the first of `files`
   std::vector<std::string> files;  // an export and --check take several
-  std::string output;  // -o: the file to write; empty: standard output
+  std::string output;              // -o: the file to write; empty: standard output
 
   bool operator==(const ExportOptions&) const = default;
 };

@@ -368,7 +368,7 @@ class RecordExport {
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
-  std::string path_;  // the last FILE's, as messages show it
+  std::string path_;                  // the last FILE's, as messages show it
   std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one
 };
 

@@ -80,8 +80,8 @@ bool WriteCopyRow(Output& out, const ForumRecord& record, std::uint64_t number,
     const std::uint8_t byte = record.bytes()[field.place.offset];
     switch (field.kind) {
       case FieldKind::kText:
-        line.Advance(PutCopyText(line.cursor(), RecordText(record.bytes(), field.place),
-                                 style.page, replaced_nul));
+        line.Advance(PutCopyText(line.cursor(), RecordText(record.bytes(), field.place), style.page,
+                                 replaced_nul));
         break;
       case FieldKind::kFlag:
         line.Put(byte != 0 ? 't' : 'f');

@@ -36,10 +36,9 @@ void WriteLine(Output& out, std::string_view line) {
 
 SqlDocument::SqlDocument(Output& out, const ExportOptions& options, const RecordStyle& style)
     : out_(out), options_(options), style_(style) {
-  const std::string head =
-      QuotedIdentifier(options.table) + " (" + ColumnNameList(style) + ")";
-  rows_start_ = IsPostgres(options) ? "COPY " + head + " FROM STDIN;" : "INSERT INTO " + head +
-                                                                          " VALUES";
+  const std::string head = QuotedIdentifier(options.table) + " (" + ColumnNameList(style) + ")";
+  rows_start_ =
+      IsPostgres(options) ? "COPY " + head + " FROM STDIN;" : "INSERT INTO " + head + " VALUES";
 }
 
 void SqlDocument::Open() {

@@ -38,7 +38,7 @@ class SqlDocument {
   const ExportOptions& options_;
   const RecordStyle& style_;
   std::string rows_start_;          // INSERT INTO ... VALUES, or COPY ... FROM STDIN;
-  std::size_t rows_in_batch_ = 0;  // portable: rows of the INSERT open; COPY: rows sent
+  std::size_t rows_in_batch_ = 0;   // portable: rows of the INSERT open; COPY: rows sent
   std::size_t bytes_in_batch_ = 0;  // MySQL: the most the INSERT open has taken
 };
 

@@ -59,9 +59,8 @@ constexpr std::size_t kStatementRoom =
 constexpr bool EveryStatementFits() {
   std::size_t room = kStatementRoom + kMaxTableName;
   for (std::size_t id = 0; id < kColumnCount; ++id) {
-    const bool text =
-        IsFieldColumn(id) && record_layout::kFields[id - 1].kind == FieldKind::kText;
-    room += SqlColumnRoom(static_cast<ColumnId>(id), text                  ? TextCharacters::kMostOfOne
+    const bool text = IsFieldColumn(id) && record_layout::kFields[id - 1].kind == FieldKind::kText;
+    room += SqlColumnRoom(static_cast<ColumnId>(id), text ? TextCharacters::kMostOfOne
                                                      : id == kSourceColumn ? kMaxSourceSize
                                                                            : 0);
   }

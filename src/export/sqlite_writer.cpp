@@ -21,7 +21,16 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
 // What a bound value reads from the record.
-enum class Bind : std::uint8_t { kNumber, kRaw, kSource, kText, kFlag, kCount, kEnumeratedText, kCode };
+enum class Bind : std::uint8_t {
+  kNumber,
+  kRaw,
+  kSource,
+  kText,
+  kFlag,
+  kCount,
+  kEnumeratedText,
+  kCode
+};
 struct BindStep {
   Bind bind;
   std::uint16_t offset = 0;
@@ -158,8 +167,7 @@ class SqliteTable : public RecordTable {
         }
         case Bind::kText: {
           const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
-          sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()),
-                            SQLITE_STATIC);
+          sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
           break;
         }
         case Bind::kFlag:
@@ -171,8 +179,7 @@ class SqliteTable : public RecordTable {
           break;
         case Bind::kEnumeratedText: {
           const std::string_view name = EnumeratedName(*step.values, byte);
-          sqlite3_bind_text(insert_, at, name.data(), static_cast<int>(name.size()),
-                            SQLITE_STATIC);
+          sqlite3_bind_text(insert_, at, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
           break;
         }
       }

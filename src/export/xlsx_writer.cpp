@@ -22,7 +22,16 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 
 // What a cell reads from the record.
-enum class Cell : std::uint8_t { kNumber, kRaw, kSource, kText, kFlag, kCount, kEnumeratedText, kCode };
+enum class Cell : std::uint8_t {
+  kNumber,
+  kRaw,
+  kSource,
+  kText,
+  kFlag,
+  kCount,
+  kEnumeratedText,
+  kCode
+};
 struct CellStep {
   Cell cell;
   std::uint16_t offset = 0;

@@ -53,9 +53,7 @@ void SplitPath(FileInfo& info, LongText path);
 void DescribeFile(FileInfo& info, LongText path, std::string_view host_name);
 
 // The same, for a path that is its own host name.
-inline void DescribeFile(FileInfo& info, LongText path) {
-  DescribeFile(info, path, path.view());
-}
+inline void DescribeFile(FileInfo& info, LongText path) { DescribeFile(info, path, path.view()); }
 
 // Returns Drive, Dir, Name and Ext joined: the described path.
 LongText FullFileName(const FileInfo& info);

@@ -96,7 +96,8 @@ CommandSpelling ImportSpelling() {
     if (name.option == Option::kFormat) {
       option.value = OptionValue::kChoice;
       for (const NamedFormat& named : kFormats) {
-        if (named.format != ImportFormat::kSqlite || kHaveSqlite) option.choices.push_back(named.name);
+        if (named.format != ImportFormat::kSqlite || kHaveSqlite)
+          option.choices.push_back(named.name);
       }
     } else if (name.option == Option::kEncoding) {
       option.value = OptionValue::kChoice;

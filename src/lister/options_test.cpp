@@ -70,7 +70,7 @@ TEST(ReadUnixRequestTest, OnlyAsTheOneParameter) {
       {{"--help"}, UnixRequest::kHelp},
       {{"-h"}, UnixRequest::kHelp},
       {{"--version"}, UnixRequest::kVersion},
-      {{}, UnixRequest::kNone},                      // the usage text, as on DOS
+      {{}, UnixRequest::kNone},                       // the usage text, as on DOS
       {{"forums.db", "--help"}, UnixRequest::kNone},  // with a file it is a parameter
       {{"--help", "con"}, UnixRequest::kNone},        // ...and first it is the file's path
       {{"--version", "--help"}, UnixRequest::kNone},

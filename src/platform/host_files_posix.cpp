@@ -96,8 +96,8 @@ bool StatusOf(int fd, const char* path, HostStatus& status) {
   status.identity = {.volume = static_cast<std::uint64_t>(host.st_dev),
                      .index = static_cast<std::uint64_t>(host.st_ino)};
 #if defined(__APPLE__)
-  status.identity.birth = host.st_birthtimespec.tv_sec * std::int64_t{1000000000} +
-                          host.st_birthtimespec.tv_nsec;
+  status.identity.birth =
+      host.st_birthtimespec.tv_sec * std::int64_t{1000000000} + host.st_birthtimespec.tv_nsec;
   const timespec modified = host.st_mtimespec;
 #else
   const timespec modified = host.st_mtim;

@@ -372,8 +372,7 @@ int ReadFile(FileHandle& file, char* buffer, std::size_t count, std::size_t& byt
       at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
       at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     }
-    if (!::ReadFile(handle, buffer + bytes_read, wanted, &got,
-                    offset >= 0 ? &at : nullptr)) {
+    if (!::ReadFile(handle, buffer + bytes_read, wanted, &got, offset >= 0 ? &at : nullptr)) {
       const DWORD error = ::GetLastError();
       // The end of a file read at an offset, and of a pipe whose writer
       // has gone.

@@ -159,9 +159,8 @@ CommandLine ReadCommandLine(int, char**, ParameterBytes bytes) {
   for (int i = 1; i < count; ++i) {
     const std::wstring_view wide(arguments[i]);
     command_line.host_names.push_back(Utf8FromWide(wide));
-    command_line.converted.push_back(bytes == ParameterBytes::kCodePage
-                                         ? OemFromWide(wide)
-                                         : command_line.host_names.back());
+    command_line.converted.push_back(
+        bytes == ParameterBytes::kCodePage ? OemFromWide(wide) : command_line.host_names.back());
   }
   ::LocalFree(arguments);
   // Views only once the texts stand still.

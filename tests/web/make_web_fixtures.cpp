@@ -100,9 +100,12 @@ std::string EightBit() {
 }
 
 std::string Health() {
-  RecordBytes sound = BuildRecord({{"ForumName", "Sound"}, {"GoWord", "SOUND"}, {"Service", "CIS"}});
-  RecordBytes flag_and_code = BuildRecord(
-      {{"ForumName", "Flag and code"}, {"GoWord", "FLAGS"}, {"Service", "CIS"}, {"Pass1Active", 2}});
+  RecordBytes sound =
+      BuildRecord({{"ForumName", "Sound"}, {"GoWord", "SOUND"}, {"Service", "CIS"}});
+  RecordBytes flag_and_code = BuildRecord({{"ForumName", "Flag and code"},
+                                           {"GoWord", "FLAGS"},
+                                           {"Service", "CIS"},
+                                           {"Pass1Active", 2}});
   vintrell::SetByte(flag_and_code, layout::FieldNamed("PurgeBy").place.offset, 9);
   // UserName fills its 24 bytes of room and claims 30 characters; a byte
   // in the run after SaveOutBox, which no field reads.
@@ -112,7 +115,8 @@ std::string Health() {
                                     {"UserName", "Run On Past The Room Edg"}});
   vintrell::SetByte(run_on, layout::FieldNamed("UserName").place.offset, 30);
   vintrell::SetByte(run_on, 630, 'Q');
-  RecordBytes shared = BuildRecord({{"ForumName", "Shared"}, {"GoWord", "sound"}, {"Service", "CIS"}});
+  RecordBytes shared =
+      BuildRecord({{"ForumName", "Shared"}, {"GoWord", "sound"}, {"Service", "CIS"}});
   return vintrell::FileBytes({sound, flag_and_code, run_on, shared});
 }
 
