@@ -5,7 +5,10 @@
 //
 // The page copies the file in once (vintrell_page_file_buffer), then asks;
 // each answer replaces the previous one and is read back through
-// vintrell_page_answer_data and vintrell_page_answer_size.
+// vintrell_page_answer_data and vintrell_page_answer_size. Every query that
+// takes a record index checks it against the records in so far: an index
+// past the last record (a large one among them) reads no memory and gets
+// the answer of no record, as each query says.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -39,12 +42,20 @@ using vintrell::kRecordSize;
 // million records are 640 MB, which a zero fill would go through once more.
 // Every query reads only the `file_size` bytes written in so far, so the
 // table can show the first records while the rest are on their way.
-std::unique_ptr<unsigned char[]> file_bytes;
+// Taken with malloc, which says when the memory cannot be had: new, built
+// without exceptions, would abort instead.
+struct FreeBytes {
+  void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+std::unique_ptr<unsigned char[], FreeBytes> file_bytes;
 std::size_t file_size = 0;
 std::size_t file_capacity = 0;
 std::string answer;
 
 std::size_t WholeRecords() { return file_size / kRecordSize; }
+
+// Whether record `index` is in: every query asks before it reads one.
+bool RecordIn(std::size_t index) { return index < WholeRecords(); }
 
 std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
   return std::span<const unsigned char, kRecordSize>(file_bytes.get() + index * kRecordSize,
@@ -90,11 +101,13 @@ extern "C" {
 
 // Room for the file's `size` bytes, which the page writes in, saying how
 // far it got with vintrell_page_file_arrived; until then no byte counts.
+// Null, and no room, when the memory cannot be had.
 EMSCRIPTEN_KEEPALIVE unsigned char* vintrell_page_file_buffer(std::size_t size) {
   file_bytes.reset();
-  file_bytes.reset(new unsigned char[std::max<std::size_t>(size, 1)]);
-  file_capacity = size;
+  file_capacity = 0;
   file_size = 0;
+  file_bytes.reset(static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(size, 1))));
+  if (file_bytes) file_capacity = size;
   return file_bytes.get();
 }
 
@@ -120,14 +133,15 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_code_page(int page) {
 // The condensed table's columns for the `count` records listed at
 // `records`, uncut: ForumName, Service, GoWord, the Inc flag's text, Path and
 // UserName. The answer holds six source-byte lengths per record, then all
-// the texts decoded to UTF-8. The page asks for the rows it draws, so no
-// answer grows with the file.
+// the texts decoded to UTF-8; a record not in has six empty texts. The page
+// asks for the rows it draws, so no answer grows with the file.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::size_t count,
                                              int page) {
   constexpr std::size_t kColumns = 6;
   std::string lengths(count * kColumns, '\0');
   std::string texts;
   for (std::size_t i = 0; i < count; ++i) {
+    if (!RecordIn(records[i])) continue;
     const ForumRecord record(RecordBytes(records[i]));
     const auto inc_text = vintrell::YesNoText(record.Pass1Active());
     const std::string_view inc = inc_text.view();
@@ -138,6 +152,40 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::
       lengths[i * kColumns + c] = static_cast<char>(columns[c].size());
       AppendDecoded(texts, PageNumbered(page), columns[c]);
     }
+  }
+  answer = std::move(lengths);
+  answer += texts;
+}
+
+// The texts the table sorts column `column` by (1 ForumName, 2 Service and
+// GoWord joined by ":", 3 the Inc flag's text, 4 Path, 5 UserName), for the
+// records `first` … `last`-1 in: two bytes of source-byte length per record
+// (low byte first), then the texts decoded to UTF-8.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_sort_texts(int column, std::size_t first, std::size_t last,
+                                                   int page) {
+  last = std::min(last, WholeRecords());
+  first = std::min(first, last);
+  std::string lengths;
+  std::string texts;
+  lengths.reserve((last - first) * 2);
+  for (std::size_t i = first; i < last; ++i) {
+    const ForumRecord record(RecordBytes(i));
+    const auto inc_text = vintrell::YesNoText(record.Pass1Active());
+    std::size_t length = 0;
+    const auto add = [&](std::string_view text) {
+      AppendDecoded(texts, PageNumbered(page), text);
+      length += text.size();
+    };
+    switch (column) {
+      case 1: add(record.ForumName()); break;
+      case 2: add(record.Service()); add(":"); add(record.GoWord()); break;
+      case 3: add(inc_text.view()); break;
+      case 4: add(record.Path()); break;
+      case 5: add(record.UserName()); break;
+      default: break;
+    }
+    lengths += static_cast<char>(length & 0xFF);
+    lengths += static_cast<char>(length >> 8);
   }
   answer = std::move(lengths);
   answer += texts;
@@ -161,15 +209,19 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths(std::size_t first, std::si
   for (const std::size_t width : widest) answer += static_cast<char>(std::min<std::size_t>(width, 255));
 }
 
-// Which records hold `needle` (bytes in the file's code page, already
-// folded) in any of their texts, as the programs read them, compared after
-// `fold` (256 bytes, each byte's folded byte): one byte per record, 1 when
-// found.
-EMSCRIPTEN_KEEPALIVE void vintrell_page_search(const char* needle, const unsigned char* fold) {
+// Which of the records `first` … `last`-1 hold `needle` (bytes in the
+// file's code page, already folded) in any of their texts, as the programs
+// read them, compared after `fold` (256 bytes, each byte's folded byte):
+// one byte per record in, 1 when found. The page asks for a part of the
+// file at a time, so that a search can be cancelled between parts.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_search_part(const char* needle, const unsigned char* fold,
+                                                    std::size_t first, std::size_t last) {
   const std::string_view wanted = needle;
-  answer.assign(WholeRecords(), '\0');
+  last = std::min(last, WholeRecords());
+  first = std::min(first, last);
+  answer.assign(last - first, '\0');
   std::string folded;
-  for (std::size_t i = 0; i < WholeRecords(); ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(i);
     for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
       if (field.kind != FieldKind::kText) continue;
@@ -179,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_search(const char* needle, const unsigne
         folded[b] = static_cast<char>(fold[static_cast<unsigned char>(text[b])]);
       }
       if (folded.find(wanted) != std::string::npos) {
-        answer[i] = '\1';
+        answer[i - first] = '\1';
         break;
       }
     }
@@ -204,9 +256,11 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
   return 0;
 }
 
-// The 38 lines the lister prints for record `index`, as raw bytes.
+// The 38 lines the lister prints for record `index`, as raw bytes; none
+// for a record not in.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
   answer.clear();
+  if (!RecordIn(index)) return;
   static AnswerSink sink;
   static vintrell::Output out(sink, CannotFail);
   vintrell::FullReport(out, ForumRecord(RecordBytes(index)), index + 1);
@@ -215,10 +269,15 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
 
 // How record `index` is read, as JSON: for every field its name, place,
 // kind and the bytes read for its value, [start, end) within the record.
-// A text's bytes run past its room when its length byte says so.
+// A text's bytes run past its room when its length byte says so. A record
+// not in is [].
 EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
-  const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(index);
   answer = "[";
+  if (!RecordIn(index)) {
+    answer += "]";
+    return;
+  }
+  const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(index);
   for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
     std::size_t start = field.place.offset;
     std::size_t end = start + 1;
