@@ -37,6 +37,8 @@ using vintrell::CodePage;
 using vintrell::record_layout::FieldKind;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
+using vintrell_page::AppendDecoded;
+using vintrell_page::PageNumbered;
 
 // The file's bytes, left uninitialised until the page writes them in: a
 // million records are 640 MB, which a zero fill would go through once more.
@@ -62,20 +64,6 @@ std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
                                                      kRecordSize);
 }
 
-// The code pages in the order of the page's menu, which lists the exporter's.
-CodePage PageNumbered(int number) {
-  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
-                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
-  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
-                                                                    : CodePage::kCp437;
-}
-
-// Every byte becomes one code point of the Basic Multilingual Plane, so the
-// page can cut the decoded text by counting source bytes.
-void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
-  for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
-}
-
 // Keeps the report's lines; nothing a string takes can fail.
 class AnswerSink : public vintrell::Sink {
  public:
@@ -92,6 +80,17 @@ class AnswerSink : public vintrell::Sink {
 namespace vintrell_page {
 
 std::span<const unsigned char> PageFile() { return {file_bytes.get(), file_size}; }
+
+CodePage PageNumbered(int number) {
+  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
+                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
+  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
+                                                                    : CodePage::kCp437;
+}
+
+void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
+  for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
+}
 
 std::string& PageAnswer() { return answer; }
 
@@ -152,40 +151,6 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::
       lengths[i * kColumns + c] = static_cast<char>(columns[c].size());
       AppendDecoded(texts, PageNumbered(page), columns[c]);
     }
-  }
-  answer = std::move(lengths);
-  answer += texts;
-}
-
-// The texts the table sorts column `column` by (1 ForumName, 2 Service and
-// GoWord joined by ":", 3 the Inc flag's text, 4 Path, 5 UserName), for the
-// records `first` … `last`-1 in: two bytes of source-byte length per record
-// (low byte first), then the texts decoded to UTF-8.
-EMSCRIPTEN_KEEPALIVE void vintrell_page_sort_texts(int column, std::size_t first, std::size_t last,
-                                                   int page) {
-  last = std::min(last, WholeRecords());
-  first = std::min(first, last);
-  std::string lengths;
-  std::string texts;
-  lengths.reserve((last - first) * 2);
-  for (std::size_t i = first; i < last; ++i) {
-    const ForumRecord record(RecordBytes(i));
-    const auto inc_text = vintrell::YesNoText(record.Pass1Active());
-    std::size_t length = 0;
-    const auto add = [&](std::string_view text) {
-      AppendDecoded(texts, PageNumbered(page), text);
-      length += text.size();
-    };
-    switch (column) {
-      case 1: add(record.ForumName()); break;
-      case 2: add(record.Service()); add(":"); add(record.GoWord()); break;
-      case 3: add(inc_text.view()); break;
-      case 4: add(record.Path()); break;
-      case 5: add(record.UserName()); break;
-      default: break;
-    }
-    lengths += static_cast<char>(length & 0xFF);
-    lengths += static_cast<char>(length >> 8);
   }
   answer = std::move(lengths);
   answer += texts;

@@ -172,6 +172,16 @@ class ForumFileQueries {
     return found;
   }
 
+  // Every record, ordered by the key of its column `column` text made with
+  // `ranks` (a rank per byte): { order, hashes }, the record indices and,
+  // record by record, a hash of its key.
+  keyOrder(column, ranks) {
+    const count = this.recordCount;
+    this.withBytes(ranks, (at) => this.m._vintrell_page_key_order(column, at));
+    const { buffer } = this.answer();
+    return { order: new Int32Array(buffer, 0, count), hashes: new Uint32Array(buffer, 4 * count, count) };
+  }
+
   // The 38 lines the lister prints for the record, as raw bytes.
   report(index) {
     this.m._vintrell_page_report(index);

@@ -34,7 +34,7 @@ function foldTable(chars) {
 // One column's text for every record, as the table shows it.
 async function columnTexts(column, count, stop, onProgress) {
   const texts = new Array(count);
-  const step = 50000;
+  const step = 100000;
   for (let first = 0; first < count; first += step) {
     const last = Math.min(count, first + step);
     state.queries.m._vintrell_page_sort_texts(column, first, last, state.codePage);
@@ -62,7 +62,8 @@ async function tableOrder(sort, count, stop, progress) {
   const ascendingKey = `${count} ${sort.column} ${state.codePage}`;
   if (ascendingKey !== state.ascendingKey) {
     const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' }));
-    state.ascending = await ascendingOrder(count, texts, state.chars,
+    const keyed = state.queries.keyOrder(sort.column, firstLevelRanks(state.chars));
+    state.ascending = await ascendingOrder(count, texts, keyed,
                                            { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
     state.ascendingKey = ascendingKey;
   }
