@@ -89,7 +89,11 @@ CodePage PageNumbered(int number) {
 }
 
 void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
-  for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
+  // A byte at a time: the sequences are one to three bytes long, which a
+  // copy of its own would cost more than.
+  for (const char byte : bytes) {
+    for (const char unit : vintrell::Utf8Of(page, static_cast<unsigned char>(byte))) to.push_back(unit);
+  }
 }
 
 std::string& PageAnswer() { return answer; }
