@@ -120,6 +120,8 @@ async function openFile(file) {
     // A file that changed on disk while it was read in is dropped as a cancelled one.
     const changed = error === FILE_CHANGED && latestOpen === null;
     if (open.cancelled || changed) {
+      // Nothing is left to cancel while the file before is read in again.
+      work.done();
       const before = await showFileBefore();
       // A file chosen while the one before was read in again shows its own.
       if (before === CANCELLED) return;
@@ -270,7 +272,10 @@ async function showFileBefore() {
   page.worker?.end();
   let again = null;
   try {
-    if (before) again = await readInAgain(before.file);
+    if (before) {
+      setStatus(`Reading ${before.file.name} in again…`);
+      again = await readInAgain(before.file);
+    }
   } catch (error) {
     if (error === CANCELLED) return CANCELLED;
     if (error !== FILE_CHANGED) throw error;
@@ -740,6 +745,8 @@ function watchDrops() {
 }
 
 function failed(error) {
+  // A call of a worker that a newer file or a Cancel ended failed no one.
+  if (error === CANCELLED) return;
   // Whatever needed the file on disk says so; the rest of the page goes on.
   if (error === FILE_CHANGED && page.file) {
     setStatus(fileChangedText(page.file));

@@ -38,6 +38,8 @@ class PageWorker {
   // Asks the worker for `op`; `onProgress` and `onChunk` get what it says
   // on the way. An open carries the tests' holds, if any (holds.js).
   call(op, args = {}, { onProgress, onChunk } = {}) {
+    // An ended worker answers nothing: its calls are cancelled at once.
+    if (this.ended) return Promise.reject(CANCELLED);
     const id = this.nextId++;
     if (op === 'open') args = { ...args, holds: heldOpen(this) };
     const answer = new Promise((resolve, reject) => {
@@ -55,6 +57,7 @@ class PageWorker {
 
   // Ends the worker and all it holds; calls still running are cancelled.
   end() {
+    this.ended = true;
     this.worker.terminate();
     workerEnded(this);
     this.failAll(CANCELLED);
