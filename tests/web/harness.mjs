@@ -201,7 +201,8 @@ export async function click(page, selector) {
 
 // What the worker of the next file chosen may do on its own, as
 // web/page/scripts/holds.js describes: read `reading` bytes of it, check
-// `health` records. A part left out is not held.
+// `health` records, go past `sorting` pauses of a sort and `searching` of a
+// search. A part left out is not held.
 export async function hold(page, holds) {
   await page.evaluate((given) => {
     window.vintrellTest = window.vintrellTest ?? {};
@@ -209,8 +210,8 @@ export async function hold(page, holds) {
   }, holds);
 }
 
-// Lets the file workers go on: to `limits` ({ reading, health }; a part
-// given as null goes on freely).
+// Lets the file workers go on: to `limits` ({ reading, health, sorting,
+// searching }; a part given as null goes on freely).
 export async function release(page, limits) {
   await page.evaluate((given) => window.vintrellTest.release(
     Object.fromEntries(Object.entries(given).map(([what, limit]) => [what, limit ?? Infinity]))), limits);

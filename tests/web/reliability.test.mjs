@@ -283,10 +283,11 @@ describe('files of 2 GiB and more', () => {
 
 describe('sorting and searching 100,000 forums', () => {
   // Has the page's Cancel clicked as it asks its worker for the first view
-  // that `wanted(args)` picks.
+  // that `wanted(args)` picks (a function, handed to the page as its text).
+  // The worker is held at the first pause of that view's sort or search
+  // (the file was opened so): the Cancel is in before the work can end.
   async function cancelAtView(page, wanted) {
     await page.evaluate((source) => {
-      // eslint-disable-next-line no-new-func
       const picks = new Function('args', `return (${source})(args);`);
       window.vintrellTest = window.vintrellTest ?? {};
       window.vintrellTest.called = (op, args) => {
@@ -305,16 +306,24 @@ describe('sorting and searching 100,000 forums', () => {
     });
   }
 
+  // Waits until the Cancel was clicked, then lets the held work go on.
+  async function cancelledThenReleased(page, what) {
+    await page.waitForFunction(() => window.vintrellTest.called === null, { timeout: 120000 });
+    await release(page, { [what]: null });
+  }
+
   const sortShown = (page) => page.$$eval('#forum-table th[aria-sort]', (cells) =>
     cells.map((c) => [c.dataset.column, c.getAttribute('aria-sort')]));
 
   test('a sort cancelled while it runs leaves the table as it was; the next sort takes the words back', async () => {
     await withPage(async (page) => {
+      await hold(page, { sorting: 0 });
       await openFile(page, fixtures.big);
       const opened = await status(page);
       const rows = await drawnRows(page);
       await cancelAtView(page, (args) => args.sort.column === 1);
       await click(page, '#forum-table th[data-column="name"] button');
+      await cancelledThenReleased(page, 'sorting');
       await page.waitForFunction(() => document.getElementById('status').textContent === 'Sorting was cancelled.',
                                  { timeout: 120000 });
       await tableDrawn(page);
@@ -340,10 +349,14 @@ describe('sorting and searching 100,000 forums', () => {
 
   test('a search cancelled while it runs leaves the table as it was; the next search takes the words back', async () => {
     await withPage(async (page) => {
+      await hold(page, { searching: 0 });
       await openFile(page, fixtures.big);
       const opened = await status(page);
       await cancelAtView(page, (args) => args.search !== null);
-      await setSearch(page, 'abc');
+      await settled(page, async () => {
+        await page.type('#forum-search', 'abc');
+        await cancelledThenReleased(page, 'searching');
+      });
       assert.equal(await status(page), 'Choosing the forums was cancelled: the table shows the forums it showed before.');
       assert.equal(await summary(page), '100000 forums');
 

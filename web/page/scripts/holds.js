@@ -4,14 +4,17 @@
 // that no test set up (no window.vintrellTest) goes on freely.
 //
 // Before it chooses a file, a test sets
-//   window.vintrellTest = { holds: { reading: BYTES, health: RECORDS }, called(op, args) {} }
+//   window.vintrellTest = { holds: { reading: BYTES, health: RECORDS, sorting: PAUSES,
+//                                    searching: PAUSES }, called(op, args) {} }
 // (any part may be left out). The worker of the next file opened then
-// reads no more than BYTES of it and checks no more than RECORDS records
-// until the test calls window.vintrellTest.release({ reading, health })
-// (Infinity lets it go on freely); the holds are that open's alone, so
-// they are taken back off. called(op, args) is told each call the page
-// makes of a worker, once it is made. window.vintrellTest.fileWorkers()
-// counts the workers that hold a file, or are reading one in.
+// reads no more than BYTES of it, checks no more than RECORDS records, and
+// lets a sort or a search go past no more than PAUSES of its pauses (where
+// it hears a Cancel), until the test calls window.vintrellTest.release()
+// with new limits (Infinity lets it go on freely); the holds are that
+// open's alone, so they are taken back off. called(op, args) is told each
+// call the page makes of a worker, once it is made.
+// window.vintrellTest.fileWorkers() counts the workers that hold a file, or
+// are reading one in.
 
 const fileWorkers = new Set();
 

@@ -3,12 +3,14 @@
 // and when the health check answers. A page no test holds goes on freely.
 //
 // `reading` is how many of the file's bytes may be read in, `health` how
-// many records the health check may check; the page sets them with the
-// open (from window.vintrellTest.holds) and moves them on with a "release"
-// message.
+// many records the health check may check, `sorting` and `searching` how
+// many of their pauses a sort and a search may go past; the page sets them
+// with the open (from window.vintrellTest.holds) and moves them on with a
+// "release" message.
 
 const holds = {
-  limits: { reading: Infinity, health: Infinity },
+  limits: { reading: Infinity, health: Infinity, sorting: Infinity, searching: Infinity },
+  passed: { sorting: 0, searching: 0 },  // the pauses gone past
   waiting: [],  // { what, past, resolve }
 };
 
@@ -31,4 +33,12 @@ function allowedPast(what, past) {
   const limit = holds.limits[what];
   if (limit > past) return limit;
   return new Promise((resolve) => holds.waiting.push({ what, past, resolve }));
+}
+
+// A pause of a sort or a search (`what`): the messages that wait are
+// answered, and the work goes on once the hold lets it past.
+async function pauseIn(what) {
+  await pause();
+  await allowedPast(what, holds.passed[what]);
+  holds.passed[what] += 1;
 }

@@ -165,7 +165,7 @@ class ForumFileQueries {
         found.set(this.answer(), first);
       }));
       if (last < count) {
-        await pause();
+        await pauseIn('searching');
         if (stop()) throw STOPPED;
       }
     }

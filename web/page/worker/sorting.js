@@ -53,7 +53,7 @@ function firstLevelRanks(chars) {
 async function ascendingOrder(count, texts, keyed, { stop, onProgress }) {
   const order = Array.from(keyed.order);
   onProgress(0.5);
-  await pause();
+  await pauseIn('sorting');
   if (stop()) throw STOPPED;
   const compare = collator.compare;
   order.sort((a, b) => compare(texts[a], texts[b]) || a - b);

@@ -49,7 +49,7 @@ async function columnTexts(column, count, stop, onProgress) {
       at += length;
     }
     onProgress(last / count);
-    await pause();
+    await pauseIn('sorting');
     if (stop()) throw STOPPED;
   }
   return texts;
