@@ -17,6 +17,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" >/dev/null
 program=$PWD/build-release/vintrell
 exporter=$PWD/build-release/vintrell-export
+importer=$PWD/build-release/vintrell-import
 make_file=$PWD/build-release/vintrell_make_bench_file
 
 data=bench/data
@@ -102,6 +103,45 @@ for check, export in zip(names[0::2], names[1::2]):
     print(f"{check.split('/')[-1]:40} {statistics.median(times[check]) * 1000:8.1f} ms,"
           f" {ratio:5.2f} x {export.split('/')[-1]}")
 PY
+fi
+
+# The import of 1,000,000 records from JSON Lines and from CSV, each against
+# the export of the same records it reads (with Raw, as a round trip has
+# them), on the varied file and on the sound one.
+imports=()
+if [ -x "$importer" ]; then
+  for file in condensed.db clean.db; do
+    [ -f "$file.jsonl" ] || "$exporter" --raw "$file" >"$file.jsonl"
+    [ -f "$file.csv" ] || "$exporter" --raw -f csv "$file" >"$file.csv"
+    imports+=("$importer -o imported.db $file.jsonl" "$exporter --raw -o exported.jsonl $file"
+              "$importer -f csv -o imported.db $file.csv"
+              "$exporter --raw -f csv -o exported.csv $file")
+  done
+  rm -f import-round-*.json
+  for round in $(seq 1 "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs 3 --output=null \
+      --export-json "import-round-$round.json" "${imports[@]}" >/dev/null 2>&1
+  done
+  echo
+  python3 - "$rounds" <<'PY'
+import json, statistics, sys
+times = {}
+for r in range(1, int(sys.argv[1]) + 1):
+    for result in json.load(open(f"import-round-{r}.json"))["results"]:
+        times.setdefault(result["command"], []).extend(result["times"])
+names = list(times)
+for imported, exported in zip(names[0::2], names[1::2]):
+    ratio = statistics.median(times[imported]) / statistics.median(times[exported])
+    print(f"{imported.split('/')[-1]:50} {statistics.median(times[imported]) * 1000:8.1f} ms,"
+          f" {ratio:5.2f} x {exported.split('/')[-1]}")
+PY
+  for file in quarter.db condensed.db; do
+    records=$(($(stat -c %s "$file") / 640))
+    [ -f "$file.jsonl" ] || "$exporter" --raw "$file" >"$file.jsonl"
+    peak=$(/usr/bin/time -f %M "$importer" -o imported.db "$file.jsonl" 2>&1 >/dev/null)
+    echo "peak resident memory, import of $records records from JSON Lines: $peak KB"
+  done
+  rm -f imported.db exported.jsonl exported.csv
 fi
 
 echo

@@ -1,8 +1,9 @@
 # Removes the files the last install of a build put in place, as its
 # install_manifest.txt lists them, under DESTDIR when it is set:
 #   cmake -DMANIFEST=.../install_manifest.txt -DDOCDIR=share/doc/vintrell -P uninstall.cmake
-# Folders stay, but for the package's own documentation folder once it is
-# empty: the others (bin, man1) are shared with other programs.
+# Folders stay, but for the package's own documentation folder and those in
+# it once they are empty: the others (bin, man1) are shared with other
+# programs.
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (cmake --install writes it)")
@@ -20,12 +21,17 @@ foreach(file IN LISTS installed)
   else()
     message(STATUS "Already gone: ${path}")
   endif()
+  # The documentation folder and those inside it (examples).
   get_filename_component(folder "${path}" DIRECTORY)
-  if(folder MATCHES "/${DOCDIR}$")
+  while(folder MATCHES "/${DOCDIR}(/.*)?$")
     list(APPEND own_folders "${folder}")
-  endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
 endforeach()
 list(REMOVE_DUPLICATES own_folders)
+# Inner folders first: each sorts after the folder that holds it.
+list(SORT own_folders)
+list(REVERSE own_folders)
 foreach(folder IN LISTS own_folders)
   file(GLOB left "${folder}/*")
   if(IS_DIRECTORY "${folder}" AND NOT left)

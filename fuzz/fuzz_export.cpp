@@ -282,7 +282,14 @@ void CheckHealth(const RecordBytes& bytes, std::uint64_t number, GoWordRegister&
     for (const char c : detail) {
       Require(c >= 0x20 && c < 0x7F && c != '"' && c != '\\', "check: detail not plain ASCII");
     }
-    if (finding.kind == FindingKind::kControlByte) ++control[finding.offset];
+    // A run of control bytes is one finding: each byte of it counts.
+    if (finding.kind == FindingKind::kControlByte) {
+      Require(finding.offset == finding.run.offset && finding.run.size == finding.value,
+              "check: control run");
+      for (std::size_t at = finding.run.offset; at < finding.run.offset + finding.run.size; ++at) {
+        ++control[at];
+      }
+    }
   }
   for (const record_layout::FieldDescription& field : record_layout::kFields) {
     if (field.kind != record_layout::FieldKind::kText) continue;

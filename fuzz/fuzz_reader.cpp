@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StringSink sink;
     Output out(sink, ExitWithCode);
     NewForumBlock(state.Block, state.ForumFile);
-    OpenForumFile(out, *state.Block, path);
+    OpenForumFile(out, *state.Block, FindForumFile(path));
     if (state.Block->RecordCount != whole / kRecordSize) std::abort();
     ReadForumBlock(out, *state.Block);
     ListForums(out, state);

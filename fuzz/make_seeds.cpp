@@ -84,5 +84,11 @@ int main(int argc, char** argv) {
   Seed(root / "export", "csv_guard", Literal("\x06\x01\x01\x00") + Bytes(awkward));
   Seed(root / "export", "sql_columns",
        Literal("\x1b\x02\x05\x11") + Bytes(awkward) + Bytes(sample));
+
+  // The import's option bytes (code page and name style, delimiter and
+  // line end) before its records.
+  Seed(root / "import", "plain", Literal("\x00\x00") + Bytes(sample) + Bytes(awkward));
+  Seed(root / "import", "overlong", Literal("\x11\x1a") + Bytes(overlong));
+  Seed(root / "import", "tabs", Literal("\x05\x02") + Bytes(awkward) + Bytes(sample));
   return 0;
 }

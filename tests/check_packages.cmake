@@ -1,8 +1,10 @@
 # Makes each package cpack is set up for in BUILD and checks that it holds
-# exactly the programs, the manual pages and the licence, where they belong,
-# under the name its system gives such packages; then makes the source
-# package and checks that it holds the sources and no build output:
-#   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -P check_packages.cmake
+# exactly the programs, the manual pages, the licence, the README, the
+# example file and (but on Windows) the shell completions, where they
+# belong, under the name its system gives such packages; then makes the
+# source package and checks that it holds the sources and no build output
+# (in a git tree, exactly the files git tracks):
+#   cmake -DBUILD=... -DCPACK=... -DSTAGE=... -DEXE=... -DSOURCE=... -P check_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
@@ -22,14 +24,28 @@ function(files_of listing out)
 endfunction()
 
 if(EXE)
-  # Windows: plain manual pages, and the licence as it is.
-  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE}
+  # Windows: plain manual pages with HTML copies, the README as text, and
+  # the licence as it is.
+  set(payload bin/vintrell${EXE} bin/vintrell-export${EXE} bin/vintrell-import${EXE}
               share/man/man1/vintrell.1 share/man/man1/vintrell-export.1
-              share/doc/vintrell/LICENSE)
+              share/man/man1/vintrell-import.1 share/doc/vintrell/LICENSE
+              share/doc/vintrell/README.txt share/doc/vintrell/vintrell.1.html
+              share/doc/vintrell/vintrell-export.1.html share/doc/vintrell/vintrell-import.1.html
+              share/doc/vintrell/examples/forums.db)
 else()
-  set(payload bin/vintrell bin/vintrell-export
+  set(payload bin/vintrell bin/vintrell-export bin/vintrell-import
               share/man/man1/vintrell.1.gz share/man/man1/vintrell-export.1.gz
-              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz)
+              share/man/man1/vintrell-import.1.gz
+              share/doc/vintrell/copyright share/doc/vintrell/changelog.gz
+              share/doc/vintrell/README.md.gz share/doc/vintrell/examples/forums.db
+              share/bash-completion/completions/vintrell
+              share/bash-completion/completions/vintrell-export
+              share/bash-completion/completions/vintrell-import
+              share/zsh/vendor-completions/_vintrell share/zsh/vendor-completions/_vintrell-export
+              share/zsh/vendor-completions/_vintrell-import
+              share/fish/vendor_completions.d/vintrell.fish
+              share/fish/vendor_completions.d/vintrell-export.fish
+              share/fish/vendor_completions.d/vintrell-import.fish)
 endif()
 
 foreach(generator IN LISTS CPACK_GENERATOR)
@@ -46,6 +62,21 @@ foreach(generator IN LISTS CPACK_GENERATOR)
     if(NOT name MATCHES "^vintrell_${CPACK_PACKAGE_VERSION}_[a-z0-9]+\\.deb$")
       message(FATAL_ERROR "the .deb is named ${name}, not as Debian names packages")
     endif()
+    # The Depends dpkg-shlibdeps found: the C library at the version its
+    # symbols need, and each format's library when the build has it.
+    execute_process(COMMAND dpkg-deb --field ${package} Depends OUTPUT_VARIABLE depends)
+    set(needed "libc6 \\(>= ")
+    if(HAVE_SQLITE)
+      list(APPEND needed "libsqlite3-0 \\(>= ")
+    endif()
+    if(HAVE_XLSX)
+      list(APPEND needed "libxlsxwriter[0-9]+ \\(>= ")
+    endif()
+    foreach(library IN LISTS needed)
+      if(NOT depends MATCHES "(^|, )${library}")
+        message(FATAL_ERROR "the .deb's Depends (${depends}) lack ${library}")
+      endif()
+    endforeach()
     execute_process(COMMAND dpkg-deb --fsys-tarfile ${package}
                     OUTPUT_FILE ${STAGE}/${generator}/data.tar RESULT_VARIABLE listed)
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${STAGE}/${generator}/data.tar
@@ -74,7 +105,7 @@ foreach(generator IN LISTS CPACK_GENERATOR)
   if(NOT files STREQUAL expected)
     message(FATAL_ERROR "${generator} package ${package} holds\n  ${files}\nnot\n  ${expected}")
   endif()
-  message(STATUS "${generator}: ${package} holds the programs, the pages and the licence")
+  message(STATUS "${generator}: ${package} holds the programs and their docs")
 endforeach()
 
 execute_process(COMMAND ${CPACK} --config ${BUILD}/CPackSourceConfig.cmake -B ${STAGE}/source
@@ -104,6 +135,37 @@ foreach(file IN LISTS files)
     message(FATAL_ERROR "the source package ${package} holds ${file}")
   endif()
 endforeach()
+# Sources that git keeps: exactly the files it tracks (those still there),
+# whatever else lies in the tree.
+find_program(git_program git)
+if(git_program)
+  execute_process(COMMAND ${git_program} rev-parse --show-prefix WORKING_DIRECTORY ${SOURCE}
+                  RESULT_VARIABLE in_git OUTPUT_VARIABLE prefix ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${git_program} -c core.quotePath=false ls-files
+                  WORKING_DIRECTORY ${SOURCE}
+                  RESULT_VARIABLE tracked_listed OUTPUT_VARIABLE tracked ERROR_QUIET)
+  if(in_git EQUAL 0 AND prefix STREQUAL "" AND tracked_listed EQUAL 0)
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    set(expected)
+    foreach(file IN LISTS tracked)
+      if(file AND EXISTS "${SOURCE}/${file}")
+        list(APPEND expected "${top}/${file}")
+      endif()
+    endforeach()
+    # A file in the middle of a merge is listed once for each side.
+    list(REMOVE_DUPLICATES expected)
+    list(SORT expected)
+    if(NOT files STREQUAL expected)
+      set(extra ${files})
+      list(REMOVE_ITEM extra ${expected})
+      set(missing ${expected})
+      list(REMOVE_ITEM missing ${files})
+      message(FATAL_ERROR "the source package ${package} is not what git tracks:\n"
+                          "  not tracked: ${extra}\n  left out: ${missing}")
+    endif()
+  endif()
+endif()
 list(LENGTH files count)
 message(STATUS "source: ${package} holds ${count} files and no build output")
 file(REMOVE_RECURSE ${STAGE})

@@ -50,7 +50,7 @@ TEST_F(Check, EveryFormatSaysTheSame) {
   const std::string path = Write("damaged.db", DamagedFile());
   const std::string flag = "flag 2, not 0 or 1";
   const std::string twin =
-      "the GO word of record 1 too (A to Z folded): a for= list cannot tell them apart";
+      "the GO word IBMcom of record 1 too (A to Z folded): a for= list cannot tell them apart";
   const std::string left = "100 bytes after the last whole record";
   const std::string by_kind =
       "\"ByKind\":{\"length-past-room\":0,\"flag-value\":1,\"unknown-code\":0,"
@@ -65,7 +65,10 @@ TEST_F(Check, EveryFormatSaysTheSame) {
           "\"Detail\":\"" + twin + "\"}",
       json_path + ",\"Record\":null,\"Field\":null,\"Offset\":1920,\"Kind\":\"left-over-bytes\"," +
           "\"Detail\":\"" + left + "\"}",
-      json_path + ",\"Records\":3,\"RecordsWithFindings\":2,\"Findings\":3," + by_kind + "}",
+      json_path +
+          ",\"Records\":3,\"RecordsWithFindings\":2,\"RecordsWithBrokenStructure\":1,"
+          "\"LooksLikeForumFile\":true,\"Findings\":3," +
+          by_kind + "}",
   };
   struct Case {
     std::vector<std::string> arguments;
@@ -90,16 +93,57 @@ TEST_F(Check, EveryFormatSaysTheSame) {
            "\"\r\n" + path + ",3,GoWord,42,shared-go-word," + twin + "\r\n" + path +
            ",,(file),1920,left-over-bytes," + left + "\r\n"},
       {{"--check", "-f", "csv", "-d", ";", "--no-header", path},
-       path + ";2;SavePrg;597;flag-value;" + flag + "\r\n" + path +
-           ";3;GoWord;42;shared-go-word;the GO word of record 1 too (A to Z folded): a for= list "
-           "cannot tell them apart\r\n" +
-           path + ";;(file);1920;left-over-bytes;" + left + "\r\n"},
+       path + ";2;SavePrg;597;flag-value;" + flag + "\r\n" + path + ";3;GoWord;42;shared-go-word;" +
+           twin + "\r\n" + path + ";;(file);1920;left-over-bytes;" + left + "\r\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);
     EXPECT_EQ(result.exit_code, 6) << c.arguments[2];
     EXPECT_EQ(result.err, "") << c.arguments[2];
     EXPECT_EQ(result.out, c.expected.empty() ? cases[0].expected : c.expected) << c.arguments[2];
+  }
+}
+
+// A file of another kind read as records (a picture, say) breaks the
+// structure of nearly every record: the summary says it does not look like
+// a forum file, in every format that has a summary, and the page's module
+// can tell it too. A damaged forum file with some such records still does.
+TEST_F(Check, AFileOfAnotherKindIsSaidNotToLookLikeAForumFile) {
+  RecordBytes noise;
+  noise.fill(0xFF);
+  const RecordBytes sound = BuildRecord({{"ForumName", "Sound"}, {"GoWord", "sound"}});
+  RecordBytes flagged = BuildRecord({{"ForumName", "Flag"}, {"GoWord", "flag"}, {"SavePrg", 2}});
+  struct Case {
+    const char* why;
+    std::vector<RecordBytes> records;
+    std::string said;  // how the text summary ends
+    std::string json;  // what the JSON summary holds
+  };
+  const Case cases[] = {
+      {"noise",
+       {noise, noise, noise},
+       "; it does not look like a forum file: 3 of 3 records have a broken structure\n",
+       "\"RecordsWithBrokenStructure\":3,\"LooksLikeForumFile\":false,"},
+      {"more than half broken",
+       {sound, flagged, flagged},
+       "; it does not look like a forum file: 2 of 3 records have a broken structure\n",
+       "\"RecordsWithBrokenStructure\":2,\"LooksLikeForumFile\":false,"},
+      {"half broken",
+       {sound, flagged},
+       "1 flag-value\n",
+       "\"RecordsWithBrokenStructure\":1,\"LooksLikeForumFile\":true,"},
+      {"sound",
+       {sound},
+       "no findings\n",
+       "\"RecordsWithBrokenStructure\":0,\"LooksLikeForumFile\":true,"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write("file.db", FileBytes(c.records));
+    const RunResult text = RunProgram(kExporter, {"--check", path});
+    EXPECT_TRUE(text.out.ends_with(c.said))
+        << c.why << ": " << text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1);
+    const RunResult json = RunProgram(kExporter, {"--check", "-f", "jsonl", path});
+    EXPECT_NE(json.out.find(c.json), std::string::npos) << c.why;
   }
 }
 

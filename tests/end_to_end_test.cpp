@@ -303,6 +303,50 @@ TEST_F(EndToEnd, TheFileTypedIsTheFileListed) {
   }
 }
 
+// Standard output on the forum file itself: appended to or written over,
+// the file would be listed into. Nothing reaches it, not even the banner.
+TEST_F(EndToEnd, AForumFileThatIsAlsoTheOutputIsNotWritten) {
+  SKIP_UNLESS_POSIX("the shell's redirections");
+  const std::string bytes = FileBytes({Forum("A", "A"), Forum("B", "B")});
+  const std::string path = dir() + "/forums.db";
+  const std::string program = "'" + kProgram + "' ";
+  struct Case {
+    std::string script;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {program + "forums.db con >> forums.db", path},
+      {program + "forums.db 1<> forums.db", path},
+      {program + "./FORUMS.DB > /dev/null 1<> forums.db", path},
+      // A pattern reaches the file the probe finds.
+      {program + "'FORUMS.*' con >> forums.db", dir() + "/FORUMS.*"},
+  };
+  for (const auto& [script, shown] : cases) {
+    WriteWholeFile(path, bytes);
+    const RunResult result = RunProgram("/bin/bash", {"-c", script}, {.working_directory = dir()});
+    EXPECT_EQ(result.exit_code, 1) << script;
+    EXPECT_EQ(result.err, "vintrell: " + shown + ": is also the output\n") << script;
+    EXPECT_TRUE(ReadWholeFile(path) == bytes) << "the forum file was written: " << script;
+  }
+}
+
+// ".." after a link to a folder is the parent of the link's target, as the
+// kernel has it: the file listed is the one the name reaches.
+TEST_F(EndToEnd, DotDotAfterALinkIsResolvedByTheSystem) {
+  SKIP_UNLESS_POSIX("symbolic links");
+  std::filesystem::create_directories(dir() + "/far/deep");
+  std::filesystem::create_directory_symlink(dir() + "/far/deep", dir() + "/link");
+  WriteWholeFile(dir() + "/forums.db", FileBytes({Forum("Near", "NEAR")}));
+  WriteWholeFile(dir() + "/far/forums.db", FileBytes({Forum("Far", "FAR"), Forum("Far", "FAR")}));
+  const RunResult result =
+      RunProgram(kProgram, {"link/../forums.db", "con"}, {.working_directory = dir()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find(Lowered(dir()) + "/link/../forums.db, 2 records\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("CIS:FAR"), std::string::npos) << result.out;
+}
+
 TEST_F(EndToEnd, AFullDiskIsARunTimeError) {
   SKIP_UNLESS_POSIX("/dev/full (windows_test.cpp fails the writes on Windows)");
   Fixture("forums.db", FileBytes({Forum("A", "A")}));

@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
+#include "tests/portable_sql.h"
+#include "tests/record_builder.h"
 
 namespace vintrell {
 namespace {
@@ -68,6 +74,48 @@ TEST_F(ExportModes, CheckRefusesATargetThatIsOneOfItsFiles) {
   EXPECT_EQ(result.err, "vintrell-export: " + flagged + ": is also the input\n");
   EXPECT_EQ(ReadWholeFile(flagged), FlaggedFile());
 }
+
+// Standard input read from the -o target is the target too, in every
+// mode: refused before a byte of the report or export is written.
+TEST_F(ExportModes, StandardInputThatIsTheTargetIsRefusedInEveryMode) {
+  const std::string flagged = Write("flagged.db", FlaggedFile());
+  const std::vector<std::vector<std::string>> modes = {
+      {"--check"}, {"--check", "-f", "jsonl"}, {"--info"}, {"-f", "csv"}, {}};
+  for (const std::vector<std::string>& mode : modes) {
+    WriteWholeFile(flagged, FlaggedFile());
+    std::vector<std::string> arguments = mode;
+    arguments.insert(arguments.end(), {"-o", flagged, "-"});
+    const RunResult result = RunProgram(kExporter, arguments, {.stdin_path = flagged});
+    EXPECT_EQ(result.exit_code, 2) << Shown(arguments) << result.err;
+    EXPECT_EQ(result.out, "") << Shown(arguments);
+    EXPECT_EQ(result.err, "vintrell-export: " + flagged + ": is also the input\n")
+        << Shown(arguments);
+    EXPECT_TRUE(ReadWholeFile(flagged) == FlaggedFile())
+        << "the input was written: " << Shown(arguments);
+  }
+}
+
+#ifndef _WIN32
+// A named pipe as FILE beside an existing target: whether it is the target
+// is told by its status, never by an open that would take its writer's
+// bytes (the check then waited for ever on a pipe with no writer left).
+TEST_F(ExportModes, CheckOpensANamedPipeOnceWithAnExistingTarget) {
+  const std::string forums = Write("forums.db", FlaggedFile());
+  const std::string target = Write("report.txt", "old report\n");
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> environment = Preloading({"VINTRELL_TRACE_READ_OPENS=" + fifo});
+  // The writer opens the pipe after the check has started; the bound ends
+  // a check that would wait for ever.
+  const RunResult result = RunProgram(
+      "/bin/bash", {"-c", "timeout 20 '" + kExporter + "' --check -o '" + target + "' '" + fifo +
+                              "' & cat '" + forums + "' > '" + fifo + "'; wait $!"},
+      {.environment = environment});
+  EXPECT_EQ(result.exit_code, 6) << result.err;
+  EXPECT_EQ(result.err, "opened " + fifo + " for reading\n");
+  EXPECT_NE(ReadWholeFile(target).find("flag 2, not 0 or 1"), std::string::npos);
+}
+#endif
 
 // A build without a format's library refuses it before anything else.
 #ifdef VINTRELL_HAVE_SQLITE
@@ -144,6 +192,7 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
     std::string out;
   };
   const std::string create =
+      kPortableSqlHead +
       "BEGIN;\nCREATE TABLE \"forums\" (\n  \"Source\" TEXT NOT NULL,\n  \"Record\" INTEGER NOT "
       "NULL,\n  \"GoWord\" TEXT NOT NULL,\n  PRIMARY KEY (\"Source\", \"Record\")\n);\n";
   const std::string rows = "INSERT INTO \"forums\" (\"Source\",\"Record\",\"GoWord\") VALUES\n('" +
@@ -180,6 +229,33 @@ TEST_F(ExportModes, SeveralFilesGoInOneDocumentEachRecordWithItsSource) {
   EXPECT_EQ(RunProgram(kExporter, {"-o", target, "--keep-going", columns, a, missing, b}).exit_code,
             2);
   EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {columns, a, b}).out);
+}
+
+// A host name is bytes: one that is not UTF-8 is shown as Latin-1, the
+// same in every format that shows it (as Source or as the path), and
+// never as its raw bytes, which would make the output invalid UTF-8.
+TEST_F(ExportModes, ASourceThatIsNotUtf8IsShownAsLatin1Everywhere) {
+  SKIP_UNLESS_POSIX("a file name that is not UTF-8 (Windows names are UTF-16)");
+  const std::string latin1 = Write("caf\xe9.db", FlaggedFile());
+  const std::string shown = dir() + kSeparator + "caf\xc3\xa9.db";
+  const std::string columns = "--columns=Source,GoWord";
+  const std::vector<std::vector<std::string>> cases = {
+      {columns, latin1},
+      {"-f", "json", columns, latin1},
+      {"-f", "csv", columns, latin1},
+      {"-f", "sql", columns, latin1},
+      {"-f", "sql", "--dialect", "postgresql", columns, latin1},
+      {"--info", latin1},
+      {"--check", latin1},
+      {"--check", "-f", "jsonl", latin1},
+      {"--check", "-f", "csv", latin1},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    const RunResult result = RunProgram(kExporter, arguments);
+    EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 6) << Shown(arguments) << result.err;
+    EXPECT_NE(result.out.find(shown), std::string::npos) << Shown(arguments) << result.out;
+    EXPECT_EQ(result.out.find('\xe9'), std::string::npos) << Shown(arguments) << result.out;
+  }
 }
 
 // CSV ends its lines in CR LF as RFC 4180 has it; --eol lf in LF alone,
@@ -224,6 +300,47 @@ TEST_F(ExportModes, HelpLinesFitEightyColumns) {
   }
   EXPECT_EQ(start, help.out.size()) << "the last line ends";
   EXPECT_GT(lines, 40U);
+}
+
+// --help offers the formats this build has, and only those: a build made
+// without a library (the Windows one has neither) refuses its format.
+TEST_F(ExportModes, HelpOffersOnlyTheFormatsOfThisBuild) {
+#ifdef VINTRELL_HAVE_SQLITE
+  constexpr bool kSqlite = true;
+#else
+  constexpr bool kSqlite = false;
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+  constexpr bool kXlsx = true;
+#else
+  constexpr bool kXlsx = false;
+#endif
+  const RunResult help = RunProgram(kExporter, {"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  struct Case {
+    std::string text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"also sqlite", kSqlite},
+      {"(a database file)", kSqlite},
+      {"SQLite (-f sqlite -o FILE", kSqlite},
+      {"--replace", kSqlite},
+      {"--append", kSqlite},
+      {"xlsx (a spreadsheet)", kXlsx},
+      {"jsonl (default), json, csv", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(help.out.find(c.text) != std::string::npos, c.shown) << c.text << " in\n" << help.out;
+  }
+  // Not a word of a format the build lacks, in any case.
+  const std::string lowered = Lowered(help.out);
+  EXPECT_EQ(lowered.find("sqlite") != std::string::npos, kSqlite) << help.out;
+  EXPECT_EQ(lowered.find("xlsx") != std::string::npos, kXlsx) << help.out;
+  const RunResult unknown = RunProgram(kExporter, {"-f", "yaml", "x.db"});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.err.find("sqlite") != std::string::npos, kSqlite) << unknown.err;
+  EXPECT_EQ(unknown.err.find("xlsx") != std::string::npos, kXlsx) << unknown.err;
 }
 
 }  // namespace

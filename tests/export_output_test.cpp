@@ -1,10 +1,25 @@
 // vintrell-export -o FILE: the export appears in FILE only when it is whole;
 // until then an existing FILE keeps its bytes, and a failure leaves nothing
-// beside it.
+// beside it. FILE is reached as the shell's > reaches it.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +154,283 @@ TEST_F(ExportOutput, AReplacedFileKeepsItsPermissions) {
                 .exit_code,
             0);
   EXPECT_EQ(std::filesystem::status(fresh).permissions(), std::filesystem::perms(0644));
+}
+#endif
+
+#ifdef _WIN32
+// Windows keeps a read-only file from being replaced, as its own programs
+// do: refused, not renamed over.
+TEST_F(ExportOutput, AReadOnlyTargetIsRefusedOnWindows) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string target = Write("kept.json", "old\n");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const RunResult run = RunProgram(kExporter, {"-o", target, input});
+  EXPECT_EQ(run.exit_code, 4) << run.err;
+  EXPECT_NE(run.err.find(target + ": is read-only"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadWholeFile(target), "old\n");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+#endif
+
+#ifndef _WIN32
+bool IsLink(const std::string& path) { return std::filesystem::is_symlink(path); }
+
+// Names of files the exporter left beside its targets.
+std::vector<std::string> PartialFilesIn(const std::string& folder) {
+  std::vector<std::string> partial;
+  for (const std::string& name : NamesIn(folder)) {
+    if (name.starts_with(".vintrell-")) partial.push_back(name);
+  }
+  return partial;
+}
+
+TEST_F(ExportOutput, ALinkIsWrittenThroughAsTheShellWritesThroughIt) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  std::filesystem::create_directory(dir() + "/far");
+  for (const std::string format : {"jsonl", "json", "csv", "sql"}) {
+    const std::string expected = RunProgram(kExporter, {"-f", format, input}).out;
+    // A link to a file (relative to the link's folder), and one that leads
+    // nowhere yet: each makes or replaces the file it leads to.
+    const std::string real = "far/real." + format;
+    const std::string made = "far/made." + format;
+    WriteWholeFile(dir() + "/" + real, "old\n");
+    std::filesystem::create_symlink(real, dir() + "/link." + format);
+    std::filesystem::create_symlink(made, dir() + "/dangling." + format);
+    for (const std::string link : {"/link.", "/dangling."}) {
+      const RunResult run =
+          RunProgram(kExporter, {"-f", format, "-o", dir() + link + format, input});
+      EXPECT_EQ(run.exit_code, 0) << format << link << run.err;
+      EXPECT_TRUE(IsLink(dir() + link + format)) << format << link;
+    }
+    EXPECT_EQ(ReadWholeFile(dir() + "/" + real), expected) << format;
+    EXPECT_EQ(ReadWholeFile(dir() + "/" + made), expected) << format;
+  }
+  // The formats a library writes, where the build has them.
+  std::vector<std::pair<std::string, std::string>> libraries;  // format, first bytes
+#ifdef VINTRELL_HAVE_SQLITE
+  libraries.emplace_back("sqlite", "SQLite format 3");
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+  libraries.emplace_back("xlsx", "PK");
+#endif
+  for (const auto& [format, magic] : libraries) {
+    std::filesystem::create_symlink("far/made." + format, dir() + "/dangling." + format);
+    const RunResult run =
+        RunProgram(kExporter, {"-f", format, "-o", dir() + "/dangling." + format, input});
+    EXPECT_EQ(run.exit_code, 0) << format << run.err;
+    EXPECT_TRUE(IsLink(dir() + "/dangling." + format)) << format;
+    EXPECT_TRUE(ReadWholeFile(dir() + "/far/made." + format).starts_with(magic)) << format;
+  }
+  EXPECT_EQ(PartialFilesIn(dir()), std::vector<std::string>{});
+  EXPECT_EQ(PartialFilesIn(dir() + "/far"), std::vector<std::string>{});
+}
+
+TEST_F(ExportOutput, OnlyARegularFileIsReplacedHoweverItIsReached) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  // A socket, a link to it, and a link to this process's standard output.
+  const std::string socket_path = dir() + "/app.sock";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket_path.size() >= sizeof address.sun_path) {
+    GTEST_SKIP() << "the temporary folder is too deep for a socket's name: " << socket_path;
+  }
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink(socket_path, dir() + "/to-socket");
+  std::filesystem::create_symlink("/proc/self/fd/1", dir() + "/mystdout");
+  for (const std::string name : {"/app.sock", "/to-socket", "/mystdout"}) {
+    // Standard output a pipe, as in a pipeline.
+    const RunResult run =
+        RunProgram("/bin/bash", {"-c", "set -o pipefail; '" + kExporter + "' -o '" + dir() + name +
+                                           "' '" + input + "' | cat"});
+    EXPECT_EQ(run.exit_code, 4) << name << ": " << run.err;
+    EXPECT_NE(run.err.find(dir() + name + ": is not a regular file"), std::string::npos)
+        << name << ": " << run.err;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(PartialFilesIn(dir()), std::vector<std::string>{}) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_socket(socket_path));
+  EXPECT_TRUE(IsLink(dir() + "/to-socket"));
+  EXPECT_TRUE(IsLink(dir() + "/mystdout"));
+  ::close(listener);
+}
+
+TEST_F(ExportOutput, DotDotAndATrailingSeparatorMeanWhatTheSystemMakesOfThem) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  std::filesystem::create_directories(dir() + "/far/deep");
+  std::filesystem::create_directory_symlink(dir() + "/far/deep", dir() + "/link");
+  const RunResult through =
+      RunProgram(kExporter, {"-o", "link/../out.json", input}, {.working_directory = dir()});
+  EXPECT_EQ(through.exit_code, 0) << through.err;
+  EXPECT_TRUE(std::filesystem::exists(dir() + "/far/out.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir() + "/out.json"));
+  const std::string kept = Write("kept.json", "old\n");
+  struct Case {
+    std::string target;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"nodir/../y.json", dir() + "/nodir/../y.json: Path not found"},
+      {"x.json/", dir() + "/x.json/: Path not found"},
+      {"kept.json/", dir() + "/kept.json/: Path not found"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run =
+        RunProgram(kExporter, {"-o", c.target, input}, {.working_directory = dir()});
+    EXPECT_EQ(run.exit_code, 4) << c.target << ": " << run.err;
+    EXPECT_EQ(run.err, "vintrell-export: " + c.message + "\n") << c.target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir() + "/y.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir() + "/x.json"));
+  EXPECT_EQ(ReadWholeFile(kept), "old\n");
+}
+
+TEST_F(ExportOutput, ATargetNameNearTheLimitIsWritten) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string target = dir() + "/" + std::string(245, 'n') + ".json";
+  const RunResult run = RunProgram(kExporter, {"-o", target, input});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(target), RunProgram(kExporter, {input}).out);
+}
+
+// The export is held on its input, a named pipe the test writes, with the
+// file beside the target made; each ending signal then removes that file
+// and ends the program as the signal does.
+TEST_F(ExportOutput, AnEndingSignalRemovesThePartialFile) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string fifo = dir() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string target = dir() + "/out.json";
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      ExecProgram(kExporter, {"-o", target, fifo});
+    }
+    ASSERT_GT(child, 0);
+    const int writer = ::open(fifo.c_str(), O_WRONLY);  // held open: the export waits on it
+    ASSERT_GE(writer, 0);
+    // The partial file appears once the export has begun; the bound only
+    // ends a test that would otherwise wait for ever.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (PartialFilesIn(dir()).empty() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(PartialFilesIn(dir()).size(), 1u) << strsignal(signal_number);
+    ::kill(child, signal_number);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << strsignal(signal_number) << ": status " << status;
+    EXPECT_EQ(PartialFilesIn(dir()), std::vector<std::string>{}) << strsignal(signal_number);
+    EXPECT_FALSE(std::filesystem::exists(target)) << strsignal(signal_number);
+  }
+}
+
+// Runs the exporter as the unprivileged user, or says why it cannot.
+std::string CannotRunUnprivileged() {
+  if (::geteuid() != 0) return "not running as root: no other user to become";
+  if (RunProgram("/bin/true", {}, {.run_as_id = 65534}).exit_code != 0) {
+    return "cannot become an unprivileged user here";
+  }
+  return "";
+}
+
+TEST_F(ExportOutput, AFolderThatRefusesANewFileIsNamed) {
+  const std::string why = CannotRunUnprivileged();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  const std::string folder = dir() + "/shut";
+  std::filesystem::create_directory(folder);
+  ::chmod(dir().c_str(), 0755);
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(input.c_str(), 0644);
+  const std::string target = folder + "/open.json";
+  WriteWholeFile(target, "old\n");
+  ::chmod(target.c_str(), 0666);
+  const RunResult run = RunProgram(kExporter, {"-o", target, input}, {.run_as_id = 65534});
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(run.err, "vintrell-export: " + target + ": cannot make a file in the folder " + folder +
+                         " (Access denied; > writes into the file in place)\n");
+  EXPECT_EQ(ReadWholeFile(target), "old\n");
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+  return got < 0 ? std::string("(none)") : value.substr(0, static_cast<std::size_t>(got));
+}
+
+// An access ACL: the owner rw, user 4321 rw, the group r, the mask rw,
+// others nothing (as the kernel stores system.posix_acl_access).
+std::string AccessAcl() {
+  std::string acl;
+  const auto add32 = [&acl](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    add32(tag | (static_cast<std::uint32_t>(permissions) << 16));
+    add32(id);
+  };
+  add32(2);  // the version
+  entry(0x01, 6, 0xFFFFFFFF);
+  entry(0x02, 6, 4321);
+  entry(0x04, 4, 0xFFFFFFFF);
+  entry(0x10, 6, 0xFFFFFFFF);
+  entry(0x20, 0, 0xFFFFFFFF);
+  return acl;
+}
+
+TEST_F(ExportOutput, AReplacedFileKeepsItsRightsButNeverSetIdBits) {
+  const std::string input = Write("FORUMS.DB", SomeForums(3));
+  ::chmod(input.c_str(), 0644);
+  // Set-ID bits are never carried over, not even to the file's owner.
+  const std::string program = Write("program.json", "old\n");
+  ::chmod(program.c_str(), 06754);
+  ASSERT_EQ(RunProgram(kExporter, {"-o", program, input}).exit_code, 0);
+  EXPECT_EQ(std::filesystem::status(program).permissions(), std::filesystem::perms(0754));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "owner and group can be kept only by root";
+  // Owner, group, an extended attribute and an ACL are kept.
+  const std::string shared = Write("shared.json", "old\n");
+  ASSERT_EQ(::chown(shared.c_str(), 1234, 1234), 0);
+  const std::string acl = AccessAcl();
+  if (::setxattr(shared.c_str(), "user.origin", "kept", 4, 0) != 0 ||
+      ::setxattr(shared.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no extended attributes or ACLs here: " << std::strerror(errno);
+  }
+  struct stat before;
+  ASSERT_EQ(::stat(shared.c_str(), &before), 0);
+  ASSERT_EQ(RunProgram(kExporter, {"-o", shared, input}).exit_code, 0);
+  struct stat after;
+  ASSERT_EQ(::stat(shared.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 1234u);
+  EXPECT_EQ(after.st_gid, 1234u);
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+  EXPECT_EQ(Attribute(shared, "user.origin"), "kept");
+  EXPECT_TRUE(Attribute(shared, "system.posix_acl_access") == acl);
+
+  // Another user replacing root's set-ID file (in a folder all may write)
+  // gets it under its own name: neither set-ID bits nor the root group's
+  // rights, and nothing wider than the old file gave.
+  const std::string why = CannotRunUnprivileged();
+  if (!why.empty()) GTEST_SKIP() << why;
+  ::chmod(dir().c_str(), 0777);
+  const std::string roots = Write("roots.json", "old\n");
+  ::chmod(roots.c_str(), 06775);
+  const RunResult other = RunProgram(kExporter, {"-o", roots, input}, {.run_as_id = 65534});
+  ASSERT_EQ(other.exit_code, 0) << other.err;
+  struct stat replaced;
+  ASSERT_EQ(::stat(roots.c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_uid, 65534u);
+  EXPECT_EQ(replaced.st_mode & 07777, 0705u);
 }
 #endif
 

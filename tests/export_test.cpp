@@ -16,9 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/hex.h"
-#include "tests/record_builder.h"
 #include "tests/folder_test.h"
+#include "tests/hex.h"
+#include "tests/portable_sql.h"
+#include "tests/record_builder.h"
 #include "version.h"
 
 namespace vintrell {
@@ -141,7 +142,7 @@ TEST_F(Export, CsvHasAHeaderAndCrLfRecordEnds) {
   ASSERT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out.substr(0, 27), "Record,ForumName,GoWord,Ser");
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
-  EXPECT_NE(result.out.find("\r\n1,a,,,"), std::string::npos);
+  EXPECT_NE(result.out.find("\r\n1,a,\"\",\"\","), std::string::npos);  // empty texts are ""
 }
 
 TEST_F(Export, ForumSelectsGoWordsExactlyWithCaseFolded) {
@@ -311,6 +312,7 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
   // Bash redirections and a named pipe.
   const std::string bytes = FileBytes(std::vector<RecordBytes>(300, Awkward()));
   const std::string path = dir() + "/in.db";
+  const std::string other = Write("other.db", FileBytes({Awkward()}));
   const std::string fifo = dir() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // (A bound on the pipe's case, which would otherwise wait for ever.)
@@ -324,6 +326,11 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
       {run + "'" + path + "' >> '" + path + "'", path},
       {run + "--info '" + path + "' >> '" + path + "'", path},
       {run + "-f csv - < '" + path + "' >> '" + path + "'", "-"},
+      // Nothing is written before the FILE that is the output is refused:
+      // not a report's frame, nor the records of the FILEs before it.
+      {run + "--check -f json - < '" + path + "' >> '" + path + "'", "-"},
+      {run + "--check -f csv --bom '" + other + "' '" + path + "' >> '" + path + "'", path},
+      {run + "-f json '" + other + "' '" + path + "' >> '" + path + "'", path},
       // A pipe read and written at once would feed on itself for ever.
       {run + "'" + fifo + "' 1<>'" + fifo + "'", fifo},
   };
@@ -345,42 +352,75 @@ TEST_F(Export, AnOutputThatIsTheInputIsRefusedBeforeReading) {
 TEST_F(Export, AFileIsReadToTheSizeItHadWhenOpened) {
   SKIP_UNLESS_POSIX("fork and a pipe of 4 KiB");
 #ifndef _WIN32
-  // A file cut short while it is read: an error, not a short export.
-  const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(3000, Awkward())));
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
-  const pid_t child = ::fork();
-  const std::string errors = dir() + "/errors.txt";
-  if (child == 0) {
-    ::dup2(pipe_fds[1], 1);
-    ::close(pipe_fds[0]);
+  // A file cut short while it is read: an error, not a short export or
+  // check; also where the cut falls at the end of a block of 102 records,
+  // so that the next read brings no byte at all. Every record of the
+  // check's file has many findings, so that its output too fills the
+  // pipe while the first block is checked.
+  RecordBytes damaged;
+  damaged.fill(0xFF);
+  struct Case {
+    std::string option;  // "" for an export
+    RecordBytes record;
+    std::uintmax_t cut_to_records;
+  };
+  const Case cases[] = {
+      {"", Awkward(), 200},       // inside the second block
+      {"", Awkward(), 102},       // the first block's end
+      {"", Awkward(), 0},         // no byte left
+      {"--check", damaged, 200},  // as the export, in the check
+      {"--check", damaged, 102},
+  };
+  for (const Case& c : cases) {
+    const std::string trace = (c.option.empty() ? "export" : c.option) + ", cut to " +
+                              std::to_string(c.cut_to_records) + " records";
+    const std::string cut = Write("cut.db", FileBytes(std::vector<RecordBytes>(4000, c.record)));
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+    const std::string errors = dir() + "/errors.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(pipe_fds[1], 1);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(err, 2);
+      if (c.option.empty()) {
+        ::execl(kExporter.c_str(), kExporter.c_str(), cut.c_str(), static_cast<char*>(nullptr));
+      } else {
+        ::execl(kExporter.c_str(), kExporter.c_str(), c.option.c_str(), cut.c_str(),
+                static_cast<char*>(nullptr));
+      }
+      ::_exit(127);
+    }
     ::close(pipe_fds[1]);
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(err, 2);
-    ::execl(kExporter.c_str(), kExporter.c_str(), cut.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+    // The file is cut once the first output shows it open and its first
+    // block read (records are written only then): a pause instead would,
+    // on a busy machine, cut it before the exporter opened it, and the
+    // export would be whole. The program then waits on the full pipe, far
+    // from the end of the file.
+    std::string out;
+    char buffer[65536];
+    ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    EXPECT_GT(got, 0) << "no output at all: " << trace;
+    std::filesystem::resize_file(cut, c.cut_to_records * kRecordSize);
+    for (; got > 0; got = ::read(pipe_fds[0], buffer, sizeof buffer)) {
+      out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << trace;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << trace;
+    EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n")
+        << trace;
+    if (c.option.empty()) {
+      EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 4000) << trace;
+    } else {
+      EXPECT_EQ(out.find("records checked"), std::string::npos) << "a summary: " << trace;
+    }
   }
-  ::close(pipe_fds[1]);
-  // The file is cut once the first output shows it open (the document is
-  // begun only then): a pause instead would, on a busy machine, cut it
-  // before the exporter opened it, and the export would be whole. The
-  // program then waits on the full pipe, far from the end of the file.
-  std::string out;
-  char buffer[65536];
-  ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-  EXPECT_GT(got, 0) << "no output at all";
-  std::filesystem::resize_file(cut, 200 * kRecordSize);
-  for (; got > 0; got = ::read(pipe_fds[0], buffer, sizeof buffer)) {
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(ReadWholeFile(errors), "vintrell-export: " + cut + ": changed while being read\n");
-  EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 3000);
 #endif
 }
 
@@ -434,6 +474,17 @@ TEST_F(Export, ARelativeNameOpensUnderAWorkingDirectoryPastThePathLimit) {
 #endif
 }
 
+// The formats an unknown one's message lists: this build's.
+#if defined(VINTRELL_HAVE_SQLITE) && defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql, sqlite or xlsx";
+#elif defined(VINTRELL_HAVE_SQLITE)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or sqlite";
+#elif defined(VINTRELL_HAVE_XLSX)
+const std::string kBuiltFormats = "jsonl, json, csv, sql or xlsx";
+#else
+const std::string kBuiltFormats = "jsonl, json, csv or sql";
+#endif
+
 TEST_F(Export, ExitCodesAndMessages) {
   const std::string path = Write("forums.db", FileBytes({Awkward()}));
   std::filesystem::create_directory(dir() + "/adir");
@@ -445,15 +496,19 @@ TEST_F(Export, ExitCodesAndMessages) {
   const Case cases[] = {
       {{}, 1, "vintrell-export: missing FILE"},
       {{"--bogus", path}, 1, "vintrell-export: unknown option '--bogus'"},
-      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (jsonl, json, csv, sql, sqlite or xlsx)"},
+      {{"-f", "xml", path}, 1, "vintrell-export: unknown format 'xml' (" + kBuiltFormats + ")"},
       {{"-e"}, 1, "vintrell-export: option '-e' needs a value"},
       {{"--info=yes", path}, 1, "vintrell-export: option '--info' takes no value"},
       {{"--info", path, path}, 1, "vintrell-export: --info takes one FILE"},
-      {{dir() + kSeparator + "missing.db"}, 2,
+      {{dir() + kSeparator + "missing.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "missing.db: File not found"},
-      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"}, 2,
+      {{dir() + kSeparator + "nodir" + kSeparator + "x.db"},
+       2,
        "vintrell-export: " + dir() + kSeparator + "nodir" + kSeparator + "x.db: Path not found"},
-      {{dir() + kSeparator + "adir"}, 2, "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
+      {{dir() + kSeparator + "adir"},
+       2,
+       "vintrell-export: " + dir() + kSeparator + "adir: Is a directory"},
   };
   for (const Case& c : cases) {
     const RunResult result = RunProgram(kExporter, c.arguments);
@@ -479,6 +534,30 @@ TEST_F(Export, ExitCodesAndMessages) {
             "License MIT <https://opensource.org/licenses/MIT>.\n"
             "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+// Standard input that cannot be read says why, in every mode that reads
+// it: closed (or open for writing only), or a folder.
+TEST_F(Export, StandardInputThatCannotBeReadSaysWhy) {
+  SKIP_UNLESS_POSIX("bash redirections of standard input");
+  struct Case {
+    std::string redirection;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"<&-", "standard input is not open for reading"},
+      {"0>'" + dir() + "/written'", "standard input is not open for reading"},
+      {"< '" + dir() + "'", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string mode : {"", "--info", "--check", "-f csv"}) {
+      const std::string command = "'" + kExporter + "' " + mode + " - " + c.redirection;
+      const RunResult result = RunProgram("/bin/bash", {"-c", command});
+      EXPECT_EQ(result.exit_code, 2) << command;
+      EXPECT_EQ(result.err, "vintrell-export: -: " + c.reason + "\n") << command;
+      EXPECT_EQ(result.out, "") << command;
+    }
+  }
 }
 
 TEST_F(Export, APipeClosedEarlyEndsQuietlyAndTheInputIsUntouched) {
@@ -660,7 +739,7 @@ TEST_F(Export, SqlEndsInCommitOnlyWhenTheExportIsWhole) {
   const std::string path = Write("forums.db", FileBytes({Awkward(), Awkward()}));
   const RunResult whole = RunProgram(kExporter, {"-f", "sql", path});
   ASSERT_EQ(whole.exit_code, 0);
-  EXPECT_EQ(whole.out.substr(0, 7), "BEGIN;\n");
+  EXPECT_EQ(whole.out.substr(0, kPortableSqlHead.size() + 7), kPortableSqlHead + "BEGIN;\n");
   EXPECT_EQ(whole.out.substr(whole.out.size() - 8), "COMMIT;\n");
   // A stream with bytes left over: the records went out, but a load of
   // them must not stand.
@@ -708,6 +787,26 @@ TEST_F(Export, NulBytesInTextsAreCountedInCsvAndSql) {
   }
   const RunResult csv = RunProgram(kExporter, {"-f", "csv", path});
   EXPECT_NE(csv.out.find(std::string("\r\n1,a\0b,", 8)), std::string::npos);
+}
+
+TEST_F(Export, TheNulWarningNamesEachFileOfSeveral) {
+  const std::string nul(1, '\0');
+  const std::string first = Write(
+      "first.db", FileBytes({BuildRecord({{"ForumName", nul}}), BuildRecord({{"UserName", nul}})}));
+  const std::string clean = Write("clean.db", FileBytes({BuildRecord({{"ForumName", "a"}})}));
+  const std::string last = Write("last.db", FileBytes({BuildRecord({{"GoWord", nul}})}));
+  const auto warning = [](const std::string& path, int records, const std::string& tail) {
+    return "vintrell-export: " + path + ": warning: texts of " + std::to_string(records) +
+           " records hold NUL bytes, written as " + tail + "\n";
+  };
+  const std::string csv_tail =
+      "they are in the CSV, where some readers cut a text at its first NUL";
+  const std::string sql_tail = "U+2400 in the SQL (--raw keeps the bytes)";
+  for (const auto& [format, tail] : {std::pair{"csv", csv_tail}, std::pair{"sql", sql_tail}}) {
+    const RunResult result = RunProgram(kExporter, {"-f", format, first, clean, last});
+    EXPECT_EQ(result.exit_code, 0) << format;
+    EXPECT_EQ(result.err, warning(first, 2, tail) + warning(last, 1, tail)) << format;
+  }
 }
 
 TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
@@ -771,6 +870,41 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// --fields -f json's CsvTypes name the columns of the CSV an export with
+// the same --columns, --raw and --names writes, in its order, each with its
+// loader type.
+TEST_F(Export, FieldsGiveTheCsvColumnsTypes) {
+  SKIP_UNLESS_POSIX("reads the JSON back with the host's Python, which wine cannot start");
+  const std::string path = Write("forums.db", FileBytes({BuildRecord({{"GoWord", "g"}})}));
+  const std::vector<std::vector<std::string>> option_sets = {
+      {},
+      {"--raw", "--names", "snake"},
+      {"--columns", "PurgeBy,Record,RemDupes,Source,NewHmn,PurgeCount"},
+  };
+  for (const std::vector<std::string>& options : option_sets) {
+    std::vector<std::string> fields = {"--fields", "-f", "json"};
+    fields.insert(fields.end(), options.begin(), options.end());
+    const RunResult types = RunProgram(kExporter, fields);
+    ASSERT_EQ(types.exit_code, 0) << types.err;
+    std::vector<std::string> csv = {"-f", "csv"};
+    csv.insert(csv.end(), options.begin(), options.end());
+    csv.push_back(path);
+    const RunResult exported = RunProgram(kExporter, csv);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const RunResult compared = RunProgram(
+        "/usr/bin/env",
+        {"python3", "-c",
+         "import json, sys\n"
+         "types = json.load(open(sys.argv[1]))['CsvTypes']\n"
+         "header = open(sys.argv[2], newline='').readline().rstrip('\\r\\n').split(',')\n"
+         "assert list(types) == header, (list(types), header)\n"
+         "print(' '.join(sorted(set(types.values()))))\n",
+         Write("types.json", types.out), Write("export.csv", exported.out)});
+    EXPECT_EQ(compared.exit_code, 0) << compared.err;
+    EXPECT_EQ(compared.out, "bool int string\n") << compared.err;
+  }
 }
 
 // --fields in every format it takes: JSON Lines and CSV hold the rows of

@@ -157,6 +157,21 @@ TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietly) {
   EXPECT_TRUE(Take(path) == before);
 }
 
+// With SIGPIPE ignored by the parent (a shell's trap '' PIPE), a pipe closed
+// early still ends either program quietly: with 101, as on Windows, and no
+// message of a failed write.
+TEST_F(FailureMatrix, APipeClosedEarlyEndsQuietlyWithSigpipeIgnored) {
+  SKIP_UNLESS_POSIX("a bash pipeline with SIGPIPE ignored");
+  const std::string path = Write("forums.db", SomeForums(3000));
+  for (const std::string& program : {kProgram, kExporter}) {
+    const RunResult result =
+        RunProgram("/bin/bash", {"-c", "trap '' PIPE; '" + program + "' '" + path +
+                                           "' | head -c 1 >/dev/null; echo \"${PIPESTATUS[0]}\""});
+    EXPECT_EQ(result.out, "101\n") << program;
+    EXPECT_EQ(result.err, "") << program;
+  }
+}
+
 // A full pipe that the parent left non-blocking has not failed: both
 // programs wait for their reader and write everything.
 TEST_F(FailureMatrix, ANonBlockingOutputThatFillsIsWaitedFor) {
@@ -207,6 +222,15 @@ TEST_F(FailureMatrix, AnyChangeBetweenLoadsStopsTheListing) {
        [](const std::string& path, const std::string& other) {
          std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
          file.write(other.data(), static_cast<std::streamsize>(other.size()));
+         file.close();
+         ASSERT_FALSE(file.fail());
+       }},
+      // Longer: the count no longer says the file's records.
+      {"grown by 100 records",
+       [](const std::string& path, const std::string&) {
+         std::ofstream file(path, std::ios::binary | std::ios::app);
+         const std::string more = SomeForums(100);
+         file.write(more.data(), static_cast<std::streamsize>(more.size()));
          file.close();
          ASSERT_FALSE(file.fail());
        }},

@@ -1,6 +1,7 @@
 // Both programs under failures the disk, the system or the memory limit
 // cause: a call made to fail by a preloaded library, or an address space
 // limited until allocations fail.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,14 @@
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
 
 const std::string kProgram = VINTRELL_PROGRAM;
 const std::string kExporter = VINTRELL_EXPORTER;
+const std::string kImporter = VINTRELL_IMPORTER;
 
 using InjectedFaults = FolderTest;
 
@@ -72,7 +75,8 @@ TEST_F(InjectedFaults, AFolderThatCannotBeSearchedStopsBeforeTheCount) {
       RunProgram(kProgram, {dir() + "/forums.DB", "con"}, {.environment = Failing("opendir:1:13")});
   EXPECT_EQ(result.exit_code, 1);
   const std::string shown = Lowered(dir()) + "/forums.db";
-  EXPECT_EQ(result.out.substr(result.out.find("1.0.0\r\n\r\n") + 9),
+  const std::string banner_end = VINTRELL_VERSION "\r\n\r\n";
+  EXPECT_EQ(result.out.substr(result.out.find(banner_end) + banner_end.size()),
             "\r\nproblem opening " + shown + "\r\nError #5 Access denied\r\n");
 }
 
@@ -154,6 +158,84 @@ TEST_F(InjectedFaults, MemoryRunOutIsReportedNeverAnAbort) {
       {kProgram, {path, "con"}, 203, "vintrell: run-time error 203: Not enough memory\n", true});
   SweepAddressSpace({kExporter, {path}, 5, "vintrell-export: not enough memory\n", false});
 }
+
+// A failed read or write of the import is said alone, with its exit code,
+// and leaves no file: not even a row that the read cut short is said.
+TEST_F(InjectedFaults, AnImportsFailedReadOrWriteLeavesNoFile) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
+  const RunResult rows = RunProgram(kExporter, {"--raw", Write("forums.db", SomeForums(300))});
+  ASSERT_EQ(rows.exit_code, 0);
+  const std::string input = Write("rows.jsonl", rows.out);
+  const std::string target = dir() + "/NEW.DB";
+  struct Case {
+    std::string plan;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read:2:5", 2, input + ": Disk read error"},
+      {"read:3:5", 2, input + ": Disk read error"},
+      {"write:2:28", 4, target + ": Disk write error"},
+      {"rename:1:5", 4, target + ": Disk write error"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run =
+        RunProgram(kImporter, {"-o", target, input}, {.environment = Failing(c.plan)});
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.plan;
+    EXPECT_EQ(run.err, "vintrell-import: " + c.message + "\n") << c.plan;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"forums.db", "rows.jsonl"})) << c.plan;
+  }
+}
+
+// The importer allocates while it writes its file: a text of 4 MiB in its
+// second row grows its value in steps that some limits refuse. A stop for
+// memory must leave nothing but the input in the folder.
+TEST_F(InjectedFaults, AnImportOutOfMemoryLeavesNoFileBehind) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+#else
+  const std::string input = Write("rows.jsonl", "{\"ForumName\":\"A\"}\n{\"ForumName\":\"" +
+                                                    std::string(4 << 20, 'x') + "\"}\n");
+  const std::vector<std::string> arguments = {"-o", dir() + "/NEW.DB", input};
+  constexpr long kStep = 64L * 1024;
+  int stops = 0;
+  for (long limit = 4L << 20; limit < (32L << 20); limit += kStep) {
+    const RunResult run = RunProgram(kImporter, arguments, {.address_space_limit = limit});
+    if (run.exit_code == 127) continue;  // the dynamic loader's own failure
+    if (run.exit_code == 3) break;       // enough memory: the text is too long for its field
+    ASSERT_EQ(run.exit_code, 5) << "limit " << limit << ", signal " << run.signal << ": "
+                                << run.err;
+    EXPECT_EQ(run.err, "vintrell-import: not enough memory\n") << "limit " << limit;
+    ++stops;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"rows.jsonl"}) << "limit " << limit;
+  }
+  EXPECT_GT(stops, 0) << "no limit made an allocation fail";
+#endif
+}
+
+#ifdef VINTRELL_HAVE_XLSX
+// The spreadsheet library's own allocations: each failure is the
+// exporter's exit 5 and its message, never a signal or the library's lines.
+TEST_F(InjectedFaults, MemoryRunOutInTheSpreadsheetLibraryIsExitFive) {
+  SKIP_UNLESS_POSIX("address-space limits (setrlimit)");
+  const std::string path = Write("forums.db", SomeForums(3));
+  SweepAddressSpace({kExporter,
+                     {"-f", "xlsx", "-o", dir() + "/book.xlsx", path},
+                     5,
+                     "vintrell-export: not enough memory\n",
+                     false});
+}
+#endif
 
 // Past the stack a process is given when it starts (at least 128 KiB on
 // Linux), each page the stack grows by takes address space as an

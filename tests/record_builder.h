@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "forumfile/forum_record.h"
+#include "forumfile/record_writing.h"
 
 namespace vintrell {
-
-using RecordBytes = std::array<unsigned char, kRecordSize>;
 
 // One field's value by its name in kFields: a text for a text field, a byte
 // for the others.

@@ -54,11 +54,11 @@ def sqlite_differences(expected, rows, types, code_key):
 def xlsx_rows(path, sheet):
     """The sheet's rows as dicts of (value, openpyxl's data type), and what
     the sheet says of itself: its header's boldness, frozen panes and
-    autofilter. openpyxl leaves the format's _xHHHH_ escapes of control
-    characters in strings (Excel and Calc read them as the characters), so
-    they are read here as those do; it has itself already taken the
-    escape of a literal underscore, _x005F_, so a text that spells out an
-    escape cannot be told apart here, and the fixtures hold none."""
+    autofilter. openpyxl returns the sheet's inline strings as stored,
+    with the format's _xHHHH_ escapes (Excel and Calc read them as the
+    characters, _x005F_ as the underscore), so they are undone here once,
+    as the manual tells its users to: a text that spells an escape reads
+    back as typed."""
     import openpyxl
     from openpyxl.utils.escape import unescape
     sheet = openpyxl.load_workbook(path)[sheet]
@@ -76,9 +76,12 @@ def xlsx_rows(path, sheet):
             value = cell.value
             if isinstance(value, str):
                 value = unescape(value)
-            record[name] = (value, cell.data_type)
+            record[name] = (value, cell.data_type, cell.number_format)
         records.append(record)
     return records, frame
+
+
+FLAG_FORMAT = '"TRUE";"TRUE";"FALSE"'
 
 
 def xlsx_differences(expected, rows, code_key):
@@ -96,10 +99,15 @@ def xlsx_differences(expected, rows, code_key):
                 # A NUL is U+2400; an empty text an empty cell.
                 pairs = [(key, value.replace("\0", "\u2400") or None, "s" if value else "n")]
             for column, value_wanted, kind in pairs:
-                got, data_type = row.get(column, (None, None))
+                got, data_type, number_format = row.get(column, (None, None, None))
                 if type(got) is not type(value_wanted) or got != value_wanted or data_type != kind:
                     wrong.append("%s: %r (%s), not %r (%s)" % (where, got, data_type, value_wanted,
                                                                kind))
+                # Calc shows a boolean cell as 1 or 0 unless its format
+                # says TRUE and FALSE; Excel shows the same either way.
+                if kind == "b" and number_format != FLAG_FORMAT:
+                    wrong.append("%s: number format %r, not %r" % (where, number_format,
+                                                                   FLAG_FORMAT))
     return wrong
 
 

@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record_builder.h"
+#include "platform/host_errors.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/record_builder.h"
+#include "version.h"
 
 namespace vintrell {
 namespace {
@@ -293,6 +295,43 @@ TEST_F(WindowsEndToEnd, BothProgramsDeclareThemselvesAwareOfLongPaths) {
   }
 }
 
+// The version resource Explorer's properties and installers read.
+TEST_F(WindowsEndToEnd, BothProgramsCarryTheirVersionResource) {
+  for (const std::string& program : {kProgram, kExporter}) {
+    const std::wstring wide = WideOfUtf8(program);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << program;
+    std::vector<char> block(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(wide.c_str(), 0, size, block.data())) << program;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixed_size = 0;
+    ASSERT_TRUE(
+        ::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixed_size));
+    const std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(version, VINTRELL_VERSION) << program;
+    const auto text = [&](const wchar_t* name) {
+      wchar_t* value = nullptr;
+      UINT length = 0;
+      const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+      if (!::VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) ||
+          value == nullptr) {
+        return std::wstring();
+      }
+      return std::wstring(value);
+    };
+    const std::string name = program.substr(program.find_last_of("\\/") + 1);
+    EXPECT_EQ(text(L"FileVersion"), WideOfUtf8(VINTRELL_VERSION)) << program;
+    EXPECT_EQ(text(L"ProductVersion"), WideOfUtf8(VINTRELL_VERSION)) << program;
+    EXPECT_EQ(text(L"ProductName"), L"Vintrell") << program;
+    EXPECT_EQ(text(L"OriginalFilename"), WideOfUtf8(name)) << program;
+    EXPECT_NE(text(L"FileDescription"), L"") << program;
+    EXPECT_NE(text(L"LegalCopyright").find(L"the Vintrell authors"), std::wstring::npos) << program;
+  }
+}
+
 TEST_F(WindowsEndToEnd, APathOf300CharactersIsExportedAndTheListerSaysItIsTooLong) {
   // Three folders of 90 characters each under the test's own folder.
   std::string folder = dir();
@@ -332,6 +371,85 @@ TEST_F(WindowsEndToEnd, TheExporterReadsStandardInputInBinary) {
   EXPECT_EQ(info.exit_code, 0) << info.err;
   EXPECT_EQ(info.out,
             "{\"Path\":\"-\",\"Size\":1920,\"RecordSize\":640,\"Records\":3,\"LeftOver\":0}\n");
+}
+
+// Windows opens AUX, COM1 and the other reserved names as devices in every
+// folder, whatever their extension: a read of one waits on a serial port
+// for ever, one of NUL reads nothing and would export no forums with exit 0.
+TEST_F(WindowsEndToEnd, AReservedDeviceNameIsRefusedAsADeviceNeverRead) {
+  const std::string named_folder = dir() + kSeparator + "aux.db";
+  for (const std::string& file :
+       {std::string("aux.db"), std::string("COM1.db"), std::string("nul"), std::string("Lpt1"),
+        std::string("aux .db"), std::string("con"), named_folder}) {
+    const RunResult result = RunProgram(kExporter, {"--info", file}, {.working_directory = dir()});
+    EXPECT_EQ(result.exit_code, 2) << file << "\n" << result.out;
+    EXPECT_EQ(result.out, "") << file;
+    EXPECT_NE(result.err.find(": is a device (a name reserved in every folder), not a file\n"),
+              std::string::npos)
+        << file << ": " << result.err;
+  }
+  // An export and --check refuse it as --info does.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"aux.db"}, std::vector<std::string>{"--check", "com2"}}) {
+    const RunResult result = RunProgram(kExporter, arguments, {.working_directory = dir()});
+    EXPECT_EQ(result.exit_code, 2) << arguments.back() << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << arguments.back();
+  }
+}
+
+TEST_F(WindowsEndToEnd, AFileHeldWithoutSharingIsSaidInTheSystemsWords) {
+  const std::string path = Write("forums.db", SomeForums(2));
+  // Held open by this process, shared with no one: error 32, which the
+  // DOS table has no row for.
+  const HANDLE held = ::CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult result = RunProgram(kExporter, {"--info", path});
+  ::CloseHandle(held);
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  const std::string reason = HostErrorText(32);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(result.err, "vintrell-export: " + path + ": " + reason + "\n");
+}
+
+// "/?" asks a Windows program for its usage, as --help does.
+TEST_F(WindowsEndToEnd, SlashQuestionMarkIsTheUsageTextOfBothPrograms) {
+  for (const std::string& program : {kProgram, kExporter}) {
+    const RunResult help = RunProgram(program, {"--help"});
+    const RunResult asked = RunProgram(program, {"/?"});
+    EXPECT_EQ(asked.exit_code, 0) << program << "\n" << asked.out << asked.err;
+    EXPECT_EQ(asked.out, help.out) << program;
+    EXPECT_EQ(asked.err, "") << program;
+  }
+  // Beside other options the exporter's "/?" is still the usage, as -h is.
+  const RunResult exporter = RunProgram(kExporter, {"-f", "csv", "/?"});
+  EXPECT_EQ(exporter.exit_code, 0) << exporter.err;
+  EXPECT_EQ(exporter.out, RunProgram(kExporter, {"--help"}).out);
+}
+
+// No Windows shell expands "*.db": the exporter does, in order of names,
+// each file its own Source; the lister keeps the DOS program's way.
+TEST_F(WindowsEndToEnd, TheExporterExpandsAPatternTheListerKeepsTheDosWay) {
+  WriteWholeFile(dir() + kSeparator + "b.db", NamedForums("Bee", 1));
+  WriteWholeFile(dir() + kSeparator + "a.db", NamedForums("Ant", 2));
+  WriteWholeFile(dir() + kSeparator + "c.txt", NamedForums("Cat", 1));
+  const RunResult csv =
+      RunProgram(kExporter, {"-f", "csv", "--columns", "Source,ForumName", "*.db"},
+                 {.working_directory = dir()});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(csv.out, "Source,ForumName\r\na.db,Ant 0\r\na.db,Ant 1\r\nb.db,Bee 0\r\n");
+  const RunResult none = RunProgram(kExporter, {"*.zz"}, {.working_directory = dir()});
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_NE(none.err.find("*.zz: File not found\n"), std::string::npos) << none.err;
+  // The DOS program counted the first match and then could not open the
+  // pattern itself; so does the lister, the pattern shown as typed.
+  const RunResult listed = RunProgram(kProgram, {"?.db", "con"}, {.working_directory = dir()});
+  EXPECT_EQ(listed.exit_code, 1) << listed.out;
+  const std::string shown = Lowered(dir()) + kSeparator + "?.db";
+  EXPECT_NE(listed.out.find(shown + ", "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("problem opening " + shown + "\r\nError #2 File not found\r\n"),
+            std::string::npos)
+      << listed.out;
 }
 
 TEST_F(WindowsEndToEnd, DriveLettersAndUncNamesExpand) {

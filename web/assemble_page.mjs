@@ -5,16 +5,18 @@
 // module travels inside it, because a page opened from a file:// URL may not
 // fetch the files beside it.
 //
-//   node assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css \
+// The example forum file travels in it too, for the page to offer.
+//
+//   node assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css EXAMPLE.db \
 //        --worker SCRIPT.js... --page SCRIPT.js...
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [outDir, loader, wasm, html, css, ...rest] = process.argv.slice(2);
+const [outDir, loader, wasm, html, css, example, ...rest] = process.argv.slice(2);
 const workerAt = rest.indexOf('--worker');
 const pageAt = rest.indexOf('--page');
 if (workerAt !== 0 || pageAt < 2 || pageAt === rest.length - 1) {
-  console.error('usage: assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css ' +
+  console.error('usage: assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css EXAMPLE.db ' +
                 '--worker SCRIPT.js... --page SCRIPT.js...');
   process.exit(2);
 }
@@ -37,6 +39,7 @@ const parts = [
   '(() => {',
   '"use strict";',
   `const VINTRELL_WORKER_SOURCE = ${JSON.stringify(worker)};`,
+  `const VINTRELL_EXAMPLE_BASE64 = "${fs.readFileSync(example).toString('base64')}";`,
   ...withNames(pageScripts),
   '})();',
   '',

@@ -1,5 +1,8 @@
 #include "export/export_columns.h"
 
+#include <vector>
+
+#include "text/suggestion.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -51,7 +54,14 @@ std::string ParseColumnList(std::string_view list, ColumnList& columns) {
       if (EqualFolded(name, ColumnName(static_cast<ColumnId>(id)))) found = id;
     }
     if (found == kColumnCount) {
-      return "unknown column '" + std::string(name) + "'; valid names: " + valid_names();
+      std::vector<std::string_view> names;
+      for (std::size_t id = 0; id < kColumnCount; ++id) {
+        names.push_back(ColumnName(static_cast<ColumnId>(id)));
+      }
+      const std::string_view nearest = NearestName(name, names);
+      return "unknown column '" + std::string(name) + "'" +
+             (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)") +
+             "; valid names: " + valid_names();
     }
     const auto id = static_cast<ColumnId>(found);
     if (columns.Has(id)) return "column '" + std::string(ColumnName(id)) + "' given twice";

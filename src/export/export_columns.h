@@ -44,6 +44,8 @@ struct ColumnList {
   std::span<const ColumnId> view() const { return {ids.data(), count}; }
   bool Has(ColumnId id) const;
   void Add(ColumnId id);  // REQUIRES: !Has(id)
+
+  bool operator==(const ColumnList&) const = default;
 };
 
 std::string_view ColumnName(ColumnId id);

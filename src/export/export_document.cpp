@@ -61,6 +61,12 @@ int ExportDocument::Add(const ForumRecord& record, std::uint64_t number) {
   return failed;
 }
 
+int ExportDocument::Expect(const IncomingFile& file) {
+  const int failed = table_ != nullptr ? table_->Expect(file) : 0;
+  failed_ = failed_ || failed != 0;
+  return failed;
+}
+
 int ExportDocument::Close(bool complete) {
   const int failed = table_ != nullptr ? table_->Finish(complete) : 0;
   if (options_.format == ExportFormat::kJson) {

@@ -28,6 +28,8 @@ class ExportDocument {
   void Open();
   // Returns 0, or the exit code of a table that failed (said, and undone).
   int Add(const ForumRecord& record, std::uint64_t number);
+  // As RecordTable::Expect, for a table; 0 for a text format.
+  int Expect(const IncomingFile& file);
   // Ends the document so that what was written stays well-formed. SQL ends
   // in COMMIT only for a complete export: a failed one is rolled back, so
   // loading it leaves nothing half done. Returns 0, or the exit code of a

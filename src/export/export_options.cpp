@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "export/format_support.h"
+#include "export/sheet_name.h"
+#include "platform/standard_streams.h"
+#include "text/code_page.h"
+#include "text/suggestion.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -77,18 +82,94 @@ constexpr OptionName kOptions[] = {
     {"eol", 0, Option::kEol, true},
 };
 
-struct NamedPage {
+// The names of the long options, for the nearest to a mistyped one.
+constexpr std::array<std::string_view, kOptionCount> LongNames() {
+  std::array<std::string_view, kOptionCount> names{};
+  for (std::size_t i = 0; i < kOptionCount; ++i) names[i] = kOptions[i].long_name;
+  return names;
+}
+constexpr std::array<std::string_view, kOptionCount> kLongNames = LongNames();
+
+// The values an option takes from a list, as typed.
+template <typename T>
+struct Named {
   std::string_view name;
-  CodePage page;
+  T value;
 };
-constexpr NamedPage kPages[] = {
-    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
-    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
+// Text last: --check's and --fields' own, it is not listed for an export.
+constexpr Named<ExportFormat> kFormats[] = {
+    {"jsonl", ExportFormat::kJsonLines}, {"json", ExportFormat::kJson},
+    {"csv", ExportFormat::kCsv},         {"sql", ExportFormat::kSql},
+    {"sqlite", ExportFormat::kSqlite},   {"xlsx", ExportFormat::kXlsx},
+    {"text", ExportFormat::kText},
 };
+// The code pages' own table (text/code_page.h), as the others here.
+constexpr auto kPages = [] {
+  std::array<Named<CodePage>, std::size(kNamedCodePages)> pages{};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i] = {kNamedCodePages[i].name, kNamedCodePages[i].page};
+  }
+  return pages;
+}();
+constexpr Named<SqlSchema> kSchemas[] = {
+    {"create", SqlSchema::kCreate}, {"replace", SqlSchema::kReplace}, {"none", SqlSchema::kNone}};
+constexpr Named<SqlDialect> kDialects[] = {{"portable", SqlDialect::kPortable},
+                                           {"postgresql", SqlDialect::kPostgres},
+                                           {"mysql", SqlDialect::kMysql}};
+constexpr Named<NameStyle> kNameStyles[] = {{"fields", NameStyle::kAsLabelled},
+                                            {"snake", NameStyle::kSnake}};
+constexpr Named<std::string_view> kLineEnds[] = {{"crlf", "\r\n"}, {"lf", "\n"}};
+
+// The formats this build has, text last.
+std::vector<Named<ExportFormat>> BuiltFormats() {
+  std::vector<Named<ExportFormat>> built;
+  for (const Named<ExportFormat>& format : kFormats) {
+    if ((format.value != ExportFormat::kSqlite || kHaveSqlite) &&
+        (format.value != ExportFormat::kXlsx || kHaveXlsx)) {
+      built.push_back(format);
+    }
+  }
+  return built;
+}
+
+std::string Listed(const std::vector<std::string>& items, std::string_view last_joint);
+
+// "; did you mean NAME?" when `typed` is a slip of one of `names`.
+std::string DidYouMean(std::string_view typed, std::span<const std::string_view> names,
+                       std::string_view prefix) {
+  const std::string_view nearest = NearestName(typed, names);
+  return nearest.empty() ? ""
+                         : "; did you mean " + std::string(prefix) + std::string(nearest) + "?";
+}
+
+// Sets `value` to the one of `table` named `typed`; otherwise returns the
+// error, which lists the first `listed` names and the nearest of all.
+template <typename T>
+std::string Choose(std::string_view what, std::string_view typed, std::span<const Named<T>> table,
+                   std::size_t listed, T& value) {
+  std::vector<std::string_view> names;
+  for (const Named<T>& named : table) {
+    if (typed == named.name) {
+      value = named.value;
+      return "";
+    }
+    names.push_back(named.name);
+  }
+  const std::vector<std::string> shown(names.begin(),
+                                       names.begin() + static_cast<std::ptrdiff_t>(listed));
+  return "unknown " + std::string(what) + " '" + std::string(typed) + "' (" + Listed(shown, "or") +
+         ")" + DidYouMean(typed, names, "");
+}
+template <typename T, std::size_t N>
+std::string Choose(std::string_view what, std::string_view typed, const Named<T> (&table)[N],
+                   T& value) {
+  return Choose(what, typed, std::span<const Named<T>>(table), N, value);
+}
 
 // What was typed beside the options, before they are checked together.
 struct Typed {
-  std::array<bool, kOptionCount> given{};  // by Option
+  std::array<bool, kOptionCount> given{};               // by Option
+  std::array<std::string_view, kOptionCount> values{};  // the first value given
   bool Given(Option option) const { return given[static_cast<std::size_t>(option)]; }
 };
 
@@ -124,36 +205,20 @@ std::string AddForums(std::string_view list, std::vector<std::string>& forums) {
 // Stores one option's value; returns the error, or empty.
 std::string Apply(Option option, std::string_view value, ExportOptions& options) {
   switch (option) {
-    case Option::kFormat:
-      if (value == "text") {
-        options.format = ExportFormat::kText;
-      } else if (value == "jsonl") {
-        options.format = ExportFormat::kJsonLines;
-      } else if (value == "json") {
-        options.format = ExportFormat::kJson;
-      } else if (value == "csv") {
-        options.format = ExportFormat::kCsv;
-      } else if (value == "sql") {
-        options.format = ExportFormat::kSql;
-      } else if (value == "sqlite") {
-        if (!kHaveSqlite) return "-f sqlite is not in this build (made without the SQLite library)";
-        options.format = ExportFormat::kSqlite;
-      } else if (value == "xlsx") {
-        if (!kHaveXlsx) return "-f xlsx is not in this build (made without libxlsxwriter)";
-        options.format = ExportFormat::kXlsx;
-      } else {
-        return "unknown format '" + std::string(value) + "' (jsonl, json, csv, sql, sqlite or xlsx)";
+    case Option::kFormat: {
+      if (value == "sqlite" && !kHaveSqlite) {
+        return "-f sqlite is not in this build (made without the SQLite library)";
       }
-      return "";
+      if (value == "xlsx" && !kHaveXlsx) {
+        return "-f xlsx is not in this build (made without libxlsxwriter)";
+      }
+      const std::vector<Named<ExportFormat>> built = BuiltFormats();
+      return Choose("format", value, std::span<const Named<ExportFormat>>(built), built.size() - 1,
+                    options.format);
+    }
     case Option::kEncoding:
-      for (const NamedPage& named : kPages) {
-        if (value == named.name) {
-          options.encoding = named.page;
-          return "";
-        }
-      }
-      return "unknown encoding '" + std::string(value) +
-             "' (cp437, cp850, cp852, cp865, cp866 or latin1)";
+      return Choose("encoding", value, std::span<const Named<CodePage>>(kPages), kPages.size(),
+                    options.encoding);
     case Option::kForum:
       return AddForums(value, options.forums);
     case Option::kColumns:
@@ -208,34 +273,11 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
       return "";
     }
     case Option::kSchema:
-      if (value == "create") {
-        options.schema = SqlSchema::kCreate;
-      } else if (value == "replace") {
-        options.schema = SqlSchema::kReplace;
-      } else if (value == "none") {
-        options.schema = SqlSchema::kNone;
-      } else {
-        return "unknown --schema '" + std::string(value) + "' (create, replace or none)";
-      }
-      return "";
+      return Choose("--schema", value, kSchemas, options.schema);
     case Option::kDialect:
-      if (value == "portable") {
-        options.dialect = SqlDialect::kPortable;
-      } else if (value == "postgresql") {
-        options.dialect = SqlDialect::kPostgres;
-      } else {
-        return "unknown --dialect '" + std::string(value) + "' (portable or postgresql)";
-      }
-      return "";
+      return Choose("--dialect", value, kDialects, options.dialect);
     case Option::kNames:
-      if (value == "snake") {
-        options.names = NameStyle::kSnake;
-      } else if (value == "fields") {
-        options.names = NameStyle::kAsLabelled;
-      } else {
-        return "unknown --names '" + std::string(value) + "' (fields or snake)";
-      }
-      return "";
+      return Choose("--names", value, kNameStyles, options.names);
     case Option::kHelp:
       options.help = true;
       return "";
@@ -249,14 +291,7 @@ std::string Apply(Option option, std::string_view value, ExportOptions& options)
       options.keep_going = true;
       return "";
     case Option::kEol:
-      if (value == "crlf") {
-        options.csv_line_end = "\r\n";
-      } else if (value == "lf") {
-        options.csv_line_end = "\n";
-      } else {
-        return "unknown --eol '" + std::string(value) + "' (crlf or lf)";
-      }
-      return "";
+      return Choose("--eol", value, kLineEnds, options.csv_line_end);
   }
   return "";
 }
@@ -269,21 +304,8 @@ std::string_view LongName(Option option) {
 }
 
 std::string_view FormatName(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::kJsonLines:
-      return "jsonl";
-    case ExportFormat::kJson:
-      return "json";
-    case ExportFormat::kCsv:
-      return "csv";
-    case ExportFormat::kSql:
-      return "sql";
-    case ExportFormat::kSqlite:
-      return "sqlite";
-    case ExportFormat::kXlsx:
-      return "xlsx";
-    case ExportFormat::kText:
-      return "text";
+  for (const Named<ExportFormat>& named : kFormats) {
+    if (named.value == format) return named.name;
   }
   return "";
 }
@@ -328,9 +350,10 @@ constexpr OptionEffect kEffects[] = {
     {Option::kOutput, {kAll, kAll, kAll, kAll}},  // --fields -o: the table into a file
     {Option::kEncoding, {kAll, kNone, kNone, kNone}},
     {Option::kForum, {kAll, kNone, kNone, kNone}},
-    {Option::kColumns, {kAll, kNone, kQ, kNone}},  // --fields -f sql: the CREATE TABLE's
-    {Option::kRaw, {kAll, kNone, kQ, kNone}},
-    {Option::kNames, {kAll, kNone, kQ, kNone}},
+    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
+    {Option::kColumns, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kRaw, {kAll, kNone, kJ | kQ, kNone}},
+    {Option::kNames, {kAll, kNone, kJ | kQ, kNone}},
     {Option::kDelimiter, {kC, kC, kC, kC}},
     {Option::kBom, {kC, kC, kC, kC}},
     {Option::kNoHeader, {kC, kC, kC, kC}},
@@ -442,8 +465,8 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   const bool file_format =
       options.format == ExportFormat::kSqlite || options.format == ExportFormat::kXlsx;
-  if (options.format == ExportFormat::kXlsx && options.table.size() > 31) {
-    return "--table '" + options.table + "' is longer than the 31 characters a sheet name takes";
+  if (options.format == ExportFormat::kXlsx) {
+    if (std::string problem = SheetNameProblem(options.table); !problem.empty()) return problem;
   }
   if (file_format && options.output.empty()) {
     return "-f " + std::string(FormatName(options.format)) + " writes a file: name it with -o FILE";
@@ -454,7 +477,8 @@ std::string CheckTogether(ExportOptions& options, const Typed& typed) {
   }
   // Written to standard output, the other text formats keep the rest
   // anyway.
-  const bool undone = options.format == ExportFormat::kSql || file_format || !options.output.empty();
+  const bool undone =
+      options.format == ExportFormat::kSql || file_format || !options.output.empty();
   if (mode == Mode::kExport && options.keep_going && !undone) {
     return "--keep-going has no effect with -f " + std::string(FormatName(options.format)) +
            " on standard output, which keeps the other files' records anyway";
@@ -477,16 +501,70 @@ std::string TakeFiles(std::span<const std::string_view> files, bool columns_type
   if (files.size() > 1 && !columns_typed) options.columns = DefaultColumns(raw, true);
   if (options.columns.Has(kSourceColumn)) {
     for (const std::string_view file : files) {
-      if (file.size() > kMaxSourceSize) {
-        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+      // Measured as written: in UTF-8.
+      const std::size_t size = HostNameUtf8(file).size();
+      if (size > kMaxSourceSize) {
+        return "a FILE name of " + std::to_string(size) + " bytes is longer than the " +
                std::to_string(kMaxSourceSize) + " a Source takes";
+      }
+      // A byte is at most one character, so this never refuses a name
+      // that fits.
+      if (options.dialect == SqlDialect::kMysql && file.size() > kMaxMysqlSource) {
+        return "a FILE name of " + std::to_string(file.size()) + " bytes is longer than the " +
+               std::to_string(kMaxMysqlSource) + " characters --dialect mysql keys a Source by";
       }
     }
   }
   return "";
 }
 
+// What the completions offer after `option`.
+OptionSpelling SpellingOf(const OptionName& name) {
+  OptionSpelling spelling{name.long_name, name.short_name,
+                          name.takes_value ? OptionValue::kFree : OptionValue::kNone};
+  const auto offer = [&spelling]<typename T>(std::span<const Named<T>> table) {
+    spelling.value = OptionValue::kChoice;
+    for (const Named<T>& named : table) spelling.choices.push_back(named.name);
+  };
+  switch (name.option) {
+    case Option::kFormat:
+      offer(std::span<const Named<ExportFormat>>(BuiltFormats()));
+      break;
+    case Option::kEncoding:
+      offer(std::span<const Named<CodePage>>(kPages));
+      break;
+    case Option::kSchema:
+      offer(std::span<const Named<SqlSchema>>(kSchemas));
+      break;
+    case Option::kDialect:
+      offer(std::span<const Named<SqlDialect>>(kDialects));
+      break;
+    case Option::kNames:
+      offer(std::span<const Named<NameStyle>>(kNameStyles));
+      break;
+    case Option::kEol:
+      offer(std::span<const Named<std::string_view>>(kLineEnds));
+      break;
+    case Option::kOutput:
+      spelling.value = OptionValue::kFile;
+      break;
+    default:
+      break;
+  }
+  return spelling;
+}
+
 }  // namespace
+
+CommandSpelling ExportSpelling() {
+  CommandSpelling spelling{.program = "vintrell-export", .options = {}};
+  for (const OptionName& name : kOptions) {
+    // Only -f sqlite takes these, as --help shows.
+    const bool sqlite_only = name.option == Option::kReplace || name.option == Option::kAppend;
+    if (!sqlite_only || kHaveSqlite) spelling.options.push_back(SpellingOf(name));
+  }
+  return spelling;
+}
 
 std::string TableNameProblem(std::string_view name) {
   bool plain = !name.empty() && name.size() <= 63 && !IsAsciiDigit(name[0]);
@@ -504,7 +582,8 @@ std::string TableNameProblem(std::string_view name) {
   return "";
 }
 
-ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments) {
+ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
+                                       FileExpansion expand) {
   ParsedExportOptions parsed;
   ExportOptions& options = parsed.options;
   Typed typed;
@@ -512,6 +591,10 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
+    if (!options_ended && IsHostHelpRequest(argument)) {
+      options.help = true;
+      continue;
+    }
     if (options_ended || argument == "-" || argument.empty() || argument[0] != '-') {
       files.push_back(argument);
       continue;
@@ -543,6 +626,10 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
     }
     if (found == nullptr) {
       parsed.error = "unknown option '" + std::string(argument) + "'";
+      if (argument.starts_with("--")) {
+        const std::string_view body = argument.substr(2);
+        parsed.error += DidYouMean(body.substr(0, body.find('=')), kLongNames, "--");
+      }
       return parsed;
     }
     if (found->takes_value && !value) {
@@ -555,14 +642,39 @@ ParsedExportOptions ParseExportOptions(std::span<const std::string_view> argumen
       parsed.error = "option '--" + std::string(found->long_name) + "' takes no value";
       return parsed;
     }
-    typed.given[static_cast<std::size_t>(found->option)] = true;
-    parsed.error = Apply(found->option, value.value_or(""), options);
+    const auto index = static_cast<std::size_t>(found->option);
+    const std::string_view given = value.value_or("");
+    if (typed.given[index] && found->takes_value && found->option != Option::kForum) {
+      // The same choice again changes nothing; another is not silently the
+      // last one.
+      ExportOptions again = options;
+      parsed.error = Apply(found->option, given, again);
+      if (parsed.error.empty() && !(again == options)) {
+        parsed.error = ShortestName(found->option) + " is given twice with different values: '" +
+                       std::string(typed.values[index]) + "' and '" + std::string(given) + "'";
+      }
+      if (!parsed.error.empty()) return parsed;
+      continue;
+    }
+    typed.given[index] = true;
+    typed.values[index] = given;
+    parsed.error = Apply(found->option, given, options);
     if (!parsed.error.empty()) return parsed;
   }
   if (options.help || options.version) return parsed;
   parsed.error = CheckTogether(options, typed);
   if (!parsed.error.empty()) return parsed;
-  parsed.error = TakeFiles(files, typed.Given(Option::kColumns), typed.Given(Option::kRaw), options);
+  std::vector<std::string> expanded;
+  for (const std::string_view file : files) {
+    if (expand == nullptr || file == "-") {
+      expanded.emplace_back(file);
+      continue;
+    }
+    for (std::string& name : expand(file)) expanded.push_back(std::move(name));
+  }
+  const std::vector<std::string_view> named(expanded.begin(), expanded.end());
+  parsed.error =
+      TakeFiles(named, typed.Given(Option::kColumns), typed.Given(Option::kRaw), options);
   return parsed;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "completion/command_spelling.h"
 #include "export/column_names.h"
 #include "export/export_columns.h"
 #include "text/code_page.h"
@@ -25,7 +26,11 @@ enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx, kText }
 
 // -f sql: what comes before the rows, and which database the SQL is for.
 enum class SqlSchema { kCreate, kReplace, kNone };
-enum class SqlDialect { kPortable, kPostgres };
+enum class SqlDialect { kPortable, kPostgres, kMysql };
+// MariaDB and MySQL key a row by Source as a VARCHAR of at most this many
+// characters: four bytes each in utf8mb4, beside Record, within the 3072
+// bytes an InnoDB key takes.
+inline constexpr std::size_t kMaxMysqlSource = 760;
 inline constexpr std::size_t kDefaultSqlBatch = 100;
 inline constexpr std::size_t kMaxSqlBatch = 10000;
 
@@ -60,6 +65,8 @@ struct ExportOptions {
   std::string file;                // the first of `files`
   std::vector<std::string> files;  // an export and --check take several
   std::string output;  // -o: the file to write; empty: standard output
+
+  bool operator==(const ExportOptions&) const = default;
 };
 
 // The options, or the reason they are not usable (`error` not empty).
@@ -68,7 +75,18 @@ struct ParsedExportOptions {
   std::string error;
 };
 
-ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments);
+// The files a FILE stands for: the host's expansion of a pattern
+// (ExpandFilePattern), or a stand-in in tests.
+using FileExpansion = std::vector<std::string> (*)(std::string_view file);
+
+// Reads the arguments after the program name; each FILE but "-" is
+// replaced by the files `expand` gives for it, when given.
+ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
+                                       FileExpansion expand = nullptr);
+
+// The exporter's command line as the shell completions offer it: every
+// option this build takes, with the values of those that take a choice.
+CommandSpelling ExportSpelling();
 
 // The reason `name` cannot be a table name in the SQL output, or empty. A
 // name is 1 to 63 ASCII letters, digits and underscores, not starting with

@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "export/export_document.h"
+#include "export/export_help.h"
 #include "export/export_input.h"
+#include "export/export_messages.h"
 #include "export/export_options.h"
 #include "export/field_table.h"
+#include "export/format_support.h"
 #include "export/health_report.h"
 #include "export/output_file.h"
 #include "export/record_table.h"
 #include "export/record_writers.h"
 #include "export/sql_document.h"
-#include "fileinfo/error_text.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
@@ -26,69 +30,10 @@
 namespace vintrell {
 namespace {
 
-constexpr std::string_view kHelp =
-    "usage: vintrell-export [OPTIONS] FILE...\n"
-    "       vintrell-export --fields [-f text|jsonl|json|csv|sql] [-o OUTPUT]\n"
-    "       vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...\n"
-    "Writes the forums of FORUMS.DB files (each FILE, or - for standard input) as\n"
-    "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output; with several FILEs\n"
-    "each record starts with Source, its FILE as given. An option that changes\n"
-    "nothing in the mode and format chosen is a usage error.\n"
-    "\n"
-    "  -f, --format FORMAT    jsonl (default), json, csv, sql; with -o also sqlite\n"
-    "                         (a database file) or xlsx (a spreadsheet)\n"
-    "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
-    "                         cp852, cp865, cp866 or latin1\n"
-    "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
-    "                         compared as exported (decoded with --encoding),\n"
-    "                         A-Z folded; repeatable\n"
-    "      --columns LIST     these columns only, in this order (see --fields)\n"
-    "      --raw              add Raw, the whole 640-byte record as hex\n"
-    "      --names snake      keys and column names as forum_name, purge_by_code, ...\n"
-    "      --fields           the fields of a record instead of a file's records:\n"
-    "                         -f text (default), jsonl, json, csv; with -f sql the\n"
-    "                         CREATE TABLE\n"
-    "      --info             a summary of the file instead of its records\n"
-    "      --lenient          export the whole records of a file with bytes left over\n"
-    "      --keep-going       keep the other FILEs' records when one is skipped (SQL,\n"
-    "                         SQLite and -o keep none by default)\n"
-    "      --check            findings instead of records: lengths past their room,\n"
-    "                         flags not 0 or 1, codes outside their table, bytes\n"
-    "                         other than 0 past a text or where no field reads,\n"
-    "                         control bytes in texts, empty forum names or GO words,\n"
-    "                         shared GO words and GO words with a blank, bytes left\n"
-    "                         over, no records; -f text (default), jsonl, json, csv\n"
-    "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
-    "CSV:\n"
-    "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
-    "                         or TAB (\\t); a comma by default\n"
-    "      --no-header        no header row\n"
-    "      --bom              a UTF-8 byte order mark first, for Excel\n"
-    "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
-    "      --eol crlf|lf      line ends: CR LF (default, as RFC 4180 has it) or LF\n"
-    "SQL:\n"
-    "      --table NAME       the table to create (default forums): letters, digits,\n"
-    "                         underscores\n"
-    "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
-    "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default) or postgresql (BOOLEAN, bytea, COPY)\n"
-    "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
-    "      --replace          drop a table of that name first\n"
-    "      --append           add to a table of that name\n"
-    "\n"
-    "  -h, --help             this text\n"
-    "      --version          the program's version\n"
-    "\n"
-    "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
-    "read, is also the output, or changed while being read, 3 its size is not a\n"
-    "whole number of 640-byte records, 4 the output cannot be written, 5 not\n"
-    "enough memory, 6 --check found something. A pipe closed by its reader ends\n"
-    "it quietly: by SIGPIPE, on Windows with 101.\n";
-
 void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
 
 void StopOnOutputFailure(int code) {
-  Complain("standard output", ErrorText(code).view());
+  Complain("standard output", ExportErrorText(code));
   ExitProcess(kExportOutputError);
 }
 
@@ -125,6 +70,7 @@ RecordStyle StyleOf(const ExportOptions& options) {
   style.page = options.encoding;
   style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
   style.names = options.names;
+  style.several_files = options.files.size() > 1;
   return style;
 }
 
@@ -132,27 +78,30 @@ bool IsLibraryFormat(ExportFormat format) {
   return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
 }
 
-// With -o, checks the target against `input` (null when nothing is read)
-// and makes the file beside it, before anything is written; a library
-// format's table makes (or opens) its file itself. Returns the exit code.
-int PrepareOutput(const ExportOptions& options, OutputFile* output_file, FileHandle* input) {
+// With -o, checks the target and makes the file beside it, before anything
+// is written; a library format's table makes (or opens) its file itself.
+// Returns the exit code.
+int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  const int refused = output_file->Check(input);
+  const int refused = output_file->Check();
   return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
 }
 
 int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
-  out.Write(options.help ? kHelp
-                         : "vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  if (options.help) {
+    out.Write(ExportHelp(kHaveSqlite, kHaveXlsx));
+  } else {
+    out.Write("vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
+  }
   out.Finish();
   return 0;
 }
 
 int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int failed = PrepareOutput(options, output_file, nullptr); failed != 0) return failed;
+  if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
-      WriteFieldTableJson(out);
+      WriteFieldTableJson(out, StyleOf(options));
       break;
     case ExportFormat::kJsonLines:
       WriteFieldTableJsonLines(out);
@@ -180,12 +129,8 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
 // byte is read or written.
 int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
                ExportInput& input) {
-  if (const int failed = input.Open(file); failed != 0) return failed;
-  if (output_file == nullptr && IsStandardOutput(input.handle())) {
-    Complain(input.path(), "is also the output");
-    return kExportInputError;
-  }
-  return PrepareOutput(options, output_file, &input.handle());
+  if (const int failed = input.Open(file, output_file); failed != 0) return failed;
+  return PrepareOutput(options, output_file);
 }
 
 void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
@@ -193,9 +138,7 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
   const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
   const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
   const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  // A host path is bytes, as a rule UTF-8; one that is not is shown as
-  // Latin-1, which keeps every byte visible and the output UTF-8.
-  const CodePage path_page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  const std::string shown = HostNameUtf8(path);
   const bool csv = options.format == ExportFormat::kCsv;
   const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
   constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
@@ -209,10 +152,10 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
       }
       out.EndLine();
     }
-    WriteCsvField(out, path, path_page, dialect);
+    WriteCsvField(out, shown, CodePage::kUtf8, dialect);
   } else {
     out.Write("{\"Path\":");
-    WriteJsonString(out, path, path_page);
+    WriteJsonString(out, shown, CodePage::kUtf8);
   }
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (csv) {
@@ -279,26 +222,31 @@ int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) 
   }
 }
 
+// How many of a FILE's records have texts that hold a NUL byte.
+struct NulCount {
+  std::string path;  // as messages show it
+  std::uint64_t records = 0;
+};
+
 // The warnings of an export that went through: --forum words nothing
-// matched, NUL bytes the format changes or some readers cut at. `path` is
-// the one FILE's, or empty for several.
+// matched (`path` is the one FILE's, or empty for several), and for each
+// FILE the NUL bytes the format changes or some readers cut at.
 void WarnAbout(const ExportOptions& options, std::string_view path, const ForumFilter& filter,
-               const ExportDocument& document) {
+               const std::vector<NulCount>& nul_counts) {
   for (std::size_t i = 0; i < options.forums.size(); ++i) {
     if (!filter.matched[i]) {
       Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
     }
   }
-  if (document.records_with_nul() > 0) {
-    const bool csv = options.format == ExportFormat::kCsv;
-    const std::string_view where =
-        options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
-    Complain(path, "warning: texts of " +
-                       Number(static_cast<std::int64_t>(document.records_with_nul())) +
-                       (csv ? " records hold NUL bytes, written as they are in the CSV, where "
-                              "some readers cut a text at its first NUL"
-                            : " records hold NUL bytes, written as U+2400 in " +
-                                  std::string(where) + " (--raw keeps the bytes)"));
+  const bool csv = options.format == ExportFormat::kCsv;
+  const std::string_view where =
+      options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
+  for (const NulCount& count : nul_counts) {
+    Complain(count.path, "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
+                             (csv ? " records hold NUL bytes, written as they are in the CSV, "
+                                    "where some readers cut a text at its first NUL"
+                                  : " records hold NUL bytes, written as U+2400 in " +
+                                        std::string(where) + " (--raw keeps the bytes)"));
   }
 }
 
@@ -329,7 +277,7 @@ class RecordExport {
     const bool complete = first_failure == 0 || options_.keep_going;
     if (const int failed = document_->Close(complete); failed != 0) return failed;
     whole = complete;
-    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, *document_);
+    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, nul_counts_);
     return first_failure;
   }
 
@@ -339,30 +287,39 @@ class RecordExport {
   // FILE is the -o target, or the output or its table failed.
   int AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
-    if (const int failed = input.Open(file); failed != 0) return failed;
+    if (const int failed = input.Open(file, output_file_); failed != 0) {
+      // Written, the target would replace one of the FILEs.
+      fatal = input.is_output() && output_file_ != nullptr;
+      return failed;
+    }
     path_ = input.path();
-    if (output_file_ == nullptr && IsStandardOutput(input.handle())) {
-      Complain(input.path(), "is also the output");
-      return kExportInputError;
-    }
-    if (document_ && output_file_ != nullptr) {
-      if (const int refused = output_file_->RefuseInput(input.handle()); refused != 0) {
-        fatal = true;
-        return refused;
-      }
-    }
     if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    source_ = HostNameUtf8(file);
+    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
-      if (const int failed = Begin(input); failed != 0) {
+      if (const int failed = Begin(); failed != 0) {
         fatal = true;
         return failed;
       }
     }
-    style_.source = file;
-    style_.source_page = IsUtf8(file) ? CodePage::kUtf8 : CodePage::kLatin1;
-    if (const int failed = ReadInto(input, filter_, *document_); failed != 0) {
-      fatal = document_->failed();  // a table that failed is undone
+    style_.source = source_;
+    IncomingFile incoming{input.path(), std::nullopt, input.identity()};
+    // Unfiltered, a regular file's size tells how many records it adds.
+    if (const auto described = input.described(); described && options_.forums.empty()) {
+      incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
+    }
+    if (const int failed = document_->Expect(incoming); failed != 0) {
+      fatal = true;
       return failed;
+    }
+    const std::uint64_t nul_before = document_->records_with_nul();
+    const int read_failed = ReadInto(input, filter_, *document_);
+    if (const std::uint64_t held = document_->records_with_nul() - nul_before; held > 0) {
+      nul_counts_.push_back({input.path(), held});  // what was written stays, with its warning
+    }
+    if (read_failed != 0) {
+      fatal = document_->failed();  // a table that failed is undone
+      return read_failed;
     }
     // Only a stream gets here with bytes left over without --lenient: its
     // size shows at its end.
@@ -377,8 +334,17 @@ class RecordExport {
     return 0;
   }
 
-  int Begin(ExportInput& input) {
-    if (const int failed = PrepareOutput(options_, output_file_, &input.handle()); failed != 0) {
+  // A table's key is (Source, Record), or Record: a FILE given again would
+  // repeat every key of its first time.
+  int RefuseRepeatedSource(std::string_view path) {
+    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
+    if (sources_.insert(source_).second) return 0;
+    Complain(path, "is given twice; a table takes each FILE once");
+    return kExportInputError;
+  }
+
+  int Begin() {
+    if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
       return failed;
     }
     if (IsLibraryFormat(options_.format)) {
@@ -395,22 +361,33 @@ class RecordExport {
   Output& out_;
   const ExportOptions& options_;
   OutputFile* output_file_;
-  RecordStyle style_;  // its Source changes from FILE to FILE
+  RecordStyle style_;              // its Source changes from FILE to FILE
+  std::string source_;             // the FILE's name, which the style's Source views
+  std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
   ForumFilter filter_{options_.forums, options_.encoding};
   std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
   std::string path_;  // the last FILE's, as messages show it
+  std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one
 };
 
-// --check -o: the target is checked against every FILE and made before the
-// first is read.
-int PrepareCheckOutput(const ExportOptions& options, OutputFile* output_file) {
+// --check -o: the target is checked and made before the first FILE is read
+// (the FILEs were held against it already, and each is again as it is
+// opened); a report with any FILE refused never takes the target's place.
+int PrepareCheckOutput(OutputFile* output_file) {
   if (output_file == nullptr) return 0;
-  if (const int refused = output_file->Check(nullptr); refused != 0) return refused;
-  for (const std::string& file : options.files) {
-    if (const int refused = output_file->RefuseInputNamed(file); refused != 0) return refused;
-  }
+  if (const int refused = output_file->Check(); refused != 0) return refused;
   return output_file->Create();
+}
+
+// Holds every FILE against the output before a byte is written, where
+// something is written before each FILE is opened: a later FILE that is
+// the output would get the report's frame or the earlier FILEs' records.
+int RefuseFilesThatAreOutput(const ExportOptions& options, const OutputFile* output_file) {
+  for (const std::string& file : options.files) {
+    if (const int refused = RefuseFileThatIsOutput(file, output_file); refused != 0) return refused;
+  }
+  return 0;
 }
 
 // Does what the options ask; returns the exit code. With -o, `output_file`
@@ -420,8 +397,11 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
   if (options.check) {
-    if (const int failed = PrepareCheckOutput(options, output_file); failed != 0) return failed;
-    const int code = CheckFiles(out, options);
+    if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+      return refused;
+    }
+    if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
+    const int code = CheckFiles(out, options, output_file);
     // A check's findings are a whole report too.
     whole = code == 0 || code == kCheckFoundSomething;
     return code;
@@ -432,6 +412,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
   } else if (options.info) {
     code = ExportInfo(out, options, output_file);
   } else {
+    // One FILE is held against the output as it is opened, before anything
+    // is written; several are all held first.
+    if (options.files.size() > 1) {
+      if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
+        return refused;
+      }
+    }
     return RecordExport(out, options, output_file).Run(whole);
   }
   whole = code == 0;
@@ -447,17 +434,17 @@ void StopExportOutOfMemory() {
   ExitProcess(kExportMemoryError);
 }
 
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path) {
-  return OpenInputFile(file, handle, path);
-}
-
-void ComplainAboutInput(std::string_view path, std::string_view reason) { Complain(path, reason); }
-
 int RunExport(std::span<const std::string_view> arguments) {
-  const ParsedExportOptions parsed = ParseExportOptions(arguments);
+  const ParsedExportOptions parsed = ParseExportOptions(arguments, ExpandFilePattern);
   const ExportOptions& options = parsed.options;
-  if (!parsed.error.empty()) {
-    Complain("", parsed.error);
+  // Records read from a terminal would be waited for until typed.
+  const bool reads_terminal =
+      !options.help && !options.version &&
+      std::find(options.files.begin(), options.files.end(), "-") != options.files.end() &&
+      StandardInputIsTerminal();
+  if (!parsed.error.empty() || reads_terminal) {
+    Complain("", parsed.error.empty() ? "standard input is a terminal; give FILE or a pipe"
+                                      : parsed.error);
     Complain("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }

@@ -1,19 +1,17 @@
-// vintrell-export: the forum file as JSON Lines, JSON or CSV.
+// vintrell-export: the forum files as JSON Lines, JSON, CSV, SQL, an SQLite
+// database or an xlsx spreadsheet; their fields, summary and findings.
 //
-// Data goes to standard output only; messages go to standard error as
-// "vintrell-export: PATH: reason". Exit codes: 0 success, 1 usage error,
-// 2 the file cannot be found, opened or read, is also the standard output,
-// or changed while being read, 3 its size is not a whole number of records
-// (without --lenient), 4 the output cannot be written, 5 not enough memory,
-// 6 --check found something.
+// Data goes to standard output, or with -o to a file; messages go to
+// standard error as "vintrell-export: PATH: reason". Exit codes: 0 success,
+// 1 usage error, 2 the file cannot be found, opened or read, is also the
+// output, or changed while being read, 3 its size is not a whole number of
+// records (without --lenient), 4 the output cannot be written or refuses the
+// records, 5 not enough memory, 6 --check found something.
 #ifndef VINTRELL_EXPORT_EXPORTER_H_
 #define VINTRELL_EXPORT_EXPORTER_H_
 
 #include <span>
-#include <string>
 #include <string_view>
-
-#include "platform/host_files.h"
 
 namespace vintrell {
 
@@ -33,13 +31,6 @@ int RunExport(std::span<const std::string_view> arguments);
 // The exporter's answer to memory run out anywhere (its new-handler): the
 // message, then exit code 5.
 [[noreturn]] void StopExportOutOfMemory();
-
-// For --check, which reads its files as an export does: opens FILE ("-" for
-// standard input) and sets `path` to the name messages show; returns 0 or
-// the exit code, after saying why.
-int OpenExportInput(const std::string& file, FileHandle& handle, std::string& path);
-// Says "vintrell-export: PATH: reason" on standard error.
-void ComplainAboutInput(std::string_view path, std::string_view reason);
 
 }  // namespace vintrell
 

@@ -12,6 +12,7 @@ namespace vintrell {
 namespace {
 
 using record_layout::FieldDescription;
+using record_layout::FieldKind;
 using record_layout::kFields;
 using record_layout::KindName;
 
@@ -139,7 +140,48 @@ void WriteFieldTable(Output& out) {
   }
 }
 
-void WriteFieldTableJson(Output& out) {
+namespace {
+
+// A CSV column's loader type: texts must stay strings (0123, NA and 1-12
+// are texts here), counts and codes are whole numbers, flags true/false.
+void WriteCsvType(Output& out, std::string_view column, std::string_view type, bool& first) {
+  out.Write(first ? "\"" : ",\"");
+  first = false;
+  out.Write(column);  // our own names: letters, digits and underscores
+  out.Write("\":\"");
+  out.Write(type);
+  out.Write("\"");
+}
+
+void WriteCsvTypes(Output& out, const RecordStyle& style) {
+  bool first = true;
+  for (const ColumnId id : style.columns.view()) {
+    const std::string_view key = ColumnKey(id, style.names);
+    if (!IsFieldColumn(id)) {
+      WriteCsvType(out, key, id == kRecordColumn ? "int" : "string", first);
+      continue;
+    }
+    switch (ColumnField(id).kind) {
+      case FieldKind::kText:
+        WriteCsvType(out, key, "string", first);
+        break;
+      case FieldKind::kFlag:
+        WriteCsvType(out, key, "bool", first);
+        break;
+      case FieldKind::kCount:
+        WriteCsvType(out, key, "int", first);
+        break;
+      case FieldKind::kEnumerated:
+        WriteCsvType(out, key, "string", first);
+        WriteCsvType(out, CodeColumnKey(id, style.names), "int", first);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void WriteFieldTableJson(Output& out, const RecordStyle& style) {
   out.Write("{\"RecordSize\":");
   out.Write(Number(kRecordSize));
   out.Write(",\"Fields\":[");
@@ -157,7 +199,9 @@ void WriteFieldTableJson(Output& out) {
     WritePlaceJson(out, run);
     out.Write("}");
   }
-  out.Write("]}");
+  out.Write("],\n\"CsvTypes\":{");
+  WriteCsvTypes(out, style);
+  out.Write("}}");
   out.EndLine();
 }
 

@@ -14,9 +14,11 @@ namespace vintrell {
 void WriteFieldTable(Output& out);
 
 // The same as one JSON object: RecordSize, Fields (Name, Offset, Size, Kind,
-// Label, and Values and Otherwise for an enumerated field) and Unread
-// (Offset, Size).
-void WriteFieldTableJson(Output& out);
+// Label, and Values and Otherwise for an enumerated field), Unread (Offset,
+// Size), and CsvTypes: each column of the style's CSV with the type a
+// loader should read it as, named so that pandas (dtype=) and DuckDB
+// (types=) both take the object as it is: "string", "int" or "bool".
+void WriteFieldTableJson(Output& out, const RecordStyle& style);
 
 // The text table's rows as JSON Lines: a field as in the JSON's Fields, a
 // run no field reads as {"Name":"(not read)","Offset":...,"Size":...}.

@@ -21,10 +21,8 @@ SlicedFileCheck::SlicedFileCheck(std::uint64_t records)
 bool SlicedFileCheck::CheckMore(std::span<const unsigned char> file, std::uint64_t count) {
   const std::uint64_t end = checked_ + std::min(count, records_ - checked_);
   for (; checked_ < end; ++checked_) {
-    if (CheckRecord(RecordAt(file, checked_), checked_ + 1, go_words_, *findings_)) {
-      ++tally_.records_with_findings;
-    }
-    for (const Finding& finding : *findings_) tally_.Count(finding);
+    CheckRecord(RecordAt(file, checked_), checked_ + 1, go_words_, *findings_);
+    tally_.CountRecord(findings_->view());
   }
   return checked_ == records_;
 }

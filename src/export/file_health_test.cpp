@@ -65,6 +65,36 @@ TEST(FileHealthTest, ASlicedCheckTalliesAsTheWholeCheck) {
   }
 }
 
+// The records whose structure is broken (a length past its room, a flag
+// other than 0 or 1, a code outside its table) are counted; more than half
+// of them, and the file does not look like a forum file.
+TEST(FileHealthTest, TheShareOfBrokenRecordsSaysWhetherItIsAForumFile) {
+  const RecordBytes sound = BuildRecord({{"ForumName", "Sound"}, {"GoWord", "sound"}});
+  RecordBytes noise;
+  noise.fill(0xFF);
+  RecordBytes control = sound;  // findings, but not of the structure
+  SetByte(control, 2, 0x01);
+  struct Case {
+    std::vector<RecordBytes> records;
+    std::uint64_t broken;
+    bool forum_file;
+  };
+  const Case cases[] = {
+      {{}, 0, true},
+      {{sound, control}, 0, true},
+      {{sound, noise}, 1, true},
+      {{sound, noise, noise}, 2, false},
+      {{noise}, 1, false},
+  };
+  for (const Case& c : cases) {
+    FindingTally tally;
+    const auto file_findings = std::make_unique<RecordFindings>();
+    CheckFileBytes(Bytes(FileBytes(c.records)), tally, *file_findings);
+    EXPECT_EQ(tally.records_with_broken_structure, c.broken) << c.records.size() << " records";
+    EXPECT_EQ(tally.LooksLikeForumFile(), c.forum_file) << c.records.size() << " records";
+  }
+}
+
 // Each record's findings as the check of the whole file finds them: the
 // GO word of a record before counts, one after does not.
 TEST(FileHealthTest, EachRecordAsTheWholeFileHasIt) {

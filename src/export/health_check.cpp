@@ -91,6 +91,11 @@ bool NonZeroIn(std::span<const unsigned char, kRecordSize> bytes, FieldPlace run
   return count > 0;
 }
 
+std::string_view QuotedBytes(std::span<const unsigned char, kRecordSize> bytes, std::size_t offset,
+                             std::size_t size) {
+  return {reinterpret_cast<const char*>(bytes.data()) + offset, size};
+}
+
 // What a text's room holds that it should not, byte by byte: the bytes
 // behind its length, then each control byte among its characters.
 void CheckTextBytes(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t number,
@@ -107,12 +112,19 @@ void CheckTextBytes(std::span<const unsigned char, kRecordSize> bytes, std::uint
     }
   }
   // Characters past the room belong to the fields behind, which answer for
-  // them.
+  // them. A run of control bytes (a name of NULs) is one finding.
   const std::size_t end = first + std::min(length, room);
-  for (std::size_t at = first; at < end; ++at) {
-    if (IsControl(bytes[at])) {
-      findings.Add({FindingKind::kControlByte, number, &field, at, bytes[at]});
+  for (std::size_t at = first; at < end;) {
+    if (!IsControl(bytes[at])) {
+      ++at;
+      continue;
     }
+    std::size_t stop = at;
+    while (stop < end && IsControl(bytes[stop])) ++stop;
+    const FieldPlace run{at, stop - at};
+    findings.Add({FindingKind::kControlByte, number, &field, at, run.size, run,
+                  QuotedBytes(bytes, run.offset, run.size)});
+    at = stop;
   }
 }
 
@@ -147,20 +159,62 @@ char* Put(char* p, std::string_view text) {
   return p + text.size();
 }
 
-char* PutHexByte(char* p, std::uint64_t value) {
+char* PutHexDigits(char* p, std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  *p++ = '0';
-  *p++ = 'x';
   *p++ = kDigits[(value >> 4) & 0xF];
   *p++ = kDigits[value & 0xF];
   return p;
 }
+
+char* PutHexByte(char* p, std::uint64_t value) { return PutHexDigits(Put(p, "0x"), value); }
 
 char* PutRange(char* p, FieldPlace run) {
   p = Put(p, "bytes ");
   p = PutNumber(p, run.offset);
   p = Put(p, " to ");
   return PutNumber(p, run.offset + run.size - 1);
+}
+
+// The values of a run of control bytes, each once, in the order they come:
+// at most 8 of them, then how many others.
+char* PutControlValues(char* p, std::string_view run) {
+  constexpr std::size_t kMostListed = 8;
+  std::array<bool, 256> seen{};
+  std::size_t values = 0;
+  for (const char c : run) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (seen[byte]) continue;
+    seen[byte] = true;
+    if (values++ < kMostListed) {
+      if (values > 1) *p++ = ' ';
+      p = PutHexByte(p, byte);
+    }
+  }
+  if (values > kMostListed) {
+    p = Put(p, " and ");
+    p = PutNumber(p, values - kMostListed);
+    p = Put(p, values - kMostListed == 1 ? " other" : " others");
+  }
+  return p;
+}
+
+// A GO word as a detail shows it, in printable ASCII without quotes or
+// backslashes: those bytes as they are, any other as its hex in brackets;
+// as many bytes as the field has room for, then "..." for a word that
+// runs on.
+char* PutGoWord(char* p, std::string_view word) {
+  constexpr std::size_t kMostShown = record_layout::FieldNamed("GoWord").place.size - 1;
+  for (const char c : word.substr(0, kMostShown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+      *p++ = c;
+      continue;
+    }
+    *p++ = '[';
+    p = PutHexDigits(p, byte);
+    *p++ = ']';
+  }
+  return word.size() > kMostShown ? Put(p, "...") : p;
 }
 
 }  // namespace
@@ -340,7 +394,8 @@ bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister
           {FindingKind::kBlankInGoWord, number, &kGoWord, kGoWord.place.offset + 1 + blank, 0});
     }
     if (const std::uint64_t first = go_words.Add(go_word, number); first != 0) {
-      findings.Add({FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first});
+      findings.Add(
+          {FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first, {}, go_word});
     }
   }
   return !findings.empty();
@@ -391,15 +446,24 @@ char* PutFindingDetail(char* p, const Finding& finding) {
       return Put(p, finding.kind == FindingKind::kUnreadBytes ? ", which no field reads"
                                                               : ", past the text's length");
     case FindingKind::kControlByte:
-      p = Put(p, "control byte ");
-      p = PutHexByte(p, finding.value);
-      return Put(p, " in the text");
+      if (finding.run.size == 1) {
+        p = Put(p, "control byte ");
+        p = PutHexByte(p, static_cast<unsigned char>(finding.quoted[0]));
+        return Put(p, " in the text");
+      }
+      p = PutNumber(p, finding.run.size);
+      p = Put(p, " control bytes in the text, ");
+      p = PutRange(p, finding.run);
+      p = Put(p, ": ");
+      return PutControlValues(p, finding.quoted);
     case FindingKind::kEmptyForumName:
       return Put(p, "empty forum name");
     case FindingKind::kEmptyGoWord:
       return Put(p, "empty GO word: a for= list never selects the forum");
     case FindingKind::kSharedGoWord:
-      p = Put(p, "the GO word of record ");
+      p = Put(p, "the GO word ");
+      p = PutGoWord(p, finding.quoted);
+      p = Put(p, " of record ");
       p = PutNumber(p, finding.value);
       return Put(p, " too (A to Z folded): a for= list cannot tell them apart");
     case FindingKind::kBlankInGoWord:
@@ -433,6 +497,8 @@ ByteRange FindingBytes(const Finding& finding) {
       return {finding.offset, finding.run.offset + finding.run.size - finding.offset};
     case FindingKind::kSharedGoWord:
       return {finding.field->place.offset, finding.field->place.size};
+    case FindingKind::kControlByte:
+      return {finding.offset, finding.run.size};
     case FindingKind::kLeftOverBytes:
       return {finding.offset, finding.value};
     case FindingKind::kNoRecords:
@@ -440,6 +506,16 @@ ByteRange FindingBytes(const Finding& finding) {
     default:
       return {finding.offset, 1};
   }
+}
+
+void FindingTally::CountRecord(std::span<const Finding> findings) {
+  bool broken = false;
+  for (const Finding& finding : findings) {
+    Count(finding);
+    broken = broken || IsByteFinding(finding.kind);
+  }
+  records_with_findings += findings.empty() ? 0 : 1;
+  records_with_broken_structure += broken ? 1 : 0;
 }
 
 std::uint64_t FindingTally::total() const {

@@ -29,7 +29,7 @@ enum class FindingKind : std::uint8_t {
   kUnknownCode,      // an enumerated byte outside its value table
   kBytesPastLength,  // bytes other than 0 behind a text, inside its room
   kUnreadBytes,      // bytes other than 0 where no field reads
-  kControlByte,      // a byte below 0x20, or 0x7F, among a text's characters
+  kControlByte,      // a run of bytes below 0x20, or 0x7F, among a text's characters
   kEmptyForumName,
   kEmptyGoWord,
   kSharedGoWord,   // a GO word an earlier record has, A to Z folded
@@ -61,8 +61,12 @@ struct Finding {
   // What the detail needs: the length byte, the flag or code, the number
   // of bytes concerned, the earlier record with the same GO word.
   std::uint64_t value;
-  // kBytesPastLength and kUnreadBytes: the run the bytes were found in.
+  // kBytesPastLength and kUnreadBytes: the run the bytes were found in;
+  // kControlByte: the run of control bytes.
   FieldPlace run{};
+  // The record's own bytes the detail quotes: the control bytes, the GO
+  // word shared. A view of the record: valid as long as its bytes are.
+  std::string_view quoted{};
 };
 
 // The GO words of the records checked so far, each as the lister's filter
@@ -156,9 +160,12 @@ bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister
 void CheckFileSize(std::uint64_t size, RecordFindings& findings);
 
 // Writes, in words, what `finding` says: "flag 7, not 0 or 1": printable
-// ASCII without quotes or backslashes, at most kMaxDetailSize bytes.
-// REQUIRES: room for kMaxDetailSize bytes at `p`.
-inline constexpr std::size_t kMaxDetailSize = 128;
+// ASCII without quotes or backslashes, at most kMaxDetailSize bytes (the
+// longest: a shared GO word of bytes shown as hex, of the largest record
+// number; a test holds every kind's longest to it).
+// REQUIRES: room for kMaxDetailSize bytes at `p`, and the record's bytes
+// (Finding::quoted) still there.
+inline constexpr std::size_t kMaxDetailSize = 192;
 char* PutFindingDetail(char* p, const Finding& finding);
 // The same, appended.
 void AppendFindingDetail(const Finding& finding, std::string& text);
@@ -183,10 +190,19 @@ ByteRange FindingBytes(const Finding& finding);
 struct FindingTally {
   std::uint64_t records = 0;
   std::uint64_t records_with_findings = 0;
+  // Records with a length past its room, a flag other than 0 or 1 or a
+  // code outside its table: what the bytes of a file of another kind give
+  // nearly every record they are read as.
+  std::uint64_t records_with_broken_structure = 0;
   std::array<std::uint64_t, kFindingKindCount> by_kind{};
 
   std::uint64_t total() const;
   void Count(const Finding& finding) { ++by_kind[static_cast<std::size_t>(finding.kind)]; }
+  // Counts one record's findings, and the record by what they say of it.
+  void CountRecord(std::span<const Finding> findings);
+  // Whether the file looks like a forum file at all: not when more than
+  // half of its records have a broken structure.
+  bool LooksLikeForumFile() const { return records_with_broken_structure * 2 <= records; }
 };
 
 }  // namespace vintrell

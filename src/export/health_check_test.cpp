@@ -1,5 +1,6 @@
 #include "export/health_check.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,8 +125,20 @@ TEST(HealthCheckTest, EachKindOfFindingFromItsSmallestRecord) {
        with({{"UserName", std::string("a\0b\x1F\x7F", 5)}}),
        {},
        {"1 UserName 232 control-byte: control byte 0x00 in the text",
-        "1 UserName 234 control-byte: control byte 0x1F in the text",
-        "1 UserName 235 control-byte: control byte 0x7F in the text"}},
+        "1 UserName 234 control-byte: 2 control bytes in the text, bytes 234 to 235: 0x1F 0x7F"}},
+      // A run of control bytes is one finding, its values each said once.
+      {"a name of NUL bytes",
+       {{"ForumName", std::string(36, '\0')}, {"GoWord", "clean"}},
+       {},
+       {"1 ForumName 2 control-byte: 36 control bytes in the text, bytes 2 to 37: 0x00"}},
+      {"more values than are listed",
+       with({{"QuickScan", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x01z", 12)}}),
+       {},
+       {"1 QuickScan " + std::to_string(record_layout::FieldNamed("QuickScan").place.offset + 1) +
+        " control-byte: 11 control bytes in the text, bytes " +
+        std::to_string(record_layout::FieldNamed("QuickScan").place.offset + 1) + " to " +
+        std::to_string(record_layout::FieldNamed("QuickScan").place.offset + 11) +
+        ": 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 and 2 others"}},
       {"no forum name",
        {{"GoWord", "clean"}},
        {},
@@ -217,10 +230,20 @@ TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
       {"different words", {"ibmcom", "dbase", "base"}, {}},
       {"A to Z folded",
        {"IBMcom", "dbase", "ibmCOM", "IBMCOM"},
-       {"3 GoWord 42 shared-go-word: the GO word of record 1 too (A to Z folded): a for= list "
-        "cannot tell them apart",
-        "4 GoWord 42 shared-go-word: the GO word of record 1 too (A to Z folded): a for= list "
-        "cannot tell them apart"}},
+       {"3 GoWord 42 shared-go-word: the GO word ibmCOM of record 1 too (A to Z folded): a for= "
+        "list cannot tell them apart",
+        "4 GoWord 42 shared-go-word: the GO word IBMCOM of record 1 too (A to Z folded): a for= "
+        "list cannot tell them apart"}},
+      // The word as the detail's printable ASCII has it: other bytes as
+      // their hex.
+      {"a word of other bytes",
+       {"Caf\x82 \"q\"\\", "caf\x82 \"q\"\\"},
+       {"1 GoWord 47 blank-in-go-word: a blank in the GO word: a for= list ends at a blank, so "
+        "cannot hold it whole",
+        "2 GoWord 47 blank-in-go-word: a blank in the GO word: a for= list ends at a blank, so "
+        "cannot hold it whole",
+        "2 GoWord 42 shared-go-word: the GO word caf[82] [22]q[22][5C] of record 1 too (A to Z "
+        "folded): a for= list cannot tell them apart"}},
       // The filter folds A to Z only: cp437's capital and small A umlaut
       // stay apart.
       {"8-bit letters are not folded", {"\x8E", "\x84"}, {}},
@@ -250,7 +273,8 @@ TEST(HealthCheckTest, TheMostFindingsFitARecordsFindings) {
   bytes.fill(0x7F);
   std::size_t expected = UncoveredRuns().size();
   for (const FieldDescription& field : kFields) {
-    if (field.kind == FieldKind::kText) expected += 1 + (field.place.size - 1);
+    // Its length, and one run of control bytes.
+    if (field.kind == FieldKind::kText) expected += 2;
     if (field.kind == FieldKind::kFlag || field.kind == FieldKind::kEnumerated) ++expected;
   }
   GoWordRegister go_words;
@@ -262,6 +286,41 @@ TEST(HealthCheckTest, TheMostFindingsFitARecordsFindings) {
   CheckRecord(ForumRecord(bytes), 2, go_words, findings);
   EXPECT_EQ(findings.size(), expected + 1);
   EXPECT_EQ(findings[findings.size() - 1].kind, FindingKind::kSharedGoWord);
+}
+
+// The longest detail of each kind fits the room every writer makes for
+// one: the largest numbers, the longest runs and GO words, the bytes that
+// take most room to show.
+TEST(HealthCheckTest, EveryDetailFitsItsRoom) {
+  RecordBytes bytes;
+  bytes.fill(0x80);  // an 8-bit byte: shown as its hex
+  for (const FieldDescription& field : kFields) {
+    if (field.kind != FieldKind::kText) continue;
+    SetByte(bytes, field.place.offset, 255);  // every text runs to the record's end
+    for (std::size_t i = 0; i + 1 < field.place.size; ++i) {
+      SetByte(bytes, field.place.offset + 1 + i,
+              static_cast<std::uint8_t>(i % 33 == 32 ? 0x7F : i % 33));
+    }
+  }
+  GoWordRegister go_words;
+  RecordFindings findings;
+  constexpr std::uint64_t kLast = ~std::uint64_t{0};
+  CheckRecord(ForumRecord(bytes), kLast - 1, go_words, findings);
+  CheckRecord(ForumRecord(bytes), kLast, go_words, findings);
+  std::vector<Finding> all(findings.begin(), findings.end());
+  CheckFileSize(kLast, findings);
+  all.insert(all.end(), findings.begin(), findings.end());
+  std::size_t longest = 0;
+  for (const Finding& finding : all) {
+    std::string detail;
+    AppendFindingDetail(finding, detail);
+    EXPECT_LE(detail.size(), kMaxDetailSize) << detail;
+    for (const char c : detail) {
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F && c != '"' && c != '\\') << detail;
+    }
+    longest = std::max(longest, detail.size());
+  }
+  EXPECT_GT(longest, kMaxDetailSize / 2);  // the worst cases were reached
 }
 
 // The register as a file of many forums fills it: grown on the way, or

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "export/export_input.h"
 #include "export/exporter.h"
 #include "export/health_check.h"
 #include "export/text_escapes.h"
-#include "fileinfo/error_text.h"
 #include "forumfile/forum_reader.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
+#include "text/code_page.h"
 
 namespace vintrell {
 namespace {
@@ -66,19 +67,18 @@ class FindingWriter {
     if (options_.format == ExportFormat::kJson) out_.Write("{\"Findings\":[");
   }
 
-  // The path as each format writes it, made once a file. A host path is
-  // bytes, as a rule UTF-8; one that is not is shown as Latin-1.
-  void StartFile(std::string_view path) {
-    const CodePage page = IsUtf8(path) ? CodePage::kUtf8 : CodePage::kLatin1;
+  // The path as each format writes it, made once a file, in UTF-8.
+  void StartFile(std::string_view host_path) {
+    const std::string path = HostNameUtf8(host_path);
     path_.clear();
     switch (options_.format) {
       case ExportFormat::kCsv:
-        AppendCsv(path, page, csv_, path_);
+        AppendCsv(path, CodePage::kUtf8, csv_, path_);
         break;
       case ExportFormat::kJson:
       case ExportFormat::kJsonLines:
         path_ = "{\"Path\":";
-        AppendJson(path, page, path_);
+        AppendJson(path, CodePage::kUtf8, path_);
         break;
       default:
         path_ = path;
@@ -305,6 +305,14 @@ class FindingWriter {
       line_ += ' ';
       line_ += FindingName(static_cast<FindingKind>(kind));
     }
+    // After the counts, which show what made the file look so.
+    if (!tally.LooksLikeForumFile()) {
+      line_ += "; it does not look like a forum file: ";
+      AppendNumber(tally.records_with_broken_structure, line_);
+      line_ += " of ";
+      AppendNumber(tally.records, line_);
+      line_ += " records have a broken structure";
+    }
   }
 
   void SummaryJson(const FindingTally& tally) {
@@ -313,6 +321,10 @@ class FindingWriter {
     AppendNumber(tally.records, line_);
     line_ += ",\"RecordsWithFindings\":";
     AppendNumber(tally.records_with_findings, line_);
+    line_ += ",\"RecordsWithBrokenStructure\":";
+    AppendNumber(tally.records_with_broken_structure, line_);
+    line_ += tally.LooksLikeForumFile() ? ",\"LooksLikeForumFile\":true"
+                                        : ",\"LooksLikeForumFile\":false";
     line_ += ",\"Findings\":";
     AppendNumber(tally.total(), line_);
     line_ += ",\"ByKind\":{";
@@ -340,70 +352,35 @@ class FindingWriter {
 // Checks one FILE; returns 0, or the exit code of a failure to read it.
 // The file's findings are written as they are found, its summary only once
 // it was read to its end.
-int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tally) {
-  FileHandle file;
-  std::string path;
-  if (const int failed = OpenExportInput(name, file, path); failed != 0) return failed;
-  if (IsStandardOutput(file)) {
-    ComplainAboutInput(path, "is also the output");
-    return kExportInputError;
-  }
-  writer.StartFile(path);
-  OpenFileStatus status;
-  if (StatOpenFile(file, status) != kNoError) status.regular = false;
-  // As the export: a regular file to the size it had when opened, a stream
-  // to its end.
-  const std::optional<std::int64_t> described =
-      status.regular ? std::optional<std::int64_t>(status.size) : std::nullopt;
-
-  struct Block {  // on the heap: a block is more than some hosts' stacks hold
-    RecordSlots slots;
-    RecordFindings findings;
-  };
-  const auto block = std::make_unique<Block>();
-  RecordFindings& findings = block->findings;
+int CheckFile(const std::string& name, const OutputFile* output, FindingWriter& writer,
+              FindingTally& tally) {
+  ExportInput input;
+  if (const int failed = input.Open(name, output); failed != 0) return failed;
+  writer.StartFile(input.path());
+  // On the heap: the findings of a record are more than some hosts'
+  // stacks hold.
+  const auto findings_room = std::make_unique<RecordFindings>();
+  RecordFindings& findings = *findings_room;
   GoWordRegister go_words;
-  if (described) go_words.Reserve(static_cast<std::uint64_t>(*described) / kRecordSize);
-  std::int64_t size = 0;
+  if (const std::optional<std::int64_t> size = input.described()) {
+    go_words.Reserve(static_cast<std::uint64_t>(*size) / kRecordSize);
+  }
   std::uint64_t number = 0;
   while (true) {
-    const std::size_t wanted = described
-                                   ? static_cast<std::size_t>(std::min<std::int64_t>(
-                                         static_cast<std::int64_t>(BlockBytes), *described - size))
-                                   : BlockBytes;
-    if (wanted == 0) break;
-    const RecordRun run = ReadRecords(file, block->slots, wanted);
-    if (run.code != kNoError) {
-      ComplainAboutInput(path, ErrorText(run.code).view());
-      return kExportInputError;
+    std::size_t records = 0;
+    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
+    if (records == 0) break;
+    for (std::size_t slot = 0; slot < records; ++slot) {
+      go_words.Prefetch(input.Record(slot).GoWord());
     }
-    size += static_cast<std::int64_t>(run.bytes());
-    for (std::size_t slot = 0; slot < run.records; ++slot) {
-      go_words.Prefetch(SlotRecord(block->slots, slot).GoWord());
-    }
-    for (std::size_t slot = 0; slot < run.records; ++slot) {
-      if (CheckRecord(SlotRecord(block->slots, slot), ++number, go_words, findings)) {
-        ++tally.records_with_findings;
-      }
-      for (const Finding& finding : findings) tally.Count(finding);
+    for (std::size_t slot = 0; slot < records; ++slot) {
+      CheckRecord(input.Record(slot), ++number, go_words, findings);
+      tally.CountRecord(findings.view());
       writer.Write(findings.view());
-    }
-    if (run.bytes() < wanted) {
-      if (!described) break;
-      ComplainAboutInput(path, "changed while being read");
-      return kExportInputError;
-    }
-  }
-  if (described) {
-    OpenFileStatus after;
-    if (StatOpenFile(file, after) != kNoError || after.identity != status.identity ||
-        after.version != status.version) {
-      ComplainAboutInput(path, "changed while being read");
-      return kExportInputError;
     }
   }
   tally.records = number;
-  CheckFileSize(static_cast<std::uint64_t>(size), findings);
+  CheckFileSize(static_cast<std::uint64_t>(input.size()), findings);
   for (const Finding& finding : findings) tally.Count(finding);
   writer.Write(findings.view());
   writer.Summary(tally);
@@ -412,14 +389,14 @@ int CheckFile(const std::string& name, FindingWriter& writer, FindingTally& tall
 
 }  // namespace
 
-int CheckFiles(Output& out, const ExportOptions& options) {
+int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output) {
   FindingWriter writer(out, options);
   writer.Begin();
   int failed = 0;
   bool found = false;
   for (const std::string& name : options.files) {
     FindingTally tally;
-    if (const int code = CheckFile(name, writer, tally); code != 0) {
+    if (const int code = CheckFile(name, output, writer, tally); code != 0) {
       failed = code;
       continue;
     }

@@ -73,7 +73,7 @@ bool WriteCopyRow(Output& out, const ForumRecord& record, std::uint64_t number,
       continue;
     }
     if (id == kSourceColumn) {
-      line.Advance(PutCopyText(line.cursor(), style.source, style.source_page, replaced_nul));
+      line.Advance(PutCopyText(line.cursor(), style.source, CodePage::kUtf8, replaced_nul));
       continue;
     }
     const FieldDescription& field = ColumnField(id);

@@ -143,8 +143,7 @@ constexpr std::size_t ColumnRoom(ColumnId id, bool json) {
 constexpr std::size_t BytesPerChar(bool json) {
   return json ? kMaxJsonBytesPerChar : kMaxCsvBytesPerChar;
 }
-// After the last column: JSON's tail, CSV's "" for a row of one empty text,
-// and the line end.
+// After the last column: JSON's tail, and the line end.
 constexpr std::size_t kEndRoom = Piece::kCapacity + Output::kMaxLineEnd;
 
 // The most any record takes, with every column chosen: within what one
@@ -177,8 +176,8 @@ struct JsonTexts {
   void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t) const {
     PutPiece(line, piece);
   }
-  char* PutSource(char* p, std::string_view source, CodePage source_page) const {
-    return PutJsonChars(p, source, source_page);
+  char* PutSource(char* p, std::string_view source) const {
+    return PutJsonChars(p, source, CodePage::kUtf8);
   }
 };
 
@@ -193,8 +192,8 @@ struct CsvTexts {
       return PutCsvStep<N>(p, text, size, page, dialect);
     }
   }
-  char* PutSource(char* p, std::string_view source, CodePage source_page) const {
-    return PutCsvField(p, source, source_page, dialect);
+  char* PutSource(char* p, std::string_view source) const {
+    return PutCsvField(p, source, CodePage::kUtf8, dialect);
   }
   // The text, then the code in a column of its own.
   void PutEnumerated(LineWriter& line, const Piece& piece, std::uint8_t code) const {
@@ -225,7 +224,6 @@ RecordPlan::RecordPlan(const RecordStyle& style, Format format)
       texts_(style.columns),
       bytes_per_char_(BytesPerChar(format == Format::kJson)),
       source_(&style.source),
-      source_page_(style.source_page),
       fixed_room_(kEndRoom) {
   const bool json = format == Format::kJson;
   // JSON: the value before ends inside its quotes, which the next piece
@@ -305,7 +303,7 @@ void RecordPlan::WriteSteps(LineWriter& line, const ForumRecord& record, std::ui
         line.Advance(PutHex(line.cursor(), {reinterpret_cast<const char*>(bytes), kRecordSize}));
         break;
       case Value::kSource:
-        line.Advance(texts.PutSource(line.cursor(), *source_, source_page_));
+        line.Advance(texts.PutSource(line.cursor(), *source_));
         break;
       case Value::kText:
         PutRecordText<0>(line, texts, bytes, step.offset);
@@ -340,8 +338,6 @@ bool RecordPlan::Write(Output& out, const ForumRecord& record, std::uint64_t num
     WriteSteps(line, record, number, CsvTexts{page_, csv_});
     // One scan of the row as written, which is cheaper than one per text.
     held_nul = std::memchr(start, '\0', static_cast<std::size_t>(line.cursor() - start)) != nullptr;
-    // A row of one empty text would be a blank line, which readers skip.
-    if (line.cursor() == start) line.Put("\"\"");
     line.EndLine();
   }
   line.Commit();

@@ -80,7 +80,6 @@ class RecordPlan {
   std::size_t bytes_per_char_;
   // The style's Source, read at each write: it changes from FILE to FILE.
   const std::string_view* source_;
-  CodePage source_page_;
   bool has_source_ = false;
   std::size_t fixed_room_;  // every step's room and the end's
 };

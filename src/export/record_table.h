@@ -10,13 +10,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "export/export_options.h"
 #include "export/output_file.h"
 #include "export/record_writers.h"
 #include "forumfile/forum_record.h"
+#include "platform/host_files.h"
 
 namespace vintrell {
+
+// A FILE about to be exported, as far as it is known before it is read.
+struct IncomingFile {
+  std::string_view path;                 // as messages show it
+  std::optional<std::uint64_t> records;  // where its size tells, unfiltered
+  std::optional<FileIdentity> identity;  // a regular file's
+};
 
 class RecordTable {
  public:
@@ -24,6 +34,9 @@ class RecordTable {
   // Returns 0, or the exit code of a failure (said, and the table undone);
   // nothing is added after one.
   virtual int Add(const ForumRecord& record, std::uint64_t number) = 0;
+  // Told of each FILE before its records are added: a table that cannot
+  // take them fails now (said, and undone), before a row is written.
+  virtual int Expect(const IncomingFile& /*file*/) { return 0; }
   // Makes a complete export durable; an incomplete one is undone, and
   // leaves the target as it was. Returns 0, or the exit code of a failure.
   virtual int Finish(bool complete) = 0;

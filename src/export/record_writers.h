@@ -29,11 +29,13 @@ struct RecordStyle {
   CodePage page = CodePage::kCp437;
   CsvDialect csv = MakeCsvDialect(',', false);
   NameStyle names = NameStyle::kAsLabelled;
-  // The Source column's value: the FILE being exported, as given, and the
-  // page its bytes are shown in (UTF-8, or Latin-1 for a name that is not).
-  // Set for each FILE; at most kMaxSourceSize bytes.
+  // The Source column's value: the FILE being exported, as given, in UTF-8
+  // (HostNameUtf8), which every format writes as it is. Set for each FILE;
+  // at most kMaxSourceSize bytes.
   std::string_view source;
-  CodePage source_page = CodePage::kUtf8;
+  // Whether the export reads several FILEs, each numbering its records
+  // from 1: then Record alone is no key.
+  bool several_files = false;
 };
 
 // The name of an enumerated byte's code, or "Unknown" for a code its table

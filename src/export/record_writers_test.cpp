@@ -351,5 +351,52 @@ TEST(RecordWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
   EXPECT_EQ(CsvOf(BuildRecord({{"ForumName", "a"}}), StyleOf({kForumNameColumn})), "a\r\n");
 }
 
+// An empty text is "", so that loaders that read an empty unquoted field as
+// NULL (PostgreSQL's COPY) still get an empty text; counts, codes
+// and flags, which are never NULL, stay bare. Every text field is tried,
+// since each takes the step its place allows.
+TEST(RecordWritersTest, EmptyTextsAreQuotedAndNumbersAreNot) {
+  ColumnList texts{};
+  for (ColumnId id = 1; id <= kFieldCount; ++id) {
+    if (ColumnField(id).kind == record_layout::FieldKind::kText) texts.Add(id);
+  }
+  RecordStyle all_texts;
+  all_texts.columns = texts;
+  std::string expected;
+  for (std::size_t i = 0; i < texts.count; ++i) expected += i == 0 ? "\"\"" : ",\"\"";
+  EXPECT_EQ(CsvOf(BuildRecord({}), all_texts), expected + "\r\n");
+  struct Case {
+    std::vector<std::string> columns;
+    RecordBytes record;
+    std::string row;
+  };
+  const Case cases[] = {
+      {{"Record", "ForumName", "PurgeCount", "RemDupes", "PurgeBy"},
+       BuildRecord({}),
+       "1,\"\",0,false,Always,0\r\n"},
+      {{"ForumName", "GoWord", "RemDupes"},
+       BuildRecord({{"GoWord", "g"}, {"RemDupes", 1}}),
+       "\"\",g,true\r\n"},
+      {{"Path", "NewHmn"}, BuildRecord({{"NewHmn", "950704"}}), "\"\",950704\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string list;
+    for (const std::string& column : c.columns) list += (list.empty() ? "" : ",") + column;
+    RecordStyle style;
+    ASSERT_EQ(ParseColumnList(list, style.columns), "") << list;
+    EXPECT_EQ(CsvOf(c.record, style), c.row) << list;
+    style.csv = MakeCsvDialect(';', true);  // other delimiters and the guard alike
+    std::string row = c.row;
+    for (char& ch : row) ch = ch == ',' ? ';' : ch;
+    EXPECT_EQ(CsvOf(c.record, style), row) << list;
+  }
+  // Written in pieces, as the field table and the file's Path are.
+  StringSink sink;
+  Output out(sink, ExitWithCode);
+  WriteCsvField(out, "", CodePage::kUtf8, MakeCsvDialect(',', false));
+  out.Finish();
+  EXPECT_EQ(sink.text, "\"\"");
+}
+
 }  // namespace
 }  // namespace vintrell

@@ -1,6 +1,7 @@
 #include "export/sql_schema.h"
 
 #include "export/column_names.h"
+#include "export/export_options.h"
 
 namespace vintrell {
 namespace {
@@ -11,18 +12,27 @@ using record_layout::FieldKind;
 struct TypeNames {
   std::string_view flag;
   std::string_view raw;
+  std::string_view source;
+  std::string_view table_options;  // after the column list
 };
+
+// kMaxMysqlSource, spelled as the type needs it.
+constexpr std::string_view kMysqlSourceType = "VARCHAR(760)";
+static_assert(kMaxMysqlSource == 760);
 
 constexpr TypeNames TypesOf(SqlTypes types) {
   switch (types) {
     case SqlTypes::kPortable:
-      return {"INTEGER", "TEXT"};
+      return {"INTEGER", "TEXT", "TEXT", ""};
     case SqlTypes::kPostgres:
-      return {"BOOLEAN", "bytea"};
+      return {"BOOLEAN", "bytea", "TEXT", ""};
     case SqlTypes::kSqlite:
-      return {"INTEGER", "BLOB"};
+      return {"INTEGER", "BLOB", "TEXT", ""};
+    case SqlTypes::kMysql:
+      return {"INTEGER", "TEXT", kMysqlSourceType,
+              " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"};
   }
-  return {"INTEGER", "TEXT"};
+  return {"INTEGER", "TEXT", "TEXT", ""};
 }
 
 // Calls `visit(name, type)` for each value's column, in order.
@@ -40,7 +50,7 @@ void ForEachValueColumn(const RecordStyle& style, SqlTypes types, Visit visit) {
       continue;
     }
     if (id == kSourceColumn) {
-      visit(key, "TEXT");
+      visit(key, names.source);
       continue;
     }
     const FieldDescription& field = ColumnField(id);
@@ -73,9 +83,10 @@ std::string QuotedIdentifier(std::string_view name) {
 
 std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types) {
   std::string sql = "CREATE TABLE " + QuotedIdentifier(table) + " (\n";
-  // A record is known by its number in its file: with several files, by
-  // the file too.
+  // A record is known by its number in its file: with the file too when
+  // the rows have it; rows of several files without it have no key.
   const bool by_source = style.columns.Has(kSourceColumn) && style.columns.Has(kRecordColumn);
+  const bool by_record = !by_source && !style.several_files;
   bool first = true;
   ForEachValueColumn(style, types, [&](std::string_view name, std::string_view type) {
     sql += first ? "  " : ",\n  ";
@@ -84,13 +95,15 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
     sql += ' ';
     sql += type;
     sql += " NOT NULL";
-    if (name == ColumnKey(kRecordColumn, style.names) && !by_source) sql += " PRIMARY KEY";
+    if (name == ColumnKey(kRecordColumn, style.names) && by_record) sql += " PRIMARY KEY";
   });
   if (by_source) {
     sql += ",\n  PRIMARY KEY (" + QuotedIdentifier(ColumnKey(kSourceColumn, style.names)) + ", " +
            QuotedIdentifier(ColumnKey(kRecordColumn, style.names)) + ")";
   }
-  sql += "\n);";
+  sql += "\n)";
+  sql += TypesOf(types).table_options;
+  sql += ';';
   return sql;
 }
 

@@ -6,7 +6,9 @@
 // INTEGER; texts, enumerated texts included, are TEXT; every column is NOT
 // NULL. Flags and Raw differ by database: INTEGER 0 or 1 and TEXT of hex
 // digits in the portable SQL, BOOLEAN and bytea in PostgreSQL's, INTEGER
-// and BLOB in an SQLite file.
+// and BLOB in an SQLite file. MariaDB's and MySQL's table is InnoDB in
+// utf8mb4 with exact (binary) comparison whatever the database's defaults,
+// and Source, which a key cannot take as TEXT, is a VARCHAR.
 #ifndef VINTRELL_EXPORT_SQL_SCHEMA_H_
 #define VINTRELL_EXPORT_SQL_SCHEMA_H_
 
@@ -18,7 +20,7 @@
 
 namespace vintrell {
 
-enum class SqlTypes : std::uint8_t { kPortable, kPostgres, kSqlite };
+enum class SqlTypes : std::uint8_t { kPortable, kPostgres, kSqlite, kMysql };
 
 // `name` double-quoted. REQUIRES: it holds no double quote (our own names
 // and checked table names never do).

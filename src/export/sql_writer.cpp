@@ -91,7 +91,7 @@ void PutSqlValues(LineWriter& line, const ForumRecord& record, std::uint64_t num
       continue;
     }
     if (id == kSourceColumn) {
-      line.Advance(PutSqlLiteral(line.cursor(), style.source, style.source_page, replaced_nul));
+      line.Advance(PutSqlLiteral(line.cursor(), style.source, CodePage::kUtf8, replaced_nul));
       continue;
     }
     const FieldDescription& field = ColumnField(id);

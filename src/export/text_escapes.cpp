@@ -145,7 +145,7 @@ bool CsvNeedsGuard(std::string_view text, const CsvDialect& dialect) {
 
 bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect) {
   // A guard of ' makes a field that holds the delimiter when that is '.
-  return (ClassesOf(dialect.classes, text) & kNeedsQuotes) != 0 ||
+  return text.empty() || (ClassesOf(dialect.classes, text) & kNeedsQuotes) != 0 ||
          (dialect.delimiter == '\'' && CsvNeedsGuard(text, dialect));
 }
 
@@ -162,7 +162,8 @@ char* PutCsvChars(char* p, std::string_view piece, CodePage page, const CsvDiale
 char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect) {
   const std::uint8_t classes = ClassesOf(dialect.classes, text);
   const bool guard = CsvNeedsGuard(text, dialect);
-  const bool quoted = (classes & kNeedsQuotes) != 0 || (guard && dialect.delimiter == '\'');
+  const bool quoted =
+      text.empty() || (classes & kNeedsQuotes) != 0 || (guard && dialect.delimiter == '\'');
   if (quoted) *p++ = '"';
   if (guard) *p++ = '\'';
   p = (classes & (kEscaped | kDecoded)) == 0 ? CopyChars(p, text)
@@ -230,7 +231,8 @@ char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage 
   }
   // Quotes and guard are written and kept or not, with no branch.
   const bool guard = dialect.guard_formulas && size > 0 && IsFormulaStart(text[0]);
-  const bool quoted = ((found & kSecond) != 0) | (guard & (dialect.delimiter == '\''));
+  const bool quoted =
+      (size == 0) | ((found & kSecond) != 0) | (guard & (dialect.delimiter == '\''));
   *p = '"';
   p += quoted;
   *p = '\'';

@@ -50,7 +50,9 @@ constexpr std::size_t CsvFieldBound(std::size_t size) {
 }
 
 // Writes `text` as one CSV field: quoted (inner quotes doubled) when it
-// holds the delimiter, a quote, CR, LF or TAB; guarded when asked.
+// holds the delimiter, a quote, CR, LF or TAB, and when it is empty, so
+// that loaders which read a bare empty field as NULL (COPY) get a text;
+// guarded when asked.
 char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect);
 
 // The same decisions for a text written in pieces: whether it needs quotes

@@ -3,11 +3,16 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "export/exporter.h"
 #include "export/export_messages.h"
+#include "export/exporter.h"
+#include "export/library_messages.h"
+#include "export/source_date_epoch.h"
 #include "text/code_page.h"
 
 namespace vintrell {
@@ -68,13 +73,17 @@ constexpr bool IsHexDigit(char c) {
 }
 
 // The format reads _xHHHH_ in a string as the character HHHH (that is how
-// the library writes control bytes); a text that holds those seven
-// characters itself has its underscore written as _x005F_, so that it
-// reads back as typed.
+// the library writes control bytes), and Calc takes 1 to 3 digits too
+// (_x2_, _xb_); a text that holds such a run itself has its underscore
+// written as _x005F_, so that it reads back as typed.
 std::string EscapeEscapes(std::string text) {
   for (std::size_t at = text.find("_x"); at != std::string::npos; at = text.find("_x", at + 1)) {
-    if (at + 7 <= text.size() && IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3]) &&
-        IsHexDigit(text[at + 4]) && IsHexDigit(text[at + 5]) && text[at + 6] == '_') {
+    std::size_t digits = 0;
+    while (digits < 4 && at + 2 + digits < text.size() && IsHexDigit(text[at + 2 + digits])) {
+      ++digits;
+    }
+    const std::size_t end = at + 2 + digits;
+    if (digits > 0 && end < text.size() && text[end] == '_') {
       text.insert(at, "_x005F");
       at += 6;
     }
@@ -100,23 +109,69 @@ class XlsxTable : public RecordTable {
   }
 
   int Open() {
+    const SourceDate made = ReadSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
+    if (!made.problem.empty()) {
+      SayExportProblem("", made.problem);
+      return kExportUsageError;
+    }
     if (const int failed = output_.Create(); failed != 0) return failed;
+    if (!quiet_.holding()) OutOfMemory();
     // The library writes the file by its name at the close.
     if (output_.file().Close() != 0) return Fail("cannot close the file");
+    // Rows go out to a temporary file as they are written, so memory
+    // stays flat at any size; the temporary file is made beside the
+    // output, where the room for the export is, not in a /tmp that may
+    // be memory itself.
     lxw_workbook_options book_options{};
+    book_options.constant_memory = LXW_TRUE;
     book_options.use_zip64 = LXW_TRUE;  // a large sheet passes 4 GB unpacked
+    std::string folder = std::filesystem::path(output_.file().name()).parent_path().string();
+    if (folder.empty()) folder = ".";
+    book_options.tmpdir = folder.data();
+    KeepHeadroom();
+    errno = 0;
     book_ = workbook_new_opt(output_.file().name().c_str(), &book_options);
-    if (book_ == nullptr) return Fail("cannot make the workbook");
+    if (book_ == nullptr) OutOfMemory();  // it only allocates
+    errno = 0;
     sheet_ = workbook_add_worksheet(book_, options_.table.c_str());
+    if (sheet_ == nullptr) {
+      // The name is one the options took, so the library lacked memory or
+      // its temporary file.
+      if (errno == ENOMEM) OutOfMemory();
+      return Fail("cannot make the sheet's temporary file in " + folder);
+    }
+    if (made.seconds) {
+      // The one part of the book that is not the records': with it fixed,
+      // two exports of a file are the same bytes.
+      // The library takes 0 for "now": the first second of 1970 stands
+      // in for it.
+      lxw_doc_properties properties{};
+      properties.created = static_cast<time_t>(std::max<std::int64_t>(*made.seconds, 1));
+      Check(workbook_set_properties(book_, &properties));
+      if (failed_ != 0) return failed_;
+    }
     bold_ = workbook_add_format(book_);
-    if (sheet_ == nullptr || bold_ == nullptr) return Fail("cannot make the sheet");
+    flag_ = workbook_add_format(book_);
+    if (bold_ == nullptr || flag_ == nullptr) OutOfMemory();
     format_set_bold(bold_);
+    // Calc shows a boolean cell as 1 or 0 once it has been edited, or
+    // in some rows and not others; this format shows TRUE and FALSE in
+    // every row there, and changes nothing in Excel.
+    format_set_num_format(flag_, "\"TRUE\";\"TRUE\";\"FALSE\"");
     for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
       const std::string heading(steps_[i].heading);
       Check(worksheet_write_string(sheet_, 0, Column(i), heading.c_str(), bold_));
       widths_[i] = heading.size();
     }
     return failed_;
+  }
+
+  int Expect(const IncomingFile& file) override {
+    if (failed_ != 0) return failed_;
+    if (!file.records || rows_ + *file.records < kMaxSheetRows) return 0;
+    return Fail(file.path,
+                "too many records for one sheet: " + std::to_string(rows_ + *file.records) +
+                    " of at most " + std::to_string(kMaxSheetRows - 1));
   }
 
   int Add(const ForumRecord& record, std::uint64_t number) override {
@@ -141,16 +196,11 @@ class XlsxTable : public RecordTable {
         case Cell::kText:
           WriteText(row, i, Utf8Text(RecordText(record.bytes(), step.place), held_nul));
           break;
-        case Cell::kSource: {
-          std::string source;
-          for (const char c : style_.source) {
-            source += Utf8Of(style_.source_page, static_cast<unsigned char>(c));
-          }
-          WriteText(row, i, EscapeEscapes(std::move(source)));
+        case Cell::kSource:
+          WriteText(row, i, EscapeEscapes(std::string(style_.source)));
           break;
-        }
         case Cell::kFlag:
-          Check(worksheet_write_boolean(sheet_, row, column, byte != 0, nullptr));
+          Check(worksheet_write_boolean(sheet_, row, column, byte != 0, flag_));
           break;
         case Cell::kCount:
         case Cell::kCode:
@@ -177,9 +227,12 @@ class XlsxTable : public RecordTable {
       Check(worksheet_set_column(sheet_, Column(i), Column(i), width, nullptr));
     }
     if (failed_ != 0) return failed_;
+    KeepHeadroom();
+    errno = 0;
     const lxw_error closed = workbook_close(book_);
     book_ = nullptr;  // closing frees it
-    return closed != LXW_NO_ERROR ? Fail(lxw_strerror(closed)) : 0;
+    if (closed != LXW_NO_ERROR) Check(closed);
+    return failed_;
   }
 
   std::uint64_t records_with_nul() const override { return records_with_nul_; }
@@ -218,20 +271,51 @@ class XlsxTable : public RecordTable {
     Check(worksheet_write_string(sheet_, row, Column(i), text.c_str(), nullptr));
   }
 
-  // A failed write fails the table; the loops stop at it.
+  // A failed write fails the table; the loops stop at it. The library
+  // says a failed allocation of its own, but one inside zlib or the C
+  // library comes back as a zip or file error: errno tells it.
   void Check(lxw_error error) {
-    if (error != LXW_NO_ERROR) Fail(lxw_strerror(error));
+    if (error == LXW_NO_ERROR) return;
+    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED || errno == ENOMEM) OutOfMemory();
+    Fail(lxw_strerror(error));
   }
 
   // Says what failed, frees the book and removes the file, once.
-  int Fail(const std::string& reason) {
+  int Fail(const std::string& reason) { return Fail(output_.shown(), reason); }
+  int Fail(std::string_view path, const std::string& reason) {
     if (failed_ != 0) return failed_;
     failed_ = kExportOutputError;
-    SayExportProblem(output_.shown(), reason);
+    SayExportProblem(path, reason);
+    Undo();
+    return kExportOutputError;
+  }
+
+  // Frees the book and removes the file, then stops as every allocation
+  // that fails stops the program.
+  [[noreturn]] void OutOfMemory() {
+    Undo();
+    StopExportOutOfMemory();
+  }
+
+  // The library does not always survive its own failed allocations (a
+  // worksheet half made is freed through pointers never set), so the
+  // calls that allocate most are given room first: an allocation that
+  // fails here is the program's clean stop, and the room, given back, is
+  // there for the library's.
+  void KeepHeadroom() {
+    constexpr std::size_t kHeadroom = std::size_t{4} << 20;
+    void* const room = std::malloc(kHeadroom);
+    if (room == nullptr) OutOfMemory();
+    // An allocation freed unused may be left out by the compiler (clang
+    // does): this says the memory is used.
+    asm volatile("" : : "r"(room) : "memory");
+    std::free(room);
+  }
+
+  void Undo() {
     if (book_ != nullptr) lxw_workbook_free(book_);
     book_ = nullptr;
     output_.file().Discard();
-    return kExportOutputError;
   }
 
   const ExportOptions& options_;
@@ -239,9 +323,11 @@ class XlsxTable : public RecordTable {
   OutputFile& output_;
   std::vector<CellStep> steps_;
   std::vector<std::size_t> widths_;  // characters of each column's longest text
+  LibraryMessagesHeld quiet_;        // until the book is freed, which the body does first
   lxw_workbook* book_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* bold_ = nullptr;
+  lxw_format* flag_ = nullptr;
   std::uint64_t rows_ = 0;  // the records written
   std::uint64_t records_with_nul_ = 0;
   int failed_ = 0;  // the exit code of the first failure

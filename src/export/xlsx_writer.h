@@ -16,8 +16,6 @@ namespace vintrell {
 
 // A sheet's rows, the header's among them.
 inline constexpr std::uint64_t kMaxSheetRows = 1048576;
-// The longest sheet name.
-inline constexpr std::size_t kMaxSheetName = 31;
 
 // As OpenRecordTable, for -f xlsx.
 int OpenXlsxTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,

@@ -67,6 +67,13 @@ constexpr ErrorRow kErrorTable[] = {
 
 }  // namespace
 
+bool InErrorTable(int code) {
+  for (const ErrorRow& row : kErrorTable) {
+    if (row.code == code) return true;
+  }
+  return false;
+}
+
 Text<64> ErrorText(int code) {
   for (const ErrorRow& row : kErrorTable) {
     if (row.code == code) return Text<64>(row.text);

@@ -11,6 +11,9 @@ namespace vintrell {
 // the code right-aligned in 3.
 Text<64> ErrorText(int code);
 
+// True when the error table has a row of its own for `code`.
+bool InErrorTable(int code);
+
 }  // namespace vintrell
 
 #endif  // VINTRELL_FILEINFO_ERROR_TEXT_H_

@@ -28,7 +28,9 @@ TEST(ErrorTextTest, TableRowsAndBuiltTexts) {
   for (const Case& c : cases) EXPECT_EQ(ErrorText(c.code).view(), c.text) << c.code;
   int rows = 0;
   for (int code = -5; code < 300; ++code) {
-    if (ErrorText(code).view().substr(0, 21) != "Undefined error code ") ++rows;
+    const bool row = ErrorText(code).view().substr(0, 21) != "Undefined error code ";
+    EXPECT_EQ(InErrorTable(code), row) << code;
+    if (row) ++rows;
   }
   EXPECT_EQ(rows, 50);
 }

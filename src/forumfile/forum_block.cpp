@@ -32,8 +32,16 @@ void NewForumBlock(std::unique_ptr<ForumBlock>& block, FileInfo& info) {
   block->Info = &info;
 }
 
-void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
-  const std::string expanded = ExpandPath(name);
+ForumFileName FindForumFile(std::string_view name) {
+  ForumFileName found;
+  found.expanded = ExpandPath(name);
+  found.code = ResolveName(found.expanded, found.host_name);
+  if (found.code != kNoError) found.host_name = found.expanded;
+  return found;
+}
+
+void OpenForumFile(Output& out, ForumBlock& block, const ForumFileName& name) {
+  const std::string& expanded = name.expanded;
   // What is shown, and what the program's texts hold: lower-cased, in the
   // records' code page.
   const std::string shown = LowerPath(ShownName(expanded));
@@ -46,11 +54,9 @@ void OpenForumFile(Output& out, ForumBlock& block, std::string_view name) {
   // A name that resolves to nothing (missing, or a pattern) is probed as it
   // stands; folders that cannot be searched stop here, before anything is
   // counted.
-  std::string host_name;
-  const int resolved = ResolveName(expanded, host_name);
-  if (resolved == kFileNotFound || resolved == kPathNotFound) {
-    host_name = expanded;
-  } else if (CheckIo(resolved)) {
+  const std::string& host_name = name.host_name;
+  const int resolved = name.code;
+  if (resolved != kFileNotFound && resolved != kPathNotFound && CheckIo(resolved)) {
     const std::string message = std::string(";problem opening ") + kOutsideText + ";# $";
     StopWithMessage(out, LongText(message), kReportedFailureExitCode, shown);
   }
@@ -86,7 +92,9 @@ void ReadForumBlock(Output& out, ForumBlock& block) {
   };
   FileHandle file;
   OpenFileStatus status;
-  if (CheckIo(OpenForReading(info.HostName, file, StreamWait::kNoWait, &status))) {
+  // The volume is asked once a listing: by the probe, else the first load.
+  const FileIdentity* counted = info.Identity ? &*info.Identity : nullptr;
+  if (CheckIo(OpenForReading(info.HostName, file, StreamWait::kNoWait, &status, counted))) {
     stop_with(";problem opening ", ";# $");
   }
   // Every load must read the file that was counted, as it was counted: not

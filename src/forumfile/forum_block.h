@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "fileinfo/file_info.h"
@@ -39,10 +40,19 @@ struct ForumBlock {
 // program with the out-of-memory run-time error when that cannot be met.
 void NewForumBlock(std::unique_ptr<ForumBlock>& block, FileInfo& info);
 
-// Describes the file the host name `name` names (expanded to a full path,
-// resolved once as typed and shown lower-cased), checks it and writes the
+// The forum file as the host name `name` names it: expanded to a full
+// path, and resolved once, as typed (ResolveName's code and name; the
+// expanded name where none was found).
+struct ForumFileName {
+  std::string expanded;
+  std::string host_name;
+  int code = 0;
+};
+ForumFileName FindForumFile(std::string_view name);
+
+// Describes the file found (shown lower-cased), checks it and writes the
 // record-count line, or stops the program.
-void OpenForumFile(Output& out, ForumBlock& block, std::string_view name);
+void OpenForumFile(Output& out, ForumBlock& block, const ForumFileName& name);
 
 // Loads the next records from the read position into the slots from slot 0.
 void ReadForumBlock(Output& out, ForumBlock& block);

@@ -32,7 +32,7 @@ struct Opened {
   Output out{sink, ExitWithCode};
   explicit Opened(const std::string& path) {
     NewForumBlock(block, info);
-    OpenForumFile(out, *block, path);
+    OpenForumFile(out, *block, FindForumFile(path));
   }
   ~Opened() { FreeForumBlock(block); }
 };

@@ -1,9 +1,14 @@
 #include "lister/driver.h"
 
+#include <optional>
+
 #include "fileinfo/messages.h"
 #include "forumfile/forum_block.h"
 #include "lister/listing_loop.h"
 #include "lister/options.h"
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "platform/output_target.h"
 #include "platform/standard_streams.h"
 #include "version.h"
 
@@ -47,16 +52,26 @@ void TakeOptions(Output& out, ListerState& state, std::span<const std::string_vi
     WriteLine(out, "forums     : all");
     return;
   }
-  if (options.forum_list.empty()) {
-    StopWithMessage(out, LongText("no forum names found"), kReportedFailureExitCode);
-  }
-  // A cut list would select other forums than the ones asked for.
-  if (options.forum_list.size() > kMaxTextLength) {
-    StopWithMessage(out, LongText("forum list too long"), kReportedFailureExitCode);
+  if (const std::string_view problem = ForumListProblem(options); !problem.empty()) {
+    StopWithMessage(out, LongText(problem), kReportedFailureExitCode);
   }
   state.ForumList = LongText(options.forum_list);
   out.Write("forums     : ");
   WriteLine(out, state.ForumList.view());
+}
+
+// Standard output on the forum file itself would list into the file: said
+// on standard error before the banner, so that not a byte reaches it.
+bool ListsIntoItself(const ForumFileName& name) {
+  bool same = IsAlsoTheOutput(name.host_name, "");
+  if (!same && name.code != kNoError) {
+    // A pattern: the file is the entry the probe finds.
+    const std::optional<DirectoryEntry> entry = ProbeEntry(name.host_name);
+    same = entry && entry->identity && IsAlsoTheOutput(*entry->identity, "");
+  }
+  if (!same) return false;
+  WriteStandardErrorLine("vintrell: " + name.host_name + ": is also the output");
+  return true;
 }
 
 }  // namespace
@@ -78,16 +93,22 @@ int RunLister(Output& out, ListerState& state, const CommandLine& command_line) 
     out.Finish();
     return 0;
   }
+  const bool usage = parameters.empty() || request == UnixRequest::kHelp;
+  ForumFileName name;
+  if (!usage) {
+    name = FindForumFile(command_line.host_names.front());
+    if (ListsIntoItself(name)) return kReportedFailureExitCode;
+  }
   out.EndLine();
   WriteLine(out, kBanner);
   out.EndLine();
-  if (parameters.empty() || request == UnixRequest::kHelp) {
+  if (usage) {
     for (const std::string_view line : kUsage) WriteLine(out, line);
     out.Finish();
     return 0;
   }
   NewForumBlock(state.Block, state.ForumFile);
-  OpenForumFile(out, *state.Block, command_line.host_names.front());
+  OpenForumFile(out, *state.Block, name);
   TakeOptions(out, state, parameters);
   ReadForumBlock(out, *state.Block);
   ListForums(out, state);

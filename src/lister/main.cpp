@@ -15,7 +15,7 @@ namespace {
 // The run's one state and one output, alive until the process ends: a stop
 // anywhere still finds them.
 vintrell::ListerState state;
-vintrell::StandardOutputSink standard_output;
+vintrell::StandardOutputSink standard_output(vintrell::OutputBytes::kDosScreen);
 vintrell::Output out(standard_output, vintrell::RunTimeErrorStop);
 
 // Memory that cannot be had anywhere is the run time's error 203.

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/standard_streams.h"
+#include "text/text.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
@@ -18,11 +20,11 @@ ListerOptions ReadOptions(std::span<const std::string_view> parameters) {
   ListerOptions options;
   std::optional<std::string_view> forum_form, for_form;
   for (const std::string_view parameter : parameters) {
-    if (StartsWithFolded(parameter, "con")) options.condensed = true;
-    if (!forum_form && StartsWithFolded(parameter, "forum=")) {
-      forum_form = parameter.substr(6);
-    } else if (!for_form && StartsWithFolded(parameter, "for=")) {
-      for_form = parameter.substr(4);
+    if (StartsWithFolded(parameter, kCondensedWord)) options.condensed = true;
+    if (!forum_form && StartsWithFolded(parameter, kForumWord)) {
+      forum_form = parameter.substr(kForumWord.size());
+    } else if (!for_form && StartsWithFolded(parameter, kForWord)) {
+      for_form = parameter.substr(kForWord.size());
     }
   }
   const std::optional<std::string_view> list = forum_form ? forum_form : for_form;
@@ -37,9 +39,26 @@ ListerOptions ReadOptions(std::span<const std::string_view> parameters) {
 
 UnixRequest ReadUnixRequest(std::span<const std::string_view> parameters) {
   if (parameters.size() != 1) return UnixRequest::kNone;
-  if (parameters[0] == "--help" || parameters[0] == "-h") return UnixRequest::kHelp;
+  if (parameters[0] == "--help" || parameters[0] == "-h" || IsHostHelpRequest(parameters[0])) {
+    return UnixRequest::kHelp;
+  }
   if (parameters[0] == "--version") return UnixRequest::kVersion;
   return UnixRequest::kNone;
+}
+
+std::string_view ForumListProblem(const ListerOptions& options) {
+  if (!options.filtering) return "";
+  if (options.forum_list.empty()) return "no forum names found";
+  // A cut list would select other forums than the ones asked for.
+  if (options.forum_list.size() > kMaxTextLength) return "forum list too long";
+  return "";
+}
+
+CommandSpelling ListerSpelling() {
+  return {.program = "vintrell",
+          .options = {},
+          .words = {kCondensedWord, kForumWord},
+          .alone = {{.long_name = "help", .short_name = 'h'}, {.long_name = "version"}}};
 }
 
 }  // namespace vintrell

@@ -43,6 +43,24 @@ TEST(ReadOptionsTest, EachParameterOnItsOwn) {
   }
 }
 
+TEST(ForumListProblemTest, WhatTheListerStopsWith) {
+  struct Case {
+    std::string parameter;
+    std::string_view problem;
+  };
+  const Case cases[] = {
+      {"con", ""},
+      {"for=ibmcom", ""},
+      {"for=", "no forum names found"},
+      {"for=" + std::string(255, 'a'), ""},
+      {"for=" + std::string(256, 'a'), "forum list too long"},
+  };
+  for (const Case& c : cases) {
+    const std::string_view parameters[] = {c.parameter};
+    EXPECT_EQ(ForumListProblem(ReadOptions(parameters)), c.problem) << c.parameter.size();
+  }
+}
+
 TEST(ReadUnixRequestTest, OnlyAsTheOneParameter) {
   struct Case {
     std::vector<std::string_view> parameters;

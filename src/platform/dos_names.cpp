@@ -29,6 +29,21 @@ bool MatchesFolded(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+bool IsReservedDeviceName(std::string_view name) {
+  name = name.substr(name.find_last_of("\\/") + 1);
+  std::string_view stem = name.substr(0, name.find_first_of(".:"));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  for (const std::string_view device : {"con", "prn", "aux", "nul"}) {
+    if (EqualFolded(stem, device)) return true;
+  }
+  if (stem.size() < 4) return false;
+  const std::string_view kind = stem.substr(0, 3);
+  if (!EqualFolded(kind, "com") && !EqualFolded(kind, "lpt")) return false;
+  const std::string_view number = stem.substr(3);
+  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+         number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 EntryChoice::EntryChoice(std::string_view component, bool wildcards)
     : component_(component), pattern_(wildcards && HasWildcard(component)) {}
 

@@ -42,6 +42,12 @@ class EntryChoice {
   std::string chosen_;
 };
 
+// True when the last component of `name` is one of the devices DOS and
+// Windows reserve in every folder: CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to
+// LPT9 (and COM or LPT with a superscript 1, 2 or 3, in UTF-8), whatever
+// follows a dot or a colon and with blanks before it, A to Z folded.
+bool IsReservedDeviceName(std::string_view name);
+
 // The non-empty components of `path` between `separator`s.
 std::vector<std::string_view> PathComponents(std::string_view path, char separator = '/');
 

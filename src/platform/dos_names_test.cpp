@@ -63,6 +63,41 @@ TEST(DosNamesTest, AnExactEntryWinsElseTheFirstFoldedInByteOrder) {
   EXPECT_EQ(Choose("*.db", true, {"c.db", "B.DB", "a.txt"}), "B.DB");
 }
 
+TEST(DosNamesTest, ReservedDeviceNamesAreKnownWhateverTheirExtension) {
+  struct Case {
+    std::string_view name;
+    bool reserved;
+  };
+  const Case cases[] = {
+      // Reserved, whatever the extension, case or folder.
+      {"aux", true},
+      {"AUX.DB", true},
+      {"aux .db", true},
+      {"Con", true},
+      {"nul.txt.db", true},
+      {"prn:", true},
+      {"com1.db", true},
+      {"LPT9", true},
+      {"com0", true},
+      {"COM\xC2\xB9.db", true},
+      {"c:\\oz\\aux.db", true},
+      {"d/nul", true},
+      // Files: a longer stem, another number, a device name only in a folder.
+      {"auxiliary.db", false},
+      {"com10", false},
+      {"com", false},
+      {"lpt", false},
+      {"comx", false},
+      {"xaux", false},
+      {"forums.db", false},
+      {"aux\\forums.db", false},
+      {"", false},
+      {".aux", false},
+      {"COM\xC2\xB4", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsReservedDeviceName(c.name), c.reserved) << c.name;
+}
+
 TEST(DosNamesTest, PathsNormaliseLexically) {
   struct Case {
     std::string_view path, expected;

@@ -12,6 +12,8 @@ inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
 inline constexpr int kNotEnoughMemory = 8;
+// A new file's name taken (DOS 3's extended error 80).
+inline constexpr int kFileExists = 80;
 inline constexpr int kDiskReadError = 100;
 inline constexpr int kDiskWriteError = 101;
 // The run time's own number for an allocation that cannot be met.

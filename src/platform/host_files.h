@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/date_time_text.h"
 
@@ -35,20 +36,28 @@ namespace vintrell {
 std::string ShownName(std::string_view host_name);
 
 // Makes the host name `path` absolute against the working directory and
-// normalises it, as DOS expands a name: "." and ".." components and
-// repeated separators go, and a trailing separator. On POSIX this is
-// lexical (NormalizePath); when the working directory cannot be had, `path`
-// is normalised as it stands, its leading ".." kept, and left for the open
-// to try; an empty path is then ".". On Windows the system expands it
-// (GetFullPathNameW: drive letters, "\" and "/", UNC names).
+// tidies it, as DOS expands a name. On POSIX the tidy name reaches what the
+// kernel reaches by the name as typed: "." components and repeated
+// separators go, and ".." takes away the component before it only when
+// that is a folder and not a link (a ".." after a link or a missing folder
+// stays, for the kernel to resolve); a trailing separator stays. When the
+// working directory cannot be had, `path` is tidied as it stands and left
+// for the open to try; an empty path is then ".". On Windows the system
+// expands it (GetFullPathNameW: drive letters, "\" and "/", UNC names).
 std::string ExpandPath(std::string_view path);
 
 // The host name to open `path` by, ExpandPath's being for messages. On
-// POSIX `path` normalised as ExpandPath does but left relative when it is,
-// so that a file under a working directory deeper than the host's limit on
-// a whole name still opens; the two name the same file, the working
+// POSIX `path` tidied as ExpandPath does but left relative when it is, so
+// that a file under a working directory deeper than the host's limit on a
+// whole name still opens; the two name the same file, the working
 // directory being free of links. On Windows ExpandPath's name.
 std::string NameToOpen(std::string_view path);
+
+// True when the host opens `path` as one of the devices reserved in every
+// folder (dos_names.h: AUX, COM1, NUL, ...), which are no files to read:
+// on Windows, whatever the folder or extension (a named pipe's name aside);
+// never on POSIX, where such names are files like any other.
+bool IsReservedDevice(std::string_view path);
 
 // DOS attribute bits.
 inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
@@ -94,6 +103,15 @@ struct DirectoryEntry {
 // is taken; on Windows the first the system finds (FindFirstFileW), as DOS
 // took the first in its directory. Returns nothing when no entry matches.
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path);
+
+// The files a FILE given to the exporter stands for, since no Windows shell
+// expands a pattern for the program: on Windows, when the last component of
+// `file` holds "*" or "?" and no entry has that very name, the files (not
+// folders) it matches (FindFirstFileW), in order of names with A to Z
+// folded, each under `file`'s folder part as typed. `file` itself when it
+// is no pattern or nothing matches, for the open to say so. On POSIX, where
+// the shell expands patterns, always `file` as typed.
+std::vector<std::string> ExpandFilePattern(std::string_view file);
 
 // Whether an open waits for a stream (a named pipe, say) to have a writer
 // and each read for its data, or takes what is there now.
@@ -152,6 +170,7 @@ class FileHandle {
 // a stream, which file, and which state of its bytes.
 struct OpenFileStatus {
   bool regular = false;
+  bool directory = false;  // a folder, as a standard input can be
   // For a regular file, the bytes from where the handle stands to the end:
   // all of it for a file just opened, the rest for a standard input that a
   // caller has read from already.
@@ -166,11 +185,20 @@ struct OpenFileStatus {
 // rename and delete it meanwhile. A directory gives kAccessDenied. When
 // `status` is given it is filled from the status the open takes anyway, so
 // that an open and its check cost no more system calls than the open.
+// `same_volume_as`, the identity of the file that an earlier open of this
+// name found, lets the host take its volume rather than ask for it again
+// (on Windows the volume's serial number, which costs most of an open
+// under wine); a name reopened stays on its volume unless a folder of its
+// path is swapped for a link meanwhile, and then the index, birth, size and
+// time must all match too.
 [[nodiscard]] int OpenForReading(std::string_view path, FileHandle& file,
                                  StreamWait wait = StreamWait::kNoWait,
-                                 OpenFileStatus* status = nullptr);
+                                 OpenFileStatus* status = nullptr,
+                                 const FileIdentity* same_volume_as = nullptr);
 
 // Opens a handle on standard input, for reading in sequence.
+// A standard input that is closed, or open for writing only, is
+// kInvalidHandle.
 [[nodiscard]] int OpenStandardInput(FileHandle& file);
 
 // The status of `file` as it is now.
@@ -187,13 +215,6 @@ struct OpenFileStatus {
                            std::size_t& bytes_read);
 
 [[nodiscard]] int CloseFile(FileHandle& file);
-
-// True when standard output is the very file that `file` reads and what is
-// written there can be read back: the same regular file, pipe or FIFO, or
-// block device. A terminal, another character device or a socket on both
-// sides is not: what is written to it never comes back to its reader. On
-// Windows only disk files are compared.
-bool IsStandardOutput(FileHandle& file);
 
 }  // namespace vintrell
 

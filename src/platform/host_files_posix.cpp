@@ -118,6 +118,7 @@ bool StatusOfDescriptor(int fd, HostStatus& status) { return StatusOf(fd, "", st
 OpenFileStatus OpenStatusOf(const HostStatus& host) {
   const bool regular = S_ISREG(host.mode);
   return {.regular = regular,
+          .directory = S_ISDIR(host.mode),
           .size = regular ? host.version.size : 0,
           .identity = host.identity,
           .version = host.version};
@@ -203,23 +204,71 @@ DateTimeFields LocalTime(time_t seconds) {
           .second = static_cast<std::uint16_t>(local.tm_sec)};
 }
 
+// Tidies `path` only where the kernel reaches the same file by the tidy
+// name: "." components and repeated separators go, and ".." takes away the
+// component before it only when that is a folder, not a link (through a
+// link ".." is the parent of the link's target; past a missing folder the
+// kernel reaches nothing). Above the root is the root. A trailing
+// separator stays: it asks for a folder.
+std::string TidyPath(std::string_view path) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  const auto joined = [absolute](const std::vector<std::string_view>& components) {
+    std::string text = absolute ? "/" : "";
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      if (i > 0) text += '/';
+      text += components[i];
+    }
+    return text;
+  };
+  std::vector<std::string_view> kept;
+  for (const std::string_view component : PathComponents(path)) {
+    if (component == ".") continue;
+    if (component == ".." && kept.empty() && absolute) continue;
+    if (component == ".." && !kept.empty() && kept.back() != "..") {
+      struct stat before;
+      if (::lstat(joined(kept).c_str(), &before) == 0 && S_ISDIR(before.st_mode)) {
+        kept.pop_back();
+        continue;
+      }
+    }
+    kept.push_back(component);
+  }
+  std::string tidy = joined(kept);
+  if (tidy.empty()) return ".";
+  if (path.size() > 1 && path.back() == '/' && tidy != "/" && kept.back() != "..") tidy += '/';
+  return tidy;
+}
+
 }  // namespace
 
 std::string ShownName(std::string_view host_name) { return std::string(host_name); }
 
 std::string ExpandPath(std::string_view path) {
-  std::string full;
-  if (path.empty() || path.front() != '/') {
-    full = WorkingDirectory();
-    // Without a working directory the name stays relative rather than
-    // being made to name something under the root.
-    if (!full.empty()) full += '/';
+  if (!path.empty() && path.front() == '/') return TidyPath(path);
+  // Tidied as typed, relative: looked at by an absolute name, a folder past
+  // the host's limit on a whole name could not be told from a missing one.
+  std::string relative = TidyPath(path);
+  std::string full = WorkingDirectory();
+  // Without a working directory the name stays relative rather than being
+  // made to name something under the root.
+  if (full.empty()) return relative;
+  // The working directory's own components are folders, free of links:
+  // a leading ".." takes one away.
+  std::string_view rest = relative;
+  while (rest == ".." || rest.starts_with("../")) {
+    full.erase(std::max<std::size_t>(full.find_last_of('/'), 1));
+    rest.remove_prefix(std::min<std::size_t>(rest.size(), 3));
   }
-  full += path;
-  return NormalizePath(full);
+  if (rest == ".") rest = "";
+  if (!rest.empty() && full.back() != '/') full += '/';
+  return full += rest;
 }
 
-std::string NameToOpen(std::string_view path) { return NormalizePath(path); }
+std::string NameToOpen(std::string_view path) { return TidyPath(path); }
+
+bool IsReservedDevice(std::string_view) { return false; }
+
+std::vector<std::string> ExpandFilePattern(std::string_view file) { return {std::string(file)}; }
 
 std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   HostStatus status;
@@ -249,8 +298,9 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   return entry;
 }
 
-int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait,
-                   OpenFileStatus* status) {
+// fstat gives the device with the rest: nothing to save by taking it.
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait wait, OpenFileStatus* status,
+                   const FileIdentity*) {
   if (file.is_open()) return kTooManyOpenFiles;
   // Without waiting, O_NONBLOCK keeps a named pipe from hanging the open;
   // regular files ignore it.
@@ -274,6 +324,8 @@ int ResolveName(std::string_view path, std::string& resolved) {
     resolved = path;
     return kNoError;
   }
+  // A trailing separator asks for a folder: a file of that name is none.
+  if (errno == ENOTDIR && path.ends_with('/')) return kPathNotFound;
   Lookup lookup = Resolve(path, /*wildcards=*/false);
   if (lookup.error == kNoError) resolved = std::move(lookup.path);
   return lookup.error;
@@ -281,6 +333,10 @@ int ResolveName(std::string_view path, std::string& resolved) {
 
 int OpenStandardInput(FileHandle& file) {
   if (file.is_open()) return kTooManyOpenFiles;
+  // A closed standard input is held by a stand-in open for writing only
+  // (PrepareStandardStreams): either way, nothing to read.
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) return kInvalidHandle;
   // Above the standard slots, whatever state they are in.
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return DosCodeFromErrno(errno);
@@ -333,18 +389,6 @@ int CloseFile(FileHandle& file) {
   // On Linux the descriptor is gone even when close reports EINTR.
   if (::close(std::exchange(host->fd, -1)) != 0 && errno != EINTR) return DosCodeFromErrno(errno);
   return kNoError;
-}
-
-bool IsStandardOutput(FileHandle& file) {
-  struct stat output;
-  struct stat input;
-  if (!file.is_open() || ::fstat(STDOUT_FILENO, &output) != 0 ||
-      ::fstat(file.host()->fd, &input) != 0) {
-    return false;
-  }
-  const bool read_back =
-      S_ISREG(output.st_mode) || S_ISFIFO(output.st_mode) || S_ISBLK(output.st_mode);
-  return read_back && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
 }
 
 }  // namespace vintrell

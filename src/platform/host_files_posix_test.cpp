@@ -1,10 +1,11 @@
-// The POSIX host's own ways: lexical expansion, the DOS lookup of names
+// The POSIX host's own ways: expansion as the kernel resolves names, the DOS lookup of names
 // among case-sensitive entries, wildcards in byte order.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,42 @@
 namespace vintrell {
 namespace {
 
-TEST(ExpandPathTest, NormalisesLexically) {
+// A folder a/b, a link to it and no folder "missing": ".." is taken away
+// only where the kernel reaches the same file.
+struct DotDotFolders {
+  TempDir dir;
+  std::string root = dir.path();
+  DotDotFolders() {
+    std::filesystem::create_directories(root + "/a/b");
+    std::filesystem::create_directory_symlink(root + "/a/b", root + "/link");
+  }
+};
+
+TEST(ExpandPathTest, TidiesOnlyWhereTheKernelAgrees) {
+  const DotDotFolders folders;
+  const std::string& root = folders.root;
   struct Case {
-    std::string_view path, expected;
+    std::string path, expected;
   };
   const Case cases[] = {
-      {"/a/b/../c//d/./e", "/a/c/d/e"}, {"/..", "/"},  {"/", "/"}, {"/a/b/", "/a/b"},
-      {"/a/./../../b", "/b"},           {"//x", "/x"},
+      {root + "/a/b/../c//d/./e", root + "/a/c/d/e"},
+      {"/..", "/"},
+      {"/", "/"},
+      {"//x", "/x"},
+      {root + "/a/./../a/b", root + "/a/b"},
+      // Through a link, ".." is the parent of the link's target.
+      {root + "/link/../x", root + "/link/../x"},
+      // Past a folder that is not there, the kernel reaches nothing.
+      {root + "/missing/../y", root + "/missing/../y"},
+      // A trailing separator asks for a folder.
+      {root + "/a/b/", root + "/a/b/"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
 
-  const std::string cwd = std::filesystem::current_path().string();
-  EXPECT_EQ(ExpandPath("forums.db"), cwd + "/forums.db");
-  EXPECT_EQ(ExpandPath("./x/../forums.db"), cwd + "/forums.db");
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  EXPECT_EQ(ExpandPath("forums.db"), cwd.string() + "/forums.db");
+  EXPECT_EQ(ExpandPath("./../forums.db"), cwd.parent_path().string() + "/forums.db");
+  EXPECT_EQ(ExpandPath("."), cwd.string());
 }
 
 TEST(ExpandPathTest, WithoutAWorkingDirectoryThePathStandsAsTyped) {
@@ -41,28 +65,37 @@ TEST(ExpandPathTest, WithoutAWorkingDirectoryThePathStandsAsTyped) {
   struct Case {
     std::string_view path, expected;
   };
+  // Nothing is under a working directory that is gone: every ".." stays.
   const Case cases[] = {
       {"", "."},
       {"x.db", "x.db"},
       {"../x.db", "../x.db"},
-      {"../../a/./b/../x.db", "../../a/x.db"},
-      {"a/../../y", "../y"},
-      {"a/..", "."},
-      {"/abs/../p", "/p"},
+      {"../../a/./b/../x.db", "../../a/b/../x.db"},
+      {"a/../../y", "a/../../y"},
+      {"/abs-not-there/../p", "/abs-not-there/../p"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
   ASSERT_EQ(::chdir(before.c_str()), 0);
 }
 
-TEST(NameToOpenTest, NormalisesButKeepsARelativeNameRelative) {
+TEST(NameToOpenTest, TidiesButKeepsARelativeNameRelative) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const DotDotFolders folders;
+  ASSERT_EQ(::chdir(folders.root.c_str()), 0);
   struct Case {
     std::string_view path, expected;
   };
   const Case cases[] = {
-      {"forums.db", "forums.db"}, {"./x/../forums.db", "forums.db"}, {"../../a//b/", "../../a/b"},
-      {"a/..", "."},              {"/a/b/../c", "/a/c"},             {"", "."},
+      {"forums.db", "forums.db"},
+      {"./a/../forums.db", "forums.db"},
+      {"../../a//b/", "../../a/b/"},
+      {"a/b/..", "a"},
+      {"link/../x", "link/../x"},
+      {"missing/../y", "missing/../y"},
+      {"", "."},
   };
   for (const Case& c : cases) EXPECT_EQ(NameToOpen(c.path), c.expected) << c.path;
+  ASSERT_EQ(::chdir(before.c_str()), 0);
 }
 
 TEST(HostFilesTest, NamesAreFoundAsDosFindsThem) {
@@ -120,6 +153,15 @@ TEST(HostFilesTest, WildcardsTakePartInTheProbeOnly) {
   }
   FileHandle file;
   EXPECT_EQ(OpenForReading(dir.path() + "/*.db", file), kFileNotFound);
+}
+
+// The shell expands patterns on POSIX: one that reaches the program is a
+// name, quoted or matching nothing.
+TEST(PosixHostFilesTest, APatternIsANameAsTyped) {
+  const TempDir dir;
+  WriteFile(dir.path() + "/a.db", "x");
+  const std::string pattern = dir.path() + "/*.db";
+  EXPECT_EQ(ExpandFilePattern(pattern), std::vector<std::string>{pattern});
 }
 
 }  // namespace

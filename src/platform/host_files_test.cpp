@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,32 @@ TEST(HostFilesTest, AnOpenFileCanBeRenamedAndKeepsItsIdentity) {
   EXPECT_EQ(CloseFile(renamed), kNoError);
   EXPECT_EQ(CloseFile(other), kNoError);
   EXPECT_FALSE(file.is_open());
+}
+
+// A name reopened with the identity an earlier look found (as each of the
+// lister's loads is) tells the same file by the same identity, the probe's
+// included, and another file by another.
+TEST(HostFilesTest, AReopenGivenTheKnownIdentityTellsTheSameFileAlike) {
+  const TempDir dir;
+  const std::string path = dir.path() + "/f.db";
+  const std::string other_path = dir.path() + "/other.db";
+  WriteFile(path, "first");
+  WriteFile(other_path, "other");
+  const std::optional<DirectoryEntry> probed = ProbeEntry(path);
+  ASSERT_TRUE(probed && probed->identity);
+  for (const std::string& name : {path, other_path}) {
+    FileHandle first, again;
+    OpenFileStatus whole, reopened;
+    ASSERT_EQ(OpenForReading(name, first, StreamWait::kNoWait, &whole), kNoError);
+    ASSERT_EQ(OpenForReading(name, again, StreamWait::kNoWait, &reopened, &*probed->identity),
+              kNoError);
+    EXPECT_EQ(reopened.identity, whole.identity) << name;
+    EXPECT_EQ(reopened.version, whole.version) << name;
+    EXPECT_EQ(whole.identity == *probed->identity, name == path) << name;
+    EXPECT_EQ(reopened.identity == *probed->identity, name == path) << name;
+    EXPECT_EQ(CloseFile(first), kNoError);
+    EXPECT_EQ(CloseFile(again), kNoError);
+  }
 }
 
 }  // namespace

@@ -5,13 +5,19 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <winternl.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/error_codes.h"
 #include "platform/host_files.h"
 #include "platform/windows_text.h"
+#include "text/text_helpers.h"
 
 namespace vintrell {
 
@@ -98,34 +104,73 @@ std::string ExpandPath(std::string_view path) {
 
 std::string NameToOpen(std::string_view path) { return ExpandPath(path); }
 
+bool IsReservedDevice(std::string_view path) {
+  // A named pipe may be called anything, AUX included; behind "\\?\" the
+  // system takes names as they are, devices' names too.
+  for (const std::string_view namespace_prefix : {"\\\\.\\pipe\\", "\\\\?\\"}) {
+    if (path.size() >= namespace_prefix.size() &&
+        EqualFolded(path.substr(0, namespace_prefix.size()), namespace_prefix)) {
+      return false;
+    }
+  }
+  return IsReservedDeviceName(path);
+}
+
 namespace {
 
-std::int64_t FileTimeCount(const FILETIME& time) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                   time.dwLowDateTime);
+// What a handle tells of its file.
+struct HandleFacts {
+  FileIdentity identity;
+  FileVersion version;
+  bool directory = false;
+};
+
+// FILE_INTERNAL_INFORMATION: the file's 64-bit index on its volume, the
+// one GetFileInformationByHandle reports.
+struct InternalInformation {
+  LARGE_INTEGER index;
+};
+
+// What `handle` tells, through calls that each ask the file system one
+// thing: under wine GetFileInformationByHandle asks for the volume's serial
+// number every time, which cost more than the rest of a lister's load. With
+// `same_volume_as`, a file reopened by a name whose volume is known takes
+// that volume rather than ask again.
+std::optional<HandleFacts> FactsOf(HANDLE handle, const FileIdentity* same_volume_as = nullptr) {
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+      !::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+    return std::nullopt;
+  }
+  HandleFacts facts;
+  // FILETIME's count of 100 ns steps, as a LARGE_INTEGER.
+  facts.identity.birth = basic.CreationTime.QuadPart;
+  facts.version = {.size = standard.EndOfFile.QuadPart,
+                   .modified_ns = basic.LastWriteTime.QuadPart * 100};
+  facts.directory = standard.Directory != FALSE;
+  IO_STATUS_BLOCK io{};
+  InternalInformation internal{};
+  const bool indexed = ::NtQueryInformationFile(handle, &io, &internal, sizeof internal,
+                                                FileInternalInformation) >= 0;
+  if (indexed && same_volume_as != nullptr) {
+    facts.identity.volume = same_volume_as->volume;
+    facts.identity.index = static_cast<std::uint64_t>(internal.index.QuadPart);
+    return facts;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  facts.identity.volume = information.dwVolumeSerialNumber;
+  facts.identity.index =
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return facts;
 }
 
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return {.volume = information.dwVolumeSerialNumber,
-          .index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-                   information.nFileIndexLow,
-          .birth = FileTimeCount(information.ftCreationTime)};
-}
-
-// FILETIME counts 100 ns steps.
-FileVersion VersionOf(DWORD size_high, DWORD size_low, const FILETIME& last_write) {
-  return {.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(size_high) << 32) |
-                                            size_low),
-          .modified_ns = FileTimeCount(last_write) * 100};
-}
-
-OpenFileStatus OpenStatusOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  const FileVersion version =
-      VersionOf(information.nFileSizeHigh, information.nFileSizeLow, information.ftLastWriteTime);
+OpenFileStatus OpenStatusOf(const HandleFacts& facts) {
   return {.regular = true,
-          .size = version.size,
-          .identity = IdentityOf(information),
-          .version = version};
+          .size = facts.version.size,
+          .identity = facts.identity,
+          .version = facts.version};
 }
 
 // Where the last component of `path` starts: past its last "\", "/" or
@@ -167,16 +212,14 @@ std::optional<WIN32_FIND_DATAW> FindEntry(const std::wstring& path) {
 // What the handle of `name` tells, read from a handle that asks for no
 // access to its contents, so that files others hold open still tell; nothing
 // when even that handle cannot be had (a pattern, say).
-std::optional<BY_HANDLE_FILE_INFORMATION> InformationOfName(const std::wstring& name) {
+std::optional<HandleFacts> FactsOfName(const std::wstring& name) {
   HANDLE handle = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+  const std::optional<HandleFacts> facts = FactsOf(handle);
   ::CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return information;
+  return facts;
 }
 
 }  // namespace
@@ -202,11 +245,50 @@ std::optional<DirectoryEntry> ProbeEntry(std::string_view path) {
   // the load refuses it as what it is rather than as a changed file.
   // Of the entry found, by its own name: the pattern, or a name that
   // matches more than one entry, could reach another file.
-  if (const auto information = InformationOfName(FoundEntryPath(wide, found))) {
-    entry.identity = IdentityOf(*information);
-    entry.version = OpenStatusOf(*information).version;
+  if (const std::optional<HandleFacts> facts = FactsOfName(FoundEntryPath(wide, found))) {
+    entry.identity = facts->identity;
+    entry.version = facts->version;
   }
   return entry;
+}
+
+std::vector<std::string> ExpandFilePattern(std::string_view file) {
+  const std::wstring wide = WideFromUtf8(file);
+  const std::size_t last = LastComponentStart(wide);
+  const bool pattern = wide.find_first_of(L"*?", last) != std::wstring::npos;
+  if (!pattern || ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return {std::string(file)};
+  }
+  // The separators are ASCII, the same bytes in UTF-8 as in the wide name.
+  const std::size_t separator = file.find_last_of("\\/:");
+  const std::string folder(separator == std::string_view::npos ? std::string_view()
+                                                               : file.substr(0, separator + 1));
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        names.push_back(Utf8FromWide(found.cFileName));
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  if (names.empty()) return {std::string(file)};
+  // A to Z folded first, so that B.DB comes between a.db and c.db; bytes
+  // then, so that the order never depends on the folder's.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const auto folded_less = [](char x, char y) { return LowerChar(x) < LowerChar(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded_less)) {
+      return true;
+    }
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded_less)) {
+      return false;
+    }
+    return a < b;
+  });
+  for (std::string& name : names) name.insert(0, folder);
+  return names;
 }
 
 int ResolveName(std::string_view path, std::string& resolved) {
@@ -224,8 +306,8 @@ int ResolveName(std::string_view path, std::string& resolved) {
   return kNoError;
 }
 
-int OpenForReading(std::string_view path, FileHandle& file, StreamWait,
-                   OpenFileStatus* status) {
+int OpenForReading(std::string_view path, FileHandle& file, StreamWait, OpenFileStatus* status,
+                   const FileIdentity* same_volume_as) {
   // A pipe's open never waits on Windows (it fails when busy), so both
   // ways of opening are one.
   if (file.is_open()) return kTooManyOpenFiles;
@@ -234,14 +316,13 @@ int OpenForReading(std::string_view path, FileHandle& file, StreamWait,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return DosCodeFromLastError();
-  BY_HANDLE_FILE_INFORMATION information{};
   const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
-  if (disk && (!::GetFileInformationByHandle(handle, &information) ||
-               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+  std::optional<HandleFacts> facts;
+  if (disk && (!(facts = FactsOf(handle, same_volume_as)) || facts->directory)) {
     ::CloseHandle(handle);
     return kAccessDenied;
   }
-  if (status != nullptr) *status = disk ? OpenStatusOf(information) : OpenFileStatus{};
+  if (status != nullptr) *status = disk ? OpenStatusOf(*facts) : OpenFileStatus{};
   file.Adopt(HostFilePointer(new HostFile{.handle = handle}));
   return kNoError;
 }
@@ -264,11 +345,9 @@ int StatOpenFile(FileHandle& file, OpenFileStatus& status) {
   status = OpenFileStatus{};
   // A pipe or a console is read in sequence, its size unknown.
   if (::GetFileType(file.host()->handle) != FILE_TYPE_DISK) return kNoError;
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!::GetFileInformationByHandle(file.host()->handle, &information)) {
-    return DosCodeFromLastError();
-  }
-  status = OpenStatusOf(information);
+  const std::optional<HandleFacts> facts = FactsOf(file.host()->handle);
+  if (!facts) return DosCodeFromLastError();
+  status = OpenStatusOf(*facts);
   // The bytes from where the handle stands: a standard input may have been
   // read from already.
   LARGE_INTEGER position{};
@@ -316,18 +395,6 @@ int CloseFile(FileHandle& file) {
     return DosCodeFromLastError();
   }
   return kNoError;
-}
-
-bool IsStandardOutput(FileHandle& file) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!file.is_open() || output == nullptr || output == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION written{};
-  BY_HANDLE_FILE_INFORMATION read{};
-  return ::GetFileType(output) == FILE_TYPE_DISK &&
-         ::GetFileType(file.host()->handle) == FILE_TYPE_DISK &&
-         ::GetFileInformationByHandle(output, &written) &&
-         ::GetFileInformationByHandle(file.host()->handle, &read) &&
-         IdentityOf(written) == IdentityOf(read);
 }
 
 }  // namespace vintrell

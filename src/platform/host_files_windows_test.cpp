@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,47 @@ TEST(WindowsHostFilesTest, DosCodesPassThrough) {
   EXPECT_EQ(OpenForReading(dir.path() + "\\missing.db", file), kFileNotFound);
   EXPECT_EQ(OpenForReading(dir.path() + "\\missing\\forums.db", file), kPathNotFound);
   EXPECT_EQ(OpenForReading(dir.path(), file), kAccessDenied);
+}
+
+TEST(WindowsHostFilesTest, ReservedDeviceNamesAreDevicesButInThePipeAndRawNamespaces) {
+  struct Case {
+    std::string path;
+    bool device;
+  };
+  const Case cases[] = {
+      {ExpandPath("aux.db"), true},
+      {"C:\\oz\\COM1.db", true},
+      {"\\\\.\\nul", true},
+      {"C:\\oz\\forums.db", false},
+      // A pipe may take any name; "\\?\" passes names to the file system
+      // as they are, where aux.db is a file like any other.
+      {"\\\\.\\pipe\\aux", false},
+      {"\\\\?\\C:\\oz\\aux.db", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsReservedDevice(c.path), c.device) << c.path;
+}
+
+// cmd and PowerShell hand a pattern over as typed: a program expands it.
+TEST(WindowsHostFilesTest, APatternStandsForTheFilesItMatchesInOrderOfNames) {
+  const TempDir dir;
+  const std::string folder = dir.path() + "\\";
+  for (const char* name : {"b.DB", "a.db", "C.db", "notes.txt", "ab.db"}) {
+    WriteFile(folder + name, "x");
+  }
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(folder + "sub.db")));
+  EXPECT_EQ(ExpandFilePattern(folder + "*.db"),
+            (std::vector<std::string>{folder + "a.db", folder + "ab.db", folder + "b.DB",
+                                      folder + "C.db"}));
+  EXPECT_EQ(ExpandFilePattern(folder + "?.db"),
+            (std::vector<std::string>{folder + "a.db", folder + "b.DB", folder + "C.db"}));
+  // Relative, the folder part stays as typed.
+  EXPECT_EQ(ExpandFilePattern("nothing-here-*.zz"), std::vector<std::string>{"nothing-here-*.zz"});
+  // No match, no pattern, a pattern in a folder's name: as typed, for the
+  // open to say what is wrong.
+  for (const std::string& typed :
+       {folder + "*.none", folder + "a.db", folder + "s*\\x.db", std::string("-")}) {
+    EXPECT_EQ(ExpandFilePattern(typed), std::vector<std::string>{typed}) << typed;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ class Sink {
   virtual ~Sink() = default;
   // Writes all of `bytes`; returns 0, or the DOS error code of the failure.
   virtual int Write(std::string_view bytes) = 0;
+  // The program stops before the output is whole: a sink whose bytes must
+  // not stand half-written removes them. Allocates nothing.
+  virtual void Abandon() {}
 };
 
 class Output {
@@ -55,6 +58,10 @@ class Output {
     }
   }
   void Write(char c) { Write(std::string_view(&c, 1)); }
+
+  // Drops what the sink has taken (Sink::Abandon); what the buffer holds is
+  // never handed on.
+  void Abandon() { sink_.Abandon(); }
 
   // Writes the line end, then tests the error state.
   void EndLine() {

@@ -14,10 +14,37 @@
 
 namespace vintrell {
 
+// What an output name reaches, as `>` would reach it: links followed to
+// the file they lead to, which is replaced (the links stay links); a link
+// that leads nowhere makes its target.
+struct OutputTarget {
+  enum class Kind { kMissing, kRegular, kDirectory, kOther };
+  Kind kind = Kind::kMissing;
+  // The name the file is made beside and renamed onto: the name as typed,
+  // or the file its links lead to.
+  std::string file;
+  // The host forbids replacing it (Windows: a read-only file).
+  bool read_only = false;
+};
+
+// Finds what `name` reaches. Returns kNoError, or the code of why the name
+// cannot be followed (a loop of links, a file where a folder should be).
+[[nodiscard]] int FindOutputTarget(std::string_view name, OutputTarget& target);
+
+// The folder a file named `name` is made in, for messages: its folder
+// part without the last separator (the root keeps its own), or "." for a
+// bare name.
+std::string FolderOfOutput(std::string_view name);
+
 // A file made for writing beside `target`, in the same folder so that the
 // rename at the end stays on one volume. It is created new (never an
-// existing file's name), with the permissions the target has when it
-// exists, else those a new file gets. Removed when dropped uncommitted.
+// existing file's name) under a short hidden name. When the target exists
+// it takes the target's permissions, owner, group, ACL and extended
+// attributes where the process may set them, never wider access, and never
+// the set-user-ID or set-group-ID bits; a new target gets what any new
+// file gets. Removed when dropped uncommitted, and when the process is
+// ended by an interrupt, a termination or a hang-up (Ctrl+C or a closed
+// console on Windows).
 class FileBeside {
  public:
   FileBeside() = default;
@@ -36,6 +63,10 @@ class FileBeside {
 
   // Closes it and puts it in the target's place, replacing the target.
   [[nodiscard]] int Commit();
+
+  // Closes it and puts it in the target's place only if no file is there:
+  // returns kFileExists, the file kept beside, when one appeared meanwhile.
+  [[nodiscard]] int CommitNew();
 
   // Closes and removes it, if it is still there.
   void Discard();

@@ -29,6 +29,11 @@ void WriteStandardErrorLine(std::string_view line) {
 
 void SetProgramOutput(Output* out) { program_output = out; }
 
+void AbandonProgramOutput() {
+  if (program_output != nullptr) program_output->Abandon();
+  program_output = nullptr;
+}
+
 void FlushProgramOutput() {
   if (program_output != nullptr) program_output->Flush();
 }

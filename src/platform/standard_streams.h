@@ -6,17 +6,33 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console_text.h"
 #include "platform/output.h"
 
 namespace vintrell {
 
+// What a program's output bytes are, for a console that shows text.
+enum class OutputBytes {
+  kUtf8,  // the exporter's
+  // The lister's: the records' code page (the OEM code page on Windows),
+  // shown as the DOS screen showed it, control bytes as glyphs.
+  kDosScreen,
+};
+
 // Writes to the standard output, whatever the shell made of it: a terminal,
 // a file, a device or a pipe, byte for byte (the program writes its own line
-// ends; no host translation adds any). A pipe closed by its reader ends the
-// program quietly: SIGPIPE's default on POSIX, exit 101 on Windows.
+// ends; no host translation adds any). On Windows a console takes text, not
+// bytes: there the bytes are decoded as `bytes` says and written as text
+// (console_text.h), whatever code page the console has. A pipe closed by
+// its reader ends the program quietly: SIGPIPE's default on POSIX, exit 101
+// on Windows and where the parent ignores SIGPIPE.
 class StandardOutputSink : public Sink {
  public:
+  explicit StandardOutputSink(OutputBytes bytes = OutputBytes::kUtf8);
   int Write(std::string_view bytes) override;
+
+ private:
+  ConsoleText text_;
 };
 
 // Called first by each program. A standard stream that the parent left
@@ -32,8 +48,12 @@ void PrepareStandardStreams();
 // would otherwise be handed to the next file the program opens.
 int CheckStandardOutput();
 
-// Writes `bytes` to standard error as they are, ignoring failures: each
-// host's own write.
+// True when standard input is a terminal (on Windows a console): a reader
+// of it would wait for bytes typed by hand.
+bool StandardInputIsTerminal();
+
+// Writes `bytes` to standard error as they are (on a Windows console,
+// UTF-8 decoded as text), ignoring failures: each host's own write.
 void WriteStandardError(std::string_view bytes);
 
 // Writes `line` and a line end to standard error, ignoring failures: it is
@@ -65,9 +85,18 @@ struct CommandLine {
 CommandLine ReadCommandLine(int argc, char** argv,
                             ParameterBytes bytes = ParameterBytes::kHostNames);
 
+// True when `parameter` is the host's own way of asking a program for its
+// usage: "/?" on Windows; none on POSIX, where "/?" is a path.
+bool IsHostHelpRequest(std::string_view parameter);
+
 // Names the output that the end of the process flushes: the program's
 // standard output, set at start; null when there is none.
 void SetProgramOutput(Output* out);
+
+// Abandons the program output (Output::Abandon) and names none, so that the
+// end of the process flushes nothing: for a stop that leaves the output
+// unfinished.
+void AbandonProgramOutput();
 
 // Hands what the program output holds to its sink, unless a write to it has
 // already failed. Called before a run-time error is reported, so that the

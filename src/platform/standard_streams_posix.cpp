@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/error_codes.h"
 #include "platform/standard_streams.h"
@@ -48,8 +49,15 @@ void PrepareStandardStreams() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A terminal shows the bytes in its own encoding, as the user set it.
+StandardOutputSink::StandardOutputSink(OutputBytes) : text_(CodePage::kUtf8) {}
+
 int StandardOutputSink::Write(std::string_view bytes) {
-  return WriteAll(STDOUT_FILENO, bytes) ? kNoError : kDiskWriteError;
+  if (WriteAll(STDOUT_FILENO, bytes)) return kNoError;
+  // A pipe closed by its reader while the parent ignores SIGPIPE: the end
+  // a filter takes quietly all the same, as on Windows.
+  if (errno == EPIPE) std::_Exit(kDiskWriteError);
+  return kDiskWriteError;
 }
 
 int CheckStandardOutput() {
@@ -59,7 +67,11 @@ int CheckStandardOutput() {
   return kNoError;
 }
 
+bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 void WriteStandardError(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
+
+bool IsHostHelpRequest(std::string_view) { return false; }
 
 CommandLine ReadCommandLine(int argc, char** argv, ParameterBytes) {
   CommandLine command_line;

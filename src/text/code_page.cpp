@@ -151,6 +151,20 @@ static_assert(std::size(kUtf8Tables) == static_cast<std::size_t>(CodePage::kUtf8
 
 }  // namespace
 
+std::optional<CodePage> CodePageNamed(std::string_view name) {
+  for (const NamedCodePage& named : kNamedCodePages) {
+    if (name == named.name) return named.page;
+  }
+  return std::nullopt;
+}
+
+std::string_view CodePageName(CodePage page) {
+  for (const NamedCodePage& named : kNamedCodePages) {
+    if (page == named.page) return named.name;
+  }
+  return "utf-8";
+}
+
 char32_t CodePoint(CodePage page, unsigned char byte) { return PointOf(page, byte); }
 
 std::string_view Utf8Of(CodePage page, unsigned char byte) {
@@ -158,42 +172,66 @@ std::string_view Utf8Of(CodePage page, unsigned char byte) {
   return {utf8.bytes, utf8.length};
 }
 
+bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& point) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  char32_t least = 0;  // the smallest code point of this length: no overlongs
+  if (lead < 0x80) {
+    point = lead;
+    ++at;
+    return true;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    point = lead & 0x1F;
+    least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    point = lead & 0x0F;
+    least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    point = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return false;  // a continuation byte where a character should start
+  }
+  if (at + length > text.size()) return false;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    point = (point << 6) | (next & 0x3F);
+  }
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+  at += length;
+  return true;
+}
+
 bool IsUtf8(std::string_view text) {
   std::size_t i = 0;
+  char32_t point = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t point = 0;
-    char32_t least = 0;  // the smallest code point of this length: no overlongs
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      point = lead & 0x1F;
-      least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      point = lead & 0x0F;
-      least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      point = lead & 0x07;
-      least = 0x10000;
-    } else {
-      return false;  // a continuation byte where a character should start
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += length;
+    if (!NextCodePoint(text, i, point)) return false;
   }
   return true;
+}
+
+std::optional<unsigned char> ByteOf(CodePage page, char32_t point) {
+  if (point < 0x80) return static_cast<unsigned char>(point);
+  if (page == CodePage::kUtf8) return std::nullopt;
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (PointOf(page, static_cast<unsigned char>(byte)) == point) {
+      return static_cast<unsigned char>(byte);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string HostNameUtf8(std::string_view name) {
+  if (IsUtf8(name)) return std::string(name);
+  std::string shown;
+  for (const char c : name) shown += Utf8Of(CodePage::kLatin1, static_cast<unsigned char>(c));
+  return shown;
 }
 
 }  // namespace vintrell

@@ -2,7 +2,10 @@
 #ifndef VINTRELL_TEXT_CODE_PAGE_H_
 #define VINTRELL_TEXT_CODE_PAGE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vintrell {
@@ -19,6 +22,22 @@ enum class CodePage {
   kUtf8,
 };
 
+// The pages an -e option names, in the order messages list them.
+struct NamedCodePage {
+  std::string_view name;
+  CodePage page;
+};
+inline constexpr NamedCodePage kNamedCodePages[] = {
+    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
+    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
+};
+inline constexpr std::string_view kCodePageNames = "cp437, cp850, cp852, cp865, cp866 or latin1";
+
+// The page of kNamedCodePages called `name`; none for any other name.
+std::optional<CodePage> CodePageNamed(std::string_view name);
+// The name of `page` in kNamedCodePages ("utf-8" for kUtf8).
+std::string_view CodePageName(CodePage page);
+
 // Returns the Unicode code point of `byte` in `page`. Bytes below 0x80 are
 // ASCII in every page, control characters included. In kUtf8 a byte of 0x80
 // or more is part of a sequence and has none of its own: U+FFFD.
@@ -31,6 +50,19 @@ bool IsUtf8(std::string_view text);
 // Returns the UTF-8 bytes of `byte` in `page` (1 to 3 of them). The view
 // points into a table that lives as long as the program.
 std::string_view Utf8Of(CodePage page, unsigned char byte);
+
+// Reads the character of UTF-8 `text` that starts at `at` into `point` and
+// moves `at` past it; false, with `at` unmoved, when the bytes there are not
+// well-formed UTF-8 (as IsUtf8 judges). REQUIRES: at < text.size().
+bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& point);
+
+// The byte that stands for `point` in `page`, the reverse of CodePoint;
+// none when the page has no such character. Not for kUtf8.
+std::optional<unsigned char> ByteOf(CodePage page, char32_t point);
+// A host's name of a file (a path, a FILE as typed) as UTF-8: its bytes as
+// they are when they are UTF-8, as a rule; else each byte as Latin-1, which
+// keeps every byte visible and the output UTF-8.
+std::string HostNameUtf8(std::string_view name);
 
 }  // namespace vintrell
 

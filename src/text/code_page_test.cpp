@@ -73,5 +73,63 @@ TEST(CodePageTest, IsUtf8) {
   EXPECT_EQ(Utf8Of(CodePage::kUtf8, 0xC3), "\xc3");
 }
 
+TEST(CodePageTest, ByteOfUndoesCodePointForEveryByteOfEveryPage) {
+  for (const CodePage page : {CodePage::kCp437, CodePage::kCp850, CodePage::kCp852,
+                              CodePage::kCp865, CodePage::kCp866, CodePage::kLatin1}) {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      EXPECT_EQ(ByteOf(page, CodePoint(page, byte)), byte) << static_cast<int>(page) << " " << b;
+    }
+  }
+  EXPECT_EQ(ByteOf(CodePage::kCp437, U'\u00F8'), std::nullopt);  // ø: cp850's, not cp437's
+  EXPECT_EQ(ByteOf(CodePage::kLatin1, U'\u2500'), std::nullopt);
+  EXPECT_EQ(ByteOf(CodePage::kCp866, U'\u00E9'), std::nullopt);
+}
+
+TEST(CodePageTest, NextCodePointReadsOneCharacterOrRefuses) {
+  struct Case {
+    std::string_view text;
+    char32_t point;  // 0: refused
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"A", U'A', 1},
+      {"\xc3\xa9x", U'\u00E9', 2},
+      {"\xe2\x94\x80", U'\u2500', 3},
+      {"\xf0\x9f\x98\x80", U'\U0001F600', 4},
+      {"\xe9", 0, 0},
+      {"\xc0\xaf", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    char32_t point = 0;
+    EXPECT_EQ(NextCodePoint(c.text, at, point), c.point != 0) << c.text;
+    EXPECT_EQ(at, c.length) << c.text;
+    if (c.point != 0) {
+      EXPECT_EQ(point, c.point) << c.text;
+    }
+  }
+}
+
+// A name that is UTF-8 is shown as it is; any other, byte by byte as
+// Latin-1, which is UTF-8 whatever the bytes.
+TEST(CodePageTest, AHostNameIsShownInUtf8) {
+  struct Case {
+    std::string_view name, shown;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"/tmp/forums.db", "/tmp/forums.db"},
+      {"caf\xc3\xa9.db", "caf\xc3\xa9.db"},
+      {"caf\xe9.db", "caf\xc3\xa9.db"},
+      {"\xc3\xa9\xe9", "\xc3\x83\xc2\xa9\xc3\xa9"},  // one byte amiss: all as Latin-1
+      {"\x80\xff", "\xc2\x80\xc3\xbf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostNameUtf8(c.name), c.shown) << c.name;
+    EXPECT_TRUE(IsUtf8(HostNameUtf8(c.name))) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vintrell

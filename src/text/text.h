@@ -26,14 +26,18 @@ class Text {
  public:
   static constexpr std::size_t kCapacity = N;
 
-  Text() = default;
+  // A small text's unused characters are zeroed once: its copies move the
+  // whole capacity, and a copy reads no character that was never written.
+  Text() {
+    if constexpr (kCopiedWhole) std::memset(chars_, 0, N);
+  }
 
   // Keeps the first N characters of `chars`.
-  explicit Text(std::string_view chars) { Append(chars); }
+  explicit Text(std::string_view chars) : Text() { Append(chars); }
 
   // Widening from a smaller capacity never cuts, so it may be implicit.
   template <std::size_t M>
-  requires(M <= N) Text(const Text<M>& other) {  // NOLINT(google-explicit-constructor)
+  requires(M <= N) Text(const Text<M>& other) : Text() {  // NOLINT(google-explicit-constructor)
     Append(other.view());
   }
 
@@ -83,8 +87,10 @@ class Text {
   friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
 
  private:
+  static constexpr bool kCopiedWhole = N <= 16;
+
   void CopyChars(const Text& other) {
-    if constexpr (N <= 16) {
+    if constexpr (kCopiedWhole) {
       std::memcpy(chars_, other.chars_, N);
     } else {
       std::memcpy(chars_, other.chars_, length_);

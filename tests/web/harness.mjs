@@ -63,6 +63,7 @@ export function makeFixtures() {
     eightBit: path.join(folder, 'eight-bit.db'),
     invalidSize: path.join(folder, 'invalid-size.db'),
     health: path.join(folder, 'health.db'),
+    lineBreak: path.join(folder, 'line-break.db'),
     big,
     // Made on first use: 768 MB.
     huge() {
@@ -123,10 +124,15 @@ export function reportOf(stdout, number) {
   return Buffer.from(text.slice(start, end), 'latin1');
 }
 
-// What a DOS screen shows for the control bytes 0x00 to 0x1F and 0x7F.
+// What a DOS screen shows for the control bytes 0x00 to 0x1F and 0x7F; the
+// page shows latin1's C1 controls, which it had no glyph for, as a dot.
 const DOS_GLYPHS = [...' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼'];
 export function dosGlyphs(text) {
-  return text.replace(/[\u0000-\u001f\u007f]/g, (c) => (c === '\u007f' ? '⌂' : DOS_GLYPHS[c.charCodeAt(0)]));
+  return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, (c) => {
+    const code = c.charCodeAt(0);
+    if (code < 0x20) return DOS_GLYPHS[code];
+    return code === 0x7f ? '⌂' : '·';
+  });
 }
 
 // Decodes as the page does: the code page, with the control bytes inside

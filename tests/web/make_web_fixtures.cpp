@@ -9,6 +9,8 @@
 //                    finds: a flag of 2, a code outside its table, a length
 //                    past its room, bytes no field reads, and a GO word an
 //                    earlier forum has
+//   line-break.db    a Path holding CR LF, and 8-bit texts that latin1
+//                    reads as its C1 controls
 // Run: vintrell_make_web_fixtures FOLDER
 #include <cstdio>
 #include <fstream>
@@ -114,6 +116,20 @@ std::string Health() {
   return vintrell::FileBytes({sound, flag_and_code, run_on, shared});
 }
 
+std::string LineBreak() {
+  RecordBytes crlf_path = BuildRecord({{"ForumName", "Two lines"},
+                                       {"GoWord", "CRLF"},
+                                       {"Service", "CIS"},
+                                       {"Path", "C:\\ONE\r\nTWO"},
+                                       {"UserName", "Sysop"}});
+  // 0x80, 0x85, 0x9F: letters in cp437, C1 controls in latin1.
+  RecordBytes c1 = BuildRecord({{"ForumName", "C1 \x80\x85\x9F end"},
+                                {"GoWord", "CONTROL"},
+                                {"Service", "CIS"},
+                                {"UserName", "\x9Fuser"}});
+  return vintrell::FileBytes({crlf_path, c1});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +140,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const bool written = WriteFile(folder + "/invalid-size.db", InvalidSize()) &&
                        WriteFile(folder + "/eight-bit.db", EightBit()) &&
-                       WriteFile(folder + "/health.db", Health());
+                       WriteFile(folder + "/health.db", Health()) &&
+                       WriteFile(folder + "/line-break.db", LineBreak());
   return written ? 0 : 1;
 }

@@ -66,6 +66,8 @@ test('the module says of a file what --check says', async () => {
     const health = page.health();
     assert.equal(health.records, summary.Records);
     assert.equal(health.recordsWithFindings, summary.RecordsWithFindings);
+    assert.equal(health.recordsWithBrokenStructure, summary.RecordsWithBrokenStructure);
+    assert.equal(health.looksLikeForumFile, summary.LooksLikeForumFile);
     assert.equal(health.findings, summary.Findings);
     assert.deepEqual(health.byKind, summary.ByKind);
     const said = (finding) => ({ kind: finding.Kind, field: finding.Field, offset: finding.Offset,
@@ -91,6 +93,10 @@ test('the module says of a file what --check says', async () => {
       assert.deepEqual(findings.map(shown),
         lines.filter((line) => line.Record === index + 1).map(said), `record ${index + 1}`);
     }
+    // A file of another kind, read as records, is said to be one.
+    const picture = await moduleWith(Buffer.alloc(3 * 640, 0xff));
+    assert.equal(picture.health().recordsWithBrokenStructure, 3);
+    assert.equal(picture.health().looksLikeForumFile, false);
     // While the file is still arriving, the queries read only what is in.
     const later = lines.find((line) => line.Record > 3).Record;
     page.arrived(3 * 640 + 5);

@@ -46,8 +46,20 @@ test('every entry point that takes a record index checks it', async () => {
       m._free(list);
     }
   };
+  // The report's lines, each after its length in two bytes (low byte first).
+  const reportLines = (bytes) => {
+    const lines = [];
+    for (let at = 0; at < bytes.length;) {
+      assert.ok(at + 2 <= bytes.length, 'a line\'s length is whole');
+      const length = bytes[at] | (bytes[at + 1] << 8);
+      assert.ok(at + 2 + length <= bytes.length, 'a line is as long as its length says');
+      lines.push(bytes.subarray(at + 2, at + 2 + length).toString('latin1'));
+      at += 2 + length;
+    }
+    return lines;
+  };
   const asks = {
-    report: (index) => { m._vintrell_page_report(index); return answer().toString('latin1'); },
+    report: (index) => { m._vintrell_page_report(index); return reportLines(answer()); },
     reading: (index) => { m._vintrell_page_record_reading(index); return JSON.parse(answer()); },
     health: (index) => { m._vintrell_page_record_health(index); return JSON.parse(answer()); },
     row: (index) => withRecords([index], (list, count) => { m._vintrell_page_rows(list, count, 0); return [...answer()]; }),
@@ -66,11 +78,11 @@ test('every entry point that takes a record index checks it', async () => {
     sortTexts: (index) => { m._vintrell_page_sort_texts(1, index, index + 2, 0); return [...answer()]; },
   };
   const noRecord = {
-    report: '', reading: [], health: [], row: [0, 0, 0, 0, 0, 0], search: [], widths: [0, 0, 0, 0, 0], sortTexts: [],
+    report: [], reading: [], health: [], row: [0, 0, 0, 0, 0, 0], search: [], widths: [0, 0, 0, 0, 0], sortTexts: [],
   };
 
   // The last record answers, as the programs read it.
-  assert.equal(asks.report(2).split('\r\n').length, 39, 'the 38 lines of the last record');
+  assert.equal(asks.report(2).length, 38, 'the 38 lines of the last record');
   assert.ok(asks.reading(2).length > 30, 'every field of the last record');
   assert.ok(asks.row(2).slice(0, 6).some((length) => length > 0), 'the last record\'s row');
   assert.deepEqual(asks.search(2), [1], 'the last record searched');
@@ -91,7 +103,7 @@ test('every entry point that takes a record index checks it', async () => {
   // A record the file has but that has not arrived is not in yet.
   m._vintrell_page_file_arrived(RECORD + 5);
   for (const [name, ask] of Object.entries(asks)) assert.deepEqual(ask(1), noRecord[name], `${name}(1) before it arrived`);
-  assert.equal(asks.report(0).split('\r\n').length, 39, 'the record in answers');
+  assert.equal(asks.report(0).length, 38, 'the record in answers');
 
   // Room for a file the memory cannot hold is refused, not a trap.
   assert.equal(m._vintrell_page_file_buffer(2 ** 32 - 16), 0);

@@ -507,7 +507,7 @@ describe('the health check', () => {
       { record: 2, kind: 'unknown-code', bytes: [363], named: /^PurgeBy, byte 363: unknown-code: code 9 outside .* Byte 363 .*: PurgeBy, purge mode \(byte 363\)$/ },
       { record: 3, kind: 'length-past-room', bytes: [230], named: /Byte 230 .*UserName, length byte: 30 characters in 24 bytes of room/ },
       { record: 3, kind: 'unread-bytes', bytes: range(630, 639), named: /^no field, bytes 630 to 639: unread-bytes: .* Byte 630 .* = 0x51 "Q": no field covers this byte$/ },
-      { record: 4, kind: 'shared-go-word', bytes: range(42, 62), named: /^GoWord, bytes 42 to 62: shared-go-word: the GO word of record 1 too/ },
+      { record: 4, kind: 'shared-go-word', bytes: range(42, 62), named: /^GoWord, bytes 42 to 62: shared-go-word: the GO word sound of record 1 too/ },
     ];
     for (const how of ['click', 'keyboard']) {
       for (const { record, kind, bytes, named } of cases) {

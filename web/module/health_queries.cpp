@@ -45,15 +45,19 @@ void AppendFindings(const RecordFindings& findings, std::string& to) {
 }
 
 // The open file's health, as the Health line reads it:
-// {"records":N,"recordsWithFindings":M,"findings":T,
+// {"records":N,"recordsWithFindings":M,"recordsWithBrokenStructure":B,
+// "looksLikeForumFile":true,"findings":T,
 // "byKind":{"length-past-room":..,...},"fileFindings":[..]}, the last the
 // file's own findings (bytes left over, no records). Nothing
 // found is "findings":0.
 void WriteHealth(const vintrell::FindingTally& tally, const RecordFindings& file_findings) {
   std::string& answer = vintrell_page::PageAnswer();
-  answer = "{\"records\":" + std::to_string(tally.records) +
-           ",\"recordsWithFindings\":" + std::to_string(tally.records_with_findings) +
-           ",\"findings\":" + std::to_string(tally.total()) + ",\"byKind\":{";
+  answer =
+      "{\"records\":" + std::to_string(tally.records) +
+      ",\"recordsWithFindings\":" + std::to_string(tally.records_with_findings) +
+      ",\"recordsWithBrokenStructure\":" + std::to_string(tally.records_with_broken_structure) +
+      ",\"looksLikeForumFile\":" + (tally.LooksLikeForumFile() ? "true" : "false") +
+      ",\"findings\":" + std::to_string(tally.total()) + ",\"byKind\":{";
   for (std::size_t kind = 0; kind < vintrell::kFindingKindCount; ++kind) {
     answer += kind == 0 ? "\"" : ",\"";
     answer += vintrell::FindingName(static_cast<vintrell::FindingKind>(kind));

@@ -1,7 +1,7 @@
 // What the page asks of the forum file between program runs: the table's
 // texts and column widths, the lister's forum selection, a search of every
-// text, one record's report and how each of its fields is read. Every answer comes from the programs' own code, so the
-// page shows what they would, and holds no copy of the record layout.
+// text, one record's report and how each of its fields is read. Every answer comes from the
+// programs' own code, so the page shows what they would, and holds no copy of the record layout.
 //
 // The page copies the file in once (vintrell_page_file_buffer), then asks;
 // each answer replaces the previous one and is read back through
@@ -64,13 +64,14 @@ std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
                                                      kRecordSize);
 }
 
-// Keeps the report's lines; nothing a string takes can fail.
-class AnswerSink : public vintrell::Sink {
+// Keeps what an Output writes; nothing a string takes can fail.
+class StringSink : public vintrell::Sink {
  public:
   int Write(std::string_view bytes) override {
-    answer.append(bytes);
+    written.append(bytes);
     return 0;
   }
+  std::string written;
 };
 
 [[noreturn]] void CannotFail(int) { std::abort(); }
@@ -208,14 +209,17 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_search_part(const char* needle, const un
 }
 
 // Which records the lister lists when given `parameter` ("for=LIST"): one
-// byte per record, 1 when selected. Returns 0, or 1 when the lister would
-// stop on the list instead ("no forum names found", "forum list too long").
+// byte per record, 1 when selected. Returns 0; or 1 when the lister would
+// stop on the list instead, and the answer is what it stops with.
 EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
   const std::string_view parameters[] = {parameter};
   const vintrell::ListerOptions options = vintrell::ReadOptions(parameters);
+  if (const std::string_view problem = vintrell::ForumListProblem(options); !problem.empty()) {
+    answer = problem;
+    return 1;
+  }
   answer.assign(WholeRecords(), '\1');
   if (!options.filtering) return 0;
-  if (options.forum_list.empty() || options.forum_list.size() > vintrell::kMaxTextLength) return 1;
   vintrell::ListerState state;
   state.Filtering = true;
   state.ForumList = vintrell::LongText(options.forum_list);
@@ -225,19 +229,42 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
   return 0;
 }
 
-// The 38 lines the lister prints for record `index`, as raw bytes; none
-// for a record not in.
+// The 38 lines the lister prints for record `index`, raw, each without its
+// line end and after its length in two bytes (low byte first); none for a
+// record not in. A text may hold CR LF itself, so the lines are told apart
+// where the report written with CR LF differs from the same report written
+// with LF CR.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
   answer.clear();
   if (!RecordIn(index)) return;
-  static AnswerSink sink;
-  static vintrell::Output out(sink, CannotFail);
-  vintrell::FullReport(out, ForumRecord(RecordBytes(index)), index + 1);
-  out.Finish();
+  // An Output holds 64 KB, more than the module's stack.
+  static StringSink listed_sink;
+  static StringSink swapped_sink;
+  static vintrell::Output listed(listed_sink, CannotFail, "\r\n");
+  static vintrell::Output swapped(swapped_sink, CannotFail, "\n\r");
+  listed_sink.written.clear();
+  swapped_sink.written.clear();
+  const ForumRecord record(RecordBytes(index));
+  vintrell::FullReport(listed, record, index + 1);
+  listed.Finish();
+  vintrell::FullReport(swapped, record, index + 1);
+  swapped.Finish();
+  const std::string& report = listed_sink.written;
+  std::size_t line_start = 0;
+  for (std::size_t at = 0; at < report.size(); ++at) {
+    if (report[at] == swapped_sink.written[at]) continue;
+    const std::size_t length = at - line_start;
+    answer += static_cast<char>(length & 0xFFU);
+    answer += static_cast<char>(length >> 8U);
+    answer.append(report, line_start, length);
+    ++at;  // the line end's second byte
+    line_start = at + 1;
+  }
 }
 
-// How record `index` is read, as JSON: for every field its name, place,
-// kind and the bytes read for its value, [start, end) within the record.
+// How record `index` is read, as JSON: for every field its name, the
+// lister's label, place, kind and the bytes read for its value, [start,
+// end) within the record.
 // A text's bytes run past its room when its length byte says so. A record
 // not in is [].
 EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
@@ -257,8 +284,8 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
       end = start + text.size();
     }
     if (answer.size() > 1) answer += ',';
-    answer += "{\"name\":\"" + std::string(field.name) +
-              "\",\"offset\":" + std::to_string(field.place.offset) +
+    answer += "{\"name\":\"" + std::string(field.name) + "\",\"label\":\"" +
+              std::string(field.label) + "\",\"offset\":" + std::to_string(field.place.offset) +
               ",\"size\":" + std::to_string(field.place.size) + ",\"kind\":\"" +
               std::string(field.values != nullptr ? field.values->kind
                                                   : vintrell::record_layout::KindName(field.kind)) +

@@ -4,22 +4,26 @@
 // only draws what it answers.
 
 const page = {
-  file: null,        // the File shown
+  file: null,  // the File shown
   size: 0,
-  worker: null,      // the PageWorker that holds the file
+  worker: null,  // the PageWorker that holds the file
   recordCount: 0,
-  chars: '',         // the code page's 256 characters
-  forumList: '',     // bytes in the code page, '' for none
-  search: '',        // bytes in the code page, '' for none
+  chars: '',      // the code page's 256 characters
+  forumList: '',  // bytes in the code page, '' for none
+  search: '',     // bytes in the code page, '' for none
   searchMissing: false,
   table: null,
   bytesView: null,
   selected: -1,
   viewTicket: 0,
   widths: [],        // the longest text of each column but the number
+  fields: [],        // every field of a record: name, label, place and kind
   reading: false,    // the file is still being read in: the table has its first records
   fileBefore: null,  // while reading: the file shown before, as shownFile() keeps it, read in again on a Cancel
   readFraction: 0,   // how much of it is in
+  // What the address the page was loaded with asks for, until the first
+  // file opened takes it.
+  addressAsked: null,
 };
 
 const $ = (id) => document.getElementById(id);
@@ -197,6 +201,11 @@ async function openChosenFile(file, worker, work, overtaken) {
   }
   // A file chosen meanwhile shows its own.
   if (page.worker !== worker) return;
+  page.fields = await worker.call('fields');
+  if (page.worker !== worker) return;
+  fillColumnChooser($('column-choices'), page.fields, page.table);
+  await showAddressAsked();
+  if (page.worker !== worker) return;
   checkHealth();
   const seconds = (performance.now() - started) / 1000;
   document.body.dataset.openSeconds = seconds.toFixed(3);
@@ -211,16 +220,23 @@ async function openChosenFile(file, worker, work, overtaken) {
 function showFile(file, worker, opened, { reading }) {
   page.worker = worker;
   page.file = file;
+  showOpenFileName($('open-file-name'), file.name);
+  $('try-example').hidden = true;
   page.size = file.size;
   page.recordCount = opened.count;
   page.widths = opened.widths;
   page.chars = opened.chars;
   page.selected = -1;
+  // A new file's findings are not known yet.
+  $('findings-filter').value = '';
+  showAddress();
   page.reading = reading;
   readForumList();
   readSearch();
   $('lister-header').textContent = '';
-  for (const id of ['lister-says', 'forums', 'saving']) $(id).hidden = false;
+  for (const id of ['lister-says', 'forums', 'saving', 'skip-to-table', 'file-bytes'])
+    $(id).hidden = false;
+  page.fileBytesView.show(file, opened.chars).catch(failed);
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
   page.table.setColumnWidths(opened.widths, opened.count);
@@ -242,10 +258,12 @@ function showReadingStatus(file, fraction) {
 
 // What a file still being read leaves to wait for the whole file.
 function lockControls(locked) {
-  for (const id of ['code-page', 'forum-filter', 'forum-search']) $(id).disabled = locked;
-  document.querySelectorAll('[data-save], [name="export-scope"]').forEach((control) => {
-    control.disabled = locked;
-  });
+  for (const id of ['code-page', 'forum-filter', 'forum-search', 'findings-filter'])
+    $(id).disabled = locked;
+  document.querySelectorAll('[data-save], [name="export-scope"], #export-raw, #excel-delimiter')
+      .forEach((control) => {
+        control.disabled = locked;
+      });
   page.table.setSortable(!locked);
 }
 
@@ -283,10 +301,13 @@ async function showFileBefore() {
   if (!again) {
     page.worker = null;
     page.file = null;
+    showOpenFileName($('open-file-name'), null);
+    $('try-example').hidden = false;
     page.reading = false;
     lockControls(false);
-    for (const id of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note', 'report-section',
-                      'bytes-section']) {
+    for (const id
+             of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note',
+                 'report-section', 'bytes-section', 'skip-to-table', 'file-bytes']) {
       $(id).hidden = true;
     }
     return null;
@@ -360,20 +381,34 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   const work = underWork ?? startWork(sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
   sort ??= page.table.sort;
   try {
-    const view = await worker.call('view', {
-      ticket,
-      forumList: page.forumList === '' ? null : page.forumList,
-      search: page.search === '' ? null : page.search,
-      findsNothing: page.searchMissing,
-      sort,
-      activeRecord,
-    }, { onProgress: ({ fraction }) => { if (!underWork) work.update(fraction); } });
+    const view = await worker.call(
+        'view', {
+          ticket,
+          forumList: page.forumList === '' ? null : page.forumList,
+          search: page.search === '' ? null : page.search,
+          findsNothing: page.searchMissing,
+          findingKind: $('findings-filter').value,
+          sort,
+          activeRecord,
+        },
+        {
+          onProgress: ({fraction}) => {
+            if (!underWork) work.update(fraction);
+          }
+        });
     if (ticket !== page.viewTicket || worker !== page.worker) return false;
     clearCancelledStatus();
     page.table.setSort(sort);
     // While the file is read in, a view holds the records in when it was made.
     if (page.reading) page.recordCount = view.records;
     page.shownCount = view.count;
+    // A list not applied (a character the code page lacks) keeps what
+    // was said of it.
+    if (page.forumList !== '') {
+      sayInputProblem(
+          $('forum-filter'), $('forum-filter-problem'),
+          view.forumListProblem ? listerStopsOn(view.forumListProblem) : '');
+    }
     page.table.setView(view.count, view.activePosition);
     showSummary();
     return true;
@@ -392,10 +427,18 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   }
 }
 
-function rowsOf(first, last) {
+// The rows at positions first … last-1, with the values of the other
+// fields the table shows, read from each record's report.
+function rowsOf(first, last, fields) {
   const worker = page.worker;
-  return worker.call('rows', { ticket: page.viewTicket, first, last })
-    .then((answer) => (answer.stale || worker !== page.worker ? null : answer), () => null);
+  return worker.call('rows', { ticket: page.viewTicket, first, last, reports: fields.length > 0 })
+    .then((answer) => {
+      if (answer.stale || worker !== page.worker) return null;
+      if (answer.reports) {
+        answer.values = answer.reports.map((lines) => reportValues(lines.map(decodeBytes), page.fields, fields));
+      }
+      return answer;
+    }, () => null);
 }
 
 // A size that is not a whole number of records is said wherever it matters:
@@ -497,14 +540,40 @@ function showSummary() {
   $('export-shown-count').textContent = `the ${shown} shown`;
 }
 
+// The forum list, the search and the forum the page's first address asks
+// for, once the first file is open. A record the file lacks is left out.
+async function showAddressAsked() {
+  const asked = page.addressAsked;
+  page.addressAsked = null;
+  if (!asked) return;
+  $('forum-filter').value = asked.forumList;
+  $('forum-search').value = asked.search;
+  readForumList();
+  readSearch();
+  const index = asked.record !== null && asked.record <= page.recordCount ? asked.record - 1 : -1;
+  page.table.selected = index;
+  await showView({activeRecord: index});
+  if (index >= 0) await showRecord(index);
+  showAddress();
+}
+
+function showAddress() {
+  writeAddress({
+    record: page.selected >= 0 ? page.selected + 1 : null,
+    forumList: $('forum-filter').value,
+    search: $('forum-search').value,
+  });
+}
+
 async function showRecord(index) {
   page.selected = index;
+  showAddress();
   document.body.dataset.report = 'pending';
   $('copy-status').textContent = '';
   const worker = page.worker;
   const { report, reading, bytes } = await worker.call('record', { index });
   if (worker !== page.worker || page.selected !== index) return false;
-  $('report').textContent = showReportGlyphs(decodeBytes(report));
+  page.reportView.show(report.map(decodeBytes), reading);
   $('report-title').textContent = `Report of forum ${index + 1}`;
   page.bytesView.show(bytes, reading, page.chars);
   $('bytes-title').textContent = `Bytes of forum ${index + 1}`;
@@ -564,6 +633,7 @@ async function changeCodePage() {
   readSearch();
   await showView();
   if (page.selected >= 0) await showRecord(page.selected);
+  await page.fileBytesView.showIn(page.chars);
   await showListerReport();
   document.body.dataset.state = 'ready';
 }
@@ -593,17 +663,13 @@ function encodeInCodePage(text, chars) {
 function readForumList() {
   const input = $('forum-filter');
   const { bytes, missing } = encodeInCodePage(input.value, page.chars);
-  const problem = $('forum-filter-problem');
-  if (missing.length) {
-    page.forumList = '';
-    input.setAttribute('aria-invalid', 'true');
-    problem.textContent = `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
-        'the forum list is not applied until it is taken out.';
-  } else {
-    page.forumList = bytes;
-    input.removeAttribute('aria-invalid');
-    problem.textContent = '';
-  }
+  page.forumList = missing.length ? '' : bytes;
+  sayInputProblem(
+      input, $('forum-filter-problem'),
+      missing.length === 0 ?
+          '' :
+          `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}: ` +
+              'the forum list is not applied until it is taken out.');
 }
 
 // Takes the typed search into page.search as the code page's bytes. A text
@@ -613,6 +679,8 @@ function readSearch() {
   const { bytes, missing } = encodeInCodePage($('forum-search').value, page.chars);
   page.search = missing.length ? '' : bytes;
   page.searchMissing = missing.length > 0;
+  page.table.searchMatches =
+      page.search === '' ? null : searchMatcher($('forum-search').value, page.chars);
   $('forum-search-problem').textContent = missing.length
     ? `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` : '';
 }
@@ -628,6 +696,7 @@ function typed(read, withListerReport) {
   typingTimer = setTimeout(async () => {
     if (!page.worker || page.reading) return;
     read();
+    showAddress();
     try {
       if ((await showView()) && withListerReport) await showListerReport();
     } catch (error) {
@@ -638,8 +707,99 @@ function typed(read, withListerReport) {
   }, 150);
 }
 
-function sortChosen(sort) {
-  showView({ sort }).catch(failed);
+// The whole file's bytes: its view and the controls that move it. A code
+// page chosen later shows in its next screen.
+function watchFileBytes() {
+  page.fileBytesView = new FileBytesView({
+    lines: $('file-lines'),
+    offsetInput: $('file-offset'),
+    recordInput: $('file-record'),
+    problem: $('file-bytes-problem'),
+    place: $('file-bytes-place'),
+  });
+  const view = page.fileBytesView;
+  const moves = {
+    'file-offset-go': () => view.goToTypedOffset(),
+    'file-record-go': () => view.goToTypedRecord(),
+    'file-start': () => view.goTo(0),
+    'file-previous': () => view.page(-1),
+    'file-next': () => view.page(1),
+    'file-end': () => view.end(),
+  };
+  for (const [id, move] of Object.entries(moves))
+    $(id).addEventListener('click', () => move().catch(failed));
+  for (const [input, button] of [
+           ['file-offset', 'file-offset-go'], ['file-record', 'file-record-go']]) {
+    $(input).addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') moves[button]().catch(failed);
+    });
+  }
+}
+
+// The records whose findings the check learns once per file, by worker.
+const findingRecords = new Map();
+
+// Learns them under a progress line with its Cancel.
+async function learnFindings() {
+  const work = startWork('Checking every forum', () => {});
+  try {
+    await learnFindingRecords(findingRecords, page.file, page.worker, page.recordCount, work);
+  } finally {
+    work.done();
+  }
+}
+
+// Shows only the forums with the findings chosen, once the check has said
+// which they are.
+async function findingsFilterChosen() {
+  if (!page.worker || page.reading) return;
+  document.body.dataset.state = 'working';
+  page.table.expectChange();
+  if ($('findings-filter').value !== '') {
+    try {
+      await learnFindings();
+    } catch (error) {
+      if (error !== CANCELLED) throw error;
+      // Not known, the table cannot show them: it shows every forum.
+      $('findings-filter').value = '';
+      setStatus('Checking every forum was cancelled; every forum is shown.');
+    }
+  }
+  await showView();
+  document.body.dataset.state = 'ready';
+}
+
+// Chooses the next forum in the table (step 1) or the one before (-1)
+// that has findings of the kind the filter shows, or any.
+async function walkFindings(step) {
+  if (!page.worker || page.reading) return;
+  document.body.dataset.state = 'working';
+  try {
+    await learnFindings();
+  } catch (error) {
+    if (error !== CANCELLED) throw error;
+    setStatus('Checking every forum was cancelled.');
+    document.body.dataset.state = 'ready';
+    return;
+  }
+  const {position, record} = await page.worker.call('nextWithFindings', {
+    record: page.selected,
+    step,
+    findingKind: $('findings-filter').value,
+  });
+  if (position < 0) {
+    $('announce').textContent = `No forum ${step > 0 ? 'after' : 'before'} this one has findings.`;
+  } else {
+    page.table.selected = record;
+    page.table.activate(position, {focus: false});
+    await chooseRecord(record);
+  }
+  document.body.dataset.state = 'ready';
+}
+
+// A sort is announced once the rows stand in its order.
+async function sortChosen(sort) {
+  if (await showView({sort})) $('announce').textContent = sortAnnouncement(sort);
 }
 
 async function copyText(text, what) {
@@ -671,12 +831,15 @@ async function save(kind) {
     setStatus('Not saved: no file was chosen.');
     return;
   }
-  const exportShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
-    page.shownCount !== page.recordCount;
+  const askedShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
+      page.shownCount !== page.recordCount;
+  const exportShown = askedShown && savesShownOnly(kind);
   const parameters = saveParameters(kind, {
     forumList: page.forumList,
     codePageName: codePageName(),
     wholeRecordsOnly: page.size % RECORD_SIZE !== 0,
+    raw: $('export-raw').checked,
+    delimiter: $('excel-delimiter').value,
   });
   const keep = exportShown ? await page.worker.call('shownRecords') : null;
   const writable = target ? await target.createWritable() : null;
@@ -687,25 +850,36 @@ async function save(kind) {
   let writes = Promise.resolve();
   let written = 0;
   try {
-    const run = await saver.call('save', {
-      file: page.file, program: SAVES[kind].program, parameters, format: kind, keep, stream: writable !== null,
-    }, {
-      onChunk: (bytes) => {
-        writes = writes.then(() => writable.write(bytes)).then(() => {
-          written += bytes.length;
-          work.update(null);
+    const run = await saver.call(
+        'save', {
+          file: page.file,
+          program: SAVES[kind].program,
+          parameters,
+          format: SAVES[kind].records,
+          keep,
+          stream: writable !== null,
+        },
+        {
+          onChunk: (bytes) => {
+            writes = writes.then(() => writable.write(bytes)).then(() => {
+              written += bytes.length;
+              work.update(null);
+            });
+          },
         });
-      },
-    });
     await writes;
     const problem = utf8.decode(run.stderr).trim();
-    if (SAVES[kind].program === 'vintrell-export' && run.exitCode !== 0) {
+    if (!saveSucceeded(kind, run.exitCode)) {
       await writable?.abort();
       setStatus(`Not saved: ${problem || `the exporter ended with exit code ${run.exitCode}`}`);
       return;
     }
-    const which = exportShown ? `, the ${page.shownCount} forums shown` : '';
-    const exit = run.exitCode !== 0 ? `; the lister ended with exit code ${run.exitCode}` : '';
+    let which = exportShown ? `, the ${page.shownCount} forums shown` : '';
+    // Asked for the forums shown, a save that cannot pick records says so.
+    if (askedShown && !exportShown) which = ', every forum: this save holds them all';
+    const exit = SAVES[kind].program === 'vintrell' && run.exitCode !== 0 ?
+        `; the lister ended with exit code ${run.exitCode}` :
+        '';
     if (writable) {
       await writable.close();
       setStatus(`Saved ${target.name} (${written} bytes${which})${exit}.`);
@@ -761,9 +935,15 @@ function start() {
   page.table = new ForumTable($('forum-table'), $('table-scroll'), {
     rowsOf,
     onSelect: (index) => chooseRecord(index).catch(failed),
-    onSort: sortChosen,
+    onSort: (sort) => sortChosen(sort).catch(failed),
   });
-  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'));
+  watchSkipLink($('skip-to-table'), page.table);
+  page.bytesView = new BytesView($('bytes-grid'), $('byte-info'), $('details'), {
+    onCurrent: (field) => page.reportView.markField(field),
+  });
+  page.reportView = new ReportView($('report'), {
+    onPoint: (field, chosen) => page.bytesView.pointAtField(field, {scroll: chosen}),
+  });
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
     // Cleared, so that choosing the same file again (edited meanwhile) opens
@@ -772,6 +952,12 @@ function start() {
     if (file) openFile(file).catch(failed);
   });
   watchDrops();
+  $('try-example').addEventListener('click', () => openFile(exampleFile()).catch(failed));
+  watchFileBytes();
+  fillFindingsFilter($('findings-filter'));
+  $('findings-filter').addEventListener('change', () => findingsFilterChosen().catch(failed));
+  $('next-finding').addEventListener('click', () => walkFindings(1).catch(failed));
+  $('previous-finding').addEventListener('click', () => walkFindings(-1).catch(failed));
   $('code-page').addEventListener('change', () => changeCodePage().catch(failed));
   $('forum-filter').addEventListener('input', () => typed(readForumList, true));
   $('forum-search').addEventListener('input', () => typed(readSearch, false));
@@ -781,6 +967,7 @@ function start() {
   document.querySelectorAll('[data-save]').forEach((button) => {
     button.addEventListener('click', () => save(button.dataset.save).catch(failed));
   });
+  page.addressAsked = readAddress(location.hash);
   document.body.dataset.state = 'idle';
   setStatus('Open a FORUMS.DB file to see its forums.');
 }

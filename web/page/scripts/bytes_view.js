@@ -5,19 +5,38 @@
 // a finding of the health check marks the bytes it is about.
 
 const BYTES_PER_LINE = 16;
+// A phone's window shows a line of 8 bytes, hex and text, whole.
+const NARROW_BYTES_PER_LINE = 8;
+const NARROW_BYTES = '(max-width: 30rem)';
 
 class BytesView {
-  constructor(grid, info) {
+  // `column` is the scrolling column that holds the grid; `onCurrent(field)`
+  // is told the field (an index into the reading, or -1) of each byte made
+  // current.
+  constructor(grid, info, column, {onCurrent}) {
     this.grid = grid;
     this.info = info;
+    this.column = column;
+    this.onCurrent = onCurrent;
+    this.reading = [];
     this.current = -1;
     this.describe = [];
     this.fieldBytes = [];
-    grid.addEventListener('mouseover', (event) => {
+    // Only a pointer that moves points at a byte: the grid scrolling under
+    // a resting pointer (after a key moved the current byte) leaves it.
+    let pointedAt = null;
+    grid.addEventListener('pointermove', (event) => {
+      const at = `${event.screenX} ${event.screenY}`;
+      if (at === pointedAt) return;
+      pointedAt = at;
       const span = event.target.closest('[data-byte]');
       if (span) this.setCurrent(Number(span.dataset.byte));
     });
     grid.addEventListener('keydown', (event) => this.keyPressed(event));
+    this.narrow = window.matchMedia(NARROW_BYTES);
+    this.narrow.addEventListener('change', () => this.redraw());
+    this.shown = null;   // what show() was given, to draw again at another width
+    this.marked = null;  // what markBytes() was given
     grid.addEventListener('focus', () => {
       if (this.current < 0) this.setCurrent(0);
     });
@@ -26,6 +45,28 @@ class BytesView {
   // `reading` as ForumFileQueries.reading gives it; `chars` is the code
   // page's 256 characters.
   show(bytes, reading, chars) {
+    this.shown = { bytes, reading, chars };
+    this.marked = null;
+    this.draw();
+  }
+
+  bytesPerLine() {
+    return this.narrow.matches ? NARROW_BYTES_PER_LINE : BYTES_PER_LINE;
+  }
+
+  // Draws the record again, as wide as the window now takes it, with the
+  // current byte and the finding's marks kept.
+  redraw() {
+    if (!this.shown) return;
+    const { marked } = this;
+    this.draw();
+    if (marked) this.markBytes(marked.offset, marked.size, marked.what);
+  }
+
+  draw() {
+    const { bytes, reading, chars } = this.shown;
+    const perLine = this.bytesPerLine();
+    this.reading = reading;
     const size = bytes.length;
     const owner = new Int32Array(size).fill(-1);
     const runOn = new Int32Array(size).fill(-1);
@@ -40,14 +81,15 @@ class BytesView {
     const hexLines = [];
     const textLines = [];
     const offsets = [];
-    for (let line = 0; line < size; line += BYTES_PER_LINE) {
-      offsets.push(`<div class="offset">${String(line).padStart(3, '0')} ${hex(line, 3)}</div>`);
+    for (let line = 0; line < size; line += perLine) {
+      offsets.push(`<div class="offset"><span class="decimal">${String(line).padStart(3, '0')} </span>${hex(line, 3)}</div>`);
       let hexLine = '';
       let textLine = '';
-      for (let b = line; b < Math.min(size, line + BYTES_PER_LINE); ++b) {
+      for (let b = line; b < Math.min(size, line + perLine); ++b) {
         const classes = ['byte', ...this.classesOf(b, bytes, reading, owner[b], runOn[b])].join(' ');
         hexLine += `<span class="${classes}" data-byte="${b}">${hex(bytes[b], 2)}</span> `;
-        textLine += `<span class="${classes}" data-byte="${b}">${escapeHtml(visibleChar(chars, bytes[b]))}</span>`;
+        textLine += `<span class="${classes}" data-byte="${b}">${
+            escapeHtml(showDosGlyphs(chars[bytes[b]]))}</span>`;
         this.describe[b] = this.description(b, bytes, reading, owner[b], runOn[b], chars);
         if (owner[b] >= 0) this.fieldBytes[owner[b]].push(b);
       }
@@ -119,11 +161,24 @@ class BytesView {
     }
     for (const span of this.grid.querySelectorAll(`[data-byte="${b}"]`)) span.classList.add('current');
     this.info.textContent = this.describe[b];
+    this.onCurrent(owner);
+  }
+
+  // Makes field `f`'s first byte current, which marks its bytes; scrolls it
+  // into view when asked.
+  pointAtField(f, {scroll = false} = {}) {
+    const field = this.reading[f];
+    if (!field) return;
+    this.setCurrent(field.offset);
+    if (scroll)
+      scrollIntoColumn(
+          this.grid.querySelector(`.hex-column [data-byte="${field.offset}"]`), this.column);
   }
 
   // Marks bytes offset … offset+size-1, which `what` is about, and moves
   // to the first, naming it after `what`; scrolls it into view when asked.
   markBytes(offset, size, what, { scroll = false } = {}) {
+    this.marked = { offset, size, what };
     for (const span of this.grid.querySelectorAll('.finding')) span.classList.remove('finding');
     if (offset < 0 || offset >= this.describe.length) return;
     for (let b = offset; b < Math.min(offset + size, this.describe.length); ++b) {
@@ -132,13 +187,13 @@ class BytesView {
     this.current = -1;
     this.setCurrent(offset);
     this.info.textContent = `${what}. ${this.describe[offset]}`;
-    if (scroll) this.grid.querySelector(`[data-byte="${offset}"]`).scrollIntoView({ block: 'center' });
+    if (scroll) scrollIntoColumn(this.grid.querySelector(`[data-byte="${offset}"]`), this.column);
   }
 
   keyPressed(event) {
+    const perLine = this.bytesPerLine();
     const moves = {
-      ArrowRight: 1, ArrowLeft: -1, ArrowDown: BYTES_PER_LINE, ArrowUp: -BYTES_PER_LINE,
-      PageDown: 8 * BYTES_PER_LINE, PageUp: -8 * BYTES_PER_LINE,
+      ArrowRight: 1, ArrowLeft: -1, ArrowDown: perLine, ArrowUp: -perLine, PageDown: 8 * perLine, PageUp: -8 * perLine,
     };
     let target = -1;
     if (event.key in moves) target = Math.max(0, Math.min(this.describe.length - 1, this.current + moves[event.key]));
@@ -147,19 +202,16 @@ class BytesView {
     if (target < 0) return;
     event.preventDefault();
     this.setCurrent(target);
+    // The grid scrolls sideways on a narrow window: the byte moved to is
+    // brought into view in hex, the text beside it where there is room
+    // (pointing at a byte moves nothing).
+    this.grid.querySelector(`.hex-column [data-byte="${target}"]`)
+        .scrollIntoView({block: 'nearest', inline: 'nearest'});
   }
 }
 
 function hex(value, digits) {
   return value.toString(16).toUpperCase().padStart(digits, '0');
-}
-
-// Control bytes show as a DOS screen's glyphs, as in the table; latin1's
-// C1 controls, which have none, as a dot.
-function visibleChar(chars, byte) {
-  const code = chars.charCodeAt(byte);
-  if (code >= 0x80 && code < 0xa0) return '·';
-  return showDosGlyphs(chars[byte]);
 }
 
 function escapeHtml(text) {

@@ -5,13 +5,18 @@
 // the last few thousand. One row is active (it takes the keyboard focus);
 // Enter or a click selects it.
 
+// Each with what it shows, as its heading's title says.
 const TABLE_COLUMNS = [
-  { key: 'number', label: '#', numeric: true },
-  { key: 'name', label: 'Forum name' },
-  { key: 'srvGo', label: 'Srv:GO Word' },
-  { key: 'inc', label: 'Inc' },
-  { key: 'path', label: 'Path' },
-  { key: 'user', label: 'User Name' },
+  {key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1'},
+  {key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name'},
+  {
+    key: 'srvGo',
+    label: 'Srv:GO Word',
+    title: 'Service and GoWord: the service and the word a forum list selects the forum by'
+  },
+  {key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set'},
+  {key: 'path', label: 'Path', title: 'Path: the forum\'s folder'},
+  {key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum'},
 ];
 
 // Rows drawn beyond the visible ones, above and below.
@@ -23,15 +28,16 @@ const KEPT_ROWS = 4000;
 // The widest a column grows, in characters: a text's room is at most 80
 // bytes, but a length byte can claim 255.
 const MAX_COLUMN_CHARACTERS = 36;
+const NARROW_COLUMN_CHARACTERS = 12;
 // Browsers cap an element's height (Chromium near 33.5 million px, others
 // lower). Past this height the table's scroll range stays at it, and a
 // scroll position stands for the same fraction of all the rows.
 const MAX_SCROLL_HEIGHT = 8000000;
 
 class ForumTable {
-  // `rowsOf(first, last)` gives the view's rows at those positions as the
-  // worker answers them ({ records, rows }, or null once the view has
-  // changed); `onSort(sort)` is told a sort header was chosen.
+  // `rowsOf(first, last, fields)` gives the view's rows at those positions
+  // as the worker answers them ({ records, rows, values }, the values of
+  // `fields`; or null once the view has changed); `onSort(sort)` is told a sort header was chosen.
   constructor(table, scroller, { rowsOf, onSelect, onSort }) {
     this.table = table;
     this.scroller = scroller;
@@ -40,16 +46,25 @@ class ForumTable {
     this.onSort = onSort;
     this.count = 0;           // rows in the view, filtered and sorted
     this.view = 0;            // counts the views, so that late rows are dropped
-    this.rows = new Map();    // position → { record, texts } as fetched
+    this.rows = new Map();    // position → { record, texts, values } as fetched
     this.fetching = null;     // { view, from, to } asked of the worker
     this.sort = { column: 0, descending: false };
     this.active = 0;          // position of the active row
     this.selected = -1;       // record index shown in the report
-    this.widths = TABLE_COLUMNS.map((column) => column.label.length + 2);
+    // The columns shown: the table's own (sortIndex, into TABLE_COLUMNS)
+    // then the other fields chosen (field, into the record's fields), whose
+    // values the rows carry in `values`, in the order of `otherFields`.
+    this.columns = TABLE_COLUMNS.map((column, index) => ({ ...column, sortIndex: index, field: -1 }));
+    this.otherFields = [];
+    this.longest = TABLE_COLUMNS.map(() => 0); // the own columns' longest texts
+    this.records = 0;
+    this.widths = this.columns.map((column) => column.label.length + 2);
     this.rowHeight = 28;
     this.drawn = { first: -1, last: -1 };
     this.focusWanted = false;
     this.sortable = true;
+    this.searchMatches =
+        null;  // gives a text's ranges the search matched, as searchMatcher makes it
     this.buildHeader();
     this.tbody = table.tBodies[0];
     this.pinned = null;       // { scrollTop, rowsTop } last set by the table
@@ -60,40 +75,86 @@ class ForumTable {
     window.addEventListener('resize', () => this.requestDraw());
   }
 
+  // The table's own columns sort; another field's column does not, and
+  // its heading says so.
   buildHeader() {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', '1');
-    TABLE_COLUMNS.forEach((column, index) => {
+    for (const column of this.columns) {
       const th = document.createElement('th');
       th.scope = 'col';
       th.dataset.column = column.key;
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = column.label;
-      button.addEventListener('click', () => this.sortBy(index));
+      if (column.sortIndex >= 0) {
+        button.title = `${column.title}. Sorts by it.`;
+        button.disabled = !this.sortable;
+        button.addEventListener('click', () => this.sortBy(column.sortIndex));
+      } else {
+        button.title = `${column.title}. The table sorts by its own columns only.`;
+        button.setAttribute('aria-disabled', 'true');
+        button.classList.add('unsorted');
+      }
       th.append(button);
       row.append(th);
-    });
+    }
     this.table.tHead.replaceChildren(row);
     this.showSortState();
+  }
+
+  // Shows the table's own columns but `hidden` (keys; the number stays)
+  // and then `others`, fields of the record (as the worker's fields give
+  // them, each with its index as `index`).
+  setColumns(hidden, others) {
+    this.columns = [
+      ...TABLE_COLUMNS.map((column, index) => ({ ...column, sortIndex: index, field: -1 }))
+        .filter((column) => column.numeric || !hidden.has(column.key)),
+      ...others.map((field) => ({
+        key: `field-${field.name}`, label: field.label, title: fieldExplanation(field), sortIndex: -1, field: field.index,
+        room: field.kind === 'text' ? field.size - 1 : 9,
+      })),
+    ];
+    this.otherFields = others.map((field) => field.index);
+    this.buildHeader();
+    this.layOutColumns();
+    this.rows.clear();
+    this.fetching = null;
+    this.view += 1;
+    this.drawn = { first: -1, last: -1 };
+    this.draw();
   }
 
   // Each column is as wide as its longest text (`widths`, the worker's, for
   // every column but the number), up to MAX_COLUMN_CHARACTERS; a longer text
   // is cut with an ellipsis, and shown whole on hover and in the report.
+  // A phone's narrow window cuts every column at NARROW_COLUMN_CHARACTERS.
   setColumnWidths(widths, records) {
+    this.longest = [String(records).length, ...widths];
+    this.layOutColumns();
+  }
+
+  // Another field's column is as wide as its room.
+  layOutColumns() {
     const colgroup = this.table.querySelector('colgroup');
     colgroup.replaceChildren();
     let total = 0;
-    this.widths = [String(records).length, ...widths].map((longest, c) => {
-      const widest = Math.min(Math.max(longest, TABLE_COLUMNS[c].label.length + 2), MAX_COLUMN_CHARACTERS);
+    let narrowTotal = 0;
+    this.widths = this.columns.map((column) => {
+      const longest = column.sortIndex >= 0 ? this.longest[column.sortIndex] : column.room;
+      const widest = Math.min(Math.max(longest, column.label.length + 2), MAX_COLUMN_CHARACTERS);
+      const narrow = Math.min(widest, NARROW_COLUMN_CHARACTERS);
       const col = document.createElement('col');
-      col.style.width = `calc(${widest}ch + 1rem)`;
+      col.style.setProperty('--chars', String(widest));
+      col.style.setProperty('--narrow-chars', String(narrow));
       colgroup.append(col);
       total += widest;
+      narrowTotal += narrow;
       return widest;
     });
-    this.table.style.width = `calc(${total}ch + ${TABLE_COLUMNS.length}rem)`;
+    this.table.style.setProperty('--total-chars', String(total));
+    this.table.style.setProperty('--narrow-total-chars', String(narrowTotal));
+    this.table.style.setProperty('--columns', String(this.columns.length));
   }
 
   // Says the rows are about to change: a new view is being made.
@@ -124,7 +185,7 @@ class ForumTable {
   // the sort buttons wait.
   setSortable(sortable) {
     this.sortable = sortable;
-    for (const button of this.table.tHead.querySelectorAll('button')) button.disabled = !sortable;
+    for (const button of this.table.tHead.querySelectorAll('button:not(.unsorted)')) button.disabled = !sortable;
   }
 
   sortBy(column) {
@@ -142,7 +203,7 @@ class ForumTable {
 
   showSortState() {
     [...this.table.tHead.rows[0].cells].forEach((th, index) => {
-      if (index === this.sort.column) {
+      if (this.columns[index].sortIndex === this.sort.column) {
         th.setAttribute('aria-sort', this.sort.descending ? 'descending' : 'ascending');
       } else {
         th.removeAttribute('aria-sort');
@@ -246,12 +307,14 @@ class ForumTable {
     const to = Math.min(this.count, last + FETCH_MARGIN_ROWS);
     this.fetching = { view, from, to };
     this.table.dataset.drawing = 'pending';
-    this.rowsOf(from, to).then((answer) => {
+    this.rowsOf(from, to, this.otherFields).then((answer) => {
       if (view !== this.view) return;
       if (this.fetching?.from === from && this.fetching?.to === to) this.fetching = null;
       if (!answer) return;
       if (this.rows.size > KEPT_ROWS) this.rows.clear();
-      answer.records.forEach((record, i) => this.rows.set(from + i, { record, texts: answer.rows[i] }));
+      answer.records.forEach((record, i) => this.rows.set(from + i, {
+        record, texts: answer.rows[i], values: answer.values?.[i] ?? [],
+      }));
       this.drawn = { first: -1, last: -1 };
       this.draw();
     });
@@ -274,7 +337,7 @@ class ForumTable {
     tr.className = 'spacer';
     tr.setAttribute('aria-hidden', 'true');
     const td = document.createElement('td');
-    td.colSpan = TABLE_COLUMNS.length;
+    td.colSpan = this.columns.length;
     td.style.height = `${height}px`;
     tr.append(td);
     return tr;
@@ -282,8 +345,10 @@ class ForumTable {
 
   // A row's cells as the table shows them.
   cellTexts(position) {
-    const { record, texts } = this.rows.get(position);
-    return rowCells(record, texts);
+    const { record, texts, values } = this.rows.get(position);
+    const own = rowCells(record, texts);
+    return this.columns.map((column) => (column.sortIndex >= 0 ? own[column.sortIndex]
+      : showDosGlyphs(values[this.otherFields.indexOf(column.field)])));
   }
 
   row(position) {
@@ -297,10 +362,15 @@ class ForumTable {
     tr.tabIndex = position === this.active ? 0 : -1;
     this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
-      if (TABLE_COLUMNS[c].numeric) td.className = 'number';
-      td.textContent = text;
-      // A cell cut to its column's width shows its whole text on hover.
-      if (text.length > this.widths[c]) td.title = text;
+      if (this.columns[c].numeric) td.className = 'number';
+      const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
+      if (matches.length)
+        fillMarked(td, text, matches);
+      else
+        td.textContent = text;
+      // A cell cut to its column's width (a phone's or a wide window's)
+      // shows its whole text on hover.
+      if (text.length > Math.min(this.widths[c], NARROW_COLUMN_CHARACTERS)) td.title = text;
       tr.append(td);
     });
     return tr;
@@ -375,26 +445,23 @@ class ForumTable {
   }
 }
 
+// What a sort says once its rows are shown.
+function sortAnnouncement({column, descending}) {
+  return `Sorted by ${TABLE_COLUMNS[column].label}, ${descending ? 'descending' : 'ascending'}.`;
+}
+
+// The skip link before the page's controls leads to the table's active row,
+// which takes the keyboard.
+function watchSkipLink(link, table) {
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    table.activate(table.active);
+  });
+}
+
 // The cells of record `record`'s row, from its texts as the worker gives
 // them: name, service, GO word, Inc, path and user name.
 function rowCells(record, texts) {
   const [name, service, goWord, inc, path, user] = texts;
   return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
-}
-
-// Control bytes show as the glyphs a DOS screen showed for them: 0x10, with
-// which the lister cuts a value to fit, as ►; 0x0A and 0x0D as ◙ and ♪, so
-// that no text breaks its line.
-const DOS_GLYPHS = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼';
-const DOS_DELETE_GLYPH = '⌂';
-
-function showDosGlyphs(text) {
-  return text.replace(/[\u0000-\u001f\u007f]/g,
-                      (c) => (c === '\u007f' ? DOS_DELETE_GLYPH : DOS_GLYPHS[c.charCodeAt(0)]));
-}
-
-// A report's lines keep their CR LF; the control bytes inside them show as
-// glyphs.
-function showReportGlyphs(text) {
-  return text.split('\r\n').map(showDosGlyphs).join('\r\n');
 }

@@ -36,6 +36,7 @@ function showFindings(list, findings, onPoint) {
     button.type = 'button';
     button.className = 'finding';
     button.textContent = findingText(finding);
+    button.title = findingKindExplanation(finding.kind);
     Object.assign(button.dataset, {
       kind: finding.kind, field: finding.field ?? '', offset: String(finding.offset), size: String(finding.size),
     });

@@ -145,11 +145,12 @@ class ForumFileQueries {
   }
 
   // The lister's selection for a forum list (bytes, one character each):
-  // one byte per record, 1 when selected, or null when the lister would stop
-  // on the list instead.
+  // { selection }, one byte per record, 1 when selected; or { problem }, what
+  // the lister stops with on the list instead.
   select(list) {
-    const problem = this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
-    return problem ? null : this.answer();
+    const stops =
+        this.withBytes('for=' + list, (parameter) => this.m._vintrell_page_select(parameter));
+    return stops ? {problem: utf8.decode(this.answer())} : {selection: this.answer()};
   }
 
   // Which records hold `needle` (bytes, folded with `fold`) in any text: one
@@ -182,10 +183,18 @@ class ForumFileQueries {
     return { order: new Int32Array(buffer, 0, count), hashes: new Uint32Array(buffer, 4 * count, count) };
   }
 
-  // The 38 lines the lister prints for the record, as raw bytes.
+  // The 38 lines the lister prints for the record, each as raw bytes
+  // without its line end (a text may hold CR LF of its own).
   report(index) {
     this.m._vintrell_page_report(index);
-    return this.answer();
+    const answer = this.answer();
+    const lines = [];
+    for (let at = 0; at + 2 <= answer.length;) {
+      const length = answer[at] | (answer[at + 1] << 8);
+      lines.push(answer.subarray(at + 2, at + 2 + length));
+      at += 2 + length;
+    }
+    return lines;
   }
 
   // Every field of the record: its place and the bytes read for its value.

@@ -8,16 +8,24 @@
 const state = {
   file: null,
   queries: null,
-  reading: null,                        // settles once the whole file is in
-  onReading: null,                      // told how far the reading got
+  reading: null,    // settles once the whole file is in
+  onReading: null,  // told how far the reading got
   codePage: 0,
   chars: '',
-  selectionKey: null, selection: null,  // the lister's choice for a forum list
-  searchKey: null, found: null,         // the records a search finds
-  orderKey: null, order: null,          // all records in the table's sort order
-  ascendingKey: null, ascending: null,  // a text column's ascending order, kept for descending
-  ticket: 0,                            // the latest view asked for
-  shownTicket: -1, shown: new Int32Array(0),
+  selectionKey: null,
+  selection: null,         // the lister's choice for a forum list
+  forumListProblem: null,  // what the lister stops with on it
+  findingKinds: null,
+  findingMasks: null,  // each record's kinds of finding, a bit each
+  searchKey: null,
+  found: null,  // the records a search finds
+  orderKey: null,
+  order: null,  // all records in the table's sort order
+  ascendingKey: null,
+  ascending: null,  // a text column's ascending order, kept for descending
+  ticket: 0,        // the latest view asked for
+  shownTicket: -1,
+  shown: new Int32Array(0),
   cancelled: false,
 };
 
@@ -70,11 +78,20 @@ async function tableOrder(sort, count, stop, progress) {
   return sort.descending ? descendingOrder(state.ascending) : state.ascending.order;
 }
 
+// The bits of `kind` in the records' finding masks: '' for no filter
+// (null), '*' for any kind, else the kind's bit (0 for a kind not found).
+function findingBits(kind) {
+  if (!kind || !state.findingMasks) return null;
+  if (kind === '*') return 0xffff;
+  const bit = state.findingKinds.indexOf(kind);
+  return bit < 0 ? 0 : 1 << bit;
+}
+
 const OPS = {
   // Answers once the first records are in, and reads on meanwhile; `whole`
   // answers once the rest are in. Until then every query answers on the
   // records in so far.
-  async open({ file, codePage, holds: held }) {
+  async open({file, codePage, holds: held}) {
     setHolds(held);
     state.file = file;
     let firstIn;
@@ -93,14 +110,14 @@ const OPS = {
   },
 
   // Once the whole file is in: its record count and the columns' widths.
-  async whole(args, { progress }) {
+  async whole(args, {progress}) {
     state.onReading = progress;
     await state.reading;
     state.onReading = null;
     return { count: state.queries.recordCount, widths: state.queries.widths };
   },
 
-  setCodePage({ codePage }) {
+  setCodePage({codePage}) {
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
     return { chars: state.chars };
@@ -108,10 +125,12 @@ const OPS = {
 
   // The rows the table shows: the lister's selection for `forumList` (bytes,
   // or null for every forum), the records `search` finds (bytes, or null;
-  // none when `findsNothing`, a text the code page cannot hold), in the
+  // none when `findsNothing`, a text the code page cannot hold), those with
+  // findings of `findingKind` when given (as findingBits takes it), in the
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
-  async view({ ticket, forumList, search, findsNothing, sort, activeRecord }, { progress }) {
+  async view(
+      {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord}, {progress}) {
     state.ticket = ticket;
     state.cancelled = false;
     const { queries } = state;
@@ -121,7 +140,11 @@ const OPS = {
     // of a file are made on its first records.
     const selectionKey = JSON.stringify([count, forumList]);
     if (selectionKey !== state.selectionKey) {
-      state.selection = forumList === null ? null : queries.select(forumList) ?? new Uint8Array(count);
+      // A list the lister stops on lists no forum.
+      const {selection = new Uint8Array(count), problem = null} =
+          forumList === null ? {selection: null} : queries.select(forumList);
+      state.selection = selection;
+      state.forumListProblem = problem;
       state.selectionKey = selectionKey;
     }
     const searchKey = JSON.stringify([count, findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`]);
@@ -137,26 +160,92 @@ const OPS = {
       state.orderKey = orderKey;
     }
     const { order, selection, found } = state;
+    const findings = findingBits(findingKind);
+    const masks = state.findingMasks;
     const shown = new Int32Array(count);
     let n = 0;
     for (let i = 0; i < count; ++i) {
       const record = order[i];
-      if ((!selection || selection[record]) && (!found || found[record])) shown[n++] = record;
+      if ((!selection || selection[record]) && (!found || found[record]) &&
+          (findings === null || masks[record] & findings)) {
+        shown[n++] = record;
+      }
     }
     state.shown = shown.slice(0, n);
     state.shownTicket = ticket;
-    return { count: n, records: count, activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1 };
+    return {
+      count: n,
+      records: count,
+      activePosition: activeRecord >= 0 ? state.shown.indexOf(activeRecord) : -1,
+      forumListProblem: state.forumListProblem,
+    };
+  },
+
+  // Which kinds of finding each record has, as vintrell-export --check
+  // finds them: `kinds` in the order first found, and per record a bit for
+  // each kind it has. The check runs in a worker of its own.
+  async findingKinds({file, records}) {
+    const kinds = [];
+    const masks = new Uint16Array(records);
+    const decoder = new TextDecoder();
+    let rest = '';
+    const take = (line) => {
+      if (line === '') return;
+      const {Record: record, Kind: kind} = JSON.parse(line);
+      if (!Number.isInteger(record) || record < 1 || record > records) return;
+      if (!kinds.includes(kind)) kinds.push(kind);
+      masks[record - 1] |= 1 << kinds.indexOf(kind);
+    };
+    await runProgram('vintrell-export', ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
+      const lines = (rest + decoder.decode(bytes, {stream: true})).split('\n');
+      rest = lines.pop();
+      lines.forEach(take);
+      return false;
+    });
+    take(rest);
+    return {kinds, masks};
+  },
+
+  // Keeps what findingKinds found, for the views and the walk through them.
+  setFindingKinds({kinds, masks}) {
+    state.findingKinds = kinds;
+    state.findingMasks = masks;
+  },
+
+  // The position in the latest view of the next forum after `record` (or
+  // before it, `step` -1) with findings of `findingKind`, and its record;
+  // position -1 when there is none.
+  nextWithFindings({record, step, findingKind}) {
+    const {shown, findingMasks: masks} = state;
+    const findings = findingBits(findingKind || '*');
+    const from = shown.indexOf(record);
+    const start = from >= 0 ? from + step : step > 0 ? 0 : shown.length - 1;
+    for (let position = start; position >= 0 && position < shown.length; position += step) {
+      if (masks[shown[position]] & findings) return {position, record: shown[position]};
+    }
+    return {position: -1, record: -1};
   },
 
   // The texts of the rows at positions first … last-1 of the latest view.
-  rows({ ticket, first, last }) {
+  // With `reports`, each record's report lines too, for the columns of
+  // other fields the page shows.
+  rows({ticket, first, last, reports = false}) {
     if (ticket !== state.shownTicket) return { stale: true };
     const records = state.shown.slice(first, last);
-    return { records: Array.from(records), rows: state.queries.rows(records, state.codePage) };
+    return {
+      records: Array.from(records), rows: state.queries.rows(records, state.codePage),
+      reports: reports ? Array.from(records, (record) => state.queries.report(record)) : null,
+    };
+  },
+
+  // The record's fields, as the first record reads them: their names,
+  // labels, places and kinds, which are every record's.
+  fields() {
+    return state.queries.recordCount > 0 ? state.queries.reading(0) : [];
   },
 
   // The table's texts for `records` (record indices), in any view.
-  recordRows({ records }) {
+  recordRows({records}) {
     return state.queries.rows(Int32Array.from(records), state.codePage);
   },
 
@@ -167,7 +256,7 @@ const OPS = {
     return keep;
   },
 
-  record({ index }) {
+  record({index}) {
     const { queries } = state;
     return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
   },
@@ -178,14 +267,14 @@ const OPS = {
     return state.queries.health();
   },
 
-  recordHealth({ index }) {
+  recordHealth({index}) {
     return state.queries.recordHealth(index);
   },
 
   // The lister's lines before its listing on `file`, for `forumList` (bytes,
   // or ''): the run ends once they are out. It runs in a worker of its own,
   // which the page ends when a newer list overtakes it.
-  async header({ file, forumList }) {
+  async header({file, forumList}) {
     const parameters = [FILE, 'con'];
     if (forumList !== '') parameters.push('for=' + forumList);
     const limit = 8192;
@@ -205,7 +294,7 @@ const OPS = {
   // `stream` (the page writes them to the file the user chose), else as one
   // Blob made of parts, which the browser keeps out of this process. With
   // `keep`, an export holds only the records it marks.
-  async save({ file, program, parameters, format, keep, stream }, { chunk }) {
+  async save({file, program, parameters, format, keep, stream}, {chunk}) {
     const parts = [];
     const buffer = new Uint8Array(4 << 20);
     let used = 0;
