@@ -1,8 +1,11 @@
 // Times the web page in headless Chromium on one large forum file: from
-// choosing it to its first rows, from the last key of a forum list to the
-// table's answer, and a condensed save; and the peak resident memory of the
-// page's renderer process (the page and its workers), sampled with ps every
-// 50 ms.
+// choosing it to its first rows, a sort by a text both ways, a search, from
+// the last key of a forum list to the table's answer, and a save; and the
+// peak resident memory of the page's renderer process (the page and its
+// workers), sampled with ps every 50 ms, also while the same file is chosen
+// again over the one shown. These are the times and the memory that the
+// browser tests do not bound (a test's bound would be the machine's): the
+// figures to hold are printed beside them, and docs/web.md gives ours.
 //
 //   node bench/web_page.mjs BUILD_DIR FILE.db [SAVE]
 //
@@ -10,7 +13,7 @@
 // forum list), or full, jsonl, json or csv of every forum.
 // BUILD_DIR is a build of the web preset whose browser tests have installed
 // their packages (ctest --preset web -R WebTestPackages). Prints one line
-// per figure.
+// per figure; run it under `taskset -c 0,1` for a 2-core machine.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -30,7 +33,8 @@ const chromium = process.env.VINTRELL_CHROMIUM ??
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vintrell-bench-'));
 const downloads = path.join(userDataDir, 'downloads');
-const args = ['--headless', '--disable-gpu', '--no-first-run', `--user-data-dir=${userDataDir}`];
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  `--user-data-dir=${userDataDir}`];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
 
@@ -69,14 +73,60 @@ await page.goto(pathToFileURL(path.resolve(buildDir, 'page/index.html')).href);
 await page.waitForFunction(() => document.body.dataset.state === 'idle', { timeout: 60000 });
 
 const records = fs.statSync(forumFile).size / 640;
+const seconds = (since) => ((Date.now() - since) / 1000).toFixed(2);
+// The first rows, caught in the page as they are drawn, with what the
+// table's summary says of them: the first records only, or all of them
+// (then they waited for the whole file).
+await page.evaluate(() => {
+  window.benchFirstRows = null;
+  const tbody = document.querySelector('#forum-table tbody');
+  new MutationObserver((_, observer) => {
+    if (!tbody.querySelector('tr.row')) return;
+    observer.disconnect();
+    window.benchFirstRows = document.getElementById('table-summary').textContent;
+  }).observe(tbody, { childList: true });
+});
 let started = Date.now();
 await (await page.$('#file-input')).uploadFile(forumFile);
-await page.waitForFunction(() => document.querySelector('#forum-table tbody tr.row'),
-                           { polling: 10, timeout: 600000 });
-console.log(`${records} records: first rows after ${((Date.now() - started) / 1000).toFixed(2)} s`);
+await page.waitForFunction(() => window.benchFirstRows !== null, { polling: 10, timeout: 600000 });
+console.log(`${records} records: first rows after ${seconds(started)} s (to hold: under 0.5 s), ` +
+            `"${await page.evaluate(() => window.benchFirstRows)}"`);
 await page.waitForFunction(() => document.body.dataset.state === 'ready', { polling: 10, timeout: 600000 });
-console.log(`${records} records: ready after ${((Date.now() - started) / 1000).toFixed(2)} s`);
+console.log(`${records} records: ready after ${seconds(started)} s`);
+await page.waitForFunction(() => document.body.dataset.health === 'shown', { polling: 10, timeout: 600000 });
+console.log(`${records} records: the Health line after ${seconds(started)} s ` +
+            `(the check took ${await page.evaluate(() => document.body.dataset.healthSeconds)} s)`);
 const openPeakKb = peakKb;
+
+// A sort by the forums' names, ascending, then descending, then back to
+// record order, each from the click to the table's rows drawn.
+async function sortBy(column) {
+  const since = Date.now();
+  await page.$eval(`#forum-table th[data-column="${column}"] button`, (button) => button.click());
+  await page.waitForFunction(() => document.getElementById('forum-table').dataset.drawing !== 'pending',
+                             { polling: 10, timeout: 600000 });
+  const sort = await page.$eval('#forum-table th[aria-sort]', (th) => `${th.dataset.column} ${th.getAttribute('aria-sort')}`);
+  return `${sort} after ${seconds(since)} s`;
+}
+console.log(`${records} records: sorted by ${await sortBy('name')} (to hold: under 2 s)`);
+console.log(`${records} records: sorted by ${await sortBy('name')} (the ascending order reversed)`);
+console.log(`${records} records: sorted by ${await sortBy('number')}`);
+
+// A search typed at once, from the input to the table's answer.
+async function searchFor(text) {
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  const since = Date.now();
+  await page.$eval('#forum-search', (input, typed) => {
+    input.value = typed;
+    input.dispatchEvent(new Event('input'));
+  }, text);
+  await page.waitForFunction(() => document.body.dataset.state === 'ready', { polling: 10, timeout: 600000 });
+  // The page waits 150 ms for the typing to pause before it asks.
+  return `"${text}" (${await page.$eval('#table-summary', (p) => p.textContent)}) answered after ${seconds(since)} s`;
+}
+console.log(`${records} records: search ${await searchFor('abc')}, 0.15 s of it the typing pause`);
+await searchFor('');
+const sortPeakKb = peakKb;
 
 async function clearForumList() {
   await page.evaluate(() => {
@@ -136,8 +186,22 @@ const arrived = () => fs.existsSync(downloads) && fs.readdirSync(downloads).some
 while (size && !arrived()) await new Promise((resolve) => setTimeout(resolve, 100));
 console.log(`${records} records: the download of ${size} bytes arrived after ${((Date.now() - started) / 1000).toFixed(2)} s`);
 
+const savePeakKb = peakKb;
+
+// The same file chosen again over the one shown: the page keeps one file's
+// bytes at a time, so the peak is about that of the first open.
+await clearForumList();
+peakKb = 0;
+started = Date.now();
+await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+await (await page.$('#file-input')).uploadFile(forumFile);
+await page.waitForFunction(() => document.body.dataset.state === 'ready', { polling: 10, timeout: 600000 });
+console.log(`${records} records: chosen again over itself, ready after ${seconds(started)} s`);
+
 clearInterval(sampler);
-console.log(`${records} records: peak renderer RSS ${(openPeakKb / 1024).toFixed(0)} MB opening, ` +
-            `${(filterPeakKb / 1024).toFixed(0)} MB with the forum lists, ${(peakKb / 1024).toFixed(0)} MB with the save`);
+const mb = (kb) => `${(kb / 1024).toFixed(0)} MB`;
+console.log(`${records} records: peak renderer RSS ${mb(openPeakKb)} opening, ${mb(sortPeakKb)} with the sorts and the search, ` +
+            `${mb(filterPeakKb)} with the forum lists, ${mb(savePeakKb)} with the save, ` +
+            `${mb(peakKb)} choosing the file again over itself (to hold: under 2 GB each)`);
 await browser.close();
 fs.rmSync(userDataDir, { recursive: true, force: true });

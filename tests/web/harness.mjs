@@ -198,6 +198,34 @@ export async function servePage() {
   return { server, missing, address: `http://127.0.0.1:${server.address().port}/index.html` };
 }
 
+// Clicks the element `selector` names inside the page, as its own click()
+// does: not at a point on the screen, which whatever changes above the
+// element (a status line, the lister's lines) could move from under it.
+export async function click(page, selector) {
+  await page.$eval(selector, (element) => element.click());
+}
+
+// What the worker of the next file chosen may do on its own, as
+// web/page/scripts/holds.js describes: read `reading` bytes of it, check
+// `health` records, go past `sorting` pauses of a sort and `searching` of a
+// search. A part left out is not held.
+export async function hold(page, holds) {
+  await page.evaluate((given) => {
+    window.vintrellTest = window.vintrellTest ?? {};
+    window.vintrellTest.holds = given;
+  }, holds);
+}
+
+// Lets the file workers go on: to `limits` ({ reading, health, sorting,
+// searching }; a part given as null goes on freely).
+export async function release(page, limits) {
+  await page.evaluate((given) => window.vintrellTest.release(
+    Object.fromEntries(Object.entries(given).map(([what, limit]) => [what, limit ?? Infinity]))), limits);
+}
+
+// The first bytes of a file that the first rows wait for: 2,000 records.
+export const FIRST_ROWS_BYTES = 2000 * 640;
+
 // Waits for the page to settle after `action`.
 export async function settled(page, action) {
   await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
@@ -275,14 +303,14 @@ export async function findingsShown(page) {
 // Clicks the row of record `number` and waits for its report.
 export async function chooseRow(page, number) {
   await page.evaluate(() => { document.body.dataset.report = 'waiting'; });
-  await page.click(`#forum-table tbody tr.row[data-record="${number}"]`);
+  await click(page, `#forum-table tbody tr.row[data-record="${number}"]`);
   await reportDrawn(page);
 }
 
 // Saves with the button `kind` as a download and returns the file's bytes.
 export async function save(page, downloads, kind) {
   await page.$eval('#status', (s) => { s.textContent = ''; });
-  await page.click(`[data-save="${kind}"]`);
+  await click(page, `[data-save="${kind}"]`);
   await page.waitForFunction(() => /^(Download started|Not saved)/.test(document.getElementById('status').textContent),
                              { timeout: 120000 });
   const status = await page.$eval('#status', (s) => s.textContent);
@@ -306,36 +334,4 @@ export async function axeViolations(page) {
   const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
   return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}` +
                                        (v.nodes.length > 3 ? ` and ${v.nodes.length - 3} more` : ''));
-}
-
-// Samples the resident memory of the browser's renderer processes, where a
-// page and its workers run, with ps every 50 ms; peak() gives the largest
-// seen so far, in KB, and stop() ends the sampling and gives it.
-export function sampleRendererMemory(browser) {
-  const browserPid = browser.process().pid;
-  let peak = 0;
-  const sample = () => {
-    const ps = spawnSync('ps', ['-e', '-o', 'pid=,ppid=,rss=,args='], { encoding: 'utf8', maxBuffer: 1 << 24 });
-    const processes = new Map();
-    for (const line of ps.stdout.split('\n')) {
-      const fields = /^\s*(\d+)\s+(\d+)\s+(\d+)\s+(.*)$/.exec(line);
-      if (fields) processes.set(Number(fields[1]), { parent: Number(fields[2]), rss: Number(fields[3]), args: fields[4] });
-    }
-    const underBrowser = (pid) => {
-      for (let p = processes.get(pid)?.parent; p; p = processes.get(p)?.parent) if (p === browserPid) return true;
-      return false;
-    };
-    for (const [pid, { rss, args }] of processes) {
-      if (args.includes('--type=renderer') && underBrowser(pid)) peak = Math.max(peak, rss);
-    }
-  };
-  const timer = setInterval(sample, 50);
-  return {
-    peak: () => peak,
-    stop() {
-      clearInterval(timer);
-      sample();
-      return peak;
-    },
-  };
 }

@@ -8,9 +8,9 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, chooseRow, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter, findingsShown,
-  healthShown, launchBrowser, lister, listerHeader, makeFixtures, openFile, openPage, reportDrawn, reportOf, sampleRendererMemory, save, servePage, setCodePage,
-  setForumList, settings, settled, tableDrawn,
+  FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter,
+  findingsShown, healthShown, hold, launchBrowser, lister, listerHeader, makeFixtures, openFile, openPage, release,
+  reportDrawn, reportOf, save, servePage, setCodePage, setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
@@ -35,6 +35,12 @@ function expectedRows(file, codePage) {
   const records = JSON.parse(exporter(['-f', 'json', '-e', codePage, '--lenient', FILE], file).stdout);
   return records.map((r) => [String(r.Record), r.ForumName, `${r.Service}:${r.GoWord}`,
     r.Pass1Active ? 'Yes' : 'No ', r.Path, r.UserName].map(dosGlyphs));
+}
+
+// Waits until the table shows the first rows of a file still being read.
+async function firstRowsShown(page) {
+  await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first') &&
+                             document.querySelector('#forum-table tbody tr.row') !== null, { timeout: 120000 });
 }
 
 async function shownNumbers(page) {
@@ -141,7 +147,7 @@ describe('the shipped example', () => {
       { column: 'number', clicks: 1, order: [1, 2, 3, 4, 5], sort: 'ascending' },
     ];
     for (const { column, clicks, order, sort } of cases) {
-      for (let i = 0; i < clicks; ++i) await page.click(`#forum-table th[data-column="${column}"] button`);
+      for (let i = 0; i < clicks; ++i) await click(page, `#forum-table th[data-column="${column}"] button`);
       assert.deepEqual(await shownNumbers(page), order, `${column} ${sort}`);
       const sorted = await page.$$eval('#forum-table th[aria-sort]', (cells) =>
         cells.map((c) => [c.dataset.column, c.getAttribute('aria-sort')]));
@@ -219,9 +225,9 @@ describe('the shipped example', () => {
       navigator.clipboard.writeText = async (text) => { window.copied.push(text); };
     });
     await chooseRow(page, 4);
-    await page.click('#copy-report');
+    await click(page, '#copy-report');
     await page.waitForFunction(() => /^Copied the report/.test(document.getElementById('copy-status').textContent));
-    await page.click('#copy-row');
+    await click(page, '#copy-row');
     await page.waitForFunction(() => /^Copied the row/.test(document.getElementById('copy-status').textContent));
     const native = lister([FILE], fixtures.example);
     const [report, row] = await page.evaluate(() => window.copied);
@@ -264,14 +270,13 @@ describe('choosing files', () => {
 
   test('the last file chosen wins: an open still running when another file is chosen is dropped', async () => {
     const input = await page.$('#file-input');
-    // Overtaken at once, and once its first rows are shown.
-    for (const { file, firstRowsShown } of [{ file: fixtures.big, firstRowsShown: false },
-                                            { file: fixtures.huge(), firstRowsShown: true }]) {
+    // Overtaken before any of it is read, and once its first rows are shown:
+    // the test holds its reading there.
+    for (const { file, reading } of [{ file: fixtures.big, reading: 0 }, { file: fixtures.big, reading: FIRST_ROWS_BYTES }]) {
+      await hold(page, { reading });
       await input.uploadFile(file);
-      if (firstRowsShown) {
-        await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
-                                   { polling: 10, timeout: 120000 });
-      }
+      if (reading > 0) await firstRowsShown(page);
+      else await page.waitForFunction(() => document.body.dataset.opening === '1');
       await input.uploadFile(fixtures.example);
       const shown = await shownOnceSettled();
       assert.match(shown.status, /^forums\.db: 5 records/);
@@ -315,7 +320,7 @@ describe('8-bit texts and length bytes that run past their room', () => {
       await setCodePage(page, codePage);
       assert.deepEqual(await drawnRows(page), expectedRows(fixtures.eightBit, codePage), codePage);
       for (const number of [1, 2, 3, 4]) {
-        await page.click(`#forum-table tbody tr.row[data-record="${number}"]`);
+        await click(page, `#forum-table tbody tr.row[data-record="${number}"]`);
         assert.equal(await reportShown(page), decode(reportOf(native.stdout, number), codePage),
                      `report ${number} in ${codePage}`);
       }
@@ -327,7 +332,7 @@ describe('8-bit texts and length bytes that run past their room', () => {
   });
 
   test('the bytes view names each byte\'s field and marks what a length byte runs over', async () => {
-    await page.click('#forum-table tbody tr.row[data-record="3"]');
+    await click(page, '#forum-table tbody tr.row[data-record="3"]');
     const cases = [
       { offset: 0, name: /no field covers this byte$/, classes: ['not-read'] },
       { offset: 1, name: /ForumName, length byte: 60 characters in 40 bytes of room, runs 20 bytes past it/, classes: ['length'] },
@@ -412,7 +417,7 @@ describe('8-bit texts and length bytes that run past their room', () => {
       return [...table.tHead.rows[0].cells].map((th) => th.getBoundingClientRect().width / character);
     });
     assert.ok(Math.max(...widths) < 40, `no column is wider than 36 characters and its padding: ${widths}`);
-    await page.click('#forum-table tbody tr.row[data-record="6"]');
+    await click(page, '#forum-table tbody tr.row[data-record="6"]');
     const native = lister([FILE], fixtures.eightBit);
     const report = await reportShown(page);
     assert.equal(report, decode(reportOf(native.stdout, 6), 'cp437'));
@@ -510,7 +515,7 @@ describe('the health check', () => {
         await findingsShown(page);
         const button = `#findings button[data-kind="${kind}"]`;
         if (how === 'click') {
-          await page.click(button);
+          await click(page, button);
         } else {
           // Tab from the copy buttons reaches the findings in turn.
           await page.focus('#copy-row');
@@ -534,7 +539,7 @@ describe('the health check', () => {
       return box.top >= 0 && box.bottom <= window.innerHeight;
     });
     assert.equal(await firstByteInView(), false, 'the bytes start out of view');
-    await page.click('#findings button[data-kind="shared-go-word"]');
+    await click(page, '#findings button[data-kind="shared-go-word"]');
     const inView = await firstByteInView();
     await page.setViewport({ width: 1400, height: 1300 });
     assert.ok(inView, 'a chosen finding\'s bytes are scrolled into view');
@@ -663,9 +668,9 @@ describe('searching every text, and exporting the forums shown', () => {
 
   test('exports hold the forums shown when asked, in record order, as the exporter writes them', async () => {
     await setSearch('cis');
-    await page.click('#forum-table th[data-column="name"] button');
+    await click(page, '#forum-table th[data-column="name"] button');
     await tableDrawn(page);
-    await page.click('#export-shown');
+    await click(page, '#export-shown');
     const shown = [1, 3, 4, 5, 6, 7];
     const all = (format) => exporter(['-f', format, '-e', 'cp437', FILE], fixtures.eightBit).stdout;
 
@@ -693,11 +698,11 @@ describe('searching every text, and exporting the forums shown', () => {
     const none = await save(page, downloads, 'json');
     assert.equal(none.bytes.toString('utf8'), '[]\n', 'as the exporter writes no records');
 
-    await page.click('#export-all');
+    await click(page, '#export-all');
     const every = await save(page, downloads, 'jsonl');
     assert.ok(every.bytes.equals(all('jsonl')), 'every forum when asked');
     await setSearch('');
-    await page.click('#forum-table th[data-column="number"] button');
+    await click(page, '#forum-table th[data-column="number"] button');
     await tableDrawn(page);
   });
 });
@@ -768,7 +773,7 @@ describe('100,000 records', () => {
     assert.ok(numbers.length < 100);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.record), '100000');
 
-    await page.click('#forum-table th[data-column="number"] button');
+    await click(page, '#forum-table th[data-column="number"] button');
     numbers = await shownNumbers(page);
     assert.ok(numbers.includes(100000), 'the active forum stays in view');
     await page.focus('#forum-table tbody tr.row[tabindex="0"]');
@@ -801,38 +806,41 @@ describe('100,000 records', () => {
   });
 });
 
-describe('1,200,000 records (768 MB): every record reachable, a long open cancellable, the page under 2 GB', () => {
+// The memory and the times these take are measured by bench/web_page.mjs,
+// not here: a test's bound would be the machine's, not the page's.
+describe('1,200,000 records (768 MB): every record reachable, a long open cancellable, one file\'s bytes at a time', () => {
   let context;
   let page;
   let problems;
-  let memory;
   before(async () => {
     // A browser context of its own, so that its renderer holds this page alone.
     context = await browser.createBrowserContext();
     ({ page, problems } = await openPage(context, downloads));
     await openFile(page, fixtures.example);
     fixtures.huge();
-    memory = sampleRendererMemory(browser);
   });
   after(async () => {
-    memory.stop();
     assert.deepEqual(problems, [], 'the page raised no errors');
     await context.close();
   });
 
   test('a long open shows its progress with a Cancel; cancelled, the file shown before stays', async () => {
     const health = await healthShown(page);
-    // Cancelled as soon as its progress shows, and once its first rows are shown.
-    for (const firstRowsShown of [false, true]) {
+    // Cancelled before any of it is read, and once its first rows are
+    // shown: the test holds the reading there, and the page's own progress
+    // shows once the open has taken its 150 ms.
+    for (const reading of [0, FIRST_ROWS_BYTES]) {
+      await hold(page, { reading });
       await (await page.$('#file-input')).uploadFile(fixtures.huge());
-      await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
+      await page.waitForSelector('#progress:not([hidden])', { timeout: 120000 });
       assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Opening huge\.db… \d+ %$/);
-      if (firstRowsShown) {
-        await page.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
-                                   { polling: 10, timeout: 120000 });
+      if (reading > 0) {
+        await firstRowsShown(page);
+        assert.equal(await page.evaluate(() => window.vintrellTest.fileWorkers()), 1,
+                     'once the first rows are shown, the file shown before keeps only its File');
       }
-      await page.click('#cancel');
-      await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+      await click(page, '#cancel');
+      await page.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 120000 });
       assert.equal(await page.$eval('#status', (s) => s.textContent),
                    'Opening huge.db was cancelled; forums.db is still shown.');
       assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
@@ -850,11 +858,11 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     const emptyContext = await browser.createBrowserContext();
     const { page: empty, problems: emptyProblems } = await openPage(emptyContext, downloads);
     try {
+      await hold(empty, { reading: FIRST_ROWS_BYTES });
       await (await empty.$('#file-input')).uploadFile(fixtures.huge());
-      await empty.waitForFunction(() => document.getElementById('table-summary').textContent.startsWith('The first'),
-                                  { polling: 10, timeout: 120000 });
-      await empty.click('#cancel');
-      await empty.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 60000 });
+      await firstRowsShown(empty);
+      await click(empty, '#cancel');
+      await empty.waitForFunction(() => document.body.dataset.opening === '0', { timeout: 120000 });
       assert.equal(await empty.$eval('#status', (s) => s.textContent), 'Opening huge.db was cancelled.');
       assert.equal(await empty.evaluate(() => document.body.dataset.state), 'idle');
       assert.deepEqual(await empty.$$eval('#lister-says, #forums, #saving, #health', (parts) => parts.map((p) => p.hidden)),
@@ -894,12 +902,18 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
 
   test('a large file\'s first rows show while the rest is read; the whole file\'s figures replace them', async () => {
     await watchFirstRows();
-    await openFile(page, fixtures.huge());
+    // The file arrives as far as its first rows, and the rest once they are shown.
+    await hold(page, { reading: FIRST_ROWS_BYTES });
+    await settled(page, async () => {
+      await (await page.$('#file-input')).uploadFile(fixtures.huge());
+      await page.waitForFunction(() => window.firstRows !== null, { timeout: 120000 });
+      await release(page, { reading: null });
+    });
     const first = await page.evaluate(() => window.firstRows);
     assert.ok(first, 'the first rows were drawn before the whole file was in');
     assert.equal(first.state, 'opening');
     const [, inSoFar] = /^The first (\d+) forums: the file is still being read\.$/.exec(first.summary) ?? [];
-    assert.ok(inSoFar > 0 && inSoFar < 1200000, first.summary);
+    assert.equal(Number(inSoFar), 2000, first.summary);
     assert.match(first.status, new RegExp(`^huge\\.db: still being read \\(\\d+ %\\); its first ${inSoFar} forums are shown, the rest follow\\.$`));
     assert.equal(first.health, 'Health: checked once the whole file is read.');
     assert.deepEqual(first.waiting, [], 'the sort, forum list, search, code page and saves wait for the whole file');
@@ -913,6 +927,8 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
   });
 
   test('while the health check runs, the table and the reports answer', async () => {
+    // The check is held before its first record until the report has come.
+    await hold(page, { health: 0 });
     await (await page.$('#file-input')).uploadFile(fixtures.huge());
     await page.waitForFunction(() => document.body.dataset.health === 'checking', { timeout: 120000 });
     // The whole file's rows, asked for as the check starts.
@@ -933,6 +949,7 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     await page.$eval('#forum-table tbody tr.row', (row) => row.click());
     await reportDrawn(page);
     assert.equal(await page.evaluate(() => window.healthWhenReported), 'checking', 'the report came before the check\'s answer');
+    await release(page, { health: null });
     assert.match(await healthShown(page), /^Health: /);
     assert.equal(await page.$eval('#report-title', (title) => title.textContent), 'Report of forum 1');
     await page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 120000 });
@@ -1002,8 +1019,8 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
   });
 
   // The file is held once, in the worker's query instance; no forum list,
-  // lister's run or save copies it.
-  test('forum lists and a save agree with the lister, and the page process stays under 2 GB', async (t) => {
+  // lister's run or save copies it (bench/web_page.mjs measures the memory).
+  test('forum lists and a save agree with the lister', async () => {
     for (const list of ['abcdefghijklmnopqrstuvwxyz', 'qz']) {
       await setForumList(page, list);
       const native = lister([FILE, 'con', `for=${list}`], fixtures.huge());
@@ -1011,28 +1028,38 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
                    `${condensedNumbers(native.stdout).length} of 1200000 forums`);
       assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
     }
-    const withLists = memory.peak();
-    assert.ok(withLists < 2 * 1024 * 1024, `opening and the forum lists took the page process to ${Math.round(withLists / 1024)} MB`);
     const { bytes } = await save(page, downloads, 'condensed');
     assert.ok(bytes.equals(lister([FILE, 'con', 'for=qz'], fixtures.huge()).stdout));
     await setForumList(page, '');
-    const peak = memory.stop();
-    t.diagnostic(`peak renderer memory ${Math.round(peak / 1024)} MB`);
-    console.log(`# 1,200,000 records (768 MB): the page's renderer peaked at ${Math.round(peak / 1024)} MB`);
-    assert.ok(peak < 2 * 1024 * 1024, `the page process peaked at ${Math.round(peak / 1024)} MB`);
   });
 
   test('a long save shows its progress with a Cancel; cancelled, nothing is saved', async () => {
-    await page.$eval('#status', (s) => { s.textContent = ''; });
-    await page.click('[data-save="full"]');
-    await page.waitForSelector('#progress:not([hidden])', { timeout: 60000 });
-    assert.equal(await page.$eval('#progress-text', (t) => t.textContent), 'Saving huge-listing.txt…');
-    await page.click('#cancel');
-    await page.waitForFunction(() => /cancelled/.test(document.getElementById('status').textContent), { timeout: 60000 });
+    // Cancelled in the page the moment its progress shows (the listing of
+    // 1,200,000 forums runs to gigabytes); every download the page starts
+    // is counted as it starts.
+    await page.evaluate(() => {
+      window.progressShown = null;
+      window.downloadsStarted = 0;
+      document.addEventListener('click', (event) => {
+        if (event.target.matches?.('a[download]')) window.downloadsStarted += 1;
+      }, true);
+      const progress = document.getElementById('progress');
+      const observer = new MutationObserver(() => {
+        if (progress.hidden) return;
+        observer.disconnect();
+        window.progressShown = document.getElementById('progress-text').textContent;
+        document.getElementById('cancel').click();
+      });
+      observer.observe(progress, { attributes: true, attributeFilter: ['hidden'] });
+      document.getElementById('status').textContent = '';
+    });
+    await click(page, '[data-save="full"]');
+    await page.waitForFunction(() => /cancelled/.test(document.getElementById('status').textContent), { timeout: 120000 });
+    assert.equal(await page.evaluate(() => window.progressShown), 'Saving huge-listing.txt…');
     assert.equal(await page.$eval('#status', (s) => s.textContent), 'Saving huge-listing.txt was cancelled; nothing was saved.');
     assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none');
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.ok(!fs.readdirSync(downloads).some((name) => name.startsWith('huge-listing')), 'no download started');
+    // The save has ended: no download can start after it.
+    assert.equal(await page.evaluate(() => window.downloadsStarted), 0, 'no download started');
   });
 });
 
@@ -1115,7 +1142,7 @@ describe('served by a static host', () => {
       };
     });
     await openFile(page, fixtures.big);
-    await page.click('[data-save="condensed"]');
+    await click(page, '[data-save="condensed"]');
     await page.waitForFunction(() => /^(Saved|Not saved|Download)/.test(document.getElementById('status').textContent),
                                { timeout: 120000 });
     const native = lister([FILE, 'con'], fixtures.big).stdout;

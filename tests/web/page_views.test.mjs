@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, click, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -76,7 +76,7 @@ describe('control bytes in the reports', () => {
     const drawnLines = await page.$eval('#report', (report) =>
       Math.round(report.scrollHeight / parseFloat(getComputedStyle(report).lineHeight)));
     assert.ok(drawnLines <= 39, `the report draws its 38 lines: ${drawnLines}`);
-    await page.click('#copy-report');
+    await click(page, '#copy-report');
     await page.waitForFunction(() => /^Copied the report/.test(document.getElementById('copy-status').textContent));
     const [copied] = await page.evaluate(() => window.copied);
     assert.equal(copied, expected.replaceAll('\r\n', '\n'));
@@ -191,7 +191,7 @@ describe('what a person sees first', () => {
     await page.evaluate(() => window.scrollTo(0, 0));
     await clickRow(page, 4);
     await findingsShown(page);
-    await page.click('#findings button.finding:last-of-type');
+    await click(page, '#findings button.finding:last-of-type');
     const shown = await page.evaluate(() => {
       const inView = (element) => {
         const box = element.getBoundingClientRect();

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -104,10 +105,13 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::SlicedFileCheck*
 // The findings of record `index` (from 0) as a JSON array of findings, in
 // the order --check writes them; [] for a sound record or no such record.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_record_health(std::size_t index) {
-  const auto findings = std::make_unique<RecordFindings>();
-  vintrell::CheckRecordOfFile(vintrell_page::PageFile(), index + 1, *findings);
   std::string& answer = vintrell_page::PageAnswer();
   answer.clear();
+  const auto findings = std::make_unique<RecordFindings>();
+  // Asked before index + 1 is made, which a large index would wrap to 0.
+  if (index < vintrell_page::PageFile().size() / vintrell::kRecordSize) {
+    vintrell::CheckRecordOfFile(vintrell_page::PageFile(), std::uint64_t{index} + 1, *findings);
+  }
   AppendFindings(*findings, answer);
 }
 

@@ -5,7 +5,10 @@
 //
 // The page copies the file in once (vintrell_page_file_buffer), then asks;
 // each answer replaces the previous one and is read back through
-// vintrell_page_answer_data and vintrell_page_answer_size.
+// vintrell_page_answer_data and vintrell_page_answer_size. Every query that
+// takes a record index checks it against the records in so far: an index
+// past the last record (a large one among them) reads no memory and gets
+// the answer of no record, as each query says.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -34,35 +37,31 @@ using vintrell::CodePage;
 using vintrell::record_layout::FieldKind;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
+using vintrell_page::AppendDecoded;
+using vintrell_page::PageNumbered;
 
 // The file's bytes, left uninitialised until the page writes them in: a
 // million records are 640 MB, which a zero fill would go through once more.
 // Every query reads only the `file_size` bytes written in so far, so the
 // table can show the first records while the rest are on their way.
-std::unique_ptr<unsigned char[]> file_bytes;
+// Taken with malloc, which says when the memory cannot be had: new, built
+// without exceptions, would abort instead.
+struct FreeBytes {
+  void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+std::unique_ptr<unsigned char[], FreeBytes> file_bytes;
 std::size_t file_size = 0;
 std::size_t file_capacity = 0;
 std::string answer;
 
 std::size_t WholeRecords() { return file_size / kRecordSize; }
 
+// Whether record `index` is in: every query asks before it reads one.
+bool RecordIn(std::size_t index) { return index < WholeRecords(); }
+
 std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
   return std::span<const unsigned char, kRecordSize>(file_bytes.get() + index * kRecordSize,
                                                      kRecordSize);
-}
-
-// The code pages in the order of the page's menu, which lists the exporter's.
-CodePage PageNumbered(int number) {
-  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
-                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
-  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
-                                                                    : CodePage::kCp437;
-}
-
-// Every byte becomes one code point of the Basic Multilingual Plane, so the
-// page can cut the decoded text by counting source bytes.
-void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
-  for (const char byte : bytes) to += vintrell::Utf8Of(page, static_cast<unsigned char>(byte));
 }
 
 // Keeps what an Output writes; nothing a string takes can fail.
@@ -83,6 +82,21 @@ namespace vintrell_page {
 
 std::span<const unsigned char> PageFile() { return {file_bytes.get(), file_size}; }
 
+CodePage PageNumbered(int number) {
+  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
+                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
+  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
+                                                                    : CodePage::kCp437;
+}
+
+void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
+  // A byte at a time: the sequences are one to three bytes long, which a
+  // copy of its own would cost more than.
+  for (const char byte : bytes) {
+    for (const char unit : vintrell::Utf8Of(page, static_cast<unsigned char>(byte))) to.push_back(unit);
+  }
+}
+
 std::string& PageAnswer() { return answer; }
 
 }  // namespace vintrell_page
@@ -91,11 +105,13 @@ extern "C" {
 
 // Room for the file's `size` bytes, which the page writes in, saying how
 // far it got with vintrell_page_file_arrived; until then no byte counts.
+// Null, and no room, when the memory cannot be had.
 EMSCRIPTEN_KEEPALIVE unsigned char* vintrell_page_file_buffer(std::size_t size) {
   file_bytes.reset();
-  file_bytes.reset(new unsigned char[std::max<std::size_t>(size, 1)]);
-  file_capacity = size;
+  file_capacity = 0;
   file_size = 0;
+  file_bytes.reset(static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(size, 1))));
+  if (file_bytes) file_capacity = size;
   return file_bytes.get();
 }
 
@@ -121,14 +137,15 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_code_page(int page) {
 // The condensed table's columns for the `count` records listed at
 // `records`, uncut: ForumName, Service, GoWord, the Inc flag's text, Path and
 // UserName. The answer holds six source-byte lengths per record, then all
-// the texts decoded to UTF-8. The page asks for the rows it draws, so no
-// answer grows with the file.
+// the texts decoded to UTF-8; a record not in has six empty texts. The page
+// asks for the rows it draws, so no answer grows with the file.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::size_t count,
                                              int page) {
   constexpr std::size_t kColumns = 6;
   std::string lengths(count * kColumns, '\0');
   std::string texts;
   for (std::size_t i = 0; i < count; ++i) {
+    if (!RecordIn(records[i])) continue;
     const ForumRecord record(RecordBytes(records[i]));
     const auto inc_text = vintrell::YesNoText(record.Pass1Active());
     const std::string_view inc = inc_text.view();
@@ -162,15 +179,19 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths(std::size_t first, std::si
   for (const std::size_t width : widest) answer += static_cast<char>(std::min<std::size_t>(width, 255));
 }
 
-// Which records hold `needle` (bytes in the file's code page, already
-// folded) in any of their texts, as the programs read them, compared after
-// `fold` (256 bytes, each byte's folded byte): one byte per record, 1 when
-// found.
-EMSCRIPTEN_KEEPALIVE void vintrell_page_search(const char* needle, const unsigned char* fold) {
+// Which of the records `first` … `last`-1 hold `needle` (bytes in the
+// file's code page, already folded) in any of their texts, as the programs
+// read them, compared after `fold` (256 bytes, each byte's folded byte):
+// one byte per record in, 1 when found. The page asks for a part of the
+// file at a time, so that a search can be cancelled between parts.
+EMSCRIPTEN_KEEPALIVE void vintrell_page_search_part(const char* needle, const unsigned char* fold,
+                                                    std::size_t first, std::size_t last) {
   const std::string_view wanted = needle;
-  answer.assign(WholeRecords(), '\0');
+  last = std::min(last, WholeRecords());
+  first = std::min(first, last);
+  answer.assign(last - first, '\0');
   std::string folded;
-  for (std::size_t i = 0; i < WholeRecords(); ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(i);
     for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
       if (field.kind != FieldKind::kText) continue;
@@ -180,7 +201,7 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_search(const char* needle, const unsigne
         folded[b] = static_cast<char>(fold[static_cast<unsigned char>(text[b])]);
       }
       if (folded.find(wanted) != std::string::npos) {
-        answer[i] = '\1';
+        answer[i - first] = '\1';
         break;
       }
     }
@@ -209,10 +230,13 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_select(const char* parameter) {
 }
 
 // The 38 lines the lister prints for record `index`, raw, each without its
-// line end and after its length in two bytes (low byte first). A text may
-// hold CR LF itself, so the lines are told apart where the report written
-// with CR LF differs from the same report written with LF CR.
+// line end and after its length in two bytes (low byte first); none for a
+// record not in. A text may hold CR LF itself, so the lines are told apart
+// where the report written with CR LF differs from the same report written
+// with LF CR.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
+  answer.clear();
+  if (!RecordIn(index)) return;
   // An Output holds 64 KB, more than the module's stack.
   static StringSink listed_sink;
   static StringSink swapped_sink;
@@ -226,7 +250,6 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
   vintrell::FullReport(swapped, record, index + 1);
   swapped.Finish();
   const std::string& report = listed_sink.written;
-  answer.clear();
   std::size_t line_start = 0;
   for (std::size_t at = 0; at < report.size(); ++at) {
     if (report[at] == swapped_sink.written[at]) continue;
@@ -242,10 +265,15 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_report(std::size_t index) {
 // How record `index` is read, as JSON: for every field its name, the
 // lister's label, place, kind and the bytes read for its value, [start,
 // end) within the record.
-// A text's bytes run past its room when its length byte says so.
+// A text's bytes run past its room when its length byte says so. A record
+// not in is [].
 EMSCRIPTEN_KEEPALIVE void vintrell_page_record_reading(std::size_t index) {
-  const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(index);
   answer = "[";
+  if (!RecordIn(index)) {
+    answer += "]";
+    return;
+  }
+  const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(index);
   for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
     std::size_t start = field.place.offset;
     std::size_t end = start + 1;

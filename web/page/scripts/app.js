@@ -19,7 +19,7 @@ const page = {
   widths: [],        // the longest text of each column but the number
   fields: [],        // every field of a record: name, label, place and kind
   reading: false,    // the file is still being read in: the table has its first records
-  fileBefore: null,  // while reading: the file shown before, as shownFile() keeps it
+  fileBefore: null,  // while reading: the file shown before, as shownFile() keeps it, read in again on a Cancel
   readFraction: 0,   // how much of it is in
   // What the address the page was loaded with asks for, until the first
   // file opened takes it.
@@ -102,6 +102,12 @@ function countOpening(change) {
 }
 
 async function openFile(file) {
+  // Refused before anything else: the file shown stays, and so do its controls.
+  if (file.size >= PAGE_FILE_LIMIT) {
+    setStatus(tooLargeText(file));
+    if (!latestOpen) document.body.dataset.state = page.file ? 'ready' : 'idle';
+    return;
+  }
   latestOpen?.worker.end();
   const open = { worker: new PageWorker(), cancelled: false };
   latestOpen = open;
@@ -115,14 +121,21 @@ async function openFile(file) {
     await openChosenFile(file, open.worker, work, () => latestOpen !== open || open.cancelled);
   } catch (error) {
     if (latestOpen === open) latestOpen = null;
-    if (open.cancelled) {
+    // A file that changed on disk while it was read in is dropped as a cancelled one.
+    const changed = error === FILE_CHANGED && latestOpen === null;
+    if (open.cancelled || changed) {
+      // Nothing is left to cancel while the file before is read in again.
+      work.done();
       const before = await showFileBefore();
-      setStatus(`Opening ${file.name} was cancelled` + (before ? `; ${before.name} is still shown.` : '.'));
+      // A file chosen while the one before was read in again shows its own.
+      if (before === CANCELLED) return;
+      setStatus(changed ? fileChangedText(file)
+        : `Opening ${file.name} was cancelled` + (before ? `; ${before.name} is still shown.` : '.'));
       document.body.dataset.state = before ? 'ready' : 'idle';
       return;
     }
     // An overtaken open's failure is not the shown file's.
-    if (error !== CANCELLED) throw error;
+    if (error !== CANCELLED && error !== FILE_CHANGED) throw error;
   } finally {
     work.done();
     countOpening(-1);
@@ -132,7 +145,8 @@ async function openFile(file) {
 // A large file's first screens of rows are shown while the rest of it is
 // read in: the table then shows its first records only, says so, and its
 // sort, forum list, search, code page and saves wait for the whole file.
-// The file shown before stays in its worker until then, for a Cancel.
+// The file shown before keeps only its File until then: a Cancel reads it in
+// again.
 async function openChosenFile(file, worker, work, overtaken) {
   const started = performance.now();
   document.body.dataset.state = 'opening';
@@ -154,10 +168,13 @@ async function openChosenFile(file, worker, work, overtaken) {
       }
     },
   });
+  // Awaited below, unless a Cancel comes first: its failure then is no one's.
+  whole.catch(() => {});
   page.readFraction = 0;
   if (!first.whole) {
+    // One file's bytes at a time: the file shown before keeps only its File.
     if (page.file && !page.reading) page.fileBefore = shownFile();
-    else page.worker?.end();
+    page.worker?.end();
     showFile(file, worker, first, { reading: true });
     await showView({ activeRecord: 0, underWork: work });
     if (overtaken()) throw CANCELLED;
@@ -169,7 +186,6 @@ async function openChosenFile(file, worker, work, overtaken) {
   latestOpen = null;
   // Past here the open is done: nothing is left to cancel.
   work.done();
-  page.fileBefore?.worker.end();
   page.fileBefore = null;
   if (firstShown) {
     page.reading = false;
@@ -251,11 +267,12 @@ function lockControls(locked) {
   page.table.setSortable(!locked);
 }
 
-// The wholly opened file shown, kept while a newer one is read in.
+// The wholly opened file shown, kept while a newer one is read in: its File
+// and how it was shown, not its bytes.
 function shownFile() {
   const health = $('health');
   return {
-    worker: page.worker, file: page.file, count: page.recordCount, widths: page.widths, chars: page.chars,
+    file: page.file, count: page.recordCount, widths: page.widths, chars: page.chars,
     selected: page.selected, sort: page.table.sort, activeRecord: page.table.activeRecord(),
     header: $('lister-header').textContent,
     health: { text: health.textContent, hidden: health.hidden, state: document.body.dataset.health },
@@ -263,12 +280,25 @@ function shownFile() {
 }
 
 // After a cancelled open: shows again the file shown before it, if any, and
-// gives it; with none, shows no file.
+// gives it; with none (or one that changed on disk meanwhile), shows no
+// file. The file before is read in again from its File; a file chosen
+// meanwhile overtakes that, and this gives CANCELLED.
 async function showFileBefore() {
   const before = page.fileBefore;
   page.fileBefore = null;
   if (!page.reading) return page.file;
-  if (!before) {
+  page.worker?.end();
+  let again = null;
+  try {
+    if (before) {
+      setStatus(`Reading ${before.file.name} in again…`);
+      again = await readInAgain(before.file);
+    }
+  } catch (error) {
+    if (error === CANCELLED) return CANCELLED;
+    if (error !== FILE_CHANGED) throw error;
+  }
+  if (!again) {
     page.worker = null;
     page.file = null;
     showOpenFileName($('open-file-name'), null);
@@ -282,7 +312,7 @@ async function showFileBefore() {
     }
     return null;
   }
-  showFile(before.file, before.worker, before, { reading: false });
+  showFile(before.file, again.worker, { ...before, ...again.opened }, { reading: false });
   page.table.setSort(before.sort);
   $('lister-header').textContent = before.header;
   if (before.health.state === 'checking') {
@@ -300,17 +330,33 @@ async function showFileBefore() {
   return before.file;
 }
 
+// `file` read in again, as an open that a newer choice overtakes:
+// { worker, opened }.
+async function readInAgain(file) {
+  const open = { worker: new PageWorker(), cancelled: false };
+  latestOpen = open;
+  try {
+    const first = await open.worker.call('open', { file, codePage: codePage() });
+    return { worker: open.worker, opened: { ...first, ...(await open.worker.call('whole')) } };
+  } catch (error) {
+    open.worker.end();
+    throw error;
+  } finally {
+    if (latestOpen === open) latestOpen = null;
+  }
+}
+
 // The Health line: the check of the whole file runs in the file's worker
 // and is shown when it arrives; a newer file's open ends that worker, and
 // the answer with it. It is asked for after the table's first rows, which
-// the next frame asks for.
+// the next frame asks for (a hidden page draws none: it asks at once).
 function checkHealth() {
   const worker = page.worker;
   const line = $('health');
   line.hidden = false;
   line.textContent = 'Health: checking…';
   document.body.dataset.health = 'checking';
-  requestAnimationFrame(() => {
+  afterNextFrame(() => {
     if (worker !== page.worker) return;
     const asked = performance.now();
     worker.call('health').then((health) => {
@@ -331,7 +377,8 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   const ticket = ++page.viewTicket;
   const worker = page.worker;
   page.table.expectChange();
-  const work = underWork ?? startWork(sort ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
+  const sorting = Boolean(sort);
+  const work = underWork ?? startWork(sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
   sort ??= page.table.sort;
   try {
     const view = await worker.call(
@@ -350,6 +397,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
           }
         });
     if (ticket !== page.viewTicket || worker !== page.worker) return false;
+    clearCancelledStatus();
     page.table.setSort(sort);
     // While the file is read in, a view holds the records in when it was made.
     if (page.reading) page.recordCount = view.records;
@@ -370,7 +418,8 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
       // The rows stand as they were; so does the sort.
       page.table.setSort(page.table.sort);
       page.table.table.dataset.drawing = 'drawn';
-      setStatus('Sorting was cancelled.');
+      showCancelledStatus(sorting ? 'Sorting was cancelled.'
+        : 'Choosing the forums was cancelled: the table shows the forums it showed before.');
     }
     return false;
   } finally {
@@ -468,6 +517,12 @@ async function showListerReport() {
     const report = await listerReport();
     if (worker === page.worker) $('lister-header').textContent = report;
   } catch (error) {
+    // The lister's lines for the forum list cannot be had: none are shown.
+    if (error === FILE_CHANGED && worker === page.worker) {
+      $('lister-header').textContent = fileChangedText(page.file);
+      setStatus(fileChangedText(page.file));
+      return;
+    }
     // A newer forum list or file overtook it, and shows its own.
     if (error !== CANCELLED) throw error;
   }
@@ -642,7 +697,12 @@ function typed(read, withListerReport) {
     if (!page.worker || page.reading) return;
     read();
     showAddress();
-    if ((await showView()) && withListerReport) await showListerReport();
+    try {
+      if ((await showView()) && withListerReport) await showListerReport();
+    } catch (error) {
+      failed(error);
+      return;
+    }
     if (typing === typings) document.body.dataset.state = 'ready';
   }, 150);
 }
@@ -830,6 +890,10 @@ async function save(kind) {
     }
   } catch (error) {
     await writable?.abort().catch(() => {});
+    if (error === FILE_CHANGED) {
+      setStatus(`Not saved: ${fileChangedText(page.file)}`);
+      return;
+    }
     if (error !== CANCELLED) throw error;
     setStatus(`Saving ${name} was cancelled; nothing was saved.`);
   } finally {
@@ -855,6 +919,14 @@ function watchDrops() {
 }
 
 function failed(error) {
+  // A call of a worker that a newer file or a Cancel ended failed no one.
+  if (error === CANCELLED) return;
+  // Whatever needed the file on disk says so; the rest of the page goes on.
+  if (error === FILE_CHANGED && page.file) {
+    setStatus(fileChangedText(page.file));
+    document.body.dataset.state = 'ready';
+    return;
+  }
   document.body.dataset.state = 'failed';
   setStatus(`Something went wrong: ${error?.message ?? error}`);
 }

@@ -8,6 +8,8 @@ const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
 const FILE = 'the forum file';
 // A call that was cancelled, or whose worker was ended.
 const CANCELLED = 'cancelled';
+// A call that needed the file on disk, which is no longer the one chosen.
+const FILE_CHANGED = 'changed';
 
 class PageWorker {
   constructor() {
@@ -23,21 +25,29 @@ class PageWorker {
         call.onChunk?.(data.chunk);
       } else {
         this.calls.delete(data.id);
-        if ('error' in data) call.reject(data.error === 'stopped' ? CANCELLED : new Error(data.error));
-        else call.resolve(data.result);
+        if ('error' in data) {
+          call.reject(data.error === 'stopped' ? CANCELLED : data.error === FILE_CHANGED ? FILE_CHANGED : new Error(data.error));
+        } else {
+          call.resolve(data.result);
+        }
       }
     };
     this.worker.onerror = (event) => this.failAll(new Error(event.message || 'the worker failed'));
   }
 
   // Asks the worker for `op`; `onProgress` and `onChunk` get what it says
-  // on the way.
+  // on the way. An open carries the tests' holds, if any (holds.js).
   call(op, args = {}, { onProgress, onChunk } = {}) {
+    // An ended worker answers nothing: its calls are cancelled at once.
+    if (this.ended) return Promise.reject(CANCELLED);
     const id = this.nextId++;
-    return new Promise((resolve, reject) => {
+    if (op === 'open') args = { ...args, holds: heldOpen(this) };
+    const answer = new Promise((resolve, reject) => {
       this.calls.set(id, { resolve, reject, onProgress, onChunk });
       this.worker.postMessage({ id, op, args });
     });
+    callMade(op, args);
+    return answer;
   }
 
   // Stops the long work under way (a sort) at its next pause.
@@ -47,7 +57,9 @@ class PageWorker {
 
   // Ends the worker and all it holds; calls still running are cancelled.
   end() {
+    this.ended = true;
     this.worker.terminate();
+    workerEnded(this);
     this.failAll(CANCELLED);
   }
 

@@ -6,12 +6,19 @@
 const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
 const TABLE_TEXTS = 6;
 const RECORD_BYTES = 640;
-const PROGRESS_STEP = 16 << 20;
+// The file is read in slices of the File, several asked for at once: the
+// worker answers the page's messages while each is on its way, which a
+// stream that the browser fills faster than it is read never lets it do.
+const READ_SLICE = 16 << 20;
+const SLICES_ON_THE_WAY = 4;
 // Enough records for the first screens of rows, shown before the rest are in.
 const FIRST_RECORDS = 2000;
 // How long one slice of the health check runs before the worker answers
-// what waits, in ms.
+// what waits, in ms, and the records it checks at a time.
 const HEALTH_SLICE_MS = 40;
+const HEALTH_STEP = 5000;
+// Records searched between two pauses, in which a Cancel is heard.
+const SEARCH_STEP = 16384;
 
 class ForumFileQueries {
   constructor(instance, buffer, size) {
@@ -22,41 +29,58 @@ class ForumFileQueries {
     this.widths = [0, 0, 0, 0, 0];
   }
 
-  // Starts reading `file` into the instance as the browser streams it, and
+  // Starts reading `file` into the instance, a slice at a time, and
   // measures the table's columns on the way. `onFirstRecords` is told once
   // FIRST_RECORDS records (or the whole file) are in, which the queries
   // answer on while the rest arrive; `onProgress` how far the reading got.
-  // The promise settles once the whole file is in. The page cancels an open
-  // by ending the worker.
+  // The promise settles once the whole file is in; it fails with
+  // FILE_CHANGED when the file on disk is no longer the one chosen. The
+  // page cancels an open by ending the worker.
   static async open(file, { onFirstRecords, onProgress }) {
     const instance = await newInstance();
-    const queries = new ForumFileQueries(instance, instance._vintrell_page_file_buffer(file.size), file.size);
-    const reader = file.stream().getReader();
+    const buffer = instance._vintrell_page_file_buffer(file.size);
+    if (!buffer) throw new Error(`there is not enough memory for ${file.name} (${file.size} bytes)`);
+    const queries = new ForumFileQueries(instance, buffer, file.size);
+    const firstSlice = Math.min(file.size, FIRST_RECORDS * RECORD_BYTES);
+    const onTheWay = [];
+    let asked = 0;
+    // Asks for the slices that may be read next, as far as the hold lets.
+    const ask = (limit) => {
+      while (onTheWay.length < SLICES_ON_THE_WAY && asked < Math.min(file.size, limit)) {
+        const end = Math.min(file.size, limit, asked === 0 ? firstSlice : asked + READ_SLICE);
+        const bytes = file.slice(asked, end).arrayBuffer();
+        // Awaited in turn; those still on the way when one fails are dropped.
+        bytes.catch(() => {});
+        onTheWay.push({ at: asked, size: end - asked, bytes });
+        asked = end;
+      }
+    };
     let at = 0;
-    let measured = 0;
     let told = false;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      const take = Math.max(0, Math.min(value.length, file.size - at));
-      instance.HEAPU8.set(value.subarray(0, take), queries.buffer + at);
-      at += take;
-      const records = Math.floor(at / RECORD_BYTES);
-      const first = !told && (records >= FIRST_RECORDS || at === file.size);
-      if (first || at - measured * RECORD_BYTES >= PROGRESS_STEP || at === file.size) {
+    try {
+      while (at < file.size) {
+        if (onTheWay.length === 0) ask(await allowedPast('reading', at));
+        const slice = onTheWay.shift();
+        const bytes = new Uint8Array(await slice.bytes);
+        ask(holds.limits.reading);
+        instance.HEAPU8.set(bytes, queries.buffer + slice.at);
+        const measured = Math.floor(at / RECORD_BYTES);
+        at = slice.at + bytes.length;
+        const records = Math.floor(at / RECORD_BYTES);
         instance._vintrell_page_file_arrived(at);
         queries.measureColumns(measured, records);
-        measured = records;
         onProgress(at, file.size);
+        if (!told && (records >= FIRST_RECORDS || at === file.size)) {
+          told = true;
+          onFirstRecords(queries);
+        }
+        // A file that shrank meanwhile ends short of its size.
+        if (bytes.length < slice.size) break;
       }
-      if (first) {
-        told = true;
-        onFirstRecords(queries);
-      }
+    } catch (error) {
+      // The browser reads a File as it was chosen, and refuses once it changed.
+      throw error?.name === 'NotReadableError' ? FILE_CHANGED : error;
     }
-    // A file that shrank on the way ends short of its size.
-    instance._vintrell_page_file_arrived(at);
-    queries.measureColumns(measured, Math.floor(at / RECORD_BYTES));
     if (!told) onFirstRecords(queries);
     return queries;
   }
@@ -129,12 +153,34 @@ class ForumFileQueries {
     return stops ? {problem: utf8.decode(this.answer())} : {selection: this.answer()};
   }
 
-  // Which records hold `needle` (bytes, folded with `fold`) in any text.
-  search(needle, fold) {
-    return this.withBytes(needle, (at) => this.withBytes(fold, (table) => {
-      this.m._vintrell_page_search(at, table);
-      return this.answer();
-    }));
+  // Which records hold `needle` (bytes, folded with `fold`) in any text: one
+  // byte per record, 1 when found. It searches SEARCH_STEP records at a
+  // time, pauses between them and gives up (STOPPED) when `stop` says so.
+  async search(needle, fold, stop) {
+    const count = this.recordCount;
+    const found = new Uint8Array(count);
+    for (let first = 0; first < count; first += SEARCH_STEP) {
+      const last = Math.min(count, first + SEARCH_STEP);
+      this.withBytes(needle, (at) => this.withBytes(fold, (table) => {
+        this.m._vintrell_page_search_part(at, table, first, last);
+        found.set(this.answer(), first);
+      }));
+      if (last < count) {
+        await pauseIn('searching');
+        if (stop()) throw STOPPED;
+      }
+    }
+    return found;
+  }
+
+  // Every record, ordered by the key of its column `column` text made with
+  // `ranks` (a rank per byte): { order, hashes }, the record indices and,
+  // record by record, a hash of its key.
+  keyOrder(column, ranks) {
+    const count = this.recordCount;
+    this.withBytes(ranks, (at) => this.m._vintrell_page_key_order(column, at));
+    const { buffer } = this.answer();
+    return { order: new Int32Array(buffer, 0, count), hashes: new Uint32Array(buffer, 4 * count, count) };
   }
 
   // The 38 lines the lister prints for the record, each as raw bytes
@@ -163,11 +209,15 @@ class ForumFileQueries {
   // worker answer the table between them.
   async health() {
     const check = this.m._vintrell_page_health_start();
+    let checked = 0;
     for (;;) {
+      await allowedPast('health', checked);
       const started = performance.now();
       let done = false;
-      while (!done && performance.now() - started < HEALTH_SLICE_MS) {
-        done = this.m._vintrell_page_health_step(check, 5000) !== 0;
+      while (!done && holds.limits.health > checked && performance.now() - started < HEALTH_SLICE_MS) {
+        const step = Math.min(HEALTH_STEP, holds.limits.health - checked);
+        done = this.m._vintrell_page_health_step(check, step) !== 0;
+        checked += step;
       }
       if (done) break;
       await pause();
@@ -183,8 +233,9 @@ class ForumFileQueries {
     return JSON.parse(utf8.decode(this.answer()));
   }
 
-  // The record's 640 bytes.
+  // The record's 640 bytes; none for a record not in.
   recordBytes(index) {
+    if (!(index >= 0 && index < this.recordCount)) return new Uint8Array(0);
     const start = this.buffer + index * 640;
     return this.m.HEAPU8.slice(start, start + 640);
   }

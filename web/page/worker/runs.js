@@ -11,6 +11,9 @@
 
 let compiledModule = null;
 const READ_AHEAD = 8 << 20;
+// Thrown when the forum file on disk is no longer the one chosen: the
+// browser reads a File as it was when chosen, and refuses once it changed.
+const FILE_CHANGED = 'changed';
 
 function wasmModule() {
   if (!compiledModule) {
@@ -58,7 +61,13 @@ function placeFile(instance, file) {
       const end = Math.min(file.size, position + length);
       if (position < kept.start || end > kept.start + kept.bytes.length) {
         const ahead = Math.min(file.size, Math.max(end, position + READ_AHEAD));
-        kept = { start: position, bytes: new Uint8Array(workerFs.reader.readAsArrayBuffer(file.slice(position, ahead))) };
+        let bytes;
+        try {
+          bytes = workerFs.reader.readAsArrayBuffer(file.slice(position, ahead));
+        } catch (error) {
+          throw error?.name === 'NotReadableError' ? FILE_CHANGED : error;
+        }
+        kept = { start: position, bytes: new Uint8Array(bytes) };
       }
       heap.set(kept.bytes.subarray(position - kept.start, end - kept.start), offset);
       return end - position;

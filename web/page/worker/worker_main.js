@@ -21,7 +21,9 @@ const state = {
   found: null,  // the records a search finds
   orderKey: null,
   order: null,  // all records in the table's sort order
-  ticket: 0,    // the latest view asked for
+  ascendingKey: null,
+  ascending: null,  // a text column's ascending order, kept for descending
+  ticket: 0,        // the latest view asked for
   shownTicket: -1,
   shown: new Int32Array(0),
   cancelled: false,
@@ -40,20 +42,40 @@ function foldTable(chars) {
 // One column's text for every record, as the table shows it.
 async function columnTexts(column, count, stop, onProgress) {
   const texts = new Array(count);
-  const step = 50000;
+  const step = 100000;
   for (let first = 0; first < count; first += step) {
-    const records = new Int32Array(Math.min(step, count - first));
-    for (let i = 0; i < records.length; ++i) records[i] = first + i;
-    const rows = state.queries.rows(records, state.codePage);
-    for (let i = 0; i < rows.length; ++i) {
-      const [name, service, goWord, inc, path, user] = rows[i];
-      texts[first + i] = [null, name, service + ':' + goWord, inc, path, user][column];
+    const last = Math.min(count, first + step);
+    state.queries.m._vintrell_page_sort_texts(column, first, last, state.codePage);
+    const answer = state.queries.answer();
+    const lengths = answer.subarray(0, 2 * (last - first));
+    // Each source byte decodes to one UTF-16 unit, so the lengths cut the text.
+    const text = utf8.decode(answer.subarray(lengths.length));
+    let at = 0;
+    for (let i = 0; i < last - first; ++i) {
+      const length = lengths[2 * i] | (lengths[2 * i + 1] << 8);
+      texts[first + i] = text.substr(at, length);
+      at += length;
     }
-    onProgress((first + records.length) / count);
-    await pause();
+    onProgress(last / count);
+    await pauseIn('sorting');
     if (stop()) throw STOPPED;
   }
   return texts;
+}
+
+// All records in the order `sort` asks: a text column's ascending order is
+// kept, so that the other way round needs no sort.
+async function tableOrder(sort, count, stop, progress) {
+  if (!sort.column) return recordOrder(count, sort.descending);
+  const ascendingKey = `${count} ${sort.column} ${state.codePage}`;
+  if (ascendingKey !== state.ascendingKey) {
+    const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' }));
+    const keyed = state.queries.keyOrder(sort.column, firstLevelRanks(state.chars));
+    state.ascending = await ascendingOrder(count, texts, keyed,
+                                           { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
+    state.ascendingKey = ascendingKey;
+  }
+  return sort.descending ? descendingOrder(state.ascending) : state.ascending.order;
 }
 
 // The bits of `kind` in the records' finding masks: '' for no filter
@@ -69,7 +91,8 @@ const OPS = {
   // Answers once the first records are in, and reads on meanwhile; `whole`
   // answers once the rest are in. Until then every query answers on the
   // records in so far.
-  async open({file, codePage}) {
+  async open({file, codePage, holds: held}) {
+    setHolds(held);
     state.file = file;
     let firstIn;
     const first = new Promise((resolve) => { firstIn = resolve; });
@@ -128,14 +151,12 @@ const OPS = {
     if (searchKey !== state.searchKey) {
       const fold = foldTable(state.chars);
       const needle = String.fromCharCode(...[...(search ?? '')].map((c) => fold[c.charCodeAt(0)]));
-      state.found = findsNothing ? new Uint8Array(count) : search === null ? null : queries.search(needle, fold);
+      state.found = findsNothing ? new Uint8Array(count) : search === null ? null : await queries.search(needle, fold, stop);
       state.searchKey = searchKey;
     }
     const orderKey = `${count} ${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
     if (orderKey !== state.orderKey) {
-      const texts = sort.column ? await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' })) : null;
-      state.order = await sortedOrder(count, texts, sort.descending,
-                                      { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
+      state.order = await tableOrder(sort, count, stop, progress);
       state.orderKey = orderKey;
     }
     const { order, selection, found } = state;
@@ -312,11 +333,15 @@ self.onmessage = async ({ data }) => {
     state.cancelled = true;
     return;
   }
+  if (op === 'release') {
+    setHolds(args);
+    return;
+  }
   const progress = (value) => self.postMessage({ id, progress: value });
   const chunk = (bytes) => self.postMessage({ id, chunk: bytes }, [bytes.buffer]);
   try {
     self.postMessage({ id, result: await OPS[op](args, { progress, chunk }) });
   } catch (error) {
-    self.postMessage({ id, error: error === STOPPED ? STOPPED : String(error?.message ?? error) });
+    self.postMessage({ id, error: [STOPPED, FILE_CHANGED].includes(error) ? error : String(error?.message ?? error) });
   }
 };
