@@ -6,7 +6,12 @@
 #include <span>
 #include <string>
 
+#include "text/code_page.h"
+
 namespace vintrell_page {
+
+// The code pages in the order of the page's menu, which lists the exporter's.
+vintrell::CodePage PageNumbered(int number);
 
 std::span<const unsigned char> PageFile();
 std::string& PageAnswer();

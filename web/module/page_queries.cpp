@@ -34,6 +34,7 @@ using vintrell::CodePage;
 using vintrell::record_layout::FieldKind;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
+using vintrell_page::PageNumbered;
 
 // The file's bytes, left uninitialised until the page writes them in: a
 // million records are 640 MB, which a zero fill would go through once more.
@@ -49,14 +50,6 @@ std::size_t WholeRecords() { return file_size / kRecordSize; }
 std::span<const unsigned char, kRecordSize> RecordBytes(std::size_t index) {
   return std::span<const unsigned char, kRecordSize>(file_bytes.get() + index * kRecordSize,
                                                      kRecordSize);
-}
-
-// The code pages in the order of the page's menu, which lists the exporter's.
-CodePage PageNumbered(int number) {
-  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
-                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
-  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
-                                                                    : CodePage::kCp437;
 }
 
 // Every byte becomes one code point of the Basic Multilingual Plane, so the
@@ -80,6 +73,13 @@ class StringSink : public vintrell::Sink {
 }  // namespace
 
 namespace vintrell_page {
+
+CodePage PageNumbered(int number) {
+  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
+                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
+  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
+                                                                    : CodePage::kCp437;
+}
 
 std::span<const unsigned char> PageFile() { return {file_bytes.get(), file_size}; }
 
