@@ -67,8 +67,7 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_edit_fields(const unsigned char* record,
   std::string& answer = vintrell_page::PageAnswer();
   answer = "[";
   std::string text;
-  for (const vintrell::record_layout::FieldDescription& field :
-       vintrell::record_layout::kFields) {
+  for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
     if (field.kind == FieldKind::kCount) continue;
     if (answer.size() > 1) answer += ',';
     answer += "{\"name\":";
@@ -89,7 +88,8 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_edit_fields(const unsigned char* record,
         break;
       case FieldKind::kEnumerated: {
         answer += ",\"kind\":\"mode\",\"value\":";
-        AppendJsonString(answer, vintrell::EnumeratedName(*field.values, bytes[field.place.offset]));
+        AppendJsonString(answer,
+                         vintrell::EnumeratedName(*field.values, bytes[field.place.offset]));
         answer += ",\"names\":[";
         for (std::size_t code = 0; code < field.values->names.size(); ++code) {
           if (code > 0) answer += ',';
@@ -117,8 +117,8 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_edit_record(const unsigned char* record, 
   // Its cells' strings outgrow nothing, but the row is large for the stack.
   static vintrell::ImportRow row;
   row.Clear();
-  row.cells[vintrell::kRawColumn] = {CellValue::Kind::kBlob,
-                                     std::string(reinterpret_cast<const char*>(record), kRecordSize)};
+  row.cells[vintrell::kRawColumn] = {
+      CellValue::Kind::kBlob, std::string(reinterpret_cast<const char*>(record), kRecordSize)};
   std::string& answer = vintrell_page::PageAnswer();
   const std::string_view entries(edits, size);
   for (std::size_t at = 0; at < entries.size();) {
