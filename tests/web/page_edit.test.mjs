@@ -119,6 +119,7 @@ describe('the Edit mode', () => {
     const flag = form.find((field) => field.kind === 'flag');
     const mode = form.find((field) => field.kind === 'mode');
     const newMode = mode.names.find((name) => name !== mode.value);
+    assert.equal(await page.$eval('#edit-save', (button) => button.disabled), true, 'nothing to save before an edit');
     const newPath = 'D:\\MOVED\\DBASE\\FILES';
     await setField(page, 'Path', newPath);
     await setField(page, flag.name, !flag.value);
@@ -133,6 +134,8 @@ describe('the Edit mode', () => {
     });
     assert.equal(imported.status, 0, imported.stderr);
     assert.equal(saved.name, 'FORUMS.DB');
+    assert.equal(await page.$eval('#edit-status', (status) => status.textContent),
+                 `Download started: FORUMS.DB (${saved.bytes.length} bytes, 1 forum edited).`);
     assert.ok(saved.bytes.equals(imported.bytes), 'the saved file is the import of the same edit');
     // The edit is there, and only in forum 2.
     const original = fs.readFileSync(fixtures.example);

@@ -52,8 +52,9 @@ class EditMode {
     this.updateSave();
   }
 
+  // Said once: the same words again would be announced again.
   say(text) {
-    this.status.textContent = text;
+    if (this.status.textContent !== text) this.status.textContent = text;
   }
 
   // Record `index` is shown, its `bytes` as the file has them.
@@ -193,7 +194,7 @@ class EditMode {
       this.say(`Forum ${refused.join(', ')} has values the import refuses; correct them to save.`);
     } else if (this.edits.size > 0) {
       this.say(`${plural(this.edits.size, 'forum')} edited; the file itself is not changed.`);
-    } else if (this.file) {
+    } else if (this.status.textContent !== '') {
       this.say('No forum edited.');
     }
   }
