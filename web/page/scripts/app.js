@@ -580,6 +580,7 @@ async function showRecord(index) {
   $('report-section').hidden = false;
   $('bytes-section').hidden = false;
   document.body.dataset.report = 'shown';
+  page.editMode.show(index, bytes).catch(failed);
   showRecordFindings(index).catch(failed);
   return true;
 }
@@ -944,6 +945,8 @@ function start() {
   page.reportView = new ReportView($('report'), {
     onPoint: (field, chosen) => page.bytesView.pointAtField(field, {scroll: chosen}),
   });
+  page.editMode = new EditMode(
+      $('edit-forum'), () => ({worker: page.worker, file: page.file, codePage: codePage()}));
   $('file-input').addEventListener('change', (event) => {
     const file = event.target.files[0];
     // Cleared, so that choosing the same file again (edited meanwhile) opens
