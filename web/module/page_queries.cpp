@@ -34,9 +34,9 @@
 namespace {
 
 using vintrell::CodePage;
-using vintrell::record_layout::FieldKind;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
+using vintrell::record_layout::FieldKind;
 using vintrell_page::AppendDecoded;
 using vintrell_page::PageNumbered;
 
@@ -84,7 +84,7 @@ std::span<const unsigned char> PageFile() { return {file_bytes.get(), file_size}
 
 CodePage PageNumbered(int number) {
   constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
-                                CodePage::kCp852, CodePage::kCp865, CodePage::kCp866};
+                                CodePage::kCp852, CodePage::kCp865,  CodePage::kCp866};
   return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
                                                                     : CodePage::kCp437;
 }
@@ -93,7 +93,8 @@ void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
   // A byte at a time: the sequences are one to three bytes long, which a
   // copy of its own would cost more than.
   for (const char byte : bytes) {
-    for (const char unit : vintrell::Utf8Of(page, static_cast<unsigned char>(byte))) to.push_back(unit);
+    for (const char unit : vintrell::Utf8Of(page, static_cast<unsigned char>(byte)))
+      to.push_back(unit);
   }
 }
 
@@ -149,9 +150,9 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::
     const ForumRecord record(RecordBytes(records[i]));
     const auto inc_text = vintrell::YesNoText(record.Pass1Active());
     const std::string_view inc = inc_text.view();
-    const std::array<std::string_view, kColumns> columns = {
-        record.ForumName(), record.Service(),  record.GoWord(),
-        inc,                record.Path(),     record.UserName()};
+    const std::array<std::string_view, kColumns> columns = {record.ForumName(), record.Service(),
+                                                            record.GoWord(),    inc,
+                                                            record.Path(),      record.UserName()};
     for (std::size_t c = 0; c < kColumns; ++c) {
       lengths[i * kColumns + c] = static_cast<char>(columns[c].size());
       AppendDecoded(texts, PageNumbered(page), columns[c]);
@@ -176,7 +177,8 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths(std::size_t first, std::si
     for (std::size_t c = 0; c < sizes.size(); ++c) widest[c] = std::max(widest[c], sizes[c]);
   }
   answer.clear();
-  for (const std::size_t width : widest) answer += static_cast<char>(std::min<std::size_t>(width, 255));
+  for (const std::size_t width : widest)
+    answer += static_cast<char>(std::min<std::size_t>(width, 255));
 }
 
 // Which of the records `first` … `last`-1 hold `needle` (bytes in the
@@ -193,7 +195,8 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_search_part(const char* needle, const un
   std::string folded;
   for (std::size_t i = first; i < last; ++i) {
     const std::span<const unsigned char, kRecordSize> bytes = RecordBytes(i);
-    for (const vintrell::record_layout::FieldDescription& field : vintrell::record_layout::kFields) {
+    for (const vintrell::record_layout::FieldDescription& field :
+         vintrell::record_layout::kFields) {
       if (field.kind != FieldKind::kText) continue;
       const std::string_view text = vintrell::RecordText(bytes, field.place);
       folded.assign(text.size(), '\0');

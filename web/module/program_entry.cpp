@@ -50,7 +50,8 @@ void TakeBackBytes(char* parameter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!SendTo(STDOUT_FILENO, "/tmp/stdout") || !SendTo(STDERR_FILENO, "/tmp/stderr")) return kCannotRun;
+  if (!SendTo(STDOUT_FILENO, "/tmp/stdout") || !SendTo(STDERR_FILENO, "/tmp/stderr"))
+    return kCannotRun;
   if (argc < 2) return kCannotRun;
   for (int i = 2; i < argc; ++i) TakeBackBytes(argv[i]);
   const std::string_view program = argv[1];

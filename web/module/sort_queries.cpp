@@ -33,12 +33,25 @@ ForumRecord RecordAt(std::size_t index) {
 // nothing for another column.
 void AppendSortText(std::string& to, const ForumRecord& record, int column) {
   switch (column) {
-    case 1: to += record.ForumName(); break;
-    case 2: to += record.Service(); to += ':'; to += record.GoWord(); break;
-    case 3: to += vintrell::YesNoText(record.Pass1Active()).view(); break;
-    case 4: to += record.Path(); break;
-    case 5: to += record.UserName(); break;
-    default: break;
+    case 1:
+      to += record.ForumName();
+      break;
+    case 2:
+      to += record.Service();
+      to += ':';
+      to += record.GoWord();
+      break;
+    case 3:
+      to += vintrell::YesNoText(record.Pass1Active()).view();
+      break;
+    case 4:
+      to += record.Path();
+      break;
+    case 5:
+      to += record.UserName();
+      break;
+    default:
+      break;
   }
 }
 
@@ -60,7 +73,8 @@ void AppendKey(std::string& to, std::string_view text, const unsigned char* rank
       while (start + 1 < end && text[start] == '0') ++start;
       to += static_cast<char>(ranks[kZero]);
       to += static_cast<char>(std::min<std::size_t>(end - start, 255));
-      for (std::size_t d = start; d < end; ++d) to += static_cast<char>(ranks[static_cast<unsigned char>(text[d])]);
+      for (std::size_t d = start; d < end; ++d)
+        to += static_cast<char>(ranks[static_cast<unsigned char>(text[d])]);
       i = end - 1;
     } else if (ranks[byte] != 0) {
       to += static_cast<char>(ranks[byte]);
