@@ -16,8 +16,9 @@ int OpenRecordTable(const ExportOptions& options, const RecordStyle& style, Outp
   table.reset();
   // The options refuse a format this build lacks before anything opens.
 #ifdef VINTRELL_HAVE_SQLITE
-  if (options.format == ExportFormat::kSqlite)
+  if (options.format == ExportFormat::kSqlite) {
     return OpenSqliteTable(options, style, output, table);
+  }
 #endif
 #ifdef VINTRELL_HAVE_XLSX
   if (options.format == ExportFormat::kXlsx) return OpenXlsxTable(options, style, output, table);

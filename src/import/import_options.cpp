@@ -96,8 +96,9 @@ CommandSpelling ImportSpelling() {
     if (name.option == Option::kFormat) {
       option.value = OptionValue::kChoice;
       for (const NamedFormat& named : kFormats) {
-        if (named.format != ImportFormat::kSqlite || kHaveSqlite)
+        if (named.format != ImportFormat::kSqlite || kHaveSqlite) {
           option.choices.push_back(named.name);
+        }
       }
     } else if (name.option == Option::kEncoding) {
       option.value = OptionValue::kChoice;
