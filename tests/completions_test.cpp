@@ -146,10 +146,11 @@ TEST_F(Completions, ZshReadsItsFilesAndTheyHoldEveryOption) {
     EXPECT_TRUE(ReadWholeFile(file).starts_with("#compdef " + program + "\n")) << program;
   }
   const std::string exporter = ReadWholeFile(kCompletions + "/zsh/_vintrell-export");
-  for (const std::string& spec : {"{-f+,--format=}':format:(" + kFormats + ")'",
-                                  std::string("{-o+,--output=}':output:_files'"),
-                                  std::string("--keep-going"), std::string("'*:file:_files'")}) {
-    EXPECT_NE(exporter.find(spec), std::string::npos) << spec;
+  for (const std::string& argument :
+       {"{-f+,--format=}':format:(" + kFormats + ")'",
+        std::string("{-o+,--output=}':output:_files'"), std::string("--keep-going"),
+        std::string("'*:file:_files'")}) {
+    EXPECT_NE(exporter.find(argument), std::string::npos) << argument;
   }
 }
 

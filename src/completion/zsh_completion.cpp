@@ -8,8 +8,8 @@
 namespace vintrell {
 namespace {
 
-// One _arguments spec: '{-f+,--format=}:format:(jsonl json ...)'.
-std::string Spec(const OptionSpelling& option, std::string_view exclusive) {
+// One option as zsh's _arguments takes it: '{-f+,--format=}:format:(jsonl json ...)'.
+std::string ArgumentLine(const OptionSpelling& option, std::string_view exclusive) {
   const std::string long_form = "--" + std::string(option.long_name);
   const bool value = option.value != OptionValue::kNone;
   std::string forms;
@@ -48,9 +48,13 @@ std::string ZshCompletion(const CommandSpelling& command) {
   std::string script = "#compdef " + std::string(command.program) + "\n# zsh completion for " +
                        std::string(command.program) +
                        ", written from its option table\n_arguments -s -S";
-  for (const OptionSpelling& option : command.options) script += " \\\n" + Spec(option, "");
+  for (const OptionSpelling& option : command.options) {
+    script += " \\\n" + ArgumentLine(option, "");
+  }
   // Alone on the command line: nothing else goes with them.
-  for (const OptionSpelling& option : command.alone) script += " \\\n" + Spec(option, "(- *)");
+  for (const OptionSpelling& option : command.alone) {
+    script += " \\\n" + ArgumentLine(option, "(- *)");
+  }
   if (command.words.empty()) {
     script += " \\\n  '*:file:_files'\n";
   } else {
