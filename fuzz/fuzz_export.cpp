@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "export/health_check.h"
-#include "export/record_writers.h"
-#include "export/sql_writer.h"
+#include "check/health_check.h"
+#include "export/formats/record_writers.h"
+#include "export/formats/sql_writer.h"
 #include "tests/hex.h"
 #include "tests/record_builder.h"
 #include "tests/string_sink.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_document.h"
-#include "export/record_writers.h"
+#include "export/formats/export_document.h"
+#include "export/formats/record_writers.h"
 #include "import/csv_rows.h"
 #include "import/json_rows.h"
 #include "import/record_assembly.h"

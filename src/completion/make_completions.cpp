@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "completion/completion_scripts.h"
-#include "export/export_options.h"
+#include "export/cli/export_options.h"
 #include "import/import_options.h"
 #include "lister/options.h"
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "export/export_options.h"
-#include "export/format_support.h"
+#include "export/cli/export_options.h"
+#include "export/cli/format_support.h"
 
 namespace vintrell {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/format_support.h"
+#include "export/cli/format_support.h"
 
 namespace vintrell {
 namespace {

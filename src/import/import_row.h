@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/column_names.h"
-#include "export/export_columns.h"
+#include "export/columns/column_names.h"
+#include "export/columns/export_columns.h"
 
 namespace vintrell {
 

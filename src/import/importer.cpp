@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "export/export_input.h"
-#include "export/exporter.h"
-#include "export/output_file.h"
+#include "export/io/exit_codes.h"
+#include "export/io/export_input.h"
+#include "export/io/output_file.h"
 #include "fileinfo/error_text.h"
 #include "import/import_options.h"
 #include "import/read_back.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "export/text_escapes.h"
 #include "tests/record_builder.h"
+#include "text/text_escapes.h"
 
 namespace vintrell {
 namespace {

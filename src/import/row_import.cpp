@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_messages.h"
-#include "export/exporter.h"
+#include "export/io/exit_codes.h"
+#include "export/io/export_messages.h"
 #include "fileinfo/error_text.h"
 #include "import/csv_rows.h"
 #include "import/importer.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "export/export_document.h"
+#include "export/formats/export_document.h"
 #include "platform/error_codes.h"
 
 namespace vintrell {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "export/file_health.h"
-#include "export/health_check.h"
+#include "check/file_health.h"
+#include "check/health_check.h"
 #include "page_file.h"
 
 namespace {

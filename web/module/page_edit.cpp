@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/export_columns.h"
-#include "export/record_writers.h"
+#include "export/columns/export_columns.h"
+#include "export/formats/record_writers.h"
 #include "forumfile/forum_record.h"
 #include "forumfile/record_writing.h"
 #include "import/import_row.h"

@@ -1,0 +1,99 @@
+// The exporter's command line: getopt-style short and long options.
+//
+//   vintrell-export [OPTIONS] [-o OUTPUT] FILE...   (a FILE may be "-" for standard input)
+//   vintrell-export --fields [-f text|jsonl|json|csv|sql]
+//   vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...
+//
+// Long options take their value as --name=VALUE or --name VALUE, short ones
+// as -fVALUE or -f VALUE; "--" ends the options.
+#ifndef VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
+#define VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "completion/command_spelling.h"
+#include "export/columns/column_names.h"
+#include "export/columns/export_columns.h"
+#include "text/code_page.h"
+
+namespace vintrell {
+
+// kText is --check's own, and its default.
+enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx, kText };
+
+// -f sql: what comes before the rows, and which database the SQL is for.
+enum class SqlSchema { kCreate, kReplace, kNone };
+enum class SqlDialect { kPortable, kPostgres, kMysql };
+// MariaDB and MySQL key a row by Source as a VARCHAR of at most this many
+// characters: four bytes each in utf8mb4, beside Record, within the 3072
+// bytes an InnoDB key takes.
+inline constexpr std::size_t kMaxMysqlSource = 760;
+inline constexpr std::size_t kDefaultSqlBatch = 100;
+inline constexpr std::size_t kMaxSqlBatch = 10000;
+
+// -f sqlite, when the table is already in the database.
+enum class TableConflict { kRefuse, kReplace, kAppend };
+
+struct ExportOptions {
+  ExportFormat format = ExportFormat::kJsonLines;
+  CodePage encoding = CodePage::kCp437;
+  std::vector<std::string> forums;  // GO words to keep; empty keeps all
+  ColumnList columns = DefaultColumns(false);
+  // CSV only.
+  char delimiter = ',';
+  bool bom = false;
+  bool header = true;
+  bool guard_formulas = false;
+  std::string_view csv_line_end = "\r\n";  // RFC 4180's; --eol lf
+  // SQL only: checked to be a plain identifier.
+  std::string table = "forums";
+  TableConflict table_conflict = TableConflict::kRefuse;
+  SqlSchema schema = SqlSchema::kCreate;
+  SqlDialect dialect = SqlDialect::kPortable;
+  std::size_t batch = kDefaultSqlBatch;  // rows per INSERT
+  NameStyle names = NameStyle::kAsLabelled;
+  bool info = false;
+  bool lenient = false;
+  bool fields = false;
+  bool help = false;
+  bool version = false;
+  bool check = false;
+  bool keep_going = false;         // several FILEs: keep the rest when one fails
+  std::string file;                // the first of `files`
+  std::vector<std::string> files;  // an export and --check take several
+  std::string output;              // -o: the file to write; empty: standard output
+
+  bool operator==(const ExportOptions&) const = default;
+};
+
+// The options, or the reason they are not usable (`error` not empty).
+struct ParsedExportOptions {
+  ExportOptions options;
+  std::string error;
+};
+
+// The files a FILE stands for: the host's expansion of a pattern
+// (ExpandFilePattern), or a stand-in in tests.
+using FileExpansion = std::vector<std::string> (*)(std::string_view file);
+
+// Reads the arguments after the program name; each FILE but "-" is
+// replaced by the files `expand` gives for it, when given.
+ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
+                                       FileExpansion expand = nullptr);
+
+// The exporter's command line as the shell completions offer it: every
+// option this build takes, with the values of those that take a choice.
+CommandSpelling ExportSpelling();
+
+// The reason `name` cannot be a table name in the SQL output, or empty. A
+// name is 1 to 63 ASCII letters, digits and underscores, not starting with
+// a digit and not with sqlite_ (which SQLite keeps for itself): it goes into
+// SQL, quoted, and nothing in it can end the quoting.
+std::string TableNameProblem(std::string_view name);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_

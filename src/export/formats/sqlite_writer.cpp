@@ -1,0 +1,506 @@
+#include "export/formats/sqlite_writer.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/formats/sql_schema.h"
+#include "export/io/exit_codes.h"
+#include "export/io/export_messages.h"
+#include "platform/error_codes.h"
+#include "platform/host_files.h"
+#include "platform/output_files.h"
+#include "text/code_page.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+
+// What a bound value reads from the record.
+enum class Bind : std::uint8_t {
+  kNumber,
+  kRaw,
+  kSource,
+  kText,
+  kFlag,
+  kCount,
+  kEnumeratedText,
+  kCode
+};
+struct BindStep {
+  Bind bind;
+  std::uint16_t offset = 0;
+  const record_layout::ValueTable* values = nullptr;
+  FieldPlace place{};
+};
+
+std::vector<BindStep> BindSteps(const RecordStyle& style) {
+  std::vector<BindStep> steps;
+  for (const ColumnId id : style.columns.view()) {
+    if (id == kRecordColumn) {
+      steps.push_back({Bind::kNumber});
+      continue;
+    }
+    if (id == kRawColumn) {
+      steps.push_back({Bind::kRaw});
+      continue;
+    }
+    if (id == kSourceColumn) {
+      steps.push_back({Bind::kSource});
+      continue;
+    }
+    const FieldDescription& field = ColumnField(id);
+    const auto offset = static_cast<std::uint16_t>(field.place.offset);
+    switch (field.kind) {
+      case FieldKind::kText:
+        steps.push_back({Bind::kText, offset, nullptr, field.place});
+        break;
+      case FieldKind::kFlag:
+        steps.push_back({Bind::kFlag, offset});
+        break;
+      case FieldKind::kCount:
+        steps.push_back({Bind::kCount, offset});
+        break;
+      case FieldKind::kEnumerated:
+        steps.push_back({Bind::kEnumeratedText, offset, field.values});
+        steps.push_back({Bind::kCode, offset});
+        break;
+    }
+  }
+  return steps;
+}
+
+bool IsFileFailure(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// `name` as the library takes a plain file name, never a URI: "file:"
+// names a file like any other.
+std::string PlainFileName(const std::string& name) {
+  return name.starts_with("file:") ? "./" + name : name;
+}
+
+class SqliteTable : public RecordTable {
+ public:
+  SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
+      : options_(options), style_(style), output_(output), steps_(BindSteps(style)) {
+    texts_.resize(steps_.size());
+  }
+  ~SqliteTable() override { Close(); }
+
+  int Open() {
+    fresh_ = !output_.exists();
+    if (fresh_) {
+      if (const int failed = output_.Create(); failed != 0) return failed;
+      // The library opens the file by its name.
+      if (output_.file().Close() != 0) return Fail(kExportOutputError, "cannot close");
+    }
+    if (const int failed = OpenDatabase(fresh_ ? output_.file().name() : output_.written());
+        failed != 0) {
+      return failed;
+    }
+    bool exists = false;
+    if (const int failed = BeginTable(exists); failed != 0) return failed;
+    const std::string quoted = QuotedIdentifier(options_.table);
+    std::string columns = ColumnNameList(style_);
+    const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
+    bool has_source = style_.columns.Has(kSourceColumn);
+    if (exists && options_.table_conflict == TableConflict::kAppend) {
+      bool table_has_source = false;
+      if (!HasColumn(source, table_has_source)) return Fail(kExportOutputError, "");
+      // A table made from several FILEs takes one too: its Source is the
+      // FILE as given, as it would have been among them.
+      if (table_has_source && !has_source) {
+        steps_.push_back({Bind::kSource});
+        texts_.resize(steps_.size());
+        columns += "," + QuotedIdentifier(source);
+        has_source = true;
+      }
+      keyed_by_record_ = !table_has_source;
+    }
+    sources_ = has_source ? source : "";
+    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
+    for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
+    insert += ");";
+    if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
+                           nullptr) != SQLITE_OK) {
+      // With --append, a table of other columns.
+      return Fail(kExportOutputError, "");
+    }
+    return 0;
+  }
+
+  int Add(const ForumRecord& record, std::uint64_t number) override {
+    const unsigned char* const bytes = record.bytes().data();
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+      const BindStep& step = steps_[i];
+      const int at = static_cast<int>(i + 1);
+      const std::uint8_t byte = bytes[step.offset];
+      switch (step.bind) {
+        case Bind::kNumber:
+          sqlite3_bind_int64(insert_, at, static_cast<sqlite3_int64>(number));
+          break;
+        case Bind::kRaw:
+          sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
+          break;
+        case Bind::kSource: {
+          sqlite3_bind_text(insert_, at, style_.source.data(),
+                            static_cast<int>(style_.source.size()), SQLITE_STATIC);
+          break;
+        }
+        case Bind::kText: {
+          const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
+          sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+          break;
+        }
+        case Bind::kFlag:
+          sqlite3_bind_int(insert_, at, byte != 0 ? 1 : 0);
+          break;
+        case Bind::kCount:
+        case Bind::kCode:
+          sqlite3_bind_int(insert_, at, byte);
+          break;
+        case Bind::kEnumeratedText: {
+          const std::string_view name = EnumeratedName(*step.values, byte);
+          sqlite3_bind_text(insert_, at, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+          break;
+        }
+      }
+    }
+    const int stepped = sqlite3_step(insert_);
+    if (stepped != SQLITE_DONE) {
+      const std::string record =
+          "record " + std::to_string(number) +
+          (style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "");
+      const std::string table = "table '" + options_.table + "'";
+      const std::string said = sqlite3_errmsg(db_);
+      if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // Said plainly: such a table can never take another FILE's rows.
+        const std::string key = keyed_by_record_ ? ", whose key is Record alone: it holds one "
+                                                   "FILE's records and takes no other's"
+                                                 : "";
+        return Fail(kExportOutputError,
+                    record + " is already in " + table + key + "; nothing was written");
+      }
+      // A table appended to that wants values the export does not have.
+      if (stepped == SQLITE_CONSTRAINT_NOTNULL) {
+        return Fail(kExportOutputError,
+                    said + " (the table's columns are not the export's); nothing was written");
+      }
+      // A trigger's RAISE: its own words.
+      if (stepped == SQLITE_CONSTRAINT_TRIGGER) {
+        return Fail(kExportOutputError, record + " is refused by a trigger of " + table + ": " +
+                                            said + "; nothing was written");
+      }
+      if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
+        return Fail(kExportOutputError, record + " breaks a constraint of " + table + ": " + said +
+                                            "; nothing was written");
+      }
+      return Fail(kExportOutputError, "");
+    }
+    sqlite3_reset(insert_);
+    return 0;
+  }
+
+  int Expect(const IncomingFile& file) override {
+    if (sources_.empty() || !file.identity) return 0;
+    // A FILE the table holds already under another name: the names it
+    // was given then are looked up now, and one that is this file refuses
+    // it. Under the same name the key decides (records of other forums of
+    // it may go in). A name no longer found (moved, or relative to another
+    // folder) tells nothing.
+    const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
+                            QuotedIdentifier(options_.table) + ";";
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+      return Fail(kExportOutputError, "");
+    }
+    std::string held;
+    int stepped = SQLITE_ROW;
+    while (held.empty() && (stepped = sqlite3_step(query)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+      if (text == nullptr || text == style_.source) continue;
+      const std::optional<DirectoryEntry> entry = ProbeEntry(text);
+      if (entry && entry->identity == file.identity) held = text;
+    }
+    sqlite3_finalize(query);
+    if (!held.empty()) {
+      return Fail(
+          kExportOutputError,
+          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
+          file.path);
+    }
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail(kExportOutputError, "");
+  }
+
+  int Finish(bool complete) override {
+    if (!complete) {
+      Close();
+      return 0;
+    }
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    in_transaction_ = false;
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    db_ = nullptr;
+    if (!fresh_) return 0;
+    // Put in place only where no file appeared meanwhile: a rename would
+    // replace another export's database.
+    const int placed = output_.file().CommitNew();
+    if (placed == kNoError) return 0;
+    if (placed != kFileExists) return output_.Refuse(placed);
+    return CopyIntoTheFileThatAppeared();
+  }
+
+ private:
+  // The text in UTF-8: the record's own bytes when they are ASCII, else
+  // decoded into the value's buffer, which lives until the next record.
+  std::string_view Utf8Text(std::string_view text, std::size_t value) {
+    bool ascii = true;
+    for (const char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return text;
+    std::string& decoded = texts_[value];
+    decoded.clear();
+    for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
+    return decoded;
+  }
+
+  // Opens the database file `name`, which must exist, for reading and
+  // writing; one that cannot be opened is refused (4). (One the library
+  // can open for reading only fails, unwritten, at the transaction's
+  // start.)
+  int OpenDatabase(const std::string& name) {
+    const std::string plain = PlainFileName(name);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (const int opened = sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr);
+        opened != SQLITE_OK) {
+      if ((opened & 0xFF) == SQLITE_NOMEM) OutOfMemory();
+      return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
+                                          (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another program may hold the file for a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    opened_ = plain;
+    return 0;
+  }
+
+  // In a transaction, makes the table ready as the options ask.
+  // Sets `exists` when the table was there before.
+  int BeginTable(bool& exists) {
+    // A new file that fails is removed, so it needs neither journal nor
+    // syncs: the rename makes it appear whole.
+    if (fresh_ && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
+      return Fail(kExportOutputError, "");
+    }
+    if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
+    in_transaction_ = true;
+    const std::string quoted = QuotedIdentifier(options_.table);
+    std::string kind;
+    if (!KindNamed(kind)) return Fail(kExportOutputError, "");
+    if (!kind.empty() && kind != "table") {
+      return Fail(kExportOutputError, "'" + options_.table + "' is " +
+                                          (kind == "index" ? "an " : "a ") + kind +
+                                          " in the database, not a table: --table names another");
+    }
+    exists = !kind.empty();
+    if (exists && options_.table_conflict == TableConflict::kRefuse) {
+      return Fail(kExportOutputError, "table '" + options_.table +
+                                          "' is already there (--replace drops it first, "
+                                          "--append adds to it)");
+    }
+    if (exists && options_.table_conflict == TableConflict::kReplace &&
+        !Run("DROP TABLE " + quoted + ";")) {
+      return Fail(kExportOutputError, "");
+    }
+    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
+      return Fail(kExportOutputError, "");
+    }
+    return 0;
+  }
+
+  // Another program made the target while the export was written beside
+  // it: the export goes into that file as into any existing one, its rows
+  // copied from the file made beside it, which then goes.
+  int CopyIntoTheFileThatAppeared() {
+    fresh_ = false;
+    if (const int failed = OpenDatabase(output_.written()); failed != 0) return failed;
+    bool exists = false;
+    if (const int failed = BeginTable(exists); failed != 0) return failed;
+    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string columns = ColumnNameList(style_);
+    sqlite3_stmt* attach = nullptr;
+    const std::string made = PlainFileName(output_.file().name());
+    const bool attached =
+        sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS made;", -1, &attach, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(attach, 1, made.data(), static_cast<int>(made.size()), SQLITE_STATIC) ==
+            SQLITE_OK &&
+        sqlite3_step(attach) == SQLITE_DONE;
+    sqlite3_finalize(attach);
+    if (!attached) return Fail(kExportOutputError, "");
+    if (!Run("INSERT INTO main." + quoted + " (" + columns + ") SELECT " + columns + " FROM made." +
+             quoted + ";")) {
+      return Fail(kExportOutputError, "");
+    }
+    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    in_transaction_ = false;
+    Run("DETACH DATABASE made;");
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    db_ = nullptr;
+    output_.file().Discard();
+    return 0;
+  }
+
+  bool Run(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  // Whether the table has a column of this name, as SQLite matches names.
+  bool HasColumn(const std::string& name, bool& has) {
+    sqlite3_stmt* query = nullptr;
+    const std::string sql =
+        "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE "
+        "NOCASE;";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(query, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const bool ok = sqlite3_step(query) == SQLITE_ROW;
+    has = ok && sqlite3_column_int(query, 0) > 0;
+    sqlite3_finalize(query);
+    return ok;
+  }
+
+  // Sets `kind` to what holds the table's name: "table", "index" or
+  // "view", which share their names, or empty for nothing. Names are
+  // matched as SQLite matches them, ASCII case folded; triggers are named
+  // apart and take no table's name.
+  bool KindNamed(std::string& kind) {
+    sqlite3_stmt* query = nullptr;
+    const char* const sql =
+        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';";
+    if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+                      SQLITE_STATIC);
+    const int stepped = sqlite3_step(query);
+    kind.clear();
+    if (stepped == SQLITE_ROW) {
+      kind = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+  }
+
+  // Undoes the transaction and closes the database.
+  void Close() {
+    if (insert_ != nullptr) sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    const bool undone = db_ != nullptr && in_transaction_;
+    if (db_ != nullptr) {
+      if (in_transaction_) Run("ROLLBACK;");
+      sqlite3_close(db_);
+    }
+    in_transaction_ = false;
+    db_ = nullptr;
+    if (undone && !fresh_) RollBackAJournalLeft();
+  }
+
+  // A write that failed (a full disk) can leave the library unable to undo
+  // its transaction itself: the file stays grown, its hot journal beside it
+  // for the next reader to roll back. The export is that next reader, so
+  // the file is as it was, and no journal is left, when the program ends.
+  // A journal whose header was never written (the disk filled as it was
+  // rewritten) is no hot one: the next reader leaves it where it is. Held
+  // exclusively, the database has no other writer whose journal it could
+  // be, so it goes too.
+  void RollBackAJournalLeft() {
+    sqlite3* again = nullptr;
+    if (sqlite3_open_v2(opened_.c_str(), &again, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(again, 5000);
+      sqlite3_exec(again, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+      if (sqlite3_exec(again, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // By the library's own name for it and its own call.
+        const char* const journal = sqlite3_filename_journal(sqlite3_db_filename(again, "main"));
+        sqlite3_vfs* const files = sqlite3_vfs_find(nullptr);
+        if (journal != nullptr && files != nullptr) files->xDelete(files, journal, 0);
+        sqlite3_exec(again, "ROLLBACK;", nullptr, nullptr, nullptr);
+      }
+    }
+    sqlite3_close(again);
+  }
+
+  // Says what failed (the library's words when `reason` is empty), undoes
+  // everything and returns `code`; or the output's code, whatever `code`
+  // says, when the library's failure is the file's: a database that is
+  // read-only, full, locked, damaged, not a database, or unreadable. Said
+  // of `path` where given, else of the output.
+  int Fail(int code, const std::string& reason, std::string_view path = {}) {
+    if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
+    std::string said = reason;
+    if (said.empty()) {
+      said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
+      if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
+      // The file may be written; the folder takes no journal beside it.
+      if (db_ != nullptr && sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY) {
+        said = "cannot make its journal in the folder " + ExpandPath(FolderOfOutput(opened_)) +
+               " (Access denied)";
+      }
+    }
+    SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
+    Close();
+    output_.file().Discard();
+    return code;
+  }
+
+  // The library's failed allocations stop the export as the program's own
+  // do: undone, then exit 5.
+  [[noreturn]] void OutOfMemory() {
+    Close();
+    StopExportOutOfMemory();
+  }
+
+  const ExportOptions& options_;
+  const RecordStyle& style_;
+  OutputFile& output_;
+  std::vector<BindStep> steps_;
+  std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  bool in_transaction_ = false;
+  bool fresh_ = false;            // written beside the target, to be put in its place
+  std::string opened_;            // the name the library opened
+  std::string sources_;           // the table's Source column, when the rows have one
+  bool keyed_by_record_ = false;  // appending to a table whose key is Record alone
+};
+
+}  // namespace
+
+int OpenSqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
+                    std::unique_ptr<RecordTable>& table) {
+  auto sqlite = std::make_unique<SqliteTable>(options, style, output);
+  if (const int failed = sqlite->Open(); failed != 0) return failed;
+  table = std::move(sqlite);
+  return 0;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,355 @@
+#include "export/formats/xlsx_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/formats/library_messages.h"
+#include "export/formats/source_date_epoch.h"
+#include "export/io/exit_codes.h"
+#include "export/io/export_messages.h"
+#include "text/code_page.h"
+
+namespace vintrell {
+namespace {
+
+using record_layout::FieldDescription;
+using record_layout::FieldKind;
+
+// What a cell reads from the record.
+enum class Cell : std::uint8_t {
+  kNumber,
+  kRaw,
+  kSource,
+  kText,
+  kFlag,
+  kCount,
+  kEnumeratedText,
+  kCode
+};
+struct CellStep {
+  Cell cell;
+  std::uint16_t offset = 0;
+  const record_layout::ValueTable* values = nullptr;
+  FieldPlace place{};
+  std::string_view heading;
+};
+
+std::vector<CellStep> CellSteps(const RecordStyle& style) {
+  std::vector<CellStep> steps;
+  for (const ColumnId id : style.columns.view()) {
+    const std::string_view heading = ColumnKey(id, style.names);
+    if (id == kRecordColumn) {
+      steps.push_back({Cell::kNumber, 0, nullptr, {}, heading});
+      continue;
+    }
+    if (id == kRawColumn) {
+      steps.push_back({Cell::kRaw, 0, nullptr, {}, heading});
+      continue;
+    }
+    if (id == kSourceColumn) {
+      steps.push_back({Cell::kSource, 0, nullptr, {}, heading});
+      continue;
+    }
+    const FieldDescription& field = ColumnField(id);
+    const auto offset = static_cast<std::uint16_t>(field.place.offset);
+    switch (field.kind) {
+      case FieldKind::kText:
+        steps.push_back({Cell::kText, offset, nullptr, field.place, heading});
+        break;
+      case FieldKind::kFlag:
+        steps.push_back({Cell::kFlag, offset, nullptr, {}, heading});
+        break;
+      case FieldKind::kCount:
+        steps.push_back({Cell::kCount, offset, nullptr, {}, heading});
+        break;
+      case FieldKind::kEnumerated:
+        steps.push_back({Cell::kEnumeratedText, offset, field.values, {}, heading});
+        steps.push_back({Cell::kCode, offset, nullptr, {}, CodeColumnKey(id, style.names)});
+        break;
+    }
+  }
+  return steps;
+}
+
+constexpr bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The format reads _xHHHH_ in a string as the character HHHH (that is how
+// the library writes control bytes), and Calc takes 1 to 3 digits too
+// (_x2_, _xb_); a text that holds such a run itself has its underscore
+// written as _x005F_, so that it reads back as typed.
+std::string EscapeEscapes(std::string text) {
+  for (std::size_t at = text.find("_x"); at != std::string::npos; at = text.find("_x", at + 1)) {
+    std::size_t digits = 0;
+    while (digits < 4 && at + 2 + digits < text.size() && IsHexDigit(text[at + 2 + digits])) {
+      ++digits;
+    }
+    const std::size_t end = at + 2 + digits;
+    if (digits > 0 && end < text.size() && text[end] == '_') {
+      text.insert(at, "_x005F");
+      at += 6;
+    }
+  }
+  return text;
+}
+
+// How many characters a UTF-8 text shows.
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+class XlsxTable : public RecordTable {
+ public:
+  XlsxTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
+      : options_(options), style_(style), output_(output), steps_(CellSteps(style)) {
+    widths_.resize(steps_.size());
+  }
+  ~XlsxTable() override {
+    if (book_ != nullptr) lxw_workbook_free(book_);
+  }
+
+  int Open() {
+    const SourceDate made = ReadSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
+    if (!made.problem.empty()) {
+      SayExportProblem("", made.problem);
+      return kExportUsageError;
+    }
+    if (const int failed = output_.Create(); failed != 0) return failed;
+    if (!quiet_.holding()) OutOfMemory();
+    // The library writes the file by its name at the close.
+    if (output_.file().Close() != 0) return Fail("cannot close the file");
+    // Rows go out to a temporary file as they are written, so memory
+    // stays flat at any size; the temporary file is made beside the
+    // output, where the room for the export is, not in a /tmp that may
+    // be memory itself.
+    lxw_workbook_options book_options{};
+    book_options.constant_memory = LXW_TRUE;
+    book_options.use_zip64 = LXW_TRUE;  // a large sheet passes 4 GB unpacked
+    std::string folder = std::filesystem::path(output_.file().name()).parent_path().string();
+    if (folder.empty()) folder = ".";
+    book_options.tmpdir = folder.data();
+    KeepHeadroom();
+    errno = 0;
+    book_ = workbook_new_opt(output_.file().name().c_str(), &book_options);
+    if (book_ == nullptr) OutOfMemory();  // it only allocates
+    errno = 0;
+    sheet_ = workbook_add_worksheet(book_, options_.table.c_str());
+    if (sheet_ == nullptr) {
+      // The name is one the options took, so the library lacked memory or
+      // its temporary file.
+      if (errno == ENOMEM) OutOfMemory();
+      return Fail("cannot make the sheet's temporary file in " + folder);
+    }
+    if (made.seconds) {
+      // The one part of the book that is not the records': with it fixed,
+      // two exports of a file are the same bytes.
+      // The library takes 0 for "now": the first second of 1970 stands
+      // in for it.
+      lxw_doc_properties properties{};
+      properties.created = static_cast<time_t>(std::max<std::int64_t>(*made.seconds, 1));
+      Check(workbook_set_properties(book_, &properties));
+      if (failed_ != 0) return failed_;
+    }
+    bold_ = workbook_add_format(book_);
+    flag_ = workbook_add_format(book_);
+    if (bold_ == nullptr || flag_ == nullptr) OutOfMemory();
+    format_set_bold(bold_);
+    // Calc shows a boolean cell as 1 or 0 once it has been edited, or
+    // in some rows and not others; this format shows TRUE and FALSE in
+    // every row there, and changes nothing in Excel.
+    format_set_num_format(flag_, "\"TRUE\";\"TRUE\";\"FALSE\"");
+    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
+      const std::string heading(steps_[i].heading);
+      Check(worksheet_write_string(sheet_, 0, Column(i), heading.c_str(), bold_));
+      widths_[i] = heading.size();
+    }
+    return failed_;
+  }
+
+  int Expect(const IncomingFile& file) override {
+    if (failed_ != 0) return failed_;
+    if (!file.records || rows_ + *file.records < kMaxSheetRows) return 0;
+    return Fail(file.path,
+                "too many records for one sheet: " + std::to_string(rows_ + *file.records) +
+                    " of at most " + std::to_string(kMaxSheetRows - 1));
+  }
+
+  int Add(const ForumRecord& record, std::uint64_t number) override {
+    if (failed_ != 0) return failed_;
+    if (++rows_ >= kMaxSheetRows) {
+      return Fail("a sheet holds at most " + std::to_string(kMaxSheetRows - 1) + " records");
+    }
+    const auto row = static_cast<lxw_row_t>(rows_);
+    const unsigned char* const bytes = record.bytes().data();
+    bool held_nul = false;
+    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
+      const CellStep& step = steps_[i];
+      const lxw_col_t column = Column(i);
+      const std::uint8_t byte = bytes[step.offset];
+      switch (step.cell) {
+        case Cell::kNumber:
+          Check(worksheet_write_number(sheet_, row, column, static_cast<double>(number), nullptr));
+          break;
+        case Cell::kRaw:
+          WriteText(row, i, Hex(record));
+          break;
+        case Cell::kText:
+          WriteText(row, i, Utf8Text(RecordText(record.bytes(), step.place), held_nul));
+          break;
+        case Cell::kSource:
+          WriteText(row, i, EscapeEscapes(std::string(style_.source)));
+          break;
+        case Cell::kFlag:
+          Check(worksheet_write_boolean(sheet_, row, column, byte != 0, flag_));
+          break;
+        case Cell::kCount:
+        case Cell::kCode:
+          Check(worksheet_write_number(sheet_, row, column, byte, nullptr));
+          break;
+        case Cell::kEnumeratedText:
+          WriteText(row, i, std::string(EnumeratedName(*step.values, byte)));
+          break;
+      }
+    }
+    if (held_nul) ++records_with_nul_;
+    return failed_;
+  }
+
+  int Finish(bool complete) override {
+    // Undone, the book is freed and the file removed.
+    if (!complete || failed_ != 0) return failed_;
+    const auto last_column = Column(steps_.size() - 1);
+    worksheet_freeze_panes(sheet_, 1, 0);
+    Check(worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(rows_), last_column));
+    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
+      // Room for the filter's button beside the heading; Excel's widest.
+      const double width = static_cast<double>(std::min<std::size_t>(widths_[i] + 3, 255));
+      Check(worksheet_set_column(sheet_, Column(i), Column(i), width, nullptr));
+    }
+    if (failed_ != 0) return failed_;
+    KeepHeadroom();
+    errno = 0;
+    const lxw_error closed = workbook_close(book_);
+    book_ = nullptr;  // closing frees it
+    if (closed != LXW_NO_ERROR) Check(closed);
+    return failed_;
+  }
+
+  std::uint64_t records_with_nul() const override { return records_with_nul_; }
+
+ private:
+  static lxw_col_t Column(std::size_t i) { return static_cast<lxw_col_t>(i); }
+
+  static std::string Hex(const ForumRecord& record) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : record.bytes()) {
+      hex += kDigits[c >> 4];
+      hex += kDigits[c & 0xF];
+    }
+    return hex;
+  }
+
+  // The text in UTF-8 as the format stores it, a NUL as U+2400.
+  std::string Utf8Text(std::string_view text, bool& held_nul) const {
+    std::string utf8;
+    for (const char c : text) {
+      if (c == '\0') {
+        held_nul = true;
+        utf8 += "\u2400";
+      } else {
+        utf8 += Utf8Of(style_.page, static_cast<unsigned char>(c));
+      }
+    }
+    return EscapeEscapes(std::move(utf8));
+  }
+
+  void WriteText(lxw_row_t row, std::size_t i, const std::string& text) {
+    // An empty text is an empty cell: the format has no empty string cell.
+    if (text.empty()) return;
+    widths_[i] = std::max(widths_[i], CharacterCount(text));
+    Check(worksheet_write_string(sheet_, row, Column(i), text.c_str(), nullptr));
+  }
+
+  // A failed write fails the table; the loops stop at it. The library
+  // says a failed allocation of its own, but one inside zlib or the C
+  // library comes back as a zip or file error: errno tells it.
+  void Check(lxw_error error) {
+    if (error == LXW_NO_ERROR) return;
+    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED || errno == ENOMEM) OutOfMemory();
+    Fail(lxw_strerror(error));
+  }
+
+  // Says what failed, frees the book and removes the file, once.
+  int Fail(const std::string& reason) { return Fail(output_.shown(), reason); }
+  int Fail(std::string_view path, const std::string& reason) {
+    if (failed_ != 0) return failed_;
+    failed_ = kExportOutputError;
+    SayExportProblem(path, reason);
+    Undo();
+    return kExportOutputError;
+  }
+
+  // Frees the book and removes the file, then stops as every allocation
+  // that fails stops the program.
+  [[noreturn]] void OutOfMemory() {
+    Undo();
+    StopExportOutOfMemory();
+  }
+
+  // The library does not always survive its own failed allocations (a
+  // worksheet half made is freed through pointers never set), so the
+  // calls that allocate most are given room first: an allocation that
+  // fails here is the program's clean stop, and the room, given back, is
+  // there for the library's.
+  void KeepHeadroom() {
+    constexpr std::size_t kHeadroom = std::size_t{4} << 20;
+    void* const room = std::malloc(kHeadroom);
+    if (room == nullptr) OutOfMemory();
+    // An allocation freed unused may be left out by the compiler (clang
+    // does): this says the memory is used.
+    asm volatile("" : : "r"(room) : "memory");
+    std::free(room);
+  }
+
+  void Undo() {
+    if (book_ != nullptr) lxw_workbook_free(book_);
+    book_ = nullptr;
+    output_.file().Discard();
+  }
+
+  const ExportOptions& options_;
+  const RecordStyle& style_;
+  OutputFile& output_;
+  std::vector<CellStep> steps_;
+  std::vector<std::size_t> widths_;  // characters of each column's longest text
+  LibraryMessagesHeld quiet_;        // until the book is freed, which the body does first
+  lxw_workbook* book_ = nullptr;
+  lxw_worksheet* sheet_ = nullptr;
+  lxw_format* bold_ = nullptr;
+  lxw_format* flag_ = nullptr;
+  std::uint64_t rows_ = 0;  // the records written
+  std::uint64_t records_with_nul_ = 0;
+  int failed_ = 0;  // the exit code of the first failure
+};
+
+}  // namespace
+
+int OpenXlsxTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
+                  std::unique_ptr<RecordTable>& table) {
+  auto xlsx = std::make_unique<XlsxTable>(options, style, output);
+  if (const int failed = xlsx->Open(); failed != 0) return failed;
+  table = std::move(xlsx);
+  return 0;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,167 @@
+#include "export/io/export_input.h"
+
+#include <algorithm>
+
+#include "export/io/exit_codes.h"
+#include "export/io/export_messages.h"
+#include "export/io/output_file.h"
+#include "platform/error_codes.h"
+#include "text/number_text.h"
+
+namespace vintrell {
+namespace {
+
+constexpr std::string_view kFolderReason = "Is a directory";
+
+std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
+
+// Who speaks of an input: the program whose output it would be.
+std::string_view ProgramOf(const OutputFile* output) {
+  return output != nullptr ? output->program() : kExporterName;
+}
+
+}  // namespace
+
+void ComplainAbout(std::string_view path, std::string_view reason) {
+  SayExportProblem(path, reason);
+}
+
+namespace {
+
+// Finds FILE as the exporter opens it: as typed, relative names relative,
+// then as DOS finds names. Returns ResolveName's code.
+int FindInput(const std::string& file, std::string& name, std::string& resolved) {
+  // A relative name is opened as such: made absolute it may be too long
+  // for the host, and it is made absolute only to be shown.
+  name = NameToOpen(file);
+  return ResolveName(name, resolved);
+}
+
+}  // namespace
+
+int RefuseFileThatIsOutput(const std::string& file, const OutputFile* output) {
+  if (file == "-") return RefuseInputThatIsOutput(file, output);
+  std::string name;
+  std::string resolved;
+  return FindInput(file, name, resolved) == kNoError ? RefuseInputThatIsOutput(resolved, output)
+                                                     : 0;
+}
+
+int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
+                  std::string& path, bool* is_output) {
+  if (is_output != nullptr) *is_output = false;
+  const auto refused = [&](std::string_view input) {
+    const int code = RefuseInputThatIsOutput(input, output);
+    if (is_output != nullptr) *is_output = code != 0;
+    return code;
+  };
+  if (file == "-") {
+    path = "-";
+    if (const int code = refused(file); code != 0) return code;
+    const int code = OpenStandardInput(handle);
+    if (code == kNoError) return 0;
+    SayProblem(ProgramOf(output), path,
+               code == kInvalidHandle ? std::string("standard input is not open for reading")
+                                      : ExportErrorText(code));
+    return kExportInputError;
+  }
+  std::string name;
+  std::string resolved;
+  int code = FindInput(file, name, resolved);
+  // Opened, a serial port's read waits for ever and NUL's gives no records.
+  if (IsReservedDevice(name)) {
+    path = ExpandPath(name);
+    ComplainAbout(path, "is a device (a name reserved in every folder), not a file");
+    return kExportInputError;
+  }
+  path = ExpandPath(code == kNoError ? resolved : name);
+  if (code == kNoError) {
+    if (const int is = refused(resolved); is != 0) return is;
+    // A named pipe or a device is read as a stream: to its end, waiting.
+    code = OpenForReading(resolved, handle, StreamWait::kWait);
+  }
+  if (code != kNoError) {
+    // The host refuses to open a folder as it refuses a protected file;
+    // the user is told which of the two it was.
+    const std::optional<DirectoryEntry> entry =
+        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
+    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
+    SayProblem(ProgramOf(output), path,
+               folder ? std::string(kFolderReason) : ExportErrorText(code));
+    return kExportInputError;
+  }
+  return 0;
+}
+
+std::string LeftOverReason(std::int64_t size) {
+  return "size " + Number(size) + " is not a whole number of 640-byte records (" +
+         Number(size % static_cast<std::int64_t>(kRecordSize)) +
+         " bytes past the last whole record)";
+}
+
+int ExportInput::Open(const std::string& file, const OutputFile* output) {
+  if (const int failed = OpenInputFile(file, output, handle_, path_, &is_output_); failed != 0) {
+    return failed;
+  }
+  if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
+  // A folder as standard input opens, and fails only at its first read.
+  if (status_.directory) {
+    ComplainAbout(path_, kFolderReason);
+    return kExportInputError;
+  }
+  if (status_.regular) described_ = status_.size;
+  return 0;
+}
+
+int ExportInput::ReadBlock(std::size_t& records) {
+  records = 0;
+  if (cut_short_) return ChangedWhileRead();
+  if (ended_) return 0;
+  const std::size_t wanted = described_
+                                 ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                       static_cast<std::int64_t>(BlockBytes), *described_ - size_))
+                                 : BlockBytes;
+  if (wanted == 0) {
+    ended_ = true;
+    return Changed();
+  }
+  if (!block_) block_ = std::make_unique<Block>();
+  const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
+  if (run.code != kNoError) {
+    ComplainAbout(path_, ExportErrorText(run.code));
+    return kExportInputError;
+  }
+  size_ += static_cast<std::int64_t>(run.bytes());
+  records = run.records;
+  if (run.bytes() < wanted) {  // the end: a read fills all it can
+    ended_ = true;
+    // A regular file that no longer holds what it held when opened: the
+    // records this read brought are handed out first and the next read
+    // fails; a read that brought none fails now, or the caller would take
+    // it for the end.
+    if (described_) {
+      cut_short_ = true;
+      if (records == 0) return ChangedWhileRead();
+    }
+  }
+  return 0;
+}
+
+// Rewritten in place at the same size, a file reads to its described end:
+// only its status, taken once more after the last read, tells.
+int ExportInput::Changed() {
+  if (!described_) return 0;
+  OpenFileStatus after;
+  if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
+      after.version != status_.version) {
+    return ChangedWhileRead();
+  }
+  return 0;
+}
+
+int ExportInput::ChangedWhileRead() {
+  ComplainAbout(path_, "changed while being read");
+  return kExportInputError;
+}
+
+}  // namespace vintrell

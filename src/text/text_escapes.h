@@ -1,0 +1,102 @@
+// How the bytes of a record's text become the characters of a JSON string,
+// a CSV field or an SQL string literal, in UTF-8.
+//
+// Each format has one table of what its bytes need; a text is written as
+// runs of bytes that need nothing, each copied whole, and the bytes between
+// them, each written as the format says. The texts of a record, where most
+// need nothing, first take one fixed step that finds that out without a
+// branch (PutJsonStep, PutCsvStep).
+#ifndef VINTRELL_TEXT_TEXT_ESCAPES_H_
+#define VINTRELL_TEXT_TEXT_ESCAPES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/code_page.h"
+
+namespace vintrell {
+
+// A byte's needs, as bits; a text's are the OR of its bytes'.
+using ByteClasses = std::array<std::uint8_t, 256>;
+inline constexpr std::uint8_t kNeedsQuotes = 1;  // CSV: the field must be quoted
+inline constexpr std::uint8_t kEscaped = 2;      // written some other way than itself
+inline constexpr std::uint8_t kDecoded = 4;      // 0x80 and up: the code page decides
+
+// JSON: a backslash form for the quote, the backslash and bytes below 0x20;
+// \u00XX is the longest.
+inline constexpr std::size_t kMaxJsonBytesPerChar = 6;
+// Writes the characters of a JSON string holding `text`, without the quotes.
+char* PutJsonChars(char* p, std::string_view text, CodePage page);
+
+// CSV after RFC 4180, with a delimiter of choice.
+struct CsvDialect {
+  char delimiter = ',';
+  // A field that starts with =, +, -, @, TAB or CR gets a leading ', so a
+  // spreadsheet shows it as text instead of running it as a formula.
+  bool guard_formulas = false;
+  ByteClasses classes{};  // made by MakeCsvDialect
+};
+CsvDialect MakeCsvDialect(char delimiter, bool guard_formulas);
+
+// A decoded byte takes at most three; a doubled quote two.
+inline constexpr std::size_t kMaxCsvBytesPerChar = 3;
+// Around a field's characters: two quotes and the guard.
+inline constexpr std::size_t kCsvFieldFrame = 3;
+// The most PutCsvField writes for a text of `size` bytes.
+constexpr std::size_t CsvFieldBound(std::size_t size) {
+  return kCsvFieldFrame + kMaxCsvBytesPerChar * size;
+}
+
+// Writes `text` as one CSV field: quoted (inner quotes doubled) when it
+// holds the delimiter, a quote, CR, LF or TAB, and when it is empty, so
+// that loaders which read a bare empty field as NULL (COPY) get a text;
+// guarded when asked.
+char* PutCsvField(char* p, std::string_view text, CodePage page, const CsvDialect& dialect);
+
+// The same decisions for a text written in pieces: whether it needs quotes
+// and the guard, then each piece's characters.
+bool CsvNeedsGuard(std::string_view text, const CsvDialect& dialect);
+bool CsvNeedsQuotes(std::string_view text, const CsvDialect& dialect);
+char* PutCsvChars(char* p, std::string_view piece, CodePage page, const CsvDialect& dialect);
+
+// A record's texts, in one fixed step of N bytes: the N bytes from the
+// text's start must be readable whatever its size, and N + kStepSpill bytes
+// writable from `p`. A text that fits the step and needs nothing but a copy
+// (and, in CSV, quotes or the guard) takes no branch on its bytes or its
+// length; any other is written as PutJsonChars and PutCsvField write it.
+inline constexpr std::size_t kStepSpill = 2;
+template <std::size_t N>
+char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page);
+template <std::size_t N>
+char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
+                 const CsvDialect& dialect);
+
+// SQL: a string literal in standard quoting, the quote doubled and nothing
+// else escaped. A NUL, which PostgreSQL's text cannot hold, is written as
+// U+2400 SYMBOL FOR NULL, a character no supported code page decodes to.
+// SQLite's shell reads CR LF as a line end and drops the CR, even inside a
+// literal, so a CR before an LF ends the literal and || joins the next one.
+inline constexpr std::string_view kSqlNul = "\u2400";
+inline constexpr std::string_view kSqlJoin = "' || '";
+inline constexpr std::size_t kMaxSqlBytesPerChar = 1 + kSqlJoin.size();
+// Writes the literal, quotes included; sets `replaced_nul` when the text
+// held a NUL.
+char* PutSqlLiteral(char* p, std::string_view text, CodePage page, bool& replaced_nul);
+
+// Writes `byte` in decimal, 1 to 3 digits. REQUIRES: room for 4 bytes (one
+// fixed move writes them all).
+inline constexpr std::size_t kByteNumberRoom = 4;
+char* PutByteNumber(char* p, std::uint8_t byte);
+
+// Writes `number` in decimal: at most 20 digits.
+inline constexpr std::size_t kMaxNumberDigits = 20;
+char* PutNumber(char* p, std::uint64_t number);
+
+// Writes the lower-case hex digits of `bytes`, two a byte.
+char* PutHex(char* p, std::string_view bytes);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_TEXT_TEXT_ESCAPES_H_
