@@ -44,8 +44,6 @@ constexpr std::string_view kHelp =
     "read or is the output, 3 a row or value cannot be used, 4 the output cannot be\n"
     "written, 5 not enough memory.\n";
 
-void Complain(std::string_view path, std::string_view reason) { SayImportProblem(path, reason); }
-
 // The file's sink has said what failed and removed the file.
 void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
@@ -63,18 +61,19 @@ class ProgramOutputScope {
 // open for writing.
 int CheckWritten(OutputFile& output, const RecordDigest& meant) {
   if (const int closed = output.file().Close(); closed != kNoError) {
-    Complain(output.shown(), ExportErrorText(closed));
+    SayImportProblem(output.shown(), ExportErrorText(closed));
     return kExportOutputError;
   }
   RecordDigest written;
   bool left_over = false;
   const int code = DigestFile(output.file().name(), written, left_over);
   if (code != kNoError) {
-    Complain(output.shown(), "cannot be read back: " + ExportErrorText(code));
+    SayImportProblem(output.shown(), "cannot be read back: " + ExportErrorText(code));
     return kExportOutputError;
   }
   if (left_over || !(written == meant)) {
-    Complain(output.shown(), "the file written reads back otherwise; it was not put in place");
+    SayImportProblem(output.shown(),
+                     "the file written reads back otherwise; it was not put in place");
     return kExportOutputError;
   }
   return 0;
@@ -107,9 +106,9 @@ int Import(const ImportOptions& options) {
   if (const int failed = CheckWritten(output, digest); failed != 0) return failed;
   if (const int failed = output.Commit(); failed != 0) return failed;
   if (digest.records() > kMostDosRecords) {
-    Complain(output.shown(), "warning: " + std::to_string(digest.records()) +
-                                 " records, more than the DOS program counts (" +
-                                 std::to_string(kMostDosRecords) + ")");
+    SayImportProblem(output.shown(), "warning: " + std::to_string(digest.records()) +
+                                         " records, more than the DOS program counts (" +
+                                         std::to_string(kMostDosRecords) + ")");
   }
   return 0;
 }
@@ -128,8 +127,8 @@ int RunImport(std::span<const std::string_view> arguments) {
   const ParsedImportOptions parsed = ParseImportOptions(arguments);
   const ImportOptions& options = parsed.options;
   if (!parsed.error.empty()) {
-    Complain("", parsed.error);
-    Complain("", "try 'vintrell-import --help'");
+    SayImportProblem("", parsed.error);
+    SayImportProblem("", "try 'vintrell-import --help'");
     return kExportUsageError;
   }
   if (options.help || options.version) {
@@ -137,7 +136,7 @@ int RunImport(std::span<const std::string_view> arguments) {
     const auto out = std::make_unique<Output>(
         sink,
         [](int code) {
-          Complain("standard output", ExportErrorText(code));
+          SayImportProblem("standard output", ExportErrorText(code));
           ExitProcess(kExportOutputError);
         },
         "\n");

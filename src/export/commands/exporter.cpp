@@ -31,10 +31,8 @@
 namespace vintrell {
 namespace {
 
-void Complain(std::string_view path, std::string_view reason) { ComplainAbout(path, reason); }
-
 void StopOnOutputFailure(int code) {
-  Complain("standard output", ExportErrorText(code));
+  SayExportProblem("standard output", ExportErrorText(code));
   ExitProcess(kExportOutputError);
 }
 
@@ -191,18 +189,20 @@ int ExportInfo(Output& out, const ExportOptions& options, OutputFile* output_fil
   return 0;
 }
 
-// The size rule, where the size is known before reading: a file that is
-// not a whole number of records is refused unless --lenient. A stream's
-// size shows only at its end (LeftOverAtEnd).
-int RefuseLeftOver(const ExportOptions& options, const ExportInput& input) {
-  const std::optional<std::int64_t> size = input.described();
-  if (!size || *size % static_cast<std::int64_t>(kRecordSize) == 0 || options.lenient) return 0;
-  Complain(input.path(), LeftOverReason(*size) + "; --lenient exports the whole records");
-  return kExportSizeError;
-}
-
+// Whether the size rule refuses a file of `size` bytes: one that is not a
+// whole number of records, unless --lenient.
 bool LeftOverRefused(const ExportOptions& options, std::int64_t size) {
   return size % static_cast<std::int64_t>(kRecordSize) != 0 && !options.lenient;
+}
+
+// The size rule, where the size is known before reading; a stream's size
+// shows only at its end (LeftOverAtEnd). Returns 0, or the exit code after
+// saying why.
+int SayLeftOverRefused(const ExportOptions& options, const ExportInput& input) {
+  const std::optional<std::int64_t> size = input.described();
+  if (!size || !LeftOverRefused(options, *size)) return 0;
+  SayExportProblem(input.path(), LeftOverReason(*size) + "; --lenient exports the whole records");
+  return kExportSizeError;
 }
 
 // Hands every record of `input` that the filter keeps to the document,
@@ -236,18 +236,19 @@ void WarnAbout(const ExportOptions& options, std::string_view path, const ForumF
                const std::vector<NulCount>& nul_counts) {
   for (std::size_t i = 0; i < options.forums.size(); ++i) {
     if (!filter.matched[i]) {
-      Complain(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
+      SayExportProblem(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
     }
   }
   const bool csv = options.format == ExportFormat::kCsv;
   const std::string_view where =
       options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
   for (const NulCount& count : nul_counts) {
-    Complain(count.path, "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
-                             (csv ? " records hold NUL bytes, written as they are in the CSV, "
-                                    "where some readers cut a text at its first NUL"
-                                  : " records hold NUL bytes, written as U+2400 in " +
-                                        std::string(where) + " (--raw keeps the bytes)"));
+    SayExportProblem(count.path,
+                     "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
+                         (csv ? " records hold NUL bytes, written as they are in the CSV, "
+                                "where some readers cut a text at its first NUL"
+                              : " records hold NUL bytes, written as U+2400 in " +
+                                    std::string(where) + " (--raw keeps the bytes)"));
   }
 }
 
@@ -294,7 +295,7 @@ class RecordExport {
       return failed;
     }
     path_ = input.path();
-    if (const int refused = RefuseLeftOver(options_, input); refused != 0) return refused;
+    if (const int refused = SayLeftOverRefused(options_, input); refused != 0) return refused;
     source_ = HostNameUtf8(file);
     if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
     if (!document_) {
@@ -326,11 +327,12 @@ class RecordExport {
     // size shows at its end.
     const std::int64_t size = input.size();
     if (LeftOverRefused(options_, size)) {
-      Complain(input.path(), LeftOverReason(size));
+      SayExportProblem(input.path(), LeftOverReason(size));
       return kExportSizeError;
     }
     if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
-      Complain(input.path(), "warning: " + LeftOverReason(size) + "; exported the whole records");
+      SayExportProblem(input.path(),
+                       "warning: " + LeftOverReason(size) + "; exported the whole records");
     }
     return 0;
   }
@@ -340,7 +342,7 @@ class RecordExport {
   int RefuseRepeatedSource(std::string_view path) {
     if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
     if (sources_.insert(source_).second) return 0;
-    Complain(path, "is given twice; a table takes each FILE once");
+    SayExportProblem(path, "is given twice; a table takes each FILE once");
     return kExportInputError;
   }
 
@@ -437,9 +439,9 @@ int RunExport(std::span<const std::string_view> arguments) {
       std::find(options.files.begin(), options.files.end(), "-") != options.files.end() &&
       StandardInputIsTerminal();
   if (!parsed.error.empty() || reads_terminal) {
-    Complain("", parsed.error.empty() ? "standard input is a terminal; give FILE or a pipe"
-                                      : parsed.error);
-    Complain("", "try 'vintrell-export --help'");
+    SayExportProblem("", parsed.error.empty() ? "standard input is a terminal; give FILE or a pipe"
+                                              : parsed.error);
+    SayExportProblem("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
   // CSV ends its lines with CR LF, as RFC 4180 has it, unless --eol lf;

@@ -20,14 +20,6 @@ std::string_view ProgramOf(const OutputFile* output) {
   return output != nullptr ? output->program() : kExporterName;
 }
 
-}  // namespace
-
-void ComplainAbout(std::string_view path, std::string_view reason) {
-  SayExportProblem(path, reason);
-}
-
-namespace {
-
 // Finds FILE as the exporter opens it: as typed, relative names relative,
 // then as DOS finds names. Returns ResolveName's code.
 int FindInput(const std::string& file, std::string& name, std::string& resolved) {
@@ -71,7 +63,7 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
   // Opened, a serial port's read waits for ever and NUL's gives no records.
   if (IsReservedDevice(name)) {
     path = ExpandPath(name);
-    ComplainAbout(path, "is a device (a name reserved in every folder), not a file");
+    SayExportProblem(path, "is a device (a name reserved in every folder), not a file");
     return kExportInputError;
   }
   path = ExpandPath(code == kNoError ? resolved : name);
@@ -106,7 +98,7 @@ int ExportInput::Open(const std::string& file, const OutputFile* output) {
   if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
   // A folder as standard input opens, and fails only at its first read.
   if (status_.directory) {
-    ComplainAbout(path_, kFolderReason);
+    SayExportProblem(path_, kFolderReason);
     return kExportInputError;
   }
   if (status_.regular) described_ = status_.size;
@@ -128,7 +120,7 @@ int ExportInput::ReadBlock(std::size_t& records) {
   if (!block_) block_ = std::make_unique<Block>();
   const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
   if (run.code != kNoError) {
-    ComplainAbout(path_, ExportErrorText(run.code));
+    SayExportProblem(path_, ExportErrorText(run.code));
     return kExportInputError;
   }
   size_ += static_cast<std::int64_t>(run.bytes());
@@ -160,7 +152,7 @@ int ExportInput::Changed() {
 }
 
 int ExportInput::ChangedWhileRead() {
-  ComplainAbout(path_, "changed while being read");
+  SayExportProblem(path_, "changed while being read");
   return kExportInputError;
 }
 

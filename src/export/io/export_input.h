@@ -19,9 +19,6 @@
 
 namespace vintrell {
 
-// Says "vintrell-export: PATH: reason" on standard error.
-void ComplainAbout(std::string_view path, std::string_view reason);
-
 class OutputFile;
 
 // Opens FILE ("-" for standard input) unless it is also the output:
