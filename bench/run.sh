@@ -138,10 +138,13 @@ PY
   for file in quarter.db condensed.db; do
     records=$(($(stat -c %s "$file") / 640))
     [ -f "$file.jsonl" ] || "$exporter" --raw "$file" >"$file.jsonl"
-    peak=$(/usr/bin/time -f %M "$importer" -o imported.db "$file.jsonl" 2>&1 >/dev/null)
+    # time's own file: the importer warns on stderr of more records than
+    # the DOS program counts.
+    /usr/bin/time -f %M -o peak.txt "$importer" -o imported.db "$file.jsonl" >/dev/null 2>&1
+    peak=$(cat peak.txt)
     echo "peak resident memory, import of $records records from JSON Lines: $peak KB"
   done
-  rm -f imported.db exported.jsonl exported.csv
+  rm -f imported.db exported.jsonl exported.csv peak.txt
 fi
 
 echo
