@@ -3,12 +3,6 @@
 # tables (src/completion), and installed where each shell looks for a
 # package's completions. Only a native build can run the tool, and only a
 # POSIX host has these shells: the cross builds have none.
-add_library(vintrell_completion STATIC
-  src/completion/bash_completion.cpp
-  src/completion/zsh_completion.cpp
-  src/completion/fish_completion.cpp)
-target_link_libraries(vintrell_completion PUBLIC vintrell_warnings)
-
 add_executable(vintrell_make_completions src/completion/make_completions.cpp)
 target_link_libraries(vintrell_make_completions PRIVATE
   vintrell_completion vintrell_lister vintrell_export vintrell_import)
