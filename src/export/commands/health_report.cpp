@@ -143,15 +143,16 @@ void FindingWriter::Write(std::span<const Finding> findings) {
       }
       break;
   }
-  text_.clear();
   for (const Finding& finding : findings) {
     if (options_.format == ExportFormat::kJson) {
-      text_ += findings_ == 0 ? "\n" : ",\n";
+      out_.Write(findings_ == 0 ? "\n" : ",\n");
     }
     ++findings_;
-    text_ += start_;
+    out_.Write(start_);
     if (!IsByteFinding(finding.kind)) {
+      text_.clear();
       AppendTail(finding, text_);
+      out_.Write(text_);
       continue;
     }
     // Most findings of a damaged file are of a length, a flag or a code,
@@ -162,9 +163,8 @@ void FindingWriter::Write(std::span<const Finding> findings) {
     if (tail.empty()) {
       AppendTail(finding, tail);
     }
-    text_ += tail;
+    out_.Write(tail);
   }
-  out_.Write(text_);
 }
 
 // What a line says after its path and record, line end included. Names,
