@@ -3,9 +3,7 @@
 // says, with the columns asked for, and Raw must give back the record.
 //
 // The first bytes choose the options; the rest are records (the last one
-// padded with zeros). The same records go through the health check, whose
-// word-at-a-time scans are held against a plain count of each rule, and
-// whose details must be what its JSON and CSV writers take them for.
+// padded with zeros).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "check/health_check.h"
 #include "export/formats/record_writers.h"
 #include "export/formats/sql_writer.h"
 #include "tests/hex.h"
@@ -267,66 +264,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-// The check's findings of `record`, against the rules counted byte by byte.
-void CheckHealth(const RecordBytes& bytes, std::uint64_t number, GoWordRegister& go_words) {
-  RecordFindings findings;
-  const bool found = CheckRecord(ForumRecord(bytes), number, go_words, findings);
-  Require(found == !findings.empty(), "check: found and findings disagree");
-  std::vector<std::size_t> control(kRecordSize, 0);
-  for (const Finding& finding : findings) {
-    Require(finding.record == number && finding.offset < kRecordSize, "check: out of the record");
-    std::string detail;
-    AppendFindingDetail(finding, detail);
-    Require(!detail.empty() && detail.size() <= kMaxDetailSize, "check: detail size");
-    for (const char c : detail) {
-      Require(c >= 0x20 && c < 0x7F && c != '"' && c != '\\', "check: detail not plain ASCII");
-    }
-    // A run of control bytes is one finding: each byte of it counts.
-    if (finding.kind == FindingKind::kControlByte) {
-      Require(finding.offset == finding.run.offset && finding.run.size == finding.value,
-              "check: control run");
-      for (std::size_t at = finding.run.offset; at < finding.run.offset + finding.run.size; ++at) {
-        ++control[at];
-      }
-    }
-  }
-  for (const record_layout::FieldDescription& field : record_layout::kFields) {
-    if (field.kind != record_layout::FieldKind::kText) continue;
-    const std::size_t room = field.place.size - 1;
-    const std::size_t length = bytes[field.place.offset];
-    const std::size_t first = field.place.offset + 1;
-    for (std::size_t at = first; at < first + std::min(length, room); ++at) {
-      const bool is_control = bytes[at] < 0x20 || bytes[at] == 0x7F;
-      Require(control[at] == (is_control ? 1u : 0u), "check: control bytes");
-    }
-    std::size_t behind = 0;
-    for (std::size_t at = first + length; length < room && at < first + room; ++at) {
-      behind += bytes[at] != 0 ? 1 : 0;
-    }
-    std::size_t said = 0;
-    for (const Finding& finding : findings) {
-      if (finding.field == &field && finding.kind == FindingKind::kBytesPastLength) {
-        said = finding.value;
-      }
-      if (finding.field == &field && finding.kind == FindingKind::kLengthPastRoom) {
-        Require(length > room && finding.value == length, "check: length past room");
-      }
-    }
-    Require(said == behind, "check: bytes past the length");
-  }
-  std::size_t unread = 0;
-  for (const FieldPlace run : UncoveredRuns()) {
-    for (std::size_t at = run.offset; at < run.offset + run.size; ++at) {
-      unread += bytes[at] != 0 ? 1 : 0;
-    }
-  }
-  std::size_t said = 0;
-  for (const Finding& finding : findings) {
-    if (finding.kind == FindingKind::kUnreadBytes) said += finding.value;
-  }
-  Require(said == unread, "check: unread bytes");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -355,9 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(record.data(), data + at, std::min(kRecordSize, size - at));
     records.push_back(record);
   }
-
-  GoWordRegister go_words;
-  for (std::size_t i = 0; i < records.size(); ++i) CheckHealth(records[i], i + 1, go_words);
 
   StringSink sink;
   Output out(sink, ExitWithCode, format == 2 ? "\r\n" : "\n");

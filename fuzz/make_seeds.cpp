@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
   Seed(root / "export", "sql_columns",
        Literal("\x1b\x02\x05\x11") + Bytes(awkward) + Bytes(sample));
 
+  // The check's option byte (format, delimiter, CSV options) before the
+  // file's bytes.
+  Seed(root / "check", "text", Literal("\x00") + Bytes(sample) + Bytes(awkward) + Bytes(sample));
+  Seed(root / "check", "csv_left_over", Literal("\x27") + Bytes(overlong) + "left");
+  Seed(root / "check", "json", Literal("\x02") + Bytes(awkward) + Bytes(overlong));
+
   // The import's option bytes (code page and name style, delimiter and
   // line end) before its records.
   Seed(root / "import", "plain", Literal("\x00\x00") + Bytes(sample) + Bytes(awkward));

@@ -1,42 +1,77 @@
-// The health check of a file held whole in memory, as the web page asks
-// for it: the file's summary, and one record's findings at a time, each as
-// --check gives them for the file.
+// The health check of a whole file, as --check and the web page both make
+// it: the records in order, each checked against the GO words of those
+// before; the file's own findings from its size; the tally of them all.
 #ifndef VINTRELL_CHECK_FILE_HEALTH_H_
 #define VINTRELL_CHECK_FILE_HEALTH_H_
 
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "check/health_check.h"
 
 namespace vintrell {
 
-// Checks every whole record of `file` and its size: the tally, and the
-// file's own findings (bytes left over, no records) in `file_findings`.
-void CheckFileBytes(std::span<const unsigned char> file, FindingTally& tally,
-                    RecordFindings& file_findings);
+// Findings counted by kind, for the summary.
+struct FindingTally {
+  std::uint64_t records = 0;
+  std::uint64_t records_with_findings = 0;
+  // Records with a length past its room, a flag other than 0 or 1 or a
+  // code outside its table: what the bytes of a file of another kind give
+  // nearly every record they are read as.
+  std::uint64_t records_with_broken_structure = 0;
+  std::array<std::uint64_t, kFindingKindCount> by_kind{};
 
-// The same check a slice of records at a time, so that the page's worker
-// answers the table between slices: after every record is checked, Finish
-// gives what CheckFileBytes gives.
+  std::uint64_t total() const;
+  // Whether the file looks like a forum file at all: not when more than
+  // half of its records have a broken structure.
+  bool LooksLikeForumFile() const { return records_with_broken_structure * 2 <= records; }
+};
+
+// One file's check, a record at a time.
+class FileCheck {
+ public:
+  // `expected_records`: how many the file is known to hold, or 0.
+  explicit FileCheck(std::uint64_t expected_records = 0);
+
+  // Checks the next record and counts it; the findings stay valid until
+  // the next call and as long as the record's bytes.
+  std::span<const Finding> Next(const ForumRecord& record);
+
+  // Asks the memory for what checking `record` will look at, so that a
+  // block's GO words are on their way before they are asked for: a file of
+  // a million forums asks at a million places no cache holds.
+  void Prefetch(const ForumRecord& record) const { go_words_.Prefetch(record.GoWord()); }
+
+  // The file's own findings, from its `size` in bytes, counted in.
+  std::span<const Finding> Finish(std::uint64_t size);
+
+  const FindingTally& tally() const { return tally_; }
+
+ private:
+  FindingTally tally_;
+  GoWordRegister go_words_;
+  RecordFindings findings_;
+};
+
+// The check of a file held whole in memory, a slice of records at a time,
+// so that the page's worker answers the table between slices. The file is
+// passed each time, as the page holds it then.
 class SlicedFileCheck {
  public:
-  explicit SlicedFileCheck(std::uint64_t records);
+  explicit SlicedFileCheck(std::uint64_t records) : records_(records), check_(records) {}
 
-  // Checks up to `count` more whole records of `file`; true once every
-  // record is checked.
+  // Checks up to `count` more of the file's whole records; true once
+  // every one is.
   bool CheckMore(std::span<const unsigned char> file, std::uint64_t count);
 
-  // The tally of every record, and the file's own findings counted in.
-  void Finish(std::uint64_t file_size, FindingTally& tally, RecordFindings& file_findings) const;
+  // Once every record is checked: the file's own findings, counted in.
+  std::span<const Finding> Finish(std::uint64_t file_size) { return check_.Finish(file_size); }
+  const FindingTally& tally() const { return check_.tally(); }
 
  private:
   std::uint64_t records_;
-  std::uint64_t checked_ = 0;
-  FindingTally tally_;
-  GoWordRegister go_words_;
-  std::unique_ptr<RecordFindings> findings_;  // more than a page's stack holds
+  FileCheck check_;
 };
 
 // Puts the findings of record `number` (from 1) of `file` into `findings`,

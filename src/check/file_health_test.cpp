@@ -1,6 +1,5 @@
 #include "check/file_health.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,27 @@ std::string Shown(const Finding& finding) {
   return text + " " + std::to_string(bytes.offset) + "+" + std::to_string(bytes.size);
 }
 
+// The whole file checked `slice` records at a time: its tally, and its own
+// findings as Shown has them.
+struct WholeCheck {
+  FindingTally tally;
+  std::vector<std::string> file_findings;
+  int slices = 1;
+};
+WholeCheck CheckWhole(const std::vector<unsigned char>& file,
+                      std::uint64_t slice = std::uint64_t{1} << 40) {
+  WholeCheck whole;
+  SlicedFileCheck check(file.size() / kRecordSize);
+  while (!check.CheckMore(file, slice)) {
+    ++whole.slices;
+  }
+  for (const Finding& finding : check.Finish(file.size())) {
+    whole.file_findings.push_back(Shown(finding));
+  }
+  whole.tally = check.tally();
+  return whole;
+}
+
 // Sound, a flag of 2, record 1's GO word in other capitals, an empty GO
 // word, then 100 bytes past the last whole record.
 std::vector<unsigned char> DamagedFile() {
@@ -30,38 +50,27 @@ std::vector<unsigned char> DamagedFile() {
 }
 
 TEST(FileHealthTest, TheFileAsTheCheckOfItSaysIt) {
-  const std::vector<unsigned char> file = DamagedFile();
-  FindingTally tally;
-  const auto file_findings = std::make_unique<RecordFindings>();
-  CheckFileBytes(file, tally, *file_findings);
-  EXPECT_EQ(tally.records, 4u);
-  EXPECT_EQ(tally.records_with_findings, 3u);
-  EXPECT_EQ(tally.total(), 4u);
-  EXPECT_EQ(tally.by_kind[static_cast<std::size_t>(FindingKind::kLeftOverBytes)], 1u);
-  ASSERT_EQ(file_findings->size(), 1u);
-  EXPECT_EQ(Shown((*file_findings)[0]), "0 left-over-bytes 2560+100");
+  const WholeCheck whole = CheckWhole(DamagedFile());
+  EXPECT_EQ(whole.tally.records, 4u);
+  EXPECT_EQ(whole.tally.records_with_findings, 3u);
+  EXPECT_EQ(whole.tally.total(), 4u);
+  EXPECT_EQ(whole.tally.by_kind[static_cast<std::size_t>(FindingKind::kLeftOverBytes)], 1u);
+  EXPECT_EQ(whole.file_findings, std::vector<std::string>{"0 left-over-bytes 2560+100"});
 }
 
 // Checked a slice at a time, the file tallies as when checked at once: a
 // GO word seen in an earlier slice still counts as shared.
 TEST(FileHealthTest, ASlicedCheckTalliesAsTheWholeCheck) {
   const std::vector<unsigned char> file = DamagedFile();
-  FindingTally whole;
-  const auto whole_findings = std::make_unique<RecordFindings>();
-  CheckFileBytes(file, whole, *whole_findings);
+  const WholeCheck whole = CheckWhole(file);
   for (const std::uint64_t slice : {1u, 2u, 3u, 4u, 100u}) {
-    SlicedFileCheck check(file.size() / kRecordSize);
-    int slices = 1;
-    while (!check.CheckMore(file, slice)) ++slices;
-    EXPECT_EQ(slices, static_cast<int>((4 + slice - 1) / slice)) << "slices of " << slice;
-    FindingTally tally;
-    const auto file_findings = std::make_unique<RecordFindings>();
-    check.Finish(file.size(), tally, *file_findings);
-    EXPECT_EQ(tally.records, whole.records) << "slices of " << slice;
-    EXPECT_EQ(tally.records_with_findings, whole.records_with_findings) << "slices of " << slice;
-    EXPECT_EQ(tally.by_kind, whole.by_kind) << "slices of " << slice;
-    ASSERT_EQ(file_findings->size(), 1u);
-    EXPECT_EQ(Shown((*file_findings)[0]), "0 left-over-bytes 2560+100");
+    const WholeCheck sliced = CheckWhole(file, slice);
+    EXPECT_EQ(sliced.slices, static_cast<int>((4 + slice - 1) / slice)) << "slices of " << slice;
+    EXPECT_EQ(sliced.tally.records, whole.tally.records) << "slices of " << slice;
+    EXPECT_EQ(sliced.tally.records_with_findings, whole.tally.records_with_findings)
+        << "slices of " << slice;
+    EXPECT_EQ(sliced.tally.by_kind, whole.tally.by_kind) << "slices of " << slice;
+    EXPECT_EQ(sliced.file_findings, std::vector<std::string>{"0 left-over-bytes 2560+100"});
   }
 }
 
@@ -87,9 +96,7 @@ TEST(FileHealthTest, TheShareOfBrokenRecordsSaysWhetherItIsAForumFile) {
       {{noise}, 1, false},
   };
   for (const Case& c : cases) {
-    FindingTally tally;
-    const auto file_findings = std::make_unique<RecordFindings>();
-    CheckFileBytes(Bytes(FileBytes(c.records)), tally, *file_findings);
+    const FindingTally tally = CheckWhole(Bytes(FileBytes(c.records))).tally;
     EXPECT_EQ(tally.records_with_broken_structure, c.broken) << c.records.size() << " records";
     EXPECT_EQ(tally.LooksLikeForumFile(), c.forum_file) << c.records.size() << " records";
   }
@@ -101,16 +108,16 @@ TEST(FileHealthTest, EachRecordAsTheWholeFileHasIt) {
   const std::vector<unsigned char> file = DamagedFile();
   const std::vector<std::vector<std::string>> expected = {
       {}, {"2 flag-value 597+1"}, {"3 shared-go-word 42+21"}, {"4 empty-go-word 42+1"}};
-  const auto findings = std::make_unique<RecordFindings>();
+  RecordFindings findings;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_TRUE(CheckRecordOfFile(file, i + 1, *findings));
+    EXPECT_TRUE(CheckRecordOfFile(file, i + 1, findings));
     std::vector<std::string> shown;
-    for (const Finding& finding : *findings) shown.push_back(Shown(finding));
+    for (const Finding& finding : findings) shown.push_back(Shown(finding));
     EXPECT_EQ(shown, expected[i]) << "record " << i + 1;
   }
-  EXPECT_FALSE(CheckRecordOfFile(file, 0, *findings));
-  EXPECT_FALSE(CheckRecordOfFile(file, 5, *findings));
-  EXPECT_TRUE(findings->empty());
+  EXPECT_FALSE(CheckRecordOfFile(file, 0, findings));
+  EXPECT_FALSE(CheckRecordOfFile(file, 5, findings));
+  EXPECT_TRUE(findings.empty());
 }
 
 // The bytes a finding points at, kind by kind.
@@ -125,21 +132,17 @@ TEST(FileHealthTest, TheBytesEachFindingIsAbout) {
   SetByte(bytes, 20, 'z');  // behind ForumName's length, whose room ends at 41
   SetByte(bytes, 580, 9);   // in the run 573 to 596, which no field reads
   const std::vector<unsigned char> file = Bytes(FileBytes({bytes}));
-  const auto findings = std::make_unique<RecordFindings>();
-  ASSERT_TRUE(CheckRecordOfFile(file, 1, *findings));
+  RecordFindings findings;
+  ASSERT_TRUE(CheckRecordOfFile(file, 1, findings));
   std::vector<std::string> shown;
-  for (const Finding& finding : *findings) shown.push_back(Shown(finding));
+  for (const Finding& finding : findings) shown.push_back(Shown(finding));
   const std::vector<std::string> expected = {
       "1 bytes-past-length 20+22", "1 unknown-code 229+1",  "1 control-byte 232+1",
       "1 flag-value 255+1",        "1 unread-bytes 580+17", "1 length-past-room 598+1",
       "1 blank-in-go-word 44+1"};
   EXPECT_EQ(shown, expected);
 
-  FindingTally tally;
-  const auto file_findings = std::make_unique<RecordFindings>();
-  CheckFileBytes({}, tally, *file_findings);
-  ASSERT_EQ(file_findings->size(), 1u);
-  EXPECT_EQ(Shown((*file_findings)[0]), "0 no-records 0+0");
+  EXPECT_EQ(CheckWhole({}).file_findings, std::vector<std::string>{"0 no-records 0+0"});
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ using record_layout::FieldDescription;
 using record_layout::FieldKind;
 using record_layout::kFields;
 
+constexpr const FieldDescription& kGoWord = record_layout::FieldNamed("GoWord");
+
 // The uncovered runs, worked out from the rows once, at compile time.
 constexpr std::size_t CountUncovered() {
   std::size_t count = 0;
@@ -108,7 +110,7 @@ void CheckTextBytes(std::span<const unsigned char, kRecordSize> bytes, std::uint
     std::uint64_t count = 0;
     std::uint64_t at = 0;
     if (NonZeroIn(bytes, behind, count, at)) {
-      findings.Add({FindingKind::kBytesPastLength, number, &field, at, count, behind});
+      findings.push_back({FindingKind::kBytesPastLength, number, &field, at, count, behind});
     }
   }
   // Characters past the room belong to the fields behind, which answer for
@@ -122,8 +124,8 @@ void CheckTextBytes(std::span<const unsigned char, kRecordSize> bytes, std::uint
     std::size_t stop = at;
     while (stop < end && IsControl(bytes[stop])) ++stop;
     const FieldPlace run{at, stop - at};
-    findings.Add({FindingKind::kControlByte, number, &field, at, run.size, run,
-                  QuotedBytes(bytes, run.offset, run.size)});
+    findings.push_back({FindingKind::kControlByte, number, &field, at, run.size, run,
+                        QuotedBytes(bytes, run.offset, run.size)});
     at = stop;
   }
 }
@@ -135,8 +137,9 @@ void CheckText(std::span<const unsigned char, kRecordSize> bytes, std::uint64_t 
   constexpr const FieldDescription& field = kFields[FieldIndex];
   constexpr std::size_t room = field.place.size - 1;
   const std::uint8_t length = bytes[field.place.offset];
-  findings.AddIf(length > room,
-                 {FindingKind::kLengthPastRoom, number, &field, field.place.offset, length});
+  if (length > room) {
+    findings.push_back({FindingKind::kLengthPastRoom, number, &field, field.place.offset, length});
+  }
   constexpr std::size_t first = field.place.offset + 1;
   if (AnyAmissInRoom<room, PassSpan(first, room)>(bytes.data() + first, length)) {
     CheckTextBytes(bytes, number, field, findings);
@@ -151,102 +154,87 @@ void CheckUncovered(std::span<const unsigned char, kRecordSize> bytes, std::uint
   std::uint64_t count = 0;
   std::uint64_t at = 0;
   NonZeroIn(bytes, run, count, at);
-  findings.Add({FindingKind::kUnreadBytes, number, nullptr, at, count, run});
+  findings.push_back({FindingKind::kUnreadBytes, number, nullptr, at, count, run});
 }
 
-char* Put(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+void AppendNumber(std::uint64_t value, std::string& text) {
+  char digits[kMaxNumberDigits];
+  text.append(digits, PutNumber(digits, value));
 }
 
-char* PutHexDigits(char* p, std::uint64_t value) {
+void AppendHexDigits(unsigned char byte, std::string& text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  *p++ = kDigits[(value >> 4) & 0xF];
-  *p++ = kDigits[value & 0xF];
-  return p;
+  text += kDigits[byte >> 4];
+  text += kDigits[byte & 0xF];
 }
 
-char* PutHexByte(char* p, std::uint64_t value) { return PutHexDigits(Put(p, "0x"), value); }
+void AppendHexByte(unsigned char byte, std::string& text) {
+  text += "0x";
+  AppendHexDigits(byte, text);
+}
 
-char* PutRange(char* p, FieldPlace run) {
-  p = Put(p, "bytes ");
-  p = PutNumber(p, run.offset);
-  p = Put(p, " to ");
-  return PutNumber(p, run.offset + run.size - 1);
+void AppendRange(FieldPlace run, std::string& text) {
+  text += "bytes ";
+  AppendNumber(run.offset, text);
+  text += " to ";
+  AppendNumber(run.offset + run.size - 1, text);
 }
 
 // The values of a run of control bytes, each once, in the order they come:
 // at most 8 of them, then how many others.
-char* PutControlValues(char* p, std::string_view run) {
+void AppendControlValues(std::string_view run, std::string& text) {
   constexpr std::size_t kMostListed = 8;
   std::array<bool, 256> seen{};
   std::size_t values = 0;
   for (const char c : run) {
     const auto byte = static_cast<unsigned char>(c);
-    if (seen[byte]) continue;
+    if (seen[byte]) {
+      continue;
+    }
     seen[byte] = true;
     if (values++ < kMostListed) {
-      if (values > 1) *p++ = ' ';
-      p = PutHexByte(p, byte);
+      if (values > 1) {
+        text += ' ';
+      }
+      AppendHexByte(byte, text);
     }
   }
   if (values > kMostListed) {
-    p = Put(p, " and ");
-    p = PutNumber(p, values - kMostListed);
-    p = Put(p, values - kMostListed == 1 ? " other" : " others");
+    text += " and ";
+    AppendNumber(values - kMostListed, text);
+    text += values - kMostListed == 1 ? " other" : " others";
   }
-  return p;
 }
 
 // A GO word as a detail shows it, in printable ASCII without quotes or
 // backslashes: those bytes as they are, any other as its hex in brackets;
 // as many bytes as the field has room for, then "..." for a word that
 // runs on.
-char* PutGoWord(char* p, std::string_view word) {
-  constexpr std::size_t kMostShown = record_layout::FieldNamed("GoWord").place.size - 1;
+void AppendGoWord(std::string_view word, std::string& text) {
+  constexpr std::size_t kMostShown = kGoWord.place.size - 1;
   for (const char c : word.substr(0, kMostShown)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-      *p++ = c;
+      text += c;
       continue;
     }
-    *p++ = '[';
-    p = PutHexDigits(p, byte);
-    *p++ = ']';
+    text += '[';
+    AppendHexDigits(byte, text);
+    text += ']';
   }
-  return word.size() > kMostShown ? Put(p, "...") : p;
+  if (word.size() > kMostShown) {
+    text += "...";
+  }
 }
 
 }  // namespace
 
 std::string_view FindingName(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::kLengthPastRoom:
-      return "length-past-room";
-    case FindingKind::kFlagValue:
-      return "flag-value";
-    case FindingKind::kUnknownCode:
-      return "unknown-code";
-    case FindingKind::kBytesPastLength:
-      return "bytes-past-length";
-    case FindingKind::kUnreadBytes:
-      return "unread-bytes";
-    case FindingKind::kControlByte:
-      return "control-byte";
-    case FindingKind::kEmptyForumName:
-      return "empty-forum-name";
-    case FindingKind::kEmptyGoWord:
-      return "empty-go-word";
-    case FindingKind::kSharedGoWord:
-      return "shared-go-word";
-    case FindingKind::kBlankInGoWord:
-      return "blank-in-go-word";
-    case FindingKind::kLeftOverBytes:
-      return "left-over-bytes";
-    case FindingKind::kNoRecords:
-      return "no-records";
-  }
-  return "";
+  static constexpr std::string_view kNames[kFindingKindCount] = {
+      "length-past-room", "flag-value",       "unknown-code",     "bytes-past-length",
+      "unread-bytes",     "control-byte",     "empty-forum-name", "empty-go-word",
+      "shared-go-word",   "blank-in-go-word", "left-over-bytes",  "no-records"};
+  return kNames[static_cast<std::size_t>(kind)];
 }
 
 std::uint64_t GoWordRegister::Hash(std::string_view go_word) {
@@ -258,8 +246,9 @@ std::uint64_t GoWordRegister::Hash(std::string_view go_word) {
 }
 
 void GoWordRegister::Prefetch(std::string_view go_word) const {
-  if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[Hash(go_word) & (slots_.size() - 1)]);
+  if (!slots_.empty()) {
+    __builtin_prefetch(&slots_[Hash(go_word) & (slots_.size() - 1)]);
+  }
 }
 
 std::string_view GoWordRegister::WordOf(const Entry& entry) const {
@@ -357,10 +346,13 @@ void CheckSection(std::span<const unsigned char, kRecordSize> bytes, std::uint64
     if constexpr (field.kind == FieldKind::kText) {
       CheckText<section.index>(bytes, number, findings);
     } else if constexpr (field.kind == FieldKind::kFlag) {
-      findings.AddIf(byte > 1, {FindingKind::kFlagValue, number, &field, field.place.offset, byte});
+      if (byte > 1) {
+        findings.push_back({FindingKind::kFlagValue, number, &field, field.place.offset, byte});
+      }
     } else if constexpr (field.kind == FieldKind::kEnumerated) {
-      findings.AddIf(byte >= field.values->names.size(),
-                     {FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
+      if (byte >= field.values->names.size()) {
+        findings.push_back({FindingKind::kUnknownCode, number, &field, field.place.offset, byte});
+      }
     }  // a count byte: every value is a count
   }
 }
@@ -375,26 +367,25 @@ void CheckSections(std::span<const unsigned char, kRecordSize> bytes, std::uint6
 
 bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
                  RecordFindings& findings) {
-  findings.Clear();
+  findings.clear();
   const std::span<const unsigned char, kRecordSize> bytes = record.bytes();
   CheckSections(bytes, number, findings, std::make_index_sequence<kSections.size()>{});
 
   constexpr const FieldDescription& kName = record_layout::FieldNamed("ForumName");
-  constexpr const FieldDescription& kGoWord = record_layout::FieldNamed("GoWord");
   if (bytes[kName.place.offset] == 0) {
-    findings.Add({FindingKind::kEmptyForumName, number, &kName, kName.place.offset, 0});
+    findings.push_back({FindingKind::kEmptyForumName, number, &kName, kName.place.offset, 0});
   }
   // The GO word as the filter reads it: run-on characters included.
   const std::string_view go_word = record.GoWord();
   if (go_word.empty()) {
-    findings.Add({FindingKind::kEmptyGoWord, number, &kGoWord, kGoWord.place.offset, 0});
+    findings.push_back({FindingKind::kEmptyGoWord, number, &kGoWord, kGoWord.place.offset, 0});
   } else {
     if (const std::size_t blank = go_word.find(' '); blank != std::string_view::npos) {
-      findings.Add(
+      findings.push_back(
           {FindingKind::kBlankInGoWord, number, &kGoWord, kGoWord.place.offset + 1 + blank, 0});
     }
     if (const std::uint64_t first = go_words.Add(go_word, number); first != 0) {
-      findings.Add(
+      findings.push_back(
           {FindingKind::kSharedGoWord, number, &kGoWord, kGoWord.place.offset, first, {}, go_word});
     }
   }
@@ -402,91 +393,99 @@ bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister
 }
 
 void CheckFileSize(std::uint64_t size, RecordFindings& findings) {
-  findings.Clear();
+  findings.clear();
   const std::uint64_t records = size / kRecordSize;
   const std::uint64_t left_over = size % kRecordSize;
-  if (records == 0) findings.Add({FindingKind::kNoRecords, 0, nullptr, 0, 0});
+  if (records == 0) {
+    findings.push_back({FindingKind::kNoRecords, 0, nullptr, 0, 0});
+  }
   if (left_over != 0) {
-    findings.Add({FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
+    findings.push_back({FindingKind::kLeftOverBytes, 0, nullptr, records * kRecordSize, left_over});
   }
 }
 
-char* PutFindingDetail(char* p, const Finding& finding) {
+void AppendFindingDetail(const Finding& finding, std::string& text) {
   switch (finding.kind) {
     case FindingKind::kLengthPastRoom: {
       const std::size_t room = finding.field->place.size - 1;
       const std::size_t shown =
           std::min<std::size_t>(finding.value, kRecordSize - finding.offset - 1);
-      p = Put(p, "length ");
-      p = PutNumber(p, finding.value);
-      p = Put(p, " past its room of ");
-      p = PutNumber(p, room);
-      p = Put(p, ": the text runs on ");
-      p = PutNumber(p, shown - room);
-      p = Put(p, shown - room == 1 ? " byte" : " bytes");
-      return Put(p, shown < finding.value ? ", to the record's end" : " past the field");
+      text += "length ";
+      AppendNumber(finding.value, text);
+      text += " past its room of ";
+      AppendNumber(room, text);
+      text += ": the text runs on ";
+      AppendNumber(shown - room, text);
+      text += shown - room == 1 ? " byte" : " bytes";
+      text += shown < finding.value ? ", to the record's end" : " past the field";
+      return;
     }
     case FindingKind::kFlagValue:
-      p = Put(p, "flag ");
-      p = PutByteNumber(p, static_cast<std::uint8_t>(finding.value));
-      return Put(p, ", not 0 or 1");
+      text += "flag ";
+      AppendNumber(finding.value, text);
+      text += ", not 0 or 1";
+      return;
     case FindingKind::kUnknownCode:
-      p = Put(p, "code ");
-      p = PutByteNumber(p, static_cast<std::uint8_t>(finding.value));
-      p = Put(p, " outside its ");
-      p = Put(p, finding.field->values->kind);
-      p = Put(p, " table (0 to ");
-      p = PutNumber(p, finding.field->values->names.size() - 1);
-      return Put(p, ")");
+      text += "code ";
+      AppendNumber(finding.value, text);
+      text += " outside its ";
+      text += finding.field->values->kind;
+      text += " table (0 to ";
+      AppendNumber(finding.field->values->names.size() - 1, text);
+      text += ")";
+      return;
     case FindingKind::kBytesPastLength:
     case FindingKind::kUnreadBytes:
-      p = PutNumber(p, finding.value);
-      p = Put(p, finding.value == 1 ? " byte other than 0 in " : " bytes other than 0 in ");
-      p = PutRange(p, finding.run);
-      return Put(p, finding.kind == FindingKind::kUnreadBytes ? ", which no field reads"
-                                                              : ", past the text's length");
+      AppendNumber(finding.value, text);
+      text += finding.value == 1 ? " byte other than 0 in " : " bytes other than 0 in ";
+      AppendRange(finding.run, text);
+      text += finding.kind == FindingKind::kUnreadBytes ? ", which no field reads"
+                                                        : ", past the text's length";
+      return;
     case FindingKind::kControlByte:
       if (finding.run.size == 1) {
-        p = Put(p, "control byte ");
-        p = PutHexByte(p, static_cast<unsigned char>(finding.quoted[0]));
-        return Put(p, " in the text");
+        text += "control byte ";
+        AppendHexByte(static_cast<unsigned char>(finding.quoted[0]), text);
+        text += " in the text";
+        return;
       }
-      p = PutNumber(p, finding.run.size);
-      p = Put(p, " control bytes in the text, ");
-      p = PutRange(p, finding.run);
-      p = Put(p, ": ");
-      return PutControlValues(p, finding.quoted);
+      AppendNumber(finding.run.size, text);
+      text += " control bytes in the text, ";
+      AppendRange(finding.run, text);
+      text += ": ";
+      AppendControlValues(finding.quoted, text);
+      return;
     case FindingKind::kEmptyForumName:
-      return Put(p, "empty forum name");
+      text += "empty forum name";
+      return;
     case FindingKind::kEmptyGoWord:
-      return Put(p, "empty GO word: a for= list never selects the forum");
+      text += "empty GO word: a for= list never selects the forum";
+      return;
     case FindingKind::kSharedGoWord:
-      p = Put(p, "the GO word ");
-      p = PutGoWord(p, finding.quoted);
-      p = Put(p, " of record ");
-      p = PutNumber(p, finding.value);
-      return Put(p, " too (A to Z folded): a for= list cannot tell them apart");
+      text += "the GO word ";
+      AppendGoWord(finding.quoted, text);
+      text += " of record ";
+      AppendNumber(finding.value, text);
+      text += " too (A to Z folded): a for= list cannot tell them apart";
+      return;
     case FindingKind::kBlankInGoWord:
-      return Put(p, "a blank in the GO word: a for= list ends at a blank, so cannot hold it whole");
+      text += "a blank in the GO word: a for= list ends at a blank, so cannot hold it whole";
+      return;
     case FindingKind::kLeftOverBytes:
-      p = PutNumber(p, finding.value);
-      p = Put(p, finding.value == 1 ? " byte" : " bytes");
-      return Put(p, " after the last whole record");
+      AppendNumber(finding.value, text);
+      text += finding.value == 1 ? " byte" : " bytes";
+      text += " after the last whole record";
+      return;
     case FindingKind::kNoRecords:
-      return Put(p, "not one whole 640-byte record");
+      text += "not one whole 640-byte record";
+      return;
   }
-  return p;
-}
-
-void AppendFindingDetail(const Finding& finding, std::string& text) {
-  const std::size_t at = text.size();
-  text.resize(at + kMaxDetailSize);
-  const char* end = PutFindingDetail(text.data() + at, finding);
-  text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 std::string_view FindingPlace(const Finding& finding) {
-  if (finding.field != nullptr) return finding.field->name;
+  if (finding.field != nullptr) {
+    return finding.field->name;
+  }
   return finding.record == 0 ? "(file)" : "(not read)";
 }
 
@@ -506,22 +505,6 @@ ByteRange FindingBytes(const Finding& finding) {
     default:
       return {finding.offset, 1};
   }
-}
-
-void FindingTally::CountRecord(std::span<const Finding> findings) {
-  bool broken = false;
-  for (const Finding& finding : findings) {
-    Count(finding);
-    broken = broken || IsByteFinding(finding.kind);
-  }
-  records_with_findings += findings.empty() ? 0 : 1;
-  records_with_broken_structure += broken ? 1 : 0;
-}
-
-std::uint64_t FindingTally::total() const {
-  std::uint64_t sum = 0;
-  for (const std::uint64_t count : by_kind) sum += count;
-  return sum;
 }
 
 }  // namespace vintrell

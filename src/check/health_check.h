@@ -10,11 +10,8 @@
 #ifndef VINTRELL_CHECK_HEALTH_CHECK_H_
 #define VINTRELL_CHECK_HEALTH_CHECK_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +66,10 @@ struct Finding {
   std::string_view quoted{};
 };
 
+// A record's findings, or a file's own; reused from record to record, so
+// that it is allocated once.
+using RecordFindings = std::vector<Finding>;
+
 // The GO words of the records checked so far, each as the lister's filter
 // compares it: A to Z folded, with every byte its length byte gives.
 //
@@ -115,40 +116,6 @@ class GoWordRegister {
 // The runs of bytes no kFields row covers, in offset order.
 std::vector<FieldPlace> UncoveredRuns();
 
-// The most findings one record can have: one for each byte at most (a
-// control byte is a text's character, an uncovered run starts at a byte no
-// field has), one for each field's length, flag or code, and the three of
-// the record's own (an empty forum name; an empty GO word, or a blank in it
-// and a shared one).
-inline constexpr std::size_t kMaxRecordFindings =
-    kRecordSize + std::size(record_layout::kFields) + 3;
-
-// The findings of one record, or of one file's size: a fixed array, so that
-// a rule keeps or drops its finding by arithmetic, with no branch to
-// mispredict on a file where half the flags are wrong.
-class RecordFindings {
- public:
-  void Add(const Finding& finding) { AddIf(true, finding); }
-  // Writes `finding` into the next place whatever `keep` says, and takes
-  // the place only when it says true.
-  void AddIf(bool keep, const Finding& finding) {
-    items_[count_] = finding;
-    count_ += keep ? 1 : 0;
-  }
-  void Clear() { count_ = 0; }
-
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  std::span<const Finding> view() const { return {items_.data(), count_}; }
-  const Finding& operator[](std::size_t i) const { return items_[i]; }
-  const Finding* begin() const { return items_.data(); }
-  const Finding* end() const { return items_.data() + count_; }
-
- private:
-  std::array<Finding, kMaxRecordFindings + 1> items_;  // + 1: the place AddIf writes last
-  std::size_t count_ = 0;
-};
-
 // Puts the findings of `record`, number `number`, into `findings` in place
 // of those there, in offset order but for the GO word's own, which follow
 // the record's bytes. Returns whether it found any.
@@ -159,15 +126,9 @@ bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister
 // place of those there.
 void CheckFileSize(std::uint64_t size, RecordFindings& findings);
 
-// Writes, in words, what `finding` says: "flag 7, not 0 or 1": printable
-// ASCII without quotes or backslashes, at most kMaxDetailSize bytes (the
-// longest: a shared GO word of bytes shown as hex, of the largest record
-// number; a test holds every kind's longest to it).
-// REQUIRES: room for kMaxDetailSize bytes at `p`, and the record's bytes
+// Appends, in words, what `finding` says: "flag 7, not 0 or 1": printable
+// ASCII without quotes or backslashes. REQUIRES: the record's bytes
 // (Finding::quoted) still there.
-inline constexpr std::size_t kMaxDetailSize = 192;
-char* PutFindingDetail(char* p, const Finding& finding);
-// The same, appended.
 void AppendFindingDetail(const Finding& finding, std::string& text);
 
 // The field column of a finding: the field's name, "(not read)" or
@@ -185,25 +146,6 @@ struct ByteRange {
   std::uint64_t size;
 };
 ByteRange FindingBytes(const Finding& finding);
-
-// Findings counted by kind, for the summary.
-struct FindingTally {
-  std::uint64_t records = 0;
-  std::uint64_t records_with_findings = 0;
-  // Records with a length past its room, a flag other than 0 or 1 or a
-  // code outside its table: what the bytes of a file of another kind give
-  // nearly every record they are read as.
-  std::uint64_t records_with_broken_structure = 0;
-  std::array<std::uint64_t, kFindingKindCount> by_kind{};
-
-  std::uint64_t total() const;
-  void Count(const Finding& finding) { ++by_kind[static_cast<std::size_t>(finding.kind)]; }
-  // Counts one record's findings, and the record by what they say of it.
-  void CountRecord(std::span<const Finding> findings);
-  // Whether the file looks like a forum file at all: not when more than
-  // half of its records have a broken structure.
-  bool LooksLikeForumFile() const { return records_with_broken_structure * 2 <= records; }
-};
 
 }  // namespace vintrell
 

@@ -267,7 +267,7 @@ TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
 
 // A record of DEL bytes: every length past its room with each character a
 // control byte, every flag and code wrong, every unread run filled. Its
-// findings are what the rows give, and they fit a record's findings.
+// findings are what the rows give.
 TEST(HealthCheckTest, TheMostFindingsFitARecordsFindings) {
   RecordBytes bytes;
   bytes.fill(0x7F);
@@ -281,17 +281,16 @@ TEST(HealthCheckTest, TheMostFindingsFitARecordsFindings) {
   RecordFindings findings;
   CheckRecord(ForumRecord(bytes), 1, go_words, findings);
   EXPECT_EQ(findings.size(), expected);
-  EXPECT_LE(findings.size(), kMaxRecordFindings);
   // The same record again: its GO word is shared, one finding more.
   CheckRecord(ForumRecord(bytes), 2, go_words, findings);
   EXPECT_EQ(findings.size(), expected + 1);
   EXPECT_EQ(findings[findings.size() - 1].kind, FindingKind::kSharedGoWord);
 }
 
-// The longest detail of each kind fits the room every writer makes for
-// one: the largest numbers, the longest runs and GO words, the bytes that
-// take most room to show.
-TEST(HealthCheckTest, EveryDetailFitsItsRoom) {
+// The longest detail of each kind is printable ASCII without quotes or
+// backslashes, which the JSON writers copy as it is: the largest numbers,
+// the longest runs and GO words, the bytes that take most room to show.
+TEST(HealthCheckTest, EveryDetailIsPlainAscii) {
   RecordBytes bytes;
   bytes.fill(0x80);  // an 8-bit byte: shown as its hex
   for (const FieldDescription& field : kFields) {
@@ -310,17 +309,20 @@ TEST(HealthCheckTest, EveryDetailFitsItsRoom) {
   std::vector<Finding> all(findings.begin(), findings.end());
   CheckFileSize(kLast, findings);
   all.insert(all.end(), findings.begin(), findings.end());
-  std::size_t longest = 0;
   for (const Finding& finding : all) {
     std::string detail;
     AppendFindingDetail(finding, detail);
-    EXPECT_LE(detail.size(), kMaxDetailSize) << detail;
     for (const char c : detail) {
       EXPECT_TRUE(c >= 0x20 && c < 0x7F && c != '"' && c != '\\') << detail;
     }
-    longest = std::max(longest, detail.size());
   }
-  EXPECT_GT(longest, kMaxDetailSize / 2);  // the worst cases were reached
+  // The worst cases were reached: the GO word shown cut short, of the
+  // largest record number.
+  ASSERT_EQ(all.size() >= 2 ? all[all.size() - 2].kind : FindingKind::kNoRecords,
+            FindingKind::kSharedGoWord);
+  std::string shared;
+  AppendFindingDetail(all[all.size() - 2], shared);
+  EXPECT_NE(shared.find("... of record " + std::to_string(kLast - 1)), std::string::npos) << shared;
 }
 
 // The register as a file of many forums fills it: grown on the way, or

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "check/file_health.h"
@@ -35,7 +36,7 @@ void AppendFinding(const Finding& finding, std::string& to) {
   to += "\"}";
 }
 
-void AppendFindings(const RecordFindings& findings, std::string& to) {
+void AppendFindings(std::span<const Finding> findings, std::string& to) {
   to += '[';
   for (const Finding& finding : findings) {
     if (to.back() != '[') to += ',';
@@ -44,13 +45,16 @@ void AppendFindings(const RecordFindings& findings, std::string& to) {
   to += ']';
 }
 
-// The open file's health, as the Health line reads it:
+// Finishes `check` of every record and writes the open file's health, as
+// the Health line reads it:
 // {"records":N,"recordsWithFindings":M,"recordsWithBrokenStructure":B,
 // "looksLikeForumFile":true,"findings":T,
 // "byKind":{"length-past-room":..,...},"fileFindings":[..]}, the last the
 // file's own findings (bytes left over, no records). Nothing
 // found is "findings":0.
-void WriteHealth(const vintrell::FindingTally& tally, const RecordFindings& file_findings) {
+void WriteHealth(vintrell::SlicedFileCheck& check) {
+  const std::span<const Finding> file_findings = check.Finish(vintrell_page::PageFile().size());
+  const vintrell::FindingTally& tally = check.tally();
   std::string& answer = vintrell_page::PageAnswer();
   answer =
       "{\"records\":" + std::to_string(tally.records) +
@@ -74,10 +78,10 @@ extern "C" {
 
 // The whole file's health at once, as WriteHealth says it.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
-  vintrell::FindingTally tally;
-  const auto file_findings = std::make_unique<RecordFindings>();  // more than the stack holds
-  vintrell::CheckFileBytes(vintrell_page::PageFile(), tally, *file_findings);
-  WriteHealth(tally, *file_findings);
+  const std::span<const unsigned char> file = vintrell_page::PageFile();
+  vintrell::SlicedFileCheck check(file.size() / vintrell::kRecordSize);
+  check.CheckMore(file, file.size() / vintrell::kRecordSize);
+  WriteHealth(check);
 }
 
 // The same check in slices, which take a 2 s check of a million records out
@@ -96,10 +100,7 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_health_step(vintrell::SlicedFileCheck* ch
 
 EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::SlicedFileCheck* check) {
   const std::unique_ptr<vintrell::SlicedFileCheck> ended(check);
-  vintrell::FindingTally tally;
-  const auto file_findings = std::make_unique<RecordFindings>();
-  ended->Finish(vintrell_page::PageFile().size(), tally, *file_findings);
-  WriteHealth(tally, *file_findings);
+  WriteHealth(*ended);
 }
 
 // The findings of record `index` (from 0) as a JSON array of findings, in
@@ -107,12 +108,12 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::SlicedFileCheck*
 EMSCRIPTEN_KEEPALIVE void vintrell_page_record_health(std::size_t index) {
   std::string& answer = vintrell_page::PageAnswer();
   answer.clear();
-  const auto findings = std::make_unique<RecordFindings>();
+  RecordFindings findings;
   // Asked before index + 1 is made, which a large index would wrap to 0.
   if (index < vintrell_page::PageFile().size() / vintrell::kRecordSize) {
-    vintrell::CheckRecordOfFile(vintrell_page::PageFile(), std::uint64_t{index} + 1, *findings);
+    vintrell::CheckRecordOfFile(vintrell_page::PageFile(), std::uint64_t{index} + 1, findings);
   }
-  AppendFindings(*findings, answer);
+  AppendFindings(findings, answer);
 }
 
 }  // extern "C"

@@ -13,8 +13,17 @@
 #ifndef VINTRELL_EXPORT_COMMANDS_HEALTH_REPORT_H_
 #define VINTRELL_EXPORT_COMMANDS_HEALTH_REPORT_H_
 
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/file_health.h"
 #include "export/cli/export_options.h"
 #include "platform/output.h"
+#include "text/text_escapes.h"
 
 namespace vintrell {
 
@@ -29,6 +38,38 @@ inline constexpr int kCheckFoundSomething = 6;
 // files) when a file could not be read to its end. A file that is also the
 // output (`output`'s target, else standard output) is refused unread.
 int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output);
+
+// Writes the findings and summaries of one run in `options.format`: Begin,
+// then for each file StartFile, its findings and its Summary; then End.
+class FindingWriter {
+ public:
+  FindingWriter(Output& out, const ExportOptions& options);
+
+  void Begin();
+  void StartFile(std::string_view host_path);
+  // Writes findings that share one record number (or are all the file's).
+  void Write(std::span<const Finding> findings);
+  void Summary(const FindingTally& tally);
+  void End();
+
+ private:
+  void AppendTail(const Finding& finding, std::string& to);
+  void SummaryText(const FindingTally& tally);
+  void SummaryJson(const FindingTally& tally);
+
+  Output& out_;
+  const ExportOptions& options_;
+  const CsvDialect csv_;
+  std::string path_;    // the path as the format writes it
+  std::string start_;   // the path and record of the lines being made
+  std::string text_;    // the lines being made: kept for its capacity
+  std::string detail_;  // CSV: the detail before it is a field
+  // Indexed by field and byte: each is empty until made.
+  std::vector<std::string> byte_tails_ =
+      std::vector<std::string>(std::size(record_layout::kFields) * 256);
+  std::uint64_t findings_ = 0;
+  std::vector<std::string> summaries_;  // -f json: written after the findings
+};
 
 }  // namespace vintrell
 
