@@ -1,20 +1,53 @@
 #include "export/formats/postgres_copy.h"
 
-#include "export/formats/sql_writer.h"
-#include "platform/line_writer.h"
 #include "text/code_page.h"
+#include "text/text.h"
+#include "text/text_escapes.h"
 
 namespace vintrell {
 namespace {
 
-using record_layout::FieldDescription;
-using record_layout::FieldKind;
-
-// A COPY line is an INSERT's values with tabs for commas and no quotes
-// (Raw's one extra byte fits in the statement's own room).
-static_assert(kMaxCopyBytesPerChar <= kMaxSqlBytesPerChar,
-              "an INSERT's room holds every COPY line");
 static_assert(kSqlNul.size() <= kMaxCopyBytesPerChar);
+
+// How COPY writes each kind of value, after the TAB of each but the first.
+struct CopyValues {
+  LineBuffer& line;
+  bool replaced_nul = false;
+
+  void Lead(std::size_t i) {
+    if (i != 0) line.Append('\t');
+  }
+  void Number(std::size_t i, std::uint64_t number) {
+    Lead(i);
+    line.Put(kMaxNumberDigits, [&](char* p) { return PutNumber(p, number); });
+  }
+  void Text(std::size_t i, std::string_view text, CodePage page) {
+    Lead(i);
+    line.Put(kMaxCopyBytesPerChar * text.size(),
+             [&](char* p) { return PutCopyText(p, text, page, replaced_nul); });
+  }
+  void Flag(std::size_t i, bool on) {
+    Lead(i);
+    line.Append(on ? 't' : 'f');
+  }
+  void Count(std::size_t i, std::uint8_t count) {
+    Lead(i);
+    line.Put(kByteNumberRoom, [&](char* p) { return PutByteNumber(p, count); });
+  }
+  void Enumerated(std::size_t i, std::string_view name, std::uint8_t code) {
+    Lead(i);
+    line.Append(name);  // letters only
+    Count(1, code);
+  }
+  void Raw(std::size_t i, std::span<const unsigned char, kRecordSize> bytes) {
+    Lead(i);
+    // bytea's hex form, its backslash doubled for the text format.
+    line.Append("\\\\x");
+    line.Put(2 * kRecordSize, [&](char* p) {
+      return PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    });
+  }
+};
 
 }  // namespace
 
@@ -53,52 +86,11 @@ char* PutCopyText(char* p, std::string_view text, CodePage page, bool& replaced_
   return p;
 }
 
-bool WriteCopyRow(Output& out, const ForumRecord& record, std::uint64_t number,
-                  const RecordStyle& style) {
-  bool replaced_nul = false;
-  LineWriter line(out, SqlRecordBound(record, style, ""));
-  bool first = true;
-  for (const ColumnId id : style.columns.view()) {
-    if (!first) line.Put('\t');
-    first = false;
-    if (id == kRecordColumn) {
-      line.Advance(PutNumber(line.cursor(), number));
-      continue;
-    }
-    if (id == kRawColumn) {
-      // bytea's hex form, its backslash doubled for the text format.
-      line.Put("\\\\x");
-      line.Advance(PutHex(line.cursor(),
-                          {reinterpret_cast<const char*>(record.bytes().data()), kRecordSize}));
-      continue;
-    }
-    if (id == kSourceColumn) {
-      line.Advance(PutCopyText(line.cursor(), style.source, CodePage::kUtf8, replaced_nul));
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    const std::uint8_t byte = record.bytes()[field.place.offset];
-    switch (field.kind) {
-      case FieldKind::kText:
-        line.Advance(PutCopyText(line.cursor(), RecordText(record.bytes(), field.place), style.page,
-                                 replaced_nul));
-        break;
-      case FieldKind::kFlag:
-        line.Put(byte != 0 ? 't' : 'f');
-        break;
-      case FieldKind::kCount:
-        line.Advance(PutByteNumber(line.cursor(), byte));
-        break;
-      case FieldKind::kEnumerated:
-        line.Put(EnumeratedName(*field.values, byte));  // letters only
-        line.Put('\t');
-        line.Advance(PutByteNumber(line.cursor(), byte));
-        break;
-    }
-  }
-  line.EndLine();
-  line.Commit();
-  return replaced_nul;
+bool AppendCopyRow(LineBuffer& line, const ValuePlan& plan, const ForumRecord& record,
+                   std::uint64_t number, std::string_view source) {
+  CopyValues values{line};
+  WriteValues(plan, record, number, source, values);
+  return values.replaced_nul;
 }
 
 }  // namespace vintrell

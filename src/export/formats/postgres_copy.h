@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "export/formats/record_writers.h"
+#include "export/columns/value_plan.h"
+#include "export/formats/line_buffer.h"
 
 namespace vintrell {
 
@@ -22,9 +23,10 @@ inline constexpr std::size_t kMaxCopyBytesPerChar = 3;
 // when it held a NUL.
 char* PutCopyText(char* p, std::string_view text, CodePage page, bool& replaced_nul);
 
-// Writes the row with its line end; returns true when a text held a NUL.
-bool WriteCopyRow(Output& out, const ForumRecord& record, std::uint64_t number,
-                  const RecordStyle& style);
+// Appends the row without its line end; returns true when a text held a
+// NUL.
+bool AppendCopyRow(LineBuffer& line, const ValuePlan& plan, const ForumRecord& record,
+                   std::uint64_t number, std::string_view source);
 
 }  // namespace vintrell
 

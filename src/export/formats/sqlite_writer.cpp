@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/formats/sql_schema.h"
+#include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
 #include "platform/error_codes.h"
@@ -16,63 +17,6 @@
 
 namespace vintrell {
 namespace {
-
-using record_layout::FieldDescription;
-using record_layout::FieldKind;
-
-// What a bound value reads from the record.
-enum class Bind : std::uint8_t {
-  kNumber,
-  kRaw,
-  kSource,
-  kText,
-  kFlag,
-  kCount,
-  kEnumeratedText,
-  kCode
-};
-struct BindStep {
-  Bind bind;
-  std::uint16_t offset = 0;
-  const record_layout::ValueTable* values = nullptr;
-  FieldPlace place{};
-};
-
-std::vector<BindStep> BindSteps(const RecordStyle& style) {
-  std::vector<BindStep> steps;
-  for (const ColumnId id : style.columns.view()) {
-    if (id == kRecordColumn) {
-      steps.push_back({Bind::kNumber});
-      continue;
-    }
-    if (id == kRawColumn) {
-      steps.push_back({Bind::kRaw});
-      continue;
-    }
-    if (id == kSourceColumn) {
-      steps.push_back({Bind::kSource});
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    const auto offset = static_cast<std::uint16_t>(field.place.offset);
-    switch (field.kind) {
-      case FieldKind::kText:
-        steps.push_back({Bind::kText, offset, nullptr, field.place});
-        break;
-      case FieldKind::kFlag:
-        steps.push_back({Bind::kFlag, offset});
-        break;
-      case FieldKind::kCount:
-        steps.push_back({Bind::kCount, offset});
-        break;
-      case FieldKind::kEnumerated:
-        steps.push_back({Bind::kEnumeratedText, offset, field.values});
-        steps.push_back({Bind::kCode, offset});
-        break;
-    }
-  }
-  return steps;
-}
 
 bool IsFileFailure(int code) {
   switch (code & 0xFF) {
@@ -97,12 +41,10 @@ std::string PlainFileName(const std::string& name) {
   return name.starts_with("file:") ? "./" + name : name;
 }
 
-class SqliteTable : public RecordTable {
+class SqliteTable : public ExportWriter {
  public:
-  SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
-      : options_(options), style_(style), output_(output), steps_(BindSteps(style)) {
-    texts_.resize(steps_.size());
-  }
+  SqliteTable(const TableChoices& choices, const RecordStyle& style, OutputFile& output)
+      : choices_(choices), style_(style), output_(output), values_(plan_, false) {}
   ~SqliteTable() override { Close(); }
 
   int Open() {
@@ -118,18 +60,17 @@ class SqliteTable : public RecordTable {
     }
     bool exists = false;
     if (const int failed = BeginTable(exists); failed != 0) return failed;
-    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string quoted = QuotedIdentifier(choices_.table);
     std::string columns = ColumnNameList(style_);
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
     bool has_source = style_.columns.Has(kSourceColumn);
-    if (exists && options_.table_conflict == TableConflict::kAppend) {
+    if (exists && choices_.conflict == TableConflict::kAppend) {
       bool table_has_source = false;
       if (!HasColumn(source, table_has_source)) return Fail(kExportOutputError, "");
       // A table made from several FILEs takes one too: its Source is the
       // FILE as given, as it would have been among them.
       if (table_has_source && !has_source) {
-        steps_.push_back({Bind::kSource});
-        texts_.resize(steps_.size());
+        source_after_ = true;
         columns += "," + QuotedIdentifier(source);
         has_source = true;
       }
@@ -137,7 +78,7 @@ class SqliteTable : public RecordTable {
     }
     sources_ = has_source ? source : "";
     std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
-    for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
+    for (std::size_t i = 0; i < Values(); ++i) insert += i == 0 ? "?" : ",?";
     insert += ");";
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
@@ -148,48 +89,33 @@ class SqliteTable : public RecordTable {
   }
 
   int Add(const ForumRecord& record, std::uint64_t number) override {
-    const unsigned char* const bytes = record.bytes().data();
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-      const BindStep& step = steps_[i];
-      const int at = static_cast<int>(i + 1);
-      const std::uint8_t byte = bytes[step.offset];
-      switch (step.bind) {
-        case Bind::kNumber:
-          sqlite3_bind_int64(insert_, at, static_cast<sqlite3_int64>(number));
+    int at = 0;
+    for (const TableValue& value : values_.Of(record, number, style_.source)) {
+      switch (value.type) {
+        case TableValue::Type::kNumber:
+        case TableValue::Type::kFlag:
+          sqlite3_bind_int64(insert_, ++at, value.number);
           break;
-        case Bind::kRaw:
-          sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
+        case TableValue::Type::kText:
+          sqlite3_bind_text(insert_, ++at, value.text.data(), static_cast<int>(value.text.size()),
+                            SQLITE_STATIC);
           break;
-        case Bind::kSource: {
-          sqlite3_bind_text(insert_, at, style_.source.data(),
-                            static_cast<int>(style_.source.size()), SQLITE_STATIC);
+        case TableValue::Type::kBytes:
+          sqlite3_bind_blob(insert_, ++at, value.text.data(), static_cast<int>(value.text.size()),
+                            SQLITE_STATIC);
           break;
-        }
-        case Bind::kText: {
-          const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
-          sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-          break;
-        }
-        case Bind::kFlag:
-          sqlite3_bind_int(insert_, at, byte != 0 ? 1 : 0);
-          break;
-        case Bind::kCount:
-        case Bind::kCode:
-          sqlite3_bind_int(insert_, at, byte);
-          break;
-        case Bind::kEnumeratedText: {
-          const std::string_view name = EnumeratedName(*step.values, byte);
-          sqlite3_bind_text(insert_, at, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-          break;
-        }
       }
+    }
+    if (source_after_) {
+      sqlite3_bind_text(insert_, ++at, style_.source.data(), static_cast<int>(style_.source.size()),
+                        SQLITE_STATIC);
     }
     const int stepped = sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
       const std::string record =
           "record " + std::to_string(number) +
           (style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "");
-      const std::string table = "table '" + options_.table + "'";
+      const std::string table = "table '" + choices_.table + "'";
       const std::string said = sqlite3_errmsg(db_);
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
         // Said plainly: such a table can never take another FILE's rows.
@@ -219,6 +145,9 @@ class SqliteTable : public RecordTable {
     return 0;
   }
 
+  // Texts are bound with their length: a NUL stays a NUL.
+  std::uint64_t records_with_nul() const override { return 0; }
+
   int Expect(const IncomingFile& file) override {
     if (sources_.empty() || !file.identity) return 0;
     // A FILE the table holds already under another name: the names it
@@ -227,7 +156,7 @@ class SqliteTable : public RecordTable {
     // it may go in). A name no longer found (moved, or relative to another
     // folder) tells nothing.
     const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
-                            QuotedIdentifier(options_.table) + ";";
+                            QuotedIdentifier(choices_.table) + ";";
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
       return Fail(kExportOutputError, "");
@@ -244,7 +173,7 @@ class SqliteTable : public RecordTable {
     if (!held.empty()) {
       return Fail(
           kExportOutputError,
-          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
+          "is already in table '" + choices_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
     return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail(kExportOutputError, "");
@@ -271,16 +200,11 @@ class SqliteTable : public RecordTable {
   }
 
  private:
-  // The text in UTF-8: the record's own bytes when they are ASCII, else
-  // decoded into the value's buffer, which lives until the next record.
-  std::string_view Utf8Text(std::string_view text, std::size_t value) {
-    bool ascii = true;
-    for (const char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return text;
-    std::string& decoded = texts_[value];
-    decoded.clear();
-    for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
-    return decoded;
+  // How many values an INSERT binds.
+  std::size_t Values() const {
+    std::size_t values = source_after_ ? 1 : 0;
+    ForEachTableColumn(plan_, [&](std::string_view, ValueKind, bool) { ++values; });
+    return values;
   }
 
   // Opens the database file `name`, which must exist, for reading and
@@ -313,26 +237,26 @@ class SqliteTable : public RecordTable {
     }
     if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
     in_transaction_ = true;
-    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string quoted = QuotedIdentifier(choices_.table);
     std::string kind;
     if (!KindNamed(kind)) return Fail(kExportOutputError, "");
     if (!kind.empty() && kind != "table") {
-      return Fail(kExportOutputError, "'" + options_.table + "' is " +
+      return Fail(kExportOutputError, "'" + choices_.table + "' is " +
                                           (kind == "index" ? "an " : "a ") + kind +
                                           " in the database, not a table: --table names another");
     }
     exists = !kind.empty();
-    if (exists && options_.table_conflict == TableConflict::kRefuse) {
-      return Fail(kExportOutputError, "table '" + options_.table +
+    if (exists && choices_.conflict == TableConflict::kRefuse) {
+      return Fail(kExportOutputError, "table '" + choices_.table +
                                           "' is already there (--replace drops it first, "
                                           "--append adds to it)");
     }
-    if (exists && options_.table_conflict == TableConflict::kReplace &&
+    if (exists && choices_.conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
       return Fail(kExportOutputError, "");
     }
-    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
-        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
+    if ((!exists || choices_.conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, choices_.table, SqlTypes::kSqlite))) {
       return Fail(kExportOutputError, "");
     }
     return 0;
@@ -346,7 +270,7 @@ class SqliteTable : public RecordTable {
     if (const int failed = OpenDatabase(output_.written()); failed != 0) return failed;
     bool exists = false;
     if (const int failed = BeginTable(exists); failed != 0) return failed;
-    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string quoted = QuotedIdentifier(choices_.table);
     const std::string columns = ColumnNameList(style_);
     sqlite3_stmt* attach = nullptr;
     const std::string made = PlainFileName(output_.file().name());
@@ -381,7 +305,7 @@ class SqliteTable : public RecordTable {
         "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE "
         "NOCASE;";
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+    sqlite3_bind_text(query, 1, choices_.table.data(), static_cast<int>(choices_.table.size()),
                       SQLITE_STATIC);
     sqlite3_bind_text(query, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     const bool ok = sqlite3_step(query) == SQLITE_ROW;
@@ -399,7 +323,7 @@ class SqliteTable : public RecordTable {
     const char* const sql =
         "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';";
     if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
+    sqlite3_bind_text(query, 1, choices_.table.data(), static_cast<int>(choices_.table.size()),
                       SQLITE_STATIC);
     const int stepped = sqlite3_step(query);
     kind.clear();
@@ -479,11 +403,12 @@ class SqliteTable : public RecordTable {
     StopExportOutOfMemory();
   }
 
-  const ExportOptions& options_;
+  const TableChoices choices_;
   const RecordStyle& style_;
   OutputFile& output_;
-  std::vector<BindStep> steps_;
-  std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
+  const ValuePlan plan_ = PlanOf(style_);
+  TableValues values_;
+  bool source_after_ = false;  // appending the FILE to a table that has a Source
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;
@@ -495,11 +420,11 @@ class SqliteTable : public RecordTable {
 
 }  // namespace
 
-int OpenSqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
-                    std::unique_ptr<RecordTable>& table) {
-  auto sqlite = std::make_unique<SqliteTable>(options, style, output);
+int OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
+                     std::unique_ptr<ExportWriter>& writer) {
+  auto sqlite = std::make_unique<SqliteTable>(choices, style, output);
   if (const int failed = sqlite->Open(); failed != 0) return failed;
-  table = std::move(sqlite);
+  writer = std::move(sqlite);
   return 0;
 }
 
