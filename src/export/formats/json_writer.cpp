@@ -1,45 +1,88 @@
 #include "export/formats/json_writer.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/text.h"
+
 namespace vintrell {
 namespace {
 
-// How JSON writes each kind of value, after its column's lead.
+// How JSON writes each kind of value after its column's lead, through a
+// cursor into room that Most has given.
 struct JsonValues {
-  LineBuffer& line;
-  const std::vector<std::string>& leads;
+  char* p;
+  const std::vector<JsonLead>& leads;
+  const std::vector<std::uint8_t>& steps;
 
+  // The most a column's value takes, its lead aside.
+  static std::size_t Most(const PlannedColumn& column) {
+    switch (column.kind) {
+      case ValueKind::kRecord:
+        return kMaxNumberDigits;
+      case ValueKind::kSource:  // its characters are the source's own, at each record
+        return 2;
+      case ValueKind::kRaw:
+        return 2 + 2 * kRecordSize;
+      case ValueKind::kText:  // RecordText ends at the record's end
+        return 2 + std::max(kMaxJsonBytesPerChar * (kRecordSize - column.place.offset - 1),
+                            64 + kStepSpill);
+      case ValueKind::kFlag:
+        return kFlagRoom;
+      case ValueKind::kCount:
+        return kByteNumberRoom;
+      case ValueKind::kEnumerated:
+        return kByteNumberRoom + 11 + record_layout::kMaxValueWidth;
+    }
+    return 0;
+  }
+
+  // A lead is moved whole at its room, one fixed copy.
+  void Lead(std::size_t i) {
+    std::memcpy(p, leads[i].chars.data(), JsonLead::kRoom);
+    p += leads[i].size;
+  }
   void Number(std::size_t i, std::uint64_t number) {
-    line.Append(leads[i]);
-    line.Put(kMaxNumberDigits, [&](char* p) { return PutNumber(p, number); });
+    Lead(i);
+    p = PutNumber(p, number);
   }
   void Text(std::size_t i, std::string_view text, CodePage page) {
-    line.Append(leads[i]);
-    line.Append('"');
-    line.Put(kMaxJsonBytesPerChar * text.size(),
-             [&](char* p) { return PutJsonChars(p, text, page); });
-    line.Append('"');
+    Lead(i);
+    *p++ = '"';
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    switch (steps[i]) {
+      case 32:
+        p = PutJsonStep<32>(p, bytes, text.size(), page);
+        break;
+      case 64:
+        p = PutJsonStep<64>(p, bytes, text.size(), page);
+        break;
+      default:
+        p = PutJsonChars(p, text, page);
+    }
+    *p++ = '"';
   }
   void Flag(std::size_t i, bool on) {
-    line.Append(leads[i]);
-    line.Append(on ? "true" : "false");
+    Lead(i);
+    p = PutFlag(p, on);
   }
   void Count(std::size_t i, std::uint8_t count) {
-    line.Append(leads[i]);
-    line.Put(kByteNumberRoom, [&](char* p) { return PutByteNumber(p, count); });
+    Lead(i);
+    p = PutByteNumber(p, count);
   }
   void Enumerated(std::size_t i, std::string_view name, std::uint8_t code) {
     Count(i, code);  // the lead, then the code as the object's first member
-    line.Append(",\"Text\":\"");
-    line.Append(name);  // letters only
-    line.Append("\"}");
+    p = PutLiteral(p, ",\"Text\":\"");
+    p = CopyChars(p, name);  // letters only
+    p = PutLiteral(p, "\"}");
   }
   void Raw(std::size_t i, std::span<const unsigned char, kRecordSize> bytes) {
-    line.Append(leads[i]);
-    line.Append('"');
-    line.Put(2 * kRecordSize, [&](char* p) {
-      return PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    });
-    line.Append('"');
+    Lead(i);
+    *p++ = '"';
+    p = PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    *p++ = '"';
   }
 };
 
@@ -87,19 +130,36 @@ JsonObjects::JsonObjects(const RecordStyle& style) : style_(style), plan_(PlanOf
     lead += column.key;
     lead += "\":";
     if (column.kind == ValueKind::kEnumerated) lead += "{\"Code\":";
-    leads_.push_back(lead);
+    if (lead.size() > JsonLead::kRoom) {  // a field's name grew
+      std::fputs("program fault: JsonObjects: a key does not fit its lead\n", stderr);
+      std::abort();
+    }
+    JsonLead& made = leads_.emplace_back();
+    std::memcpy(made.chars.data(), lead.data(), lead.size());
+    made.size = static_cast<std::uint8_t>(lead.size());
+    // The fields longer than 64 are DOS paths, whose backslashes JSON
+    // always escapes: there a step would only add a scan.
+    steps_.push_back(static_cast<std::uint8_t>(TextStep(column, false)));
+    most_ += JsonLead::kRoom + JsonValues::Most(column);
   }
 }
 
 void JsonObjects::Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const {
-  JsonValues values{line, leads_};
-  WriteValues(plan_, record, number, style_.source, values);
-  line.Append(leads_.empty() ? "{}" : "}");
+  line.Put(most_ + kMaxJsonBytesPerChar * style_.source.size(), [&](char* p) {
+    JsonValues values{p, leads_, steps_};
+    WriteValues(plan_, record, number, style_.source, values);
+    return CopyChars(values.p, leads_.empty() ? "{}" : "}");
+  });
 }
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
   LineBuffer line;
-  JsonValues{line, {""}}.Text(0, text, page);
+  line.Put(2 + kMaxJsonBytesPerChar * text.size(), [&](char* p) {
+    *p++ = '"';
+    p = PutJsonChars(p, text, page);
+    *p++ = '"';
+    return p;
+  });
   out.Write(line.view());
 }
 

@@ -9,6 +9,7 @@
 #ifndef VINTRELL_EXPORT_FORMATS_JSON_WRITER_H_
 #define VINTRELL_EXPORT_FORMATS_JSON_WRITER_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,14 @@
 
 namespace vintrell {
 
+// The bytes before a column's value: {"Key": or ,"Key":, and {"Code": for
+// an enumerated field.
+struct JsonLead {
+  static constexpr std::size_t kRoom = 32;
+  std::array<char, kRoom> chars{};
+  std::uint8_t size = 0;
+};
+
 // The style's records as JSON objects, the plan made once.
 class JsonObjects {
  public:
@@ -33,7 +42,9 @@ class JsonObjects {
  private:
   const RecordStyle& style_;
   ValuePlan plan_;
-  std::vector<std::string> leads_;  // each column's {"Key": or ,"Key":
+  std::vector<JsonLead> leads_;
+  std::vector<std::uint8_t> steps_;  // each column's TextStep
+  std::size_t most_ = 2;             // an object takes, its Source's characters aside
 };
 
 // Writes `text` as a JSON string: quoted, escaped, decoded from `page`.

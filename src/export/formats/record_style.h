@@ -32,6 +32,20 @@ inline ValuePlan PlanOf(const RecordStyle& style) {
   return MakeValuePlan(style.columns, style.names, style.page);
 }
 
+// The fixed step in which the JSON and CSV writers read and write a text
+// of `column` (PutJsonStep, PutCsvStep): 32 bytes for a short field, else
+// 64 where `long_fields` allows, if the step can be read within the
+// record; 0 for none, a Source among them. Most texts take one branch-free
+// copy so, which pays at a million records.
+constexpr std::size_t TextStep(const PlannedColumn& column, bool long_fields) {
+  if (column.kind != ValueKind::kText) return 0;
+  const std::size_t first = column.place.offset + 1;
+  const std::size_t capacity = column.place.size - 1;
+  if (capacity <= 32 && first + 32 <= kRecordSize) return 32;
+  if ((capacity <= 64 || long_fields) && first + 64 <= kRecordSize) return 64;
+  return 0;
+}
+
 }  // namespace vintrell
 
 #endif  // VINTRELL_EXPORT_FORMATS_RECORD_STYLE_H_
