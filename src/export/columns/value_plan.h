@@ -42,10 +42,10 @@ struct ValuePlan {
 
 ValuePlan MakeValuePlan(const ColumnList& columns, NameStyle names, CodePage page);
 
-// Hands `format` the record's values in the plan's order, each with its
-// column's index: Number(i, n), Text(i, bytes, page), Flag(i, on),
-// Count(i, byte), Enumerated(i, name, code), Raw(i, record bytes). The
-// Source is a text already in UTF-8, as given.
+// Hands `format` the record's values in the plan's order, each after
+// Lead(i) with its column's index: Number(i, n), Text(i, bytes, page),
+// Flag(i, on), Count(i, byte), Enumerated(i, name, code), Raw(i, record
+// bytes). The Source is a text already in UTF-8, as given.
 template <typename Format>
 void WriteValues(const ValuePlan& plan, const ForumRecord& record, std::uint64_t number,
                  std::string_view source, Format& format) {
@@ -53,6 +53,7 @@ void WriteValues(const ValuePlan& plan, const ForumRecord& record, std::uint64_t
   for (std::size_t i = 0; i < plan.columns.size(); ++i) {
     const PlannedColumn& column = plan.columns[i];
     const std::uint8_t byte = bytes[column.place.offset];
+    format.Lead(i);
     switch (column.kind) {
       case ValueKind::kRecord:
         format.Number(i, number);

@@ -18,6 +18,7 @@ struct ValueTrace {
   void Add(std::size_t i, const std::string& value) {
     seen.push_back(std::string(plan.columns[i].key) + "=" + value);
   }
+  void Lead(std::size_t) {}
   void Number(std::size_t i, std::uint64_t number) { Add(i, std::to_string(number)); }
   void Text(std::size_t i, std::string_view text, CodePage page) {
     Add(i, std::string(text) + (page == CodePage::kUtf8 ? " (utf-8)" : ""));

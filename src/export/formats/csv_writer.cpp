@@ -43,39 +43,25 @@ struct CsvValues {
     *p = dialect.delimiter;
     p += i != 0 ? 1 : 0;
   }
-  void Number(std::size_t i, std::uint64_t number) {
-    Lead(i);
-    p = PutNumber(p, number);
-  }
+  void Number(std::size_t, std::uint64_t number) { p = PutNumber(p, number); }
   void Text(std::size_t i, std::string_view text, CodePage page) {
-    Lead(i);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    switch (steps[i]) {
-      case 32:
-        p = PutCsvStep<32>(p, bytes, text.size(), page, dialect);
-        break;
-      case 64:
-        p = PutCsvStep<64>(p, bytes, text.size(), page, dialect);
-        break;
-      default:
-        p = PutCsvField(p, text, page, dialect);
-    }
+    p = PutTextInStep(steps[i], [&](auto step) {
+      if constexpr (step() == 0) {
+        return PutCsvField(p, text, page, dialect);
+      } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        return PutCsvStep<step()>(p, bytes, text.size(), page, dialect);
+      }
+    });
   }
-  void Flag(std::size_t i, bool on) {
-    Lead(i);
-    p = PutFlag(p, on);
-  }
-  void Count(std::size_t i, std::uint8_t count) {
-    Lead(i);
-    p = PutByteNumber(p, count);
-  }
-  void Enumerated(std::size_t i, std::string_view name, std::uint8_t code) {
-    Lead(i);
+  void Flag(std::size_t, bool on) { p = PutFlag(p, on); }
+  void Count(std::size_t, std::uint8_t count) { p = PutByteNumber(p, count); }
+  void Enumerated(std::size_t, std::string_view name, std::uint8_t code) {
     p = CopyChars(p, name);  // letters only
-    Count(1, code);
+    Lead(1);
+    p = PutByteNumber(p, code);
   }
-  void Raw(std::size_t i, std::span<const unsigned char, kRecordSize> bytes) {
-    Lead(i);
+  void Raw(std::size_t, std::span<const unsigned char, kRecordSize> bytes) {
     p = PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
 };

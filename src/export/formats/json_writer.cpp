@@ -10,6 +10,10 @@
 namespace vintrell {
 namespace {
 
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
 // How JSON writes each kind of value after its column's lead, through a
 // cursor into room that Most has given.
 struct JsonValues {
@@ -44,42 +48,27 @@ struct JsonValues {
     std::memcpy(p, leads[i].chars.data(), JsonLead::kRoom);
     p += leads[i].size;
   }
-  void Number(std::size_t i, std::uint64_t number) {
-    Lead(i);
-    p = PutNumber(p, number);
-  }
+  void Number(std::size_t, std::uint64_t number) { p = PutNumber(p, number); }
   void Text(std::size_t i, std::string_view text, CodePage page) {
-    Lead(i);
     *p++ = '"';
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    switch (steps[i]) {
-      case 32:
-        p = PutJsonStep<32>(p, bytes, text.size(), page);
-        break;
-      case 64:
-        p = PutJsonStep<64>(p, bytes, text.size(), page);
-        break;
-      default:
-        p = PutJsonChars(p, text, page);
-    }
+    p = PutTextInStep(steps[i], [&](auto step) {
+      if constexpr (step() == 0) {
+        return PutJsonChars(p, text, page);
+      } else {
+        return PutJsonStep<step()>(p, Bytes(text), text.size(), page);
+      }
+    });
     *p++ = '"';
   }
-  void Flag(std::size_t i, bool on) {
-    Lead(i);
-    p = PutFlag(p, on);
-  }
-  void Count(std::size_t i, std::uint8_t count) {
-    Lead(i);
-    p = PutByteNumber(p, count);
-  }
+  void Flag(std::size_t, bool on) { p = PutFlag(p, on); }
+  void Count(std::size_t, std::uint8_t count) { p = PutByteNumber(p, count); }
   void Enumerated(std::size_t i, std::string_view name, std::uint8_t code) {
-    Count(i, code);  // the lead, then the code as the object's first member
+    Count(i, code);  // after the lead, the code as the object's first member
     p = PutLiteral(p, ",\"Text\":\"");
     p = CopyChars(p, name);  // letters only
     p = PutLiteral(p, "\"}");
   }
-  void Raw(std::size_t i, std::span<const unsigned char, kRecordSize> bytes) {
-    Lead(i);
+  void Raw(std::size_t, std::span<const unsigned char, kRecordSize> bytes) {
     *p++ = '"';
     p = PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     *p++ = '"';

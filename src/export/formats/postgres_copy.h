@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "export/columns/value_plan.h"
-#include "export/formats/line_buffer.h"
+#include "text/code_page.h"
 
 namespace vintrell {
 
@@ -22,11 +21,6 @@ inline constexpr std::size_t kMaxCopyBytesPerChar = 3;
 // Writes the characters of `text` as a COPY text value; sets `replaced_nul`
 // when it held a NUL.
 char* PutCopyText(char* p, std::string_view text, CodePage page, bool& replaced_nul);
-
-// Appends the row without its line end; returns true when a text held a
-// NUL.
-bool AppendCopyRow(LineBuffer& line, const ValuePlan& plan, const ForumRecord& record,
-                   std::uint64_t number, std::string_view source);
 
 }  // namespace vintrell
 

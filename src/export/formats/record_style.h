@@ -4,7 +4,9 @@
 #ifndef VINTRELL_EXPORT_FORMATS_RECORD_STYLE_H_
 #define VINTRELL_EXPORT_FORMATS_RECORD_STYLE_H_
 
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
@@ -44,6 +46,15 @@ constexpr std::size_t TextStep(const PlannedColumn& column, bool long_fields) {
   if (capacity <= 32 && first + 32 <= kRecordSize) return 32;
   if ((capacity <= 64 || long_fields) && first + 64 <= kRecordSize) return 64;
   return 0;
+}
+
+// Calls `put` with the step of TextStep as a constant: each format's step
+// code is a template of it, and 0 its code for any text.
+template <typename PutInStep>
+char* PutTextInStep(std::size_t step, PutInStep put) {
+  if (step == 32) return put(std::integral_constant<std::size_t, 32>{});
+  if (step == 64) return put(std::integral_constant<std::size_t, 64>{});
+  return put(std::integral_constant<std::size_t, 0>{});
 }
 
 }  // namespace vintrell

@@ -1,7 +1,6 @@
 #include "export/formats/sql_document.h"
 
 #include "export/formats/line_buffer.h"
-#include "export/formats/postgres_copy.h"
 #include "export/formats/sql_schema.h"
 #include "export/formats/sql_writer.h"
 
@@ -50,11 +49,12 @@ class SqlWriter : public ExportWriter {
     line_.Clear();
     if (IsPostgres()) {
       if (rows_in_batch_++ == 0) WriteLine(out_, rows_start_);
-      Count(AppendCopyRow(line_, plan_, record, number, style_.source));
+      Count(AppendSqlRow(line_, SqlRow::kCopy, plan_, record, number, style_.source));
       WriteLine(out_, line_.view());
       return 0;
     }
-    const bool replaced_nul = AppendSqlRow(line_, plan_, record, number, style_.source);
+    const bool replaced_nul =
+        AppendSqlRow(line_, SqlRow::kInsert, plan_, record, number, style_.source);
     // MySQL: the row's bytes, its comma and line end, counted against the
     // packet.
     const std::size_t bytes = line_.view().size() + 1 + out_.line_end().size();

@@ -1,61 +1,63 @@
 #include "export/formats/sql_writer.h"
 
+#include "export/formats/postgres_copy.h"
 #include "text/text_escapes.h"
 
 namespace vintrell {
 namespace {
 
-// How an INSERT writes each kind of value, after the comma of each but the
-// first.
+// How an INSERT's row or a COPY line writes each kind of value, after the
+// separator of each but the first.
 struct SqlValues {
   LineBuffer& line;
+  bool copy;
   bool replaced_nul = false;
 
   void Lead(std::size_t i) {
-    if (i != 0) line.Append(',');
+    if (i != 0) line.Append(copy ? '\t' : ',');
   }
-  void Number(std::size_t i, std::uint64_t number) {
-    Lead(i);
+  void Number(std::size_t, std::uint64_t number) {
     line.Put(kMaxNumberDigits, [&](char* p) { return PutNumber(p, number); });
   }
-  void Text(std::size_t i, std::string_view text, CodePage page) {
-    Lead(i);
-    line.Put(2 + kMaxSqlBytesPerChar * text.size(),
-             [&](char* p) { return PutSqlLiteral(p, text, page, replaced_nul); });
+  void Text(std::size_t, std::string_view text, CodePage page) {
+    if (copy) {
+      line.Put(kMaxCopyBytesPerChar * text.size(),
+               [&](char* p) { return PutCopyText(p, text, page, replaced_nul); });
+    } else {
+      line.Put(2 + kMaxSqlBytesPerChar * text.size(),
+               [&](char* p) { return PutSqlLiteral(p, text, page, replaced_nul); });
+    }
   }
-  void Flag(std::size_t i, bool on) {
-    Lead(i);
-    line.Append(on ? '1' : '0');
-  }
-  void Count(std::size_t i, std::uint8_t count) {
-    Lead(i);
+  void Flag(std::size_t, bool on) { line.Append(copy ? (on ? 't' : 'f') : (on ? '1' : '0')); }
+  void Count(std::size_t, std::uint8_t count) {
     line.Put(kByteNumberRoom, [&](char* p) { return PutByteNumber(p, count); });
   }
-  void Enumerated(std::size_t i, std::string_view name, std::uint8_t code) {
-    Lead(i);
-    line.Append('\'');
+  void Enumerated(std::size_t, std::string_view name, std::uint8_t code) {
+    const std::string_view quote = copy ? "" : "'";
+    line.Append(quote);
     line.Append(name);  // letters only
-    line.Append('\'');
+    line.Append(quote);
+    Lead(1);
     Count(1, code);
   }
-  void Raw(std::size_t i, std::span<const unsigned char, kRecordSize> bytes) {
-    Lead(i);
-    line.Append('\'');
+  void Raw(std::size_t, std::span<const unsigned char, kRecordSize> bytes) {
+    // COPY: bytea's hex form, its backslash doubled for the text format.
+    line.Append(copy ? "\\\\x" : "'");
     line.Put(2 * kRecordSize, [&](char* p) {
       return PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     });
-    line.Append('\'');
+    if (!copy) line.Append('\'');
   }
 };
 
 }  // namespace
 
-bool AppendSqlRow(LineBuffer& line, const ValuePlan& plan, const ForumRecord& record,
+bool AppendSqlRow(LineBuffer& line, SqlRow form, const ValuePlan& plan, const ForumRecord& record,
                   std::uint64_t number, std::string_view source) {
-  SqlValues values{line};
-  line.Append('(');
+  SqlValues values{line, form == SqlRow::kCopy};
+  if (!values.copy) line.Append('(');
   WriteValues(plan, record, number, source, values);
-  line.Append(')');
+  if (!values.copy) line.Append(')');
   return values.replaced_nul;
 }
 

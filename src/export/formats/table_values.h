@@ -36,6 +36,7 @@ class TableValues {
   bool held_nul() const { return held_nul_; }
 
   // For WriteValues.
+  void Lead(std::size_t) {}
   void Number(std::size_t, std::uint64_t number);
   void Text(std::size_t, std::string_view text, CodePage page);
   void Flag(std::size_t, bool on);

@@ -163,9 +163,9 @@ std::string CsvOf(const RecordBytes& record, const RecordStyle& style = RecordSt
 // The record's row of an INSERT.
 std::string SqlOf(const RecordBytes& record, bool* replaced_nul = nullptr) {
   LineBuffer line;
-  const bool replaced =
-      AppendSqlRow(line, PlanOf(StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn})),
-                   ForumRecord(record), 1, "");
+  const bool replaced = AppendSqlRow(
+      line, SqlRow::kInsert, PlanOf(StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn})),
+      ForumRecord(record), 1, "");
   if (replaced_nul != nullptr) *replaced_nul = replaced;
   return std::string(line.view());
 }
