@@ -1,10 +1,14 @@
 #include "export/formats/json_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "export/formats/line_buffer.h"
 #include "text/text.h"
 
 namespace vintrell {
@@ -13,6 +17,30 @@ namespace {
 const unsigned char* Bytes(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
+
+// The bytes before a column's value: {"Key": or ,"Key":, and {"Code": for
+// an enumerated field.
+struct JsonLead {
+  static constexpr std::size_t kRoom = 32;
+  std::array<char, kRoom> chars{};
+  std::uint8_t size = 0;
+};
+
+// The style's records as JSON objects, the plan made once.
+class JsonObjects {
+ public:
+  explicit JsonObjects(const RecordStyle& style);
+
+  // Appends the record as one object to `line`.
+  void Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const;
+
+ private:
+  const RecordStyle& style_;
+  ValuePlan plan_;
+  std::vector<JsonLead> leads_;
+  std::vector<std::uint8_t> steps_;  // each column's TextStep
+  std::size_t most_ = 2;             // an object takes, its Source's characters aside
+};
 
 // How JSON writes each kind of value after its column's lead, through a
 // cursor into room that Most has given.

@@ -9,49 +9,21 @@
 #ifndef VINTRELL_EXPORT_FORMATS_JSON_WRITER_H_
 #define VINTRELL_EXPORT_FORMATS_JSON_WRITER_H_
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "export/formats/export_writer.h"
-#include "export/formats/line_buffer.h"
 #include "export/formats/record_style.h"
 #include "platform/output.h"
 
 namespace vintrell {
 
-// The bytes before a column's value: {"Key": or ,"Key":, and {"Code": for
-// an enumerated field.
-struct JsonLead {
-  static constexpr std::size_t kRoom = 32;
-  std::array<char, kRoom> chars{};
-  std::uint8_t size = 0;
-};
-
-// The style's records as JSON objects, the plan made once.
-class JsonObjects {
- public:
-  explicit JsonObjects(const RecordStyle& style);
-
-  // Appends the record as one object to `line`.
-  void Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const;
-
- private:
-  const RecordStyle& style_;
-  ValuePlan plan_;
-  std::vector<JsonLead> leads_;
-  std::vector<std::uint8_t> steps_;  // each column's TextStep
-  std::size_t most_ = 2;             // an object takes, its Source's characters aside
-};
-
 // Writes `text` as a JSON string: quoted, escaped, decoded from `page`.
 void WriteJsonString(Output& out, std::string_view text, CodePage page);
 
 // Writes the record as one JSON object, without a line end. An export
-// makes its JsonObjects once instead.
+// makes its writer once instead.
 void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                      const RecordStyle& style);
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,23 +18,6 @@
 
 namespace vintrell {
 namespace {
-
-bool IsFileFailure(int code) {
-  switch (code & 0xFF) {
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // `name` as the library takes a plain file name, never a URI: "file:"
 // names a file like any other.
@@ -52,7 +36,7 @@ class SqliteTable : public ExportWriter {
     if (fresh_) {
       if (const int failed = output_.Create(); failed != 0) return failed;
       // The library opens the file by its name.
-      if (output_.file().Close() != 0) return Fail(kExportOutputError, "cannot close");
+      if (output_.file().Close() != 0) return Fail("cannot close");
     }
     if (const int failed = OpenDatabase(fresh_ ? output_.file().name() : output_.written());
         failed != 0) {
@@ -66,7 +50,7 @@ class SqliteTable : public ExportWriter {
     bool has_source = style_.columns.Has(kSourceColumn);
     if (exists && choices_.conflict == TableConflict::kAppend) {
       bool table_has_source = false;
-      if (!HasColumn(source, table_has_source)) return Fail(kExportOutputError, "");
+      if (!HasColumn(source, table_has_source)) return Fail("");
       // A table made from several FILEs takes one too: its Source is the
       // FILE as given, as it would have been among them.
       if (table_has_source && !has_source) {
@@ -83,7 +67,7 @@ class SqliteTable : public ExportWriter {
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
       // With --append, a table of other columns.
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     return 0;
   }
@@ -122,24 +106,22 @@ class SqliteTable : public ExportWriter {
         const std::string key = keyed_by_record_ ? ", whose key is Record alone: it holds one "
                                                    "FILE's records and takes no other's"
                                                  : "";
-        return Fail(kExportOutputError,
-                    record + " is already in " + table + key + "; nothing was written");
+        return Fail(record + " is already in " + table + key + "; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if (stepped == SQLITE_CONSTRAINT_NOTNULL) {
-        return Fail(kExportOutputError,
-                    said + " (the table's columns are not the export's); nothing was written");
+        return Fail(said + " (the table's columns are not the export's); nothing was written");
       }
       // A trigger's RAISE: its own words.
       if (stepped == SQLITE_CONSTRAINT_TRIGGER) {
-        return Fail(kExportOutputError, record + " is refused by a trigger of " + table + ": " +
-                                            said + "; nothing was written");
+        return Fail(record + " is refused by a trigger of " + table + ": " + said +
+                    "; nothing was written");
       }
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        return Fail(kExportOutputError, record + " breaks a constraint of " + table + ": " + said +
-                                            "; nothing was written");
+        return Fail(record + " breaks a constraint of " + table + ": " + said +
+                    "; nothing was written");
       }
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     sqlite3_reset(insert_);
     return 0;
@@ -159,7 +141,7 @@ class SqliteTable : public ExportWriter {
                             QuotedIdentifier(choices_.table) + ";";
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     std::string held;
     int stepped = SQLITE_ROW;
@@ -172,11 +154,10 @@ class SqliteTable : public ExportWriter {
     sqlite3_finalize(query);
     if (!held.empty()) {
       return Fail(
-          kExportOutputError,
           "is already in table '" + choices_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
-    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail(kExportOutputError, "");
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail("");
   }
 
   int Finish(bool complete) override {
@@ -186,9 +167,9 @@ class SqliteTable : public ExportWriter {
     }
     sqlite3_finalize(insert_);
     insert_ = nullptr;
-    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    if (!Run("COMMIT;")) return Fail("");
     in_transaction_ = false;
-    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail("");
     db_ = nullptr;
     if (!fresh_) return 0;
     // Put in place only where no file appeared meanwhile: a rename would
@@ -217,8 +198,8 @@ class SqliteTable : public ExportWriter {
     if (const int opened = sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr);
         opened != SQLITE_OK) {
       if ((opened & 0xFF) == SQLITE_NOMEM) OutOfMemory();
-      return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
-                                          (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
+      return Fail(std::string("cannot be opened for reading and writing (") +
+                  (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
     }
     sqlite3_extended_result_codes(db_, 1);
     // Another program may hold the file for a moment.
@@ -233,31 +214,30 @@ class SqliteTable : public ExportWriter {
     // A new file that fails is removed, so it needs neither journal nor
     // syncs: the rename makes it appear whole.
     if (fresh_ && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
-    if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
+    if (!Run("BEGIN IMMEDIATE;")) return Fail("");
     in_transaction_ = true;
     const std::string quoted = QuotedIdentifier(choices_.table);
     std::string kind;
-    if (!KindNamed(kind)) return Fail(kExportOutputError, "");
+    if (!KindNamed(kind)) return Fail("");
     if (!kind.empty() && kind != "table") {
-      return Fail(kExportOutputError, "'" + choices_.table + "' is " +
-                                          (kind == "index" ? "an " : "a ") + kind +
-                                          " in the database, not a table: --table names another");
+      return Fail("'" + choices_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
+                  " in the database, not a table: --table names another");
     }
     exists = !kind.empty();
     if (exists && choices_.conflict == TableConflict::kRefuse) {
-      return Fail(kExportOutputError, "table '" + choices_.table +
-                                          "' is already there (--replace drops it first, "
-                                          "--append adds to it)");
+      return Fail("table '" + choices_.table +
+                  "' is already there (--replace drops it first, "
+                  "--append adds to it)");
     }
     if (exists && choices_.conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     if ((!exists || choices_.conflict == TableConflict::kReplace) &&
         !Run(CreateTableStatement(style_, choices_.table, SqlTypes::kSqlite))) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     return 0;
   }
@@ -272,23 +252,18 @@ class SqliteTable : public ExportWriter {
     if (const int failed = BeginTable(exists); failed != 0) return failed;
     const std::string quoted = QuotedIdentifier(choices_.table);
     const std::string columns = ColumnNameList(style_);
-    sqlite3_stmt* attach = nullptr;
-    const std::string made = PlainFileName(output_.file().name());
+    std::string none;
     const bool attached =
-        sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS made;", -1, &attach, nullptr) == SQLITE_OK &&
-        sqlite3_bind_text(attach, 1, made.data(), static_cast<int>(made.size()), SQLITE_STATIC) ==
-            SQLITE_OK &&
-        sqlite3_step(attach) == SQLITE_DONE;
-    sqlite3_finalize(attach);
-    if (!attached) return Fail(kExportOutputError, "");
+        Query("ATTACH DATABASE ?1 AS made;", {PlainFileName(output_.file().name())}, none);
+    if (!attached) return Fail("");
     if (!Run("INSERT INTO main." + quoted + " (" + columns + ") SELECT " + columns + " FROM made." +
              quoted + ";")) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
-    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    if (!Run("COMMIT;")) return Fail("");
     in_transaction_ = false;
     Run("DETACH DATABASE made;");
-    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail("");
     db_ = nullptr;
     output_.file().Discard();
     return 0;
@@ -298,20 +273,33 @@ class SqliteTable : public ExportWriter {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
+  // Runs `sql` with `texts` bound as ?1, ?2 and on; sets `first` to the
+  // first value of its first row, or empty for none. Returns whether it ran.
+  bool Query(const char* sql, std::initializer_list<std::string_view> texts, std::string& first) {
+    sqlite3_stmt* query = nullptr;
+    bool ran = sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) == SQLITE_OK;
+    int at = 0;
+    for (const std::string_view text : texts) {
+      ran = ran && sqlite3_bind_text(query, ++at, text.data(), static_cast<int>(text.size()),
+                                     SQLITE_STATIC) == SQLITE_OK;
+    }
+    const int stepped = ran ? sqlite3_step(query) : SQLITE_ERROR;
+    const auto* value = stepped == SQLITE_ROW
+                            ? reinterpret_cast<const char*>(sqlite3_column_text(query, 0))
+                            : nullptr;
+    first = value != nullptr ? value : "";
+    sqlite3_finalize(query);
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+  }
+
   // Whether the table has a column of this name, as SQLite matches names.
   bool HasColumn(const std::string& name, bool& has) {
-    sqlite3_stmt* query = nullptr;
-    const std::string sql =
-        "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE "
-        "NOCASE;";
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_text(query, 1, choices_.table.data(), static_cast<int>(choices_.table.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_text(query, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const bool ok = sqlite3_step(query) == SQLITE_ROW;
-    has = ok && sqlite3_column_int(query, 0) > 0;
-    sqlite3_finalize(query);
-    return ok;
+    std::string count;
+    const bool ran =
+        Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
+              {choices_.table, name}, count);
+    has = ran && !count.empty() && count != "0";
+    return ran && !count.empty();
   }
 
   // Sets `kind` to what holds the table's name: "table", "index" or
@@ -319,19 +307,9 @@ class SqliteTable : public ExportWriter {
   // matched as SQLite matches them, ASCII case folded; triggers are named
   // apart and take no table's name.
   bool KindNamed(std::string& kind) {
-    sqlite3_stmt* query = nullptr;
-    const char* const sql =
-        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';";
-    if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_text(query, 1, choices_.table.data(), static_cast<int>(choices_.table.size()),
-                      SQLITE_STATIC);
-    const int stepped = sqlite3_step(query);
-    kind.clear();
-    if (stepped == SQLITE_ROW) {
-      kind = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    }
-    sqlite3_finalize(query);
-    return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+    return Query(
+        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
+        {choices_.table}, kind);
   }
 
   // Undoes the transaction and closes the database.
@@ -374,16 +352,14 @@ class SqliteTable : public ExportWriter {
   }
 
   // Says what failed (the library's words when `reason` is empty), undoes
-  // everything and returns `code`; or the output's code, whatever `code`
-  // says, when the library's failure is the file's: a database that is
-  // read-only, full, locked, damaged, not a database, or unreadable. Said
-  // of `path` where given, else of the output.
-  int Fail(int code, const std::string& reason, std::string_view path = {}) {
+  // everything and returns the output's exit code, whatever failed: the
+  // file, or what the export asked of it. Said of `path` where given, else
+  // of the output.
+  int Fail(const std::string& reason, std::string_view path = {}) {
     if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
-      if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
       // The file may be written; the folder takes no journal beside it.
       if (db_ != nullptr && sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY) {
         said = "cannot make its journal in the folder " + ExpandPath(FolderOfOutput(opened_)) +
@@ -393,7 +369,7 @@ class SqliteTable : public ExportWriter {
     SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
     Close();
     output_.file().Discard();
-    return code;
+    return kExportOutputError;
   }
 
   // The library's failed allocations stop the export as the program's own

@@ -141,8 +141,14 @@ RecordStyle StyleOf(std::initializer_list<ColumnId> columns, char delimiter = ',
   return style;
 }
 
-constexpr ColumnId kForumNameColumn = 1;
-constexpr ColumnId kGoWordColumn = 2;
+// The column called `name`, as --columns finds it.
+ColumnId FieldColumn(std::string_view name) {
+  ColumnList list;
+  ParseColumnList(name, list);  // a name it lacks leaves Record, which no test takes for a field
+  return list.ids[0];
+}
+const ColumnId kForumNameColumn = FieldColumn("ForumName");
+const ColumnId kGoWordColumn = FieldColumn("GoWord");
 
 std::string JsonOf(const RecordBytes& record, const RecordStyle& style = RecordStyle{}) {
   StringSink sink;
