@@ -51,7 +51,7 @@ constexpr std::size_t TextStep(const PlannedColumn& column, bool long_fields) {
 // Calls `put` with the step of TextStep as a constant: each format's step
 // code is a template of it, and 0 its code for any text.
 template <typename PutInStep>
-char* PutTextInStep(std::size_t step, PutInStep put) {
+[[gnu::always_inline]] inline char* PutTextInStep(std::size_t step, PutInStep put) {
   if (step == 32) return put(std::integral_constant<std::size_t, 32>{});
   if (step == 64) return put(std::integral_constant<std::size_t, 64>{});
   return put(std::integral_constant<std::size_t, 0>{});
