@@ -14,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "export/formats/record_writers.h"
-#include "export/formats/sql_writer.h"
+#include "export/formats/csv_writer.h"
+#include "export/formats/json_writer.h"
+#include "export/formats/sql_document.h"
+#include "export/formats/table_values.h"
 #include "tests/hex.h"
 #include "tests/record_builder.h"
 #include "tests/string_sink.h"
@@ -209,23 +211,22 @@ std::vector<std::vector<std::string>> CsvRows(std::string_view csv, char delimit
   return rows;
 }
 
-// Reads the INSERT at the start of `line`, up to its ");", and its values:
-// numbers and string literals joined by ||. Sets `used` to its length.
-std::vector<std::string> SqlValues(std::string_view line, std::string_view table,
-                                   std::size_t& used) {
-  const std::string start = "INSERT INTO \"" + std::string(table) + "\" VALUES (";
-  Require(line.substr(0, start.size()) == start, "SQL: INSERT expected");
-  std::size_t at = start.size();
+// Reads the row of an INSERT at the start of `text`, from its "(" to its
+// ")", and its values: numbers and string literals joined by ||. Sets
+// `used` to its length.
+std::vector<std::string> SqlValues(std::string_view text, std::size_t& used) {
+  Require(!text.empty() && text[0] == '(', "SQL: row expected");
+  std::size_t at = 1;
   std::vector<std::string> values;
   while (true) {
     std::string value;
-    if (at < line.size() && line[at] == '\'') {
+    if (at < text.size() && text[at] == '\'') {
       while (true) {
         ++at;
         while (true) {
-          Require(at < line.size(), "SQL: literal not closed");
-          if (line[at] == '\'') {
-            if (at + 1 < line.size() && line[at + 1] == '\'') {
+          Require(at < text.size(), "SQL: literal not closed");
+          if (text[at] == '\'') {
+            if (at + 1 < text.size() && text[at + 1] == '\'') {
               value += '\'';
               at += 2;
               continue;
@@ -233,25 +234,48 @@ std::vector<std::string> SqlValues(std::string_view line, std::string_view table
             ++at;
             break;
           }
-          value += line[at++];
+          value += text[at++];
         }
-        if (line.substr(at, 4) != " || ") break;
+        if (text.substr(at, 4) != " || ") break;
         at += 4;
-        Require(at < line.size() && line[at] == '\'', "SQL: || without a literal");
+        Require(at < text.size() && text[at] == '\'', "SQL: || without a literal");
       }
     } else {
-      while (at < line.size() && line[at] >= '0' && line[at] <= '9') value += line[at++];
+      while (at < text.size() && text[at] >= '0' && text[at] <= '9') value += text[at++];
       Require(!value.empty(), "SQL: value expected");
     }
     values.push_back(value);
-    if (at < line.size() && line[at] == ',') {
+    if (at < text.size() && text[at] == ',') {
       ++at;
       continue;
     }
-    Require(line.substr(at, 2) == ");", "SQL: INSERT not closed");
-    used = at + 2;
+    Require(at < text.size() && text[at] == ')', "SQL: row not closed");
+    used = at + 1;
     return values;
   }
+}
+
+// Reads one COPY line's values, undoing its backslash forms.
+std::vector<std::string> CopyValues(std::string_view line) {
+  std::vector<std::string> values(1);
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const char c = line[at];
+    Require(c != '\r' && c != '\0', "COPY: a raw CR or NUL");
+    if (c == '\t') {
+      values.emplace_back();
+      continue;
+    }
+    if (c != '\\') {
+      values.back() += c;
+      continue;
+    }
+    Require(++at < line.size(), "COPY: a backslash at the end");
+    const char escaped = line[at];
+    Require(escaped == '\\' || escaped == 't' || escaped == 'n' || escaped == 'r',
+            "COPY: an unknown backslash form");
+    values.back() += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : '\\';
+  }
+  return values;
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -264,18 +288,98 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// Checks the SQL a writer made of `records`: its frame, and a row of
+// every value of each record, in INSERTs of at most `batch` rows or in one
+// COPY.
+void CheckSql(std::string_view text, SqlDialect dialect, std::size_t batch,
+              const std::vector<RecordBytes>& records, const std::vector<std::string>& names) {
+  const std::size_t raw_index = IndexOf(names, "Raw");
+  Require(text.find('\0') == std::string::npos, "SQL: a NUL");
+  Require(text.find("\r\n") == std::string::npos, "SQL: CR LF, which SQLite's shell drops");
+  const std::size_t body = text.find("\n)");
+  Require(body != std::string::npos, "SQL: no CREATE TABLE");
+  std::string_view rest = text.substr(text.find('\n', body + 1) + 1);
+  Require(rest.ends_with("COMMIT;\n"), "SQL: no COMMIT");
+  rest.remove_suffix(8);
+  std::size_t count = 0;
+  const auto check_row = [&](const std::vector<std::string>& values, std::string_view hex_lead) {
+    Require(count < records.size() && values.size() == names.size(), "SQL: a value a column");
+    if (raw_index < names.size()) {
+      Require(values[raw_index] == std::string(hex_lead) + Hex(records[count]), "SQL: Raw");
+    }
+    ++count;
+  };
+  if (dialect == SqlDialect::kPostgres && !records.empty()) {
+    Require(rest.starts_with("COPY \"t\" (") && rest.ends_with("\n\\.\n"), "COPY: its frame");
+    rest.remove_suffix(3);
+    const std::vector<std::string_view> lines = Lines(rest);
+    for (std::size_t i = 1; i < lines.size(); ++i) check_row(CopyValues(lines[i]), "\\x");
+  }
+  while (dialect != SqlDialect::kPostgres && !rest.empty()) {
+    const std::size_t head = rest.find(" VALUES\n");
+    Require(rest.starts_with("INSERT INTO \"t\" (") && head != std::string_view::npos,
+            "SQL: INSERT expected");
+    rest.remove_prefix(head + 8);
+    for (std::size_t rows = 1;; ++rows) {
+      Require(rows <= batch, "SQL: more rows than the batch");
+      std::size_t used = 0;
+      check_row(SqlValues(rest, used), "");
+      rest.remove_prefix(used);
+      if (rest.starts_with(";\n")) break;
+      Require(rest.starts_with(",\n"), "SQL: rows not joined by a comma");
+      rest.remove_prefix(2);
+    }
+    rest.remove_prefix(2);
+  }
+  Require(count == records.size(), "SQL: a row a record");
+}
+
+// The values a library is given: one a column, Raw the record's bytes,
+// texts UTF-8, and a NUL kept or made U+2400 as asked.
+void CheckTableValues(const RecordStyle& style, const std::vector<RecordBytes>& records,
+                      const std::vector<std::string>& names, bool nul_symbol) {
+  const ValuePlan plan = PlanOf(style);
+  TableValues values(plan, nul_symbol);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ForumRecord record(records[i]);
+    const std::span<const TableValue> row = values.Of(record, i + 1, style.source);
+    Require(row.size() == names.size(), "table: a value a column");
+    bool nul = false;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const TableValue& value = row[k];
+      if (names[k] == "Raw") {
+        Require(value.type == TableValue::Type::kBytes &&
+                    value.text == std::string_view(reinterpret_cast<const char*>(records[i].data()),
+                                                   kRecordSize),
+                "table: Raw");
+      } else if (names[k] == "Record") {
+        Require(value.type == TableValue::Type::kNumber && value.number == std::int64_t(i) + 1,
+                "table: Record");
+      } else if (value.type == TableValue::Type::kText) {
+        Require(IsUtf8(value.text), "table: a text not UTF-8");
+        nul = nul || value.text.find('\0') != std::string_view::npos;
+      }
+    }
+    Require(!(nul && nul_symbol), "table: a NUL left");
+    Require(!nul || values.held_nul(), "table: a NUL not told");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   constexpr char kDelimiters[] = {',', ';', '\t', '|', ' ', '\'', '=', '-', ':', '\\'};
-  const int format = data[0] & 3;  // jsonl, json, csv, sql
-  const bool guard = (data[0] & 4) != 0;
-  const bool raw = (data[0] & 8) != 0;
-  const bool chosen = (data[0] & 16) != 0;
+  // jsonl, json, csv, SQL of each dialect, and a library's values.
+  const int format = data[0] % 7;
+  const bool guard = (data[0] & 8) != 0;
+  const bool raw = (data[0] & 16) != 0;
+  const bool chosen = (data[0] & 32) != 0;
+  const CsvChoices csv_choices{.bom = (data[0] & 64) != 0, .header = (data[0] & 128) == 0};
   RecordStyle style;
   style.page = static_cast<CodePage>(data[1] % 6);  // every page of the files' texts
   style.csv = MakeCsvDialect(kDelimiters[data[2] % std::size(kDelimiters)], guard);
+  style.source = "in/forums.db";
   if (chosen) {  // some columns in some order, each once
     style.columns = ColumnList{};
     for (std::size_t k = 0; k < 1 + data[3] % kColumnCount; ++k) {
@@ -293,34 +397,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(record);
   }
 
+
+  const std::vector<std::string> names = Names(style.columns, format >= 2);
+  if (format == 6) {
+    CheckTableValues(style, records, names, (data[1] & 128) != 0);
+    return 0;
+  }
   StringSink sink;
   Output out(sink, ExitWithCode, format == 2 ? "\r\n" : "\n");
-  const std::vector<std::string> names = Names(style.columns, format >= 2);
   const std::size_t raw_index = IndexOf(names, "Raw");
-  if (format == 1) out.Write('[');
-  if (format == 2) WriteCsvHeader(out, style);
-  if (format == 3) WriteSqlHead(out, style, "t");
+  SqlChoices sql;
+  sql.table = "t";
+  sql.dialect = format == 4   ? SqlDialect::kPostgres
+                : format == 5 ? SqlDialect::kMysql
+                              : SqlDialect::kPortable;
+  sql.batch = 1 + data[3] % 5;
+  const std::unique_ptr<ExportWriter> writer = format <= 1 ? MakeJsonWriter(out, style, format == 1)
+                                               : format == 2
+                                                   ? MakeCsvWriter(out, style, csv_choices)
+                                                   : MakeSqlWriter(out, style, sql);
+  std::uint64_t nul_rows = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const ForumRecord record(records[i]);
-    if (format == 0) {
-      WriteJsonRecord(out, record, i + 1, style);
-      out.EndLine();
-    } else if (format == 1) {
-      out.Write(i == 0 ? "\n" : ",\n");
-      WriteJsonRecord(out, record, i + 1, style);
-    } else if (format == 2) {
-      WriteCsvRecord(out, record, i + 1, style);
-    } else {
-      WriteSqlRecord(out, record, i + 1, style, "t");
-    }
+    Require(writer->Add(ForumRecord(records[i]), i + 1) == 0, "a text format failed");
+    nul_rows += std::memchr(records[i].data(), 0, kRecordSize) != nullptr ? 1 : 0;
   }
-  if (format == 1) {
-    out.Write(records.empty() ? "]" : "\n]");
-    out.EndLine();
-  }
-  if (format == 3) WriteSqlTail(out);
+  Require(writer->Finish(true) == 0, "a text format did not finish");
+  Require(writer->records_with_nul() <= nul_rows, "more rows with a NUL than records with one");
   out.Finish();
-  const std::string& text = sink.text;
+  std::string_view text = sink.text;
   Require(IsUtf8(text), "output is not UTF-8");
 
   if (format == 1) {
@@ -337,39 +441,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       JsonReader reader(lines[i]);
       reader.Value(&keys, &strings);
       Require(reader.AtEnd(), "JSON: bytes after the object");
-      Require(keys == names, "JSON: keys are not the columns");
+      Require(keys == Names(style.columns, false), "JSON: keys are not the columns");
       if (raw_index < names.size()) Require(strings[raw_index] == Hex(records[i]), "JSON: Raw");
     }
   } else if (format == 2) {
-    const auto rows = CsvRows(text, style.csv.delimiter);
-    Require(rows.size() == records.size() + 1, "CSV: a header and a row a record");
-    Require(rows[0] == names, "CSV: header is not the columns");
-    for (std::size_t i = 1; i < rows.size(); ++i) {
+    Require(text.starts_with(kByteOrderMark) == csv_choices.bom, "CSV: the byte order mark");
+    if (csv_choices.bom) text.remove_prefix(kByteOrderMark.size());
+    auto rows = CsvRows(text, style.csv.delimiter);
+    if (csv_choices.header) {
+      Require(!rows.empty() && rows[0] == names, "CSV: header is not the columns");
+      rows.erase(rows.begin());
+    }
+    Require(rows.size() == records.size(), "CSV: a row a record");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       Require(rows[i].size() == names.size(), "CSV: a field a column");
-      if (raw_index < names.size()) Require(rows[i][raw_index] == Hex(records[i - 1]), "CSV: Raw");
+      if (raw_index < names.size()) Require(rows[i][raw_index] == Hex(records[i]), "CSV: Raw");
     }
-  } else if (format == 3) {
-    Require(text.find('\0') == std::string::npos, "SQL: a NUL");
-    Require(text.find("\r\n") == std::string::npos, "SQL: CR LF, which SQLite's shell drops");
-    const std::size_t body = text.find("\n);\n");
-    Require(text.substr(0, 7) == "BEGIN;\n" && body != std::string::npos, "SQL: no CREATE TABLE");
-    std::string_view rest = std::string_view(text).substr(body + 4);
-    Require(rest.size() >= 8 && rest.substr(rest.size() - 8) == "COMMIT;\n", "SQL: no COMMIT");
-    rest.remove_suffix(8);
-    std::size_t count = 0;
-    while (!rest.empty()) {
-      std::size_t used = 0;
-      const std::vector<std::string> values = SqlValues(rest, "t", used);
-      Require(used < rest.size() && rest[used] == '\n', "SQL: INSERT not ended by a line end");
-      Require(count < records.size() && values.size() == names.size(), "SQL: a value a column");
-      if (raw_index < names.size()) Require(values[raw_index] == Hex(records[count]), "SQL: Raw");
-      rest.remove_prefix(used + 1);
-      ++count;
-    }
-    Require(count == records.size(), "SQL: an INSERT a record");
+  } else if (format >= 3) {
+    CheckSql(text, sql.dialect, sql.batch, records, names);
   }
 
-  // A text of any length, written in pieces: the whole input as one text.
+  // A text of any length: the whole input as one text.
   const std::string_view whole(reinterpret_cast<const char*>(data), size);
   StringSink pieces;
   Output piece_out(pieces, ExitWithCode);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "export/formats/export_document.h"
-#include "export/formats/record_writers.h"
+#include "export/formats/json_writer.h"
 #include "import/csv_rows.h"
 #include "import/json_rows.h"
 #include "import/record_assembly.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "export/formats/record_writers.h"
+#include "export/formats/record_style.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {

@@ -9,9 +9,11 @@
 #ifndef VINTRELL_TEXT_TEXT_ESCAPES_H_
 #define VINTRELL_TEXT_TEXT_ESCAPES_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/code_page.h"
@@ -67,11 +69,77 @@ char* PutCsvChars(char* p, std::string_view piece, CodePage page, const CsvDiale
 // (and, in CSV, quotes or the guard) takes no branch on its bytes or its
 // length; any other is written as PutJsonChars and PutCsvField write it.
 inline constexpr std::size_t kStepSpill = 2;
+
+namespace step_detail {
+
+// Byte i of the window at kValidBytes + 64 - size is 0xFF where i < size:
+// the bytes of a step that belong to its text.
+inline constexpr auto kValidBytes = [] {
+  std::array<unsigned char, 128> made{};
+  for (std::size_t i = 0; i < 64; ++i) made[i] = 0xFF;
+  return made;
+}();
+
+// The one fast test, for the usual text that needs nothing but a copy:
+// what the first `size` of N readable bytes hold. Bits of the answer:
+inline constexpr unsigned kOther = 1;   // a byte below 0x20, from 0x80 on, or `first`
+inline constexpr unsigned kSecond = 2;  // a byte equal to `second`
+// A plain loop over a fixed count of bytes with no branch, which compilers
+// turn into vector compares where the host has them; the bytes past `size`
+// are masked out, whatever they hold.
 template <std::size_t N>
-char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page);
+inline unsigned ScanStep(const unsigned char* bytes, std::size_t size, unsigned char first,
+                         unsigned char second) {
+  static_assert(N <= 64);
+  const unsigned char* const valid = kValidBytes.data() + 64 - std::min(size, N);
+  std::uint8_t found = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint8_t c = bytes[i];
+    // A byte outside 0x20 to 0x7F wraps to 0x60 or more.
+    const bool other = static_cast<std::uint8_t>(c - 0x20) >= 0x60 || c == first;
+    found |=
+        static_cast<std::uint8_t>((other ? kOther : 0) | (c == second ? kSecond : 0)) & valid[i];
+  }
+  return found;
+}
+
+inline bool IsFormulaStart(unsigned char c) {
+  return (c == '=') | (c == '+') | (c == '-') | (c == '@') | (c == '\t') | (c == '\r');
+}
+
+}  // namespace step_detail
+
 template <std::size_t N>
-char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
-                 const CsvDialect& dialect);
+inline char* PutJsonStep(char* p, const unsigned char* text, std::size_t size, CodePage page) {
+  if (size > N || step_detail::ScanStep<N>(text, size, '"', '\\') != 0) {
+    return PutJsonChars(p, {reinterpret_cast<const char*>(text), size}, page);
+  }
+  std::memcpy(p, text, N);
+  return p + size;
+}
+
+template <std::size_t N>
+inline char* PutCsvStep(char* p, const unsigned char* text, std::size_t size, CodePage page,
+                        const CsvDialect& dialect) {
+  const auto delimiter = static_cast<unsigned char>(dialect.delimiter);
+  // Of what forces quotes, the step takes only the delimiter.
+  const unsigned found = step_detail::ScanStep<N>(text, size, '"', delimiter);
+  if (size > N || delimiter < 0x20 || delimiter >= 0x80 || (found & step_detail::kOther) != 0) {
+    return PutCsvField(p, {reinterpret_cast<const char*>(text), size}, page, dialect);
+  }
+  // Quotes and guard are written and kept or not, with no branch.
+  const bool guard = dialect.guard_formulas && size > 0 && step_detail::IsFormulaStart(text[0]);
+  const bool quoted =
+      (size == 0) | ((found & step_detail::kSecond) != 0) | (guard & (dialect.delimiter == '\''));
+  *p = '"';
+  p += quoted;
+  *p = '\'';
+  p += guard;
+  std::memcpy(p, text, N);
+  p += size;
+  *p = '"';
+  return p + quoted;
+}
 
 // SQL: a string literal in standard quoting, the quote doubled and nothing
 // else escaped. A NUL, which PostgreSQL's text cannot hold, is written as

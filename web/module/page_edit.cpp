@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "export/columns/export_columns.h"
-#include "export/formats/record_writers.h"
+#include "export/formats/record_style.h"
 #include "forumfile/forum_record.h"
 #include "forumfile/record_writing.h"
 #include "import/import_row.h"

@@ -13,8 +13,7 @@
 #include "export/commands/field_table.h"
 #include "export/commands/health_report.h"
 #include "export/formats/export_document.h"
-#include "export/formats/record_table.h"
-#include "export/formats/record_writers.h"
+#include "export/formats/json_writer.h"
 #include "export/formats/sql_document.h"
 #include "export/io/export_input.h"
 #include "export/io/export_messages.h"
@@ -110,7 +109,7 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
       WriteFieldTableCsv(out, MakeCsvDialect(options.delimiter, false), options.header);
       break;
     case ExportFormat::kSql:
-      WriteSqlSchema(out, options, StyleOf(options));
+      WriteSqlSchema(out, SqlChoicesOf(options), StyleOf(options));
       break;
     case ExportFormat::kText:
     case ExportFormat::kSqlite:  // refused with --fields
@@ -350,14 +349,12 @@ class RecordExport {
     if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
       return failed;
     }
-    if (IsLibraryFormat(options_.format)) {
-      if (const int failed = OpenRecordTable(options_, style_, *output_file_, table_);
-          failed != 0) {
-        return failed;
-      }
+    std::unique_ptr<ExportWriter> writer;
+    if (const int failed = OpenExportWriter(options_, style_, out_, output_file_, writer);
+        failed != 0) {
+      return failed;
     }
-    document_.emplace(out_, options_, style_, table_.get());
-    document_->Open();
+    document_.emplace(out_, std::move(writer));
     return 0;
   }
 
@@ -368,7 +365,6 @@ class RecordExport {
   std::string source_;             // the FILE's name, which the style's Source views
   std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
   ForumFilter filter_{options_.forums, options_.encoding};
-  std::unique_ptr<RecordTable> table_;
   std::optional<ExportDocument> document_;
   std::string path_;                  // the last FILE's, as messages show it
   std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/formats/record_writers.h"
+#include "export/formats/csv_writer.h"
+#include "export/formats/record_style.h"
 #include "text/code_page.h"
 #include "text/number_text.h"
 

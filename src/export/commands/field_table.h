@@ -4,7 +4,7 @@
 #ifndef VINTRELL_EXPORT_COMMANDS_FIELD_TABLE_H_
 #define VINTRELL_EXPORT_COMMANDS_FIELD_TABLE_H_
 
-#include "export/formats/record_writers.h"
+#include "export/formats/record_style.h"
 #include "platform/output.h"
 
 namespace vintrell {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "export/formats/record_writers.h"
+#include "text/code_page.h"
 
 namespace vintrell {
 
@@ -21,10 +21,6 @@ inline constexpr std::size_t kMaxCopyBytesPerChar = 3;
 // Writes the characters of `text` as a COPY text value; sets `replaced_nul`
 // when it held a NUL.
 char* PutCopyText(char* p, std::string_view text, CodePage page, bool& replaced_nul);
-
-// Writes the row with its line end; returns true when a text held a NUL.
-bool WriteCopyRow(Output& out, const ForumRecord& record, std::uint64_t number,
-                  const RecordStyle& style);
 
 }  // namespace vintrell
 

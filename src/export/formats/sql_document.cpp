@@ -1,19 +1,22 @@
 #include "export/formats/sql_document.h"
 
-#include "export/formats/postgres_copy.h"
+#include "export/formats/line_buffer.h"
 #include "export/formats/sql_schema.h"
 #include "export/formats/sql_writer.h"
 
 namespace vintrell {
 namespace {
 
-bool IsPostgres(const ExportOptions& options) { return options.dialect == SqlDialect::kPostgres; }
-bool IsMysql(const ExportOptions& options) { return options.dialect == SqlDialect::kMysql; }
-
-SqlTypes TypesFor(const ExportOptions& options) {
-  return IsPostgres(options) ? SqlTypes::kPostgres
-         : IsMysql(options)  ? SqlTypes::kMysql
-                             : SqlTypes::kPortable;
+SqlTypes TypesFor(SqlDialect dialect) {
+  switch (dialect) {
+    case SqlDialect::kPostgres:
+      return SqlTypes::kPostgres;
+    case SqlDialect::kMysql:
+      return SqlTypes::kMysql;
+    case SqlDialect::kPortable:
+      break;
+  }
+  return SqlTypes::kPortable;
 }
 
 constexpr std::string_view kPortableSqlNeeds[] = {
@@ -32,79 +35,116 @@ void WriteLine(Output& out, std::string_view line) {
   out.EndLine();
 }
 
+class SqlWriter : public ExportWriter {
+ public:
+  SqlWriter(Output& out, const RecordStyle& style, const SqlChoices& choices)
+      : out_(out), style_(style), choices_(choices), plan_(PlanOf(style)) {
+    const std::string head = QuotedIdentifier(choices.table) + " (" + ColumnNameList(style) + ")";
+    rows_start_ =
+        IsPostgres() ? "COPY " + head + " FROM STDIN;" : "INSERT INTO " + head + " VALUES";
+    Open();
+  }
+
+  int Add(const ForumRecord& record, std::uint64_t number) override {
+    line_.Clear();
+    if (IsPostgres()) {
+      if (rows_in_batch_++ == 0) WriteLine(out_, rows_start_);
+      Count(AppendSqlRow(line_, SqlRow::kCopy, plan_, record, number, style_.source));
+      WriteLine(out_, line_.view());
+      return 0;
+    }
+    const bool replaced_nul =
+        AppendSqlRow(line_, SqlRow::kInsert, plan_, record, number, style_.source);
+    // MySQL: the row's bytes, its comma and line end, counted against the
+    // packet.
+    const std::size_t bytes = line_.view().size() + 1 + out_.line_end().size();
+    if (IsMysql() && rows_in_batch_ != 0 && bytes_in_batch_ + bytes > kMaxMysqlStatement) {
+      EndRows();
+    }
+    bytes_in_batch_ += bytes;
+    if (rows_in_batch_ == 0) {
+      WriteLine(out_, rows_start_);
+    } else {
+      out_.Write(',');
+      out_.EndLine();
+    }
+    out_.Write(line_.view());
+    Count(replaced_nul);
+    if (++rows_in_batch_ == choices_.batch) EndRows();
+    return 0;
+  }
+
+  int Finish(bool complete) override {
+    EndRows();
+    WriteLine(out_, complete ? "COMMIT;" : "ROLLBACK;");
+    return 0;
+  }
+
+  std::uint64_t records_with_nul() const override { return records_with_nul_; }
+
+ private:
+  bool IsPostgres() const { return choices_.dialect == SqlDialect::kPostgres; }
+  bool IsMysql() const { return choices_.dialect == SqlDialect::kMysql; }
+  void Count(bool replaced_nul) { records_with_nul_ += replaced_nul ? 1 : 0; }
+
+  void Open() {
+    if (choices_.dialect == SqlDialect::kPortable) {
+      // What a database must be told for the values to load exact, where
+      // whoever loads the file sees it.
+      for (const std::string_view line : kPortableSqlNeeds) WriteLine(out_, line);
+    }
+    if (IsPostgres()) {
+      WriteLine(out_, "SET client_encoding = 'UTF8';");
+      WriteLine(out_, "SET standard_conforming_strings = on;");
+    }
+    if (IsMysql()) {
+      // What a session may have set otherwise: the texts are UTF-8,
+      // identifiers are double-quoted, a backslash is itself, || joins the
+      // two literals of a CR LF, and a value that does not fit fails.
+      WriteLine(out_, "SET NAMES utf8mb4;");
+      WriteLine(out_,
+                "SET SESSION sql_mode = "
+                "'ANSI_QUOTES,NO_BACKSLASH_ESCAPES,PIPES_AS_CONCAT,STRICT_ALL_TABLES';");
+    }
+    WriteLine(out_, "BEGIN;");
+    if (choices_.schema == SqlSchema::kReplace) {
+      WriteLine(out_, "DROP TABLE IF EXISTS " + QuotedIdentifier(choices_.table) + ";");
+    }
+    if (choices_.schema != SqlSchema::kNone) WriteSqlSchema(out_, choices_, style_);
+  }
+
+  void EndRows() {
+    if (rows_in_batch_ == 0) return;
+    // COPY's data ends with a line of \. alone.
+    WriteLine(out_, IsPostgres() ? "\\." : ";");
+    rows_in_batch_ = 0;
+    bytes_in_batch_ = 0;
+  }
+
+  Output& out_;
+  const RecordStyle& style_;
+  const SqlChoices choices_;
+  const ValuePlan plan_;
+  LineBuffer line_;
+  std::string rows_start_;          // INSERT INTO ... VALUES, or COPY ... FROM STDIN;
+  std::size_t rows_in_batch_ = 0;   // portable: rows of the INSERT open; COPY: rows sent
+  std::size_t bytes_in_batch_ = 0;  // MySQL: the bytes of the INSERT open
+  std::uint64_t records_with_nul_ = 0;
+};
+
 }  // namespace
 
-SqlDocument::SqlDocument(Output& out, const ExportOptions& options, const RecordStyle& style)
-    : out_(out), options_(options), style_(style) {
-  const std::string head = QuotedIdentifier(options.table) + " (" + ColumnNameList(style) + ")";
-  rows_start_ =
-      IsPostgres(options) ? "COPY " + head + " FROM STDIN;" : "INSERT INTO " + head + " VALUES";
+SqlChoices SqlChoicesOf(const ExportOptions& options) {
+  return {options.table, options.dialect, options.schema, options.batch};
 }
 
-void SqlDocument::Open() {
-  if (options_.dialect == SqlDialect::kPortable) {
-    // What a database must be told for the values to load exact, where
-    // whoever loads the file sees it.
-    for (const std::string_view line : kPortableSqlNeeds) WriteLine(out_, line);
-  }
-  if (IsPostgres(options_)) {
-    WriteLine(out_, "SET client_encoding = 'UTF8';");
-    WriteLine(out_, "SET standard_conforming_strings = on;");
-  }
-  if (IsMysql(options_)) {
-    // What a session may have set otherwise: the texts are UTF-8,
-    // identifiers are double-quoted, a backslash is itself, || joins the
-    // two literals of a CR LF, and a value that does not fit fails.
-    WriteLine(out_, "SET NAMES utf8mb4;");
-    WriteLine(out_,
-              "SET SESSION sql_mode = "
-              "'ANSI_QUOTES,NO_BACKSLASH_ESCAPES,PIPES_AS_CONCAT,STRICT_ALL_TABLES';");
-  }
-  WriteLine(out_, "BEGIN;");
-  if (options_.schema == SqlSchema::kReplace) {
-    WriteLine(out_, "DROP TABLE IF EXISTS " + QuotedIdentifier(options_.table) + ";");
-  }
-  if (options_.schema != SqlSchema::kNone) {
-    WriteLine(out_, CreateTableStatement(style_, options_.table, TypesFor(options_)));
-  }
+std::unique_ptr<ExportWriter> MakeSqlWriter(Output& out, const RecordStyle& style,
+                                            const SqlChoices& choices) {
+  return std::make_unique<SqlWriter>(out, style, choices);
 }
 
-bool SqlDocument::Add(const ForumRecord& record, std::uint64_t number) {
-  if (IsPostgres(options_)) {
-    if (rows_in_batch_++ == 0) WriteLine(out_, rows_start_);
-    return WriteCopyRow(out_, record, number, style_);
-  }
-  if (IsMysql(options_)) {
-    const std::size_t bound = SqlRecordBound(record, style_, "");
-    if (rows_in_batch_ != 0 && bytes_in_batch_ + bound > kMaxMysqlStatement) EndRows();
-    bytes_in_batch_ += bound;
-  }
-  if (rows_in_batch_ == 0) {
-    WriteLine(out_, rows_start_);
-  } else {
-    out_.Write(',');
-    out_.EndLine();
-  }
-  const bool replaced_nul = WriteSqlRow(out_, record, number, style_);
-  if (++rows_in_batch_ == options_.batch) EndRows();
-  return replaced_nul;
-}
-
-void SqlDocument::EndRows() {
-  if (rows_in_batch_ == 0) return;
-  // COPY's data ends with a line of \. alone.
-  WriteLine(out_, IsPostgres(options_) ? "\\." : ";");
-  rows_in_batch_ = 0;
-  bytes_in_batch_ = 0;
-}
-
-void SqlDocument::Close(bool complete) {
-  EndRows();
-  WriteLine(out_, complete ? "COMMIT;" : "ROLLBACK;");
-}
-
-void WriteSqlSchema(Output& out, const ExportOptions& options, const RecordStyle& style) {
-  WriteLine(out, CreateTableStatement(style, options.table, TypesFor(options)));
+void WriteSqlSchema(Output& out, const SqlChoices& choices, const RecordStyle& style) {
+  WriteLine(out, CreateTableStatement(style, choices.table, TypesFor(choices.dialect)));
 }
 
 }  // namespace vintrell

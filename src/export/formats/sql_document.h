@@ -14,36 +14,32 @@
 #define VINTRELL_EXPORT_FORMATS_SQL_DOCUMENT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "export/cli/export_options.h"
-#include "export/formats/record_writers.h"
+#include "export/formats/export_writer.h"
+#include "export/formats/record_style.h"
 #include "platform/output.h"
 
 namespace vintrell {
 
-class SqlDocument {
- public:
-  SqlDocument(Output& out, const ExportOptions& options, const RecordStyle& style);
-
-  void Open();
-  // Returns true when a text of the record held a NUL (written as U+2400).
-  bool Add(const ForumRecord& record, std::uint64_t number);
-  void Close(bool complete);
-
- private:
-  void EndRows();
-
-  Output& out_;
-  const ExportOptions& options_;
-  const RecordStyle& style_;
-  std::string rows_start_;          // INSERT INTO ... VALUES, or COPY ... FROM STDIN;
-  std::size_t rows_in_batch_ = 0;   // portable: rows of the INSERT open; COPY: rows sent
-  std::size_t bytes_in_batch_ = 0;  // MySQL: the most the INSERT open has taken
+// What -f sql adds to the style.
+struct SqlChoices {
+  std::string table = "forums";  // TableNameProblem finds nothing in it
+  SqlDialect dialect = SqlDialect::kPortable;
+  SqlSchema schema = SqlSchema::kCreate;
+  std::size_t batch = kDefaultSqlBatch;  // rows per INSERT
 };
 
+SqlChoices SqlChoicesOf(const ExportOptions& options);
+
+// -f sql into `out`, its document begun.
+std::unique_ptr<ExportWriter> MakeSqlWriter(Output& out, const RecordStyle& style,
+                                            const SqlChoices& choices);
+
 // --fields -f sql: the CREATE TABLE alone, with its line end.
-void WriteSqlSchema(Output& out, const ExportOptions& options, const RecordStyle& style);
+void WriteSqlSchema(Output& out, const SqlChoices& choices, const RecordStyle& style);
 
 }  // namespace vintrell
 

@@ -6,9 +6,6 @@
 namespace vintrell {
 namespace {
 
-using record_layout::FieldDescription;
-using record_layout::FieldKind;
-
 struct TypeNames {
   std::string_view flag;
   std::string_view raw;
@@ -39,37 +36,29 @@ constexpr TypeNames TypesOf(SqlTypes types) {
 template <typename Visit>
 void ForEachValueColumn(const RecordStyle& style, SqlTypes types, Visit visit) {
   const TypeNames names = TypesOf(types);
-  for (const ColumnId id : style.columns.view()) {
-    const std::string_view key = ColumnKey(id, style.names);
-    if (id == kRecordColumn) {
-      visit(key, "INTEGER");
-      continue;
-    }
-    if (id == kRawColumn) {
-      visit(key, names.raw);
-      continue;
-    }
-    if (id == kSourceColumn) {
-      visit(key, names.source);
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    switch (field.kind) {
-      case FieldKind::kText:
-        visit(key, "TEXT");
-        break;
-      case FieldKind::kFlag:
-        visit(key, names.flag);
-        break;
-      case FieldKind::kCount:
+  ForEachTableColumn(PlanOf(style), [&](std::string_view key, ValueKind kind, bool is_code) {
+    switch (kind) {
+      case ValueKind::kRecord:
+      case ValueKind::kCount:
         visit(key, "INTEGER");
         break;
-      case FieldKind::kEnumerated:
+      case ValueKind::kRaw:
+        visit(key, names.raw);
+        break;
+      case ValueKind::kSource:
+        visit(key, names.source);
+        break;
+      case ValueKind::kText:
         visit(key, "TEXT");
-        visit(CodeColumnKey(id, style.names), "INTEGER");
+        break;
+      case ValueKind::kFlag:
+        visit(key, names.flag);
+        break;
+      case ValueKind::kEnumerated:
+        visit(key, is_code ? "INTEGER" : "TEXT");
         break;
     }
-  }
+  });
 }
 
 }  // namespace
@@ -114,13 +103,6 @@ std::string ColumnNameList(const RecordStyle& style) {
     list += QuotedIdentifier(name);
   });
   return list;
-}
-
-std::size_t ValueCount(const RecordStyle& style) {
-  std::size_t count = 0;
-  ForEachValueColumn(style, SqlTypes::kPortable,
-                     [&](std::string_view, std::string_view) { ++count; });
-  return count;
 }
 
 }  // namespace vintrell

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/formats/record_writers.h"
+#include "export/formats/record_style.h"
 
 namespace vintrell {
 
@@ -32,9 +32,6 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
 
 // The quoted column names in the order values are written, comma-separated.
 std::string ColumnNameList(const RecordStyle& style);
-
-// How many values a record has: an enumerated field has two.
-std::size_t ValueCount(const RecordStyle& style);
 
 }  // namespace vintrell
 

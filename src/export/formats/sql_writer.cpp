@@ -1,164 +1,64 @@
 #include "export/formats/sql_writer.h"
 
-#include "export/formats/sql_schema.h"
-#include "platform/line_writer.h"
+#include "export/formats/postgres_copy.h"
+#include "text/text_escapes.h"
 
 namespace vintrell {
-
-using record_layout::FieldDescription;
-using record_layout::FieldKind;
-
-void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table) {
-  out.Write("BEGIN;");
-  out.EndLine();
-  out.Write(CreateTableStatement(style, table, SqlTypes::kPortable));
-  out.EndLine();
-}
-
 namespace {
 
-// What a statement writes around its values, the table's name aside.
-constexpr std::string_view kInsertStart = "INSERT INTO \"";
-constexpr std::string_view kInsertValues = "\" VALUES (";
-constexpr std::string_view kInsertEnd = ");";
-constexpr std::size_t kMaxTableName = 63;
+// How an INSERT's row or a COPY line writes each kind of value, after the
+// separator of each but the first.
+struct SqlValues {
+  LineBuffer& line;
+  bool copy;
+  bool replaced_nul = false;
 
-// The most a column takes in an INSERT, with the comma before it, when its
-// text (if it is one) has `characters` characters.
-constexpr std::size_t SqlColumnRoom(ColumnId id, std::size_t characters) {
-  std::size_t value = 0;
-  if (id == kRecordColumn) {
-    value = kMaxNumberDigits;
-  } else if (id == kRawColumn) {
-    value = 2 + 2 * kRecordSize;
-  } else if (id == kSourceColumn) {
-    value = 2 + kMaxSqlBytesPerChar * characters;
-  } else {
-    switch (record_layout::kFields[id - 1].kind) {
-      case FieldKind::kText:
-        value = 2 + kMaxSqlBytesPerChar * characters;
-        break;
-      case FieldKind::kFlag:
-        value = 1;
-        break;
-      case FieldKind::kCount:
-        value = kByteNumberRoom;
-        break;
-      case FieldKind::kEnumerated:  // 'name',code
-        value = 3 + record_layout::kMaxValueWidth + kByteNumberRoom;
-        break;
+  void Lead(std::size_t i) {
+    if (i != 0) line.Append(copy ? '\t' : ',');
+  }
+  void Number(std::size_t, std::uint64_t number) {
+    line.Put(kMaxNumberDigits, [&](char* p) { return PutNumber(p, number); });
+  }
+  void Text(std::size_t, std::string_view text, CodePage page) {
+    if (copy) {
+      line.Put(kMaxCopyBytesPerChar * text.size(),
+               [&](char* p) { return PutCopyText(p, text, page, replaced_nul); });
+    } else {
+      line.Put(2 + kMaxSqlBytesPerChar * text.size(),
+               [&](char* p) { return PutSqlLiteral(p, text, page, replaced_nul); });
     }
   }
-  return 1 + value;
-}
-
-constexpr std::size_t kStatementRoom =
-    kInsertStart.size() + kInsertValues.size() + kInsertEnd.size() + Output::kMaxLineEnd;
-
-// The most any INSERT takes, every column chosen: within one writer's room.
-constexpr bool EveryStatementFits() {
-  std::size_t room = kStatementRoom + kMaxTableName;
-  for (std::size_t id = 0; id < kColumnCount; ++id) {
-    const bool text = IsFieldColumn(id) && record_layout::kFields[id - 1].kind == FieldKind::kText;
-    room += SqlColumnRoom(static_cast<ColumnId>(id), text ? TextCharacters::kMostOfOne
-                                                     : id == kSourceColumn ? kMaxSourceSize
-                                                                           : 0);
+  void Flag(std::size_t, bool on) { line.Append(copy ? (on ? 't' : 'f') : (on ? '1' : '0')); }
+  void Count(std::size_t, std::uint8_t count) {
+    line.Put(kByteNumberRoom, [&](char* p) { return PutByteNumber(p, count); });
   }
-  return room <= LineWriter::kMaxBound;
-}
-static_assert(EveryStatementFits());
-static_assert(EnumeratedName(record_layout::kPassModes, 255).size() <=
-              record_layout::kMaxValueWidth);
-
-// The record's values, comma-separated; sets `replaced_nul` when a text
-// held a NUL.
-void PutSqlValues(LineWriter& line, const ForumRecord& record, std::uint64_t number,
-                  const RecordStyle& style, bool& replaced_nul) {
-  bool first = true;
-  for (const ColumnId id : style.columns.view()) {
-    if (!first) line.Put(',');
-    first = false;
-    if (id == kRecordColumn) {
-      line.PutInt(static_cast<std::int64_t>(number), 0);
-      continue;
-    }
-    if (id == kRawColumn) {
-      line.Put('\'');
-      line.Advance(PutHex(line.cursor(),
-                          {reinterpret_cast<const char*>(record.bytes().data()), kRecordSize}));
-      line.Put('\'');
-      continue;
-    }
-    if (id == kSourceColumn) {
-      line.Advance(PutSqlLiteral(line.cursor(), style.source, CodePage::kUtf8, replaced_nul));
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    const std::uint8_t byte = record.bytes()[field.place.offset];
-    switch (field.kind) {
-      case FieldKind::kText:
-        line.Advance(PutSqlLiteral(line.cursor(), RecordText(record.bytes(), field.place),
-                                   style.page, replaced_nul));
-        break;
-      case FieldKind::kFlag:
-        line.Put(byte != 0 ? '1' : '0');
-        break;
-      case FieldKind::kCount:
-        line.Advance(PutByteNumber(line.cursor(), byte));
-        break;
-      case FieldKind::kEnumerated:
-        line.Put('\'');
-        line.Put(EnumeratedName(*field.values, byte));  // letters only
-        line.Put("',");
-        line.Advance(PutByteNumber(line.cursor(), byte));
-        break;
-    }
+  void Enumerated(std::size_t, std::string_view name, std::uint8_t code) {
+    const std::string_view quote = copy ? "" : "'";
+    line.Append(quote);
+    line.Append(name);  // letters only
+    line.Append(quote);
+    Lead(1);
+    Count(1, code);
   }
-}
+  void Raw(std::size_t, std::span<const unsigned char, kRecordSize> bytes) {
+    // COPY: bytea's hex form, its backslash doubled for the text format.
+    line.Append(copy ? "\\\\x" : "'");
+    line.Put(2 * kRecordSize, [&](char* p) {
+      return PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    });
+    if (!copy) line.Append('\'');
+  }
+};
 
 }  // namespace
 
-std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
-                           std::string_view table) {
-  std::size_t room = kStatementRoom + table.size();
-  for (const ColumnId id : style.columns.view()) {
-    const bool text = IsFieldColumn(id) && ColumnField(id).kind == FieldKind::kText;
-    room += SqlColumnRoom(id, text                  ? record.bytes()[ColumnField(id).place.offset]
-                              : id == kSourceColumn ? style.source.size()
-                                                    : 0);
-  }
-  return room;
-}
-
-bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
-                    const RecordStyle& style, std::string_view table) {
-  bool replaced_nul = false;
-  LineWriter line(out, SqlRecordBound(record, style, table));
-  line.Put(kInsertStart);
-  line.Put(table);
-  line.Put(kInsertValues);
-  PutSqlValues(line, record, number, style, replaced_nul);
-  line.Put(kInsertEnd);
-  line.EndLine();
-  line.Commit();
-  return replaced_nul;
-}
-
-bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
-                 const RecordStyle& style) {
-  bool replaced_nul = false;
-  // The statement's room holds a row's parentheses.
-  LineWriter line(out, SqlRecordBound(record, style, ""));
-  line.Put('(');
-  PutSqlValues(line, record, number, style, replaced_nul);
-  line.Put(')');
-  line.Commit();
-  return replaced_nul;
-}
-
-void WriteSqlTail(Output& out) {
-  out.Write("COMMIT;");
-  out.EndLine();
+bool AppendSqlRow(LineBuffer& line, SqlRow form, const ValuePlan& plan, const ForumRecord& record,
+                  std::uint64_t number, std::string_view source) {
+  SqlValues values{line, form == SqlRow::kCopy};
+  if (!values.copy) line.Append('(');
+  WriteValues(plan, record, number, source, values);
+  if (!values.copy) line.Append(')');
+  return values.replaced_nul;
 }
 
 }  // namespace vintrell

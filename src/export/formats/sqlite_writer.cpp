@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "export/formats/sql_schema.h"
+#include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
 #include "platform/error_codes.h"
@@ -17,92 +19,16 @@
 namespace vintrell {
 namespace {
 
-using record_layout::FieldDescription;
-using record_layout::FieldKind;
-
-// What a bound value reads from the record.
-enum class Bind : std::uint8_t {
-  kNumber,
-  kRaw,
-  kSource,
-  kText,
-  kFlag,
-  kCount,
-  kEnumeratedText,
-  kCode
-};
-struct BindStep {
-  Bind bind;
-  std::uint16_t offset = 0;
-  const record_layout::ValueTable* values = nullptr;
-  FieldPlace place{};
-};
-
-std::vector<BindStep> BindSteps(const RecordStyle& style) {
-  std::vector<BindStep> steps;
-  for (const ColumnId id : style.columns.view()) {
-    if (id == kRecordColumn) {
-      steps.push_back({Bind::kNumber});
-      continue;
-    }
-    if (id == kRawColumn) {
-      steps.push_back({Bind::kRaw});
-      continue;
-    }
-    if (id == kSourceColumn) {
-      steps.push_back({Bind::kSource});
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    const auto offset = static_cast<std::uint16_t>(field.place.offset);
-    switch (field.kind) {
-      case FieldKind::kText:
-        steps.push_back({Bind::kText, offset, nullptr, field.place});
-        break;
-      case FieldKind::kFlag:
-        steps.push_back({Bind::kFlag, offset});
-        break;
-      case FieldKind::kCount:
-        steps.push_back({Bind::kCount, offset});
-        break;
-      case FieldKind::kEnumerated:
-        steps.push_back({Bind::kEnumeratedText, offset, field.values});
-        steps.push_back({Bind::kCode, offset});
-        break;
-    }
-  }
-  return steps;
-}
-
-bool IsFileFailure(int code) {
-  switch (code & 0xFF) {
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // `name` as the library takes a plain file name, never a URI: "file:"
 // names a file like any other.
 std::string PlainFileName(const std::string& name) {
   return name.starts_with("file:") ? "./" + name : name;
 }
 
-class SqliteTable : public RecordTable {
+class SqliteTable : public ExportWriter {
  public:
-  SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
-      : options_(options), style_(style), output_(output), steps_(BindSteps(style)) {
-    texts_.resize(steps_.size());
-  }
+  SqliteTable(const TableChoices& choices, const RecordStyle& style, OutputFile& output)
+      : choices_(choices), style_(style), output_(output), values_(plan_, false) {}
   ~SqliteTable() override { Close(); }
 
   int Open() {
@@ -110,7 +36,7 @@ class SqliteTable : public RecordTable {
     if (fresh_) {
       if (const int failed = output_.Create(); failed != 0) return failed;
       // The library opens the file by its name.
-      if (output_.file().Close() != 0) return Fail(kExportOutputError, "cannot close");
+      if (output_.file().Close() != 0) return Fail("cannot close");
     }
     if (const int failed = OpenDatabase(fresh_ ? output_.file().name() : output_.written());
         failed != 0) {
@@ -118,18 +44,17 @@ class SqliteTable : public RecordTable {
     }
     bool exists = false;
     if (const int failed = BeginTable(exists); failed != 0) return failed;
-    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string quoted = QuotedIdentifier(choices_.table);
     std::string columns = ColumnNameList(style_);
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
     bool has_source = style_.columns.Has(kSourceColumn);
-    if (exists && options_.table_conflict == TableConflict::kAppend) {
+    if (exists && choices_.conflict == TableConflict::kAppend) {
       bool table_has_source = false;
-      if (!HasColumn(source, table_has_source)) return Fail(kExportOutputError, "");
+      if (!HasColumn(source, table_has_source)) return Fail("");
       // A table made from several FILEs takes one too: its Source is the
       // FILE as given, as it would have been among them.
       if (table_has_source && !has_source) {
-        steps_.push_back({Bind::kSource});
-        texts_.resize(steps_.size());
+        source_after_ = true;
         columns += "," + QuotedIdentifier(source);
         has_source = true;
       }
@@ -137,87 +62,73 @@ class SqliteTable : public RecordTable {
     }
     sources_ = has_source ? source : "";
     std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
-    for (std::size_t i = 0; i < steps_.size(); ++i) insert += i == 0 ? "?" : ",?";
+    for (std::size_t i = 0; i < Values(); ++i) insert += i == 0 ? "?" : ",?";
     insert += ");";
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
       // With --append, a table of other columns.
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     return 0;
   }
 
   int Add(const ForumRecord& record, std::uint64_t number) override {
-    const unsigned char* const bytes = record.bytes().data();
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-      const BindStep& step = steps_[i];
-      const int at = static_cast<int>(i + 1);
-      const std::uint8_t byte = bytes[step.offset];
-      switch (step.bind) {
-        case Bind::kNumber:
-          sqlite3_bind_int64(insert_, at, static_cast<sqlite3_int64>(number));
+    int at = 0;
+    for (const TableValue& value : values_.Of(record, number, style_.source)) {
+      switch (value.type) {
+        case TableValue::Type::kNumber:
+        case TableValue::Type::kFlag:
+          sqlite3_bind_int64(insert_, ++at, value.number);
           break;
-        case Bind::kRaw:
-          sqlite3_bind_blob(insert_, at, bytes, static_cast<int>(kRecordSize), SQLITE_STATIC);
+        case TableValue::Type::kText:
+          sqlite3_bind_text(insert_, ++at, value.text.data(), static_cast<int>(value.text.size()),
+                            SQLITE_STATIC);
           break;
-        case Bind::kSource: {
-          sqlite3_bind_text(insert_, at, style_.source.data(),
-                            static_cast<int>(style_.source.size()), SQLITE_STATIC);
+        case TableValue::Type::kBytes:
+          sqlite3_bind_blob(insert_, ++at, value.text.data(), static_cast<int>(value.text.size()),
+                            SQLITE_STATIC);
           break;
-        }
-        case Bind::kText: {
-          const std::string_view text = Utf8Text(RecordText(record.bytes(), step.place), i);
-          sqlite3_bind_text(insert_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-          break;
-        }
-        case Bind::kFlag:
-          sqlite3_bind_int(insert_, at, byte != 0 ? 1 : 0);
-          break;
-        case Bind::kCount:
-        case Bind::kCode:
-          sqlite3_bind_int(insert_, at, byte);
-          break;
-        case Bind::kEnumeratedText: {
-          const std::string_view name = EnumeratedName(*step.values, byte);
-          sqlite3_bind_text(insert_, at, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-          break;
-        }
       }
+    }
+    if (source_after_) {
+      sqlite3_bind_text(insert_, ++at, style_.source.data(), static_cast<int>(style_.source.size()),
+                        SQLITE_STATIC);
     }
     const int stepped = sqlite3_step(insert_);
     if (stepped != SQLITE_DONE) {
       const std::string record =
           "record " + std::to_string(number) +
           (style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "");
-      const std::string table = "table '" + options_.table + "'";
+      const std::string table = "table '" + choices_.table + "'";
       const std::string said = sqlite3_errmsg(db_);
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
         // Said plainly: such a table can never take another FILE's rows.
         const std::string key = keyed_by_record_ ? ", whose key is Record alone: it holds one "
                                                    "FILE's records and takes no other's"
                                                  : "";
-        return Fail(kExportOutputError,
-                    record + " is already in " + table + key + "; nothing was written");
+        return Fail(record + " is already in " + table + key + "; nothing was written");
       }
       // A table appended to that wants values the export does not have.
       if (stepped == SQLITE_CONSTRAINT_NOTNULL) {
-        return Fail(kExportOutputError,
-                    said + " (the table's columns are not the export's); nothing was written");
+        return Fail(said + " (the table's columns are not the export's); nothing was written");
       }
       // A trigger's RAISE: its own words.
       if (stepped == SQLITE_CONSTRAINT_TRIGGER) {
-        return Fail(kExportOutputError, record + " is refused by a trigger of " + table + ": " +
-                                            said + "; nothing was written");
+        return Fail(record + " is refused by a trigger of " + table + ": " + said +
+                    "; nothing was written");
       }
       if ((stepped & 0xFF) == SQLITE_CONSTRAINT) {
-        return Fail(kExportOutputError, record + " breaks a constraint of " + table + ": " + said +
-                                            "; nothing was written");
+        return Fail(record + " breaks a constraint of " + table + ": " + said +
+                    "; nothing was written");
       }
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     sqlite3_reset(insert_);
     return 0;
   }
+
+  // Texts are bound with their length: a NUL stays a NUL.
+  std::uint64_t records_with_nul() const override { return 0; }
 
   int Expect(const IncomingFile& file) override {
     if (sources_.empty() || !file.identity) return 0;
@@ -227,10 +138,10 @@ class SqliteTable : public RecordTable {
     // it may go in). A name no longer found (moved, or relative to another
     // folder) tells nothing.
     const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
-                            QuotedIdentifier(options_.table) + ";";
+                            QuotedIdentifier(choices_.table) + ";";
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
     std::string held;
     int stepped = SQLITE_ROW;
@@ -243,11 +154,10 @@ class SqliteTable : public RecordTable {
     sqlite3_finalize(query);
     if (!held.empty()) {
       return Fail(
-          kExportOutputError,
-          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
+          "is already in table '" + choices_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
-    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail(kExportOutputError, "");
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail("");
   }
 
   int Finish(bool complete) override {
@@ -257,9 +167,9 @@ class SqliteTable : public RecordTable {
     }
     sqlite3_finalize(insert_);
     insert_ = nullptr;
-    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    if (!Run("COMMIT;")) return Fail("");
     in_transaction_ = false;
-    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail("");
     db_ = nullptr;
     if (!fresh_) return 0;
     // Put in place only where no file appeared meanwhile: a rename would
@@ -271,16 +181,11 @@ class SqliteTable : public RecordTable {
   }
 
  private:
-  // The text in UTF-8: the record's own bytes when they are ASCII, else
-  // decoded into the value's buffer, which lives until the next record.
-  std::string_view Utf8Text(std::string_view text, std::size_t value) {
-    bool ascii = true;
-    for (const char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return text;
-    std::string& decoded = texts_[value];
-    decoded.clear();
-    for (const char c : text) decoded += Utf8Of(style_.page, static_cast<unsigned char>(c));
-    return decoded;
+  // How many values an INSERT binds.
+  std::size_t Values() const {
+    std::size_t values = source_after_ ? 1 : 0;
+    ForEachTableColumn(plan_, [&](std::string_view, ValueKind, bool) { ++values; });
+    return values;
   }
 
   // Opens the database file `name`, which must exist, for reading and
@@ -293,8 +198,8 @@ class SqliteTable : public RecordTable {
     if (const int opened = sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr);
         opened != SQLITE_OK) {
       if ((opened & 0xFF) == SQLITE_NOMEM) OutOfMemory();
-      return Fail(kExportOutputError, std::string("cannot be opened for reading and writing (") +
-                                          (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
+      return Fail(std::string("cannot be opened for reading and writing (") +
+                  (db_ != nullptr ? sqlite3_errmsg(db_) : "") + ")");
     }
     sqlite3_extended_result_codes(db_, 1);
     // Another program may hold the file for a moment.
@@ -309,31 +214,30 @@ class SqliteTable : public RecordTable {
     // A new file that fails is removed, so it needs neither journal nor
     // syncs: the rename makes it appear whole.
     if (fresh_ && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
-    if (!Run("BEGIN IMMEDIATE;")) return Fail(kExportOutputError, "");
+    if (!Run("BEGIN IMMEDIATE;")) return Fail("");
     in_transaction_ = true;
-    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string quoted = QuotedIdentifier(choices_.table);
     std::string kind;
-    if (!KindNamed(kind)) return Fail(kExportOutputError, "");
+    if (!KindNamed(kind)) return Fail("");
     if (!kind.empty() && kind != "table") {
-      return Fail(kExportOutputError, "'" + options_.table + "' is " +
-                                          (kind == "index" ? "an " : "a ") + kind +
-                                          " in the database, not a table: --table names another");
+      return Fail("'" + choices_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
+                  " in the database, not a table: --table names another");
     }
     exists = !kind.empty();
-    if (exists && options_.table_conflict == TableConflict::kRefuse) {
-      return Fail(kExportOutputError, "table '" + options_.table +
-                                          "' is already there (--replace drops it first, "
-                                          "--append adds to it)");
+    if (exists && choices_.conflict == TableConflict::kRefuse) {
+      return Fail("table '" + choices_.table +
+                  "' is already there (--replace drops it first, "
+                  "--append adds to it)");
     }
-    if (exists && options_.table_conflict == TableConflict::kReplace &&
+    if (exists && choices_.conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
-    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
-        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
-      return Fail(kExportOutputError, "");
+    if ((!exists || choices_.conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, choices_.table, SqlTypes::kSqlite))) {
+      return Fail("");
     }
     return 0;
   }
@@ -346,25 +250,20 @@ class SqliteTable : public RecordTable {
     if (const int failed = OpenDatabase(output_.written()); failed != 0) return failed;
     bool exists = false;
     if (const int failed = BeginTable(exists); failed != 0) return failed;
-    const std::string quoted = QuotedIdentifier(options_.table);
+    const std::string quoted = QuotedIdentifier(choices_.table);
     const std::string columns = ColumnNameList(style_);
-    sqlite3_stmt* attach = nullptr;
-    const std::string made = PlainFileName(output_.file().name());
+    std::string none;
     const bool attached =
-        sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS made;", -1, &attach, nullptr) == SQLITE_OK &&
-        sqlite3_bind_text(attach, 1, made.data(), static_cast<int>(made.size()), SQLITE_STATIC) ==
-            SQLITE_OK &&
-        sqlite3_step(attach) == SQLITE_DONE;
-    sqlite3_finalize(attach);
-    if (!attached) return Fail(kExportOutputError, "");
+        Query("ATTACH DATABASE ?1 AS made;", {PlainFileName(output_.file().name())}, none);
+    if (!attached) return Fail("");
     if (!Run("INSERT INTO main." + quoted + " (" + columns + ") SELECT " + columns + " FROM made." +
              quoted + ";")) {
-      return Fail(kExportOutputError, "");
+      return Fail("");
     }
-    if (!Run("COMMIT;")) return Fail(kExportOutputError, "");
+    if (!Run("COMMIT;")) return Fail("");
     in_transaction_ = false;
     Run("DETACH DATABASE made;");
-    if (sqlite3_close(db_) != SQLITE_OK) return Fail(kExportOutputError, "");
+    if (sqlite3_close(db_) != SQLITE_OK) return Fail("");
     db_ = nullptr;
     output_.file().Discard();
     return 0;
@@ -374,20 +273,33 @@ class SqliteTable : public RecordTable {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
+  // Runs `sql` with `texts` bound as ?1, ?2 and on; sets `first` to the
+  // first value of its first row, or empty for none. Returns whether it ran.
+  bool Query(const char* sql, std::initializer_list<std::string_view> texts, std::string& first) {
+    sqlite3_stmt* query = nullptr;
+    bool ran = sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) == SQLITE_OK;
+    int at = 0;
+    for (const std::string_view text : texts) {
+      ran = ran && sqlite3_bind_text(query, ++at, text.data(), static_cast<int>(text.size()),
+                                     SQLITE_STATIC) == SQLITE_OK;
+    }
+    const int stepped = ran ? sqlite3_step(query) : SQLITE_ERROR;
+    const auto* value = stepped == SQLITE_ROW
+                            ? reinterpret_cast<const char*>(sqlite3_column_text(query, 0))
+                            : nullptr;
+    first = value != nullptr ? value : "";
+    sqlite3_finalize(query);
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+  }
+
   // Whether the table has a column of this name, as SQLite matches names.
   bool HasColumn(const std::string& name, bool& has) {
-    sqlite3_stmt* query = nullptr;
-    const std::string sql =
-        "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE "
-        "NOCASE;";
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_text(query, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const bool ok = sqlite3_step(query) == SQLITE_ROW;
-    has = ok && sqlite3_column_int(query, 0) > 0;
-    sqlite3_finalize(query);
-    return ok;
+    std::string count;
+    const bool ran =
+        Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
+              {choices_.table, name}, count);
+    has = ran && !count.empty() && count != "0";
+    return ran && !count.empty();
   }
 
   // Sets `kind` to what holds the table's name: "table", "index" or
@@ -395,19 +307,9 @@ class SqliteTable : public RecordTable {
   // matched as SQLite matches them, ASCII case folded; triggers are named
   // apart and take no table's name.
   bool KindNamed(std::string& kind) {
-    sqlite3_stmt* query = nullptr;
-    const char* const sql =
-        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';";
-    if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_text(query, 1, options_.table.data(), static_cast<int>(options_.table.size()),
-                      SQLITE_STATIC);
-    const int stepped = sqlite3_step(query);
-    kind.clear();
-    if (stepped == SQLITE_ROW) {
-      kind = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    }
-    sqlite3_finalize(query);
-    return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+    return Query(
+        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
+        {choices_.table}, kind);
   }
 
   // Undoes the transaction and closes the database.
@@ -450,16 +352,14 @@ class SqliteTable : public RecordTable {
   }
 
   // Says what failed (the library's words when `reason` is empty), undoes
-  // everything and returns `code`; or the output's code, whatever `code`
-  // says, when the library's failure is the file's: a database that is
-  // read-only, full, locked, damaged, not a database, or unreadable. Said
-  // of `path` where given, else of the output.
-  int Fail(int code, const std::string& reason, std::string_view path = {}) {
+  // everything and returns the output's exit code, whatever failed: the
+  // file, or what the export asked of it. Said of `path` where given, else
+  // of the output.
+  int Fail(const std::string& reason, std::string_view path = {}) {
     if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
     if (said.empty()) {
       said = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
-      if (db_ != nullptr && IsFileFailure(sqlite3_errcode(db_))) code = kExportOutputError;
       // The file may be written; the folder takes no journal beside it.
       if (db_ != nullptr && sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY) {
         said = "cannot make its journal in the folder " + ExpandPath(FolderOfOutput(opened_)) +
@@ -469,7 +369,7 @@ class SqliteTable : public RecordTable {
     SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, said);
     Close();
     output_.file().Discard();
-    return code;
+    return kExportOutputError;
   }
 
   // The library's failed allocations stop the export as the program's own
@@ -479,11 +379,12 @@ class SqliteTable : public RecordTable {
     StopExportOutOfMemory();
   }
 
-  const ExportOptions& options_;
+  const TableChoices choices_;
   const RecordStyle& style_;
   OutputFile& output_;
-  std::vector<BindStep> steps_;
-  std::vector<std::string> texts_;  // each text value's UTF-8, when decoded
+  const ValuePlan plan_ = PlanOf(style_);
+  TableValues values_;
+  bool source_after_ = false;  // appending the FILE to a table that has a Source
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   bool in_transaction_ = false;
@@ -495,11 +396,11 @@ class SqliteTable : public RecordTable {
 
 }  // namespace
 
-int OpenSqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
-                    std::unique_ptr<RecordTable>& table) {
-  auto sqlite = std::make_unique<SqliteTable>(options, style, output);
+int OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
+                     std::unique_ptr<ExportWriter>& writer) {
+  auto sqlite = std::make_unique<SqliteTable>(choices, style, output);
   if (const int failed = sqlite->Open(); failed != 0) return failed;
-  table = std::move(sqlite);
+  writer = std::move(sqlite);
   return 0;
 }
 

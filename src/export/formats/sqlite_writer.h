@@ -11,14 +11,21 @@
 #define VINTRELL_EXPORT_FORMATS_SQLITE_WRITER_H_
 
 #include <memory>
+#include <string>
 
-#include "export/formats/record_table.h"
+#include "export/formats/export_writer.h"
 
 namespace vintrell {
 
-// As OpenRecordTable, for -f sqlite.
-int OpenSqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
-                    std::unique_ptr<RecordTable>& table);
+// What -f sqlite adds to the style.
+struct TableChoices {
+  std::string table;  // TableNameProblem finds nothing in it
+  TableConflict conflict = TableConflict::kRefuse;
+};
+
+// As OpenExportWriter, for -f sqlite.
+int OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
+                     std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

@@ -11,71 +11,13 @@
 
 #include "export/formats/library_messages.h"
 #include "export/formats/source_date_epoch.h"
+#include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
-#include "text/code_page.h"
+#include "text/text_escapes.h"
 
 namespace vintrell {
 namespace {
-
-using record_layout::FieldDescription;
-using record_layout::FieldKind;
-
-// What a cell reads from the record.
-enum class Cell : std::uint8_t {
-  kNumber,
-  kRaw,
-  kSource,
-  kText,
-  kFlag,
-  kCount,
-  kEnumeratedText,
-  kCode
-};
-struct CellStep {
-  Cell cell;
-  std::uint16_t offset = 0;
-  const record_layout::ValueTable* values = nullptr;
-  FieldPlace place{};
-  std::string_view heading;
-};
-
-std::vector<CellStep> CellSteps(const RecordStyle& style) {
-  std::vector<CellStep> steps;
-  for (const ColumnId id : style.columns.view()) {
-    const std::string_view heading = ColumnKey(id, style.names);
-    if (id == kRecordColumn) {
-      steps.push_back({Cell::kNumber, 0, nullptr, {}, heading});
-      continue;
-    }
-    if (id == kRawColumn) {
-      steps.push_back({Cell::kRaw, 0, nullptr, {}, heading});
-      continue;
-    }
-    if (id == kSourceColumn) {
-      steps.push_back({Cell::kSource, 0, nullptr, {}, heading});
-      continue;
-    }
-    const FieldDescription& field = ColumnField(id);
-    const auto offset = static_cast<std::uint16_t>(field.place.offset);
-    switch (field.kind) {
-      case FieldKind::kText:
-        steps.push_back({Cell::kText, offset, nullptr, field.place, heading});
-        break;
-      case FieldKind::kFlag:
-        steps.push_back({Cell::kFlag, offset, nullptr, {}, heading});
-        break;
-      case FieldKind::kCount:
-        steps.push_back({Cell::kCount, offset, nullptr, {}, heading});
-        break;
-      case FieldKind::kEnumerated:
-        steps.push_back({Cell::kEnumeratedText, offset, field.values, {}, heading});
-        steps.push_back({Cell::kCode, offset, nullptr, {}, CodeColumnKey(id, style.names)});
-        break;
-    }
-  }
-  return steps;
-}
 
 constexpr bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -107,11 +49,13 @@ std::size_t CharacterCount(std::string_view utf8) {
   return count;
 }
 
-class XlsxTable : public RecordTable {
+class XlsxTable : public ExportWriter {
  public:
-  XlsxTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
-      : options_(options), style_(style), output_(output), steps_(CellSteps(style)) {
-    widths_.resize(steps_.size());
+  XlsxTable(std::string sheet, const RecordStyle& style, OutputFile& output)
+      : sheet_name_(std::move(sheet)), style_(style), output_(output), values_(plan_, true) {
+    ForEachTableColumn(plan_,
+                       [&](std::string_view key, ValueKind, bool) { headings_.push_back(key); });
+    widths_.resize(headings_.size());
   }
   ~XlsxTable() override {
     if (book_ != nullptr) lxw_workbook_free(book_);
@@ -142,7 +86,7 @@ class XlsxTable : public RecordTable {
     book_ = workbook_new_opt(output_.file().name().c_str(), &book_options);
     if (book_ == nullptr) OutOfMemory();  // it only allocates
     errno = 0;
-    sheet_ = workbook_add_worksheet(book_, options_.table.c_str());
+    sheet_ = workbook_add_worksheet(book_, sheet_name_.c_str());
     if (sheet_ == nullptr) {
       // The name is one the options took, so the library lacked memory or
       // its temporary file.
@@ -167,8 +111,8 @@ class XlsxTable : public RecordTable {
     // in some rows and not others; this format shows TRUE and FALSE in
     // every row there, and changes nothing in Excel.
     format_set_num_format(flag_, "\"TRUE\";\"TRUE\";\"FALSE\"");
-    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
-      const std::string heading(steps_[i].heading);
+    for (std::size_t i = 0; i < headings_.size() && failed_ == 0; ++i) {
+      const std::string heading(headings_[i]);
       Check(worksheet_write_string(sheet_, 0, Column(i), heading.c_str(), bold_));
       widths_[i] = heading.size();
     }
@@ -189,37 +133,26 @@ class XlsxTable : public RecordTable {
       return Fail("a sheet holds at most " + std::to_string(kMaxSheetRows - 1) + " records");
     }
     const auto row = static_cast<lxw_row_t>(rows_);
-    const unsigned char* const bytes = record.bytes().data();
-    bool held_nul = false;
-    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
-      const CellStep& step = steps_[i];
-      const lxw_col_t column = Column(i);
-      const std::uint8_t byte = bytes[step.offset];
-      switch (step.cell) {
-        case Cell::kNumber:
-          Check(worksheet_write_number(sheet_, row, column, static_cast<double>(number), nullptr));
+    const std::span<const TableValue> values = values_.Of(record, number, style_.source);
+    for (std::size_t i = 0; i < values.size() && failed_ == 0; ++i) {
+      const TableValue& value = values[i];
+      switch (value.type) {
+        case TableValue::Type::kNumber:
+          Check(worksheet_write_number(sheet_, row, Column(i), static_cast<double>(value.number),
+                                       nullptr));
           break;
-        case Cell::kRaw:
-          WriteText(row, i, Hex(record));
+        case TableValue::Type::kFlag:
+          Check(worksheet_write_boolean(sheet_, row, Column(i), value.number != 0, flag_));
           break;
-        case Cell::kText:
-          WriteText(row, i, Utf8Text(RecordText(record.bytes(), step.place), held_nul));
+        case TableValue::Type::kText:
+          WriteText(row, i, EscapeEscapes(std::string(value.text)));
           break;
-        case Cell::kSource:
-          WriteText(row, i, EscapeEscapes(std::string(style_.source)));
-          break;
-        case Cell::kFlag:
-          Check(worksheet_write_boolean(sheet_, row, column, byte != 0, flag_));
-          break;
-        case Cell::kCount:
-        case Cell::kCode:
-          Check(worksheet_write_number(sheet_, row, column, byte, nullptr));
-          break;
-        case Cell::kEnumeratedText:
-          WriteText(row, i, std::string(EnumeratedName(*step.values, byte)));
+        case TableValue::Type::kBytes:
+          WriteText(row, i, Hex(value.text));
           break;
       }
     }
+    const bool held_nul = values_.held_nul();
     if (held_nul) ++records_with_nul_;
     return failed_;
   }
@@ -227,10 +160,10 @@ class XlsxTable : public RecordTable {
   int Finish(bool complete) override {
     // Undone, the book is freed and the file removed.
     if (!complete || failed_ != 0) return failed_;
-    const auto last_column = Column(steps_.size() - 1);
+    const auto last_column = Column(headings_.size() - 1);
     worksheet_freeze_panes(sheet_, 1, 0);
     Check(worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(rows_), last_column));
-    for (std::size_t i = 0; i < steps_.size() && failed_ == 0; ++i) {
+    for (std::size_t i = 0; i < headings_.size() && failed_ == 0; ++i) {
       // Room for the filter's button beside the heading; Excel's widest.
       const double width = static_cast<double>(std::min<std::size_t>(widths_[i] + 3, 255));
       Check(worksheet_set_column(sheet_, Column(i), Column(i), width, nullptr));
@@ -249,28 +182,10 @@ class XlsxTable : public RecordTable {
  private:
   static lxw_col_t Column(std::size_t i) { return static_cast<lxw_col_t>(i); }
 
-  static std::string Hex(const ForumRecord& record) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char c : record.bytes()) {
-      hex += kDigits[c >> 4];
-      hex += kDigits[c & 0xF];
-    }
+  static std::string Hex(std::string_view bytes) {
+    std::string hex(2 * bytes.size(), '\0');
+    PutHex(hex.data(), bytes);
     return hex;
-  }
-
-  // The text in UTF-8 as the format stores it, a NUL as U+2400.
-  std::string Utf8Text(std::string_view text, bool& held_nul) const {
-    std::string utf8;
-    for (const char c : text) {
-      if (c == '\0') {
-        held_nul = true;
-        utf8 += "\u2400";
-      } else {
-        utf8 += Utf8Of(style_.page, static_cast<unsigned char>(c));
-      }
-    }
-    return EscapeEscapes(std::move(utf8));
   }
 
   void WriteText(lxw_row_t row, std::size_t i, const std::string& text) {
@@ -327,10 +242,12 @@ class XlsxTable : public RecordTable {
     output_.file().Discard();
   }
 
-  const ExportOptions& options_;
+  const std::string sheet_name_;
   const RecordStyle& style_;
   OutputFile& output_;
-  std::vector<CellStep> steps_;
+  const ValuePlan plan_ = PlanOf(style_);
+  TableValues values_;
+  std::vector<std::string_view> headings_;
   std::vector<std::size_t> widths_;  // characters of each column's longest text
   LibraryMessagesHeld quiet_;        // until the book is freed, which the body does first
   lxw_workbook* book_ = nullptr;
@@ -344,11 +261,11 @@ class XlsxTable : public RecordTable {
 
 }  // namespace
 
-int OpenXlsxTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
-                  std::unique_ptr<RecordTable>& table) {
-  auto xlsx = std::make_unique<XlsxTable>(options, style, output);
+int OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
+                   std::unique_ptr<ExportWriter>& writer) {
+  auto xlsx = std::make_unique<XlsxTable>(std::move(sheet), style, output);
   if (const int failed = xlsx->Open(); failed != 0) return failed;
-  table = std::move(xlsx);
+  writer = std::move(xlsx);
   return 0;
 }
 

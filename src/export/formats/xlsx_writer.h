@@ -9,17 +9,18 @@
 #define VINTRELL_EXPORT_FORMATS_XLSX_WRITER_H_
 
 #include <memory>
+#include <string>
 
-#include "export/formats/record_table.h"
+#include "export/formats/export_writer.h"
 
 namespace vintrell {
 
 // A sheet's rows, the header's among them.
 inline constexpr std::uint64_t kMaxSheetRows = 1048576;
 
-// As OpenRecordTable, for -f xlsx.
-int OpenXlsxTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output,
-                  std::unique_ptr<RecordTable>& table);
+// As OpenExportWriter, for -f xlsx: one sheet called `sheet`.
+int OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
+                   std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

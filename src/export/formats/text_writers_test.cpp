@@ -1,10 +1,10 @@
-#include "export/formats/record_writers.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "export/formats/csv_writer.h"
+#include "export/formats/json_writer.h"
 #include "export/formats/sql_writer.h"
 #include "tests/record_builder.h"
 #include "tests/string_sink.h"
@@ -141,8 +141,14 @@ RecordStyle StyleOf(std::initializer_list<ColumnId> columns, char delimiter = ',
   return style;
 }
 
-constexpr ColumnId kForumNameColumn = 1;
-constexpr ColumnId kGoWordColumn = 2;
+// The column called `name`, as --columns finds it.
+ColumnId FieldColumn(std::string_view name) {
+  ColumnList list;
+  ParseColumnList(name, list);  // a name it lacks leaves Record, which no test takes for a field
+  return list.ids[0];
+}
+const ColumnId kForumNameColumn = FieldColumn("ForumName");
+const ColumnId kGoWordColumn = FieldColumn("GoWord");
 
 std::string JsonOf(const RecordBytes& record, const RecordStyle& style = RecordStyle{}) {
   StringSink sink;
@@ -160,18 +166,17 @@ std::string CsvOf(const RecordBytes& record, const RecordStyle& style = RecordSt
   return sink.text;
 }
 
+// The record's row of an INSERT.
 std::string SqlOf(const RecordBytes& record, bool* replaced_nul = nullptr) {
-  StringSink sink;
-  Output out(sink, ExitWithCode, "\n");
-  const bool replaced =
-      WriteSqlRecord(out, ForumRecord(record), 1,
-                     StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn}), "forums");
+  LineBuffer line;
+  const bool replaced = AppendSqlRow(
+      line, SqlRow::kInsert, PlanOf(StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn})),
+      ForumRecord(record), 1, "");
   if (replaced_nul != nullptr) *replaced_nul = replaced;
-  out.Finish();
-  return sink.text;
+  return std::string(line.view());
 }
 
-TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
+TEST(TextWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
   std::vector<unsigned char> specials = {'"', ',', '\r', '\n', '\t', '\\', 0, 0x7F};
   for (int b = 0x80; b < 0x100; ++b) specials.push_back(static_cast<unsigned char>(b));
   for (std::size_t length = 0; length <= 40; ++length) {
@@ -207,13 +212,13 @@ TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
         // SQL: a NUL becomes U+2400, never a cut.
         bool replaced_nul = false;
         const std::string sql = SqlOf(record, &replaced_nul);
-        const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+        const std::string start = "(1,";
         ASSERT_EQ(sql.substr(0, start.size()), start);
         std::string from_sql;
         const std::size_t used =
             ParseSqlLiteral(std::string_view(sql).substr(start.size()), from_sql);
         ASSERT_GT(used, 0u) << "length " << length << " at " << at << " byte " << int{special};
-        ASSERT_EQ(sql.substr(start.size() + used), ",'g');\n");
+        ASSERT_EQ(sql.substr(start.size() + used), ",'g')");
         std::string expected_sql;
         for (const char c : text) {
           expected_sql += c == '\0' ? std::string(kSqlNul) : Decoded(std::string(1, c));
@@ -226,7 +231,7 @@ TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
   }
 }
 
-TEST(RecordWritersTest, ATextOfAnyLengthFitsWhereverTheBufferStands) {
+TEST(TextWritersTest, ATextOfAnyLengthFitsWhereverTheBufferStands) {
   // A path of control bytes escapes to six times its length; written after
   // enough to leave the buffer nearly full, it must still come out whole.
   std::string text;
@@ -255,7 +260,7 @@ TEST(RecordWritersTest, ATextOfAnyLengthFitsWhereverTheBufferStands) {
   }
 }
 
-TEST(RecordWritersTest, EveryDelimiterAndTheGuardParseBack) {
+TEST(TextWritersTest, EveryDelimiterAndTheGuardParseBack) {
   struct Dialect {
     char delimiter;
     bool guard;
@@ -287,7 +292,7 @@ TEST(RecordWritersTest, EveryDelimiterAndTheGuardParseBack) {
   }
 }
 
-TEST(RecordWritersTest, AStoredLengthPastItsFieldReadsOnToTheRecordsEnd) {
+TEST(TextWritersTest, AStoredLengthPastItsFieldReadsOnToTheRecordsEnd) {
   // Texts are written in fixed steps where their field leaves room; each
   // length either side of a step, of the field and of the record's end
   // must still give exactly the bytes the length byte covers.
@@ -334,19 +339,19 @@ TEST(RecordWritersTest, AStoredLengthPastItsFieldReadsOnToTheRecordsEnd) {
   }
 }
 
-TEST(RecordWritersTest, SqlLiteralsNeverHoldCrLf) {
+TEST(TextWritersTest, SqlLiteralsNeverHoldCrLf) {
   for (const std::string text : {"\r\n", "a\r\nb", "\r\r\n\n", "x\r\ny\r\n", "\r", "'\r\n'"}) {
     const std::string sql = SqlOf(BuildRecord({{"ForumName", text}, {"GoWord", "g"}}));
-    const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+    const std::string start = "(1,";
     std::string value;
     const std::size_t used = ParseSqlLiteral(std::string_view(sql).substr(start.size()), value);
     ASSERT_GT(used, 0u) << sql;
     EXPECT_EQ(value, text);
-    EXPECT_EQ(sql.substr(start.size() + used), ",'g');\n");
+    EXPECT_EQ(sql.substr(start.size() + used), ",'g')");
   }
 }
 
-TEST(RecordWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
+TEST(TextWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
   EXPECT_EQ(CsvOf(BuildRecord({}), StyleOf({kForumNameColumn})), "\"\"\r\n");
   EXPECT_EQ(CsvOf(BuildRecord({{"ForumName", "a"}}), StyleOf({kForumNameColumn})), "a\r\n");
 }
@@ -355,7 +360,7 @@ TEST(RecordWritersTest, ARowOfOneEmptyTextIsNotABlankLine) {
 // NULL (PostgreSQL's COPY) still get an empty text; counts, codes
 // and flags, which are never NULL, stay bare. Every text field is tried,
 // since each takes the step its place allows.
-TEST(RecordWritersTest, EmptyTextsAreQuotedAndNumbersAreNot) {
+TEST(TextWritersTest, EmptyTextsAreQuotedAndNumbersAreNot) {
   ColumnList texts{};
   for (ColumnId id = 1; id <= kFieldCount; ++id) {
     if (ColumnField(id).kind == record_layout::FieldKind::kText) texts.Add(id);

@@ -1,0 +1,52 @@
+#include "export/formats/export_writer.h"
+
+#include "export/formats/csv_writer.h"
+#include "export/formats/json_writer.h"
+#include "export/formats/sql_document.h"
+
+#ifdef VINTRELL_HAVE_SQLITE
+#include "export/formats/sqlite_writer.h"
+#endif
+#ifdef VINTRELL_HAVE_XLSX
+#include "export/formats/xlsx_writer.h"
+#endif
+
+namespace vintrell {
+
+int OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
+                     OutputFile* output, std::unique_ptr<ExportWriter>& writer) {
+  writer.reset();
+  // The options refuse a format this build lacks, and a library format
+  // without -o, before anything opens.
+  switch (options.format) {
+    case ExportFormat::kJson:
+      writer = MakeJsonWriter(out, style, true);
+      return 0;
+    case ExportFormat::kJsonLines:
+    case ExportFormat::kText:  // --check's, which writes no records
+      writer = MakeJsonWriter(out, style, false);
+      return 0;
+    case ExportFormat::kCsv:
+      writer = MakeCsvWriter(out, style, {.bom = options.bom, .header = options.header});
+      return 0;
+    case ExportFormat::kSql:
+      writer = MakeSqlWriter(out, style, SqlChoicesOf(options));
+      return 0;
+    case ExportFormat::kSqlite:
+#ifdef VINTRELL_HAVE_SQLITE
+      return OpenSqliteWriter({options.table, options.table_conflict}, style, *output, writer);
+#else
+      break;
+#endif
+    case ExportFormat::kXlsx:
+#ifdef VINTRELL_HAVE_XLSX
+      return OpenXlsxWriter(options.table, style, *output, writer);
+#else
+      break;
+#endif
+  }
+  static_cast<void>(output);
+  return 0;
+}
+
+}  // namespace vintrell

@@ -1,0 +1,59 @@
+// What every format's writer does with an export's records: JSON, JSON
+// Lines, CSV and SQL write text through an Output; SQLite and xlsx write a
+// file of their own kind through their libraries, whole only once finished.
+//
+// A failure while writing is the writer's to handle: it undoes what it
+// can, removes a file it made, says what failed and returns the exit code,
+// which the exporter hands up to its caller.
+#ifndef VINTRELL_EXPORT_FORMATS_EXPORT_WRITER_H_
+#define VINTRELL_EXPORT_FORMATS_EXPORT_WRITER_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "export/cli/export_options.h"
+#include "export/formats/record_style.h"
+#include "export/io/output_file.h"
+#include "forumfile/forum_record.h"
+#include "platform/host_files.h"
+#include "platform/output.h"
+
+namespace vintrell {
+
+// A FILE about to be exported, as far as it is known before it is read.
+struct IncomingFile {
+  std::string_view path;                 // as messages show it
+  std::optional<std::uint64_t> records;  // where its size tells, unfiltered
+  std::optional<FileIdentity> identity;  // a regular file's
+};
+
+class ExportWriter {
+ public:
+  virtual ~ExportWriter() = default;
+  // Returns 0, or the exit code of a failure (said, and the writer
+  // undone); nothing is added after one.
+  virtual int Add(const ForumRecord& record, std::uint64_t number) = 0;
+  // Told of each FILE before its records are added: a writer that cannot
+  // take them fails now (said, and undone), before a row is written.
+  virtual int Expect(const IncomingFile& /*file*/) { return 0; }
+  // Ends the export so that what was written stays well-formed; a library
+  // format makes a complete export durable and undoes an incomplete one,
+  // leaving the target as it was. Returns 0, or the exit code of a failure.
+  virtual int Finish(bool complete) = 0;
+  // How many records held a NUL the format writes otherwise, or as it is
+  // where some readers cut at it.
+  virtual std::uint64_t records_with_nul() const = 0;
+};
+
+// The writer of options.format, its document begun: text formats write to
+// `out`, library formats open `output` (Check has passed). Returns the exit
+// code of a failure, with the message said, else 0 with `writer` set. All
+// it is given must outlive the writer.
+int OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
+                     OutputFile* output, std::unique_ptr<ExportWriter>& writer);
+
+}  // namespace vintrell
+
+#endif  // VINTRELL_EXPORT_FORMATS_EXPORT_WRITER_H_
