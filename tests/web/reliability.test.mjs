@@ -11,7 +11,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, FIRST_ROWS_BYTES, chooseRow, click, condensedNumbers, drawnRows, healthShown, hold, launchBrowser, lister,
+  COUNT, FILE, FIRST_ROWS_BYTES, chooseRow, click, condensedNumbers, counted, drawnRows, healthShown, hold, launchBrowser, lister,
   listerHeader, makeFixtures, openFile, openPage, release, save, setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -142,7 +142,7 @@ describe('a Cancel at any moment of an open', () => {
       await noOpenRunning(page);
       assert.equal(await status(page), 'Opening other.db was cancelled; big.db is still shown.');
       assert.equal(await page.evaluate(() => window.vintrellTest.fileWorkers()), 1);
-      assert.equal(await summary(page), '100000 forums');
+      assert.equal(await summary(page), '100,000 forums');
       await tableDrawn(page);
       assert.equal(await page.evaluate(() => document.querySelector('#forum-table tbody tr.row[tabindex="0"]').dataset.record),
                    shown.active, 'the same forum active');
@@ -169,7 +169,7 @@ describe('a Cancel at any moment of an open', () => {
       await release(page, { reading: null });
       await page.waitForFunction(() => document.body.dataset.state === 'ready' && document.body.dataset.opening === '0',
                                  { timeout: 120000 });
-      assert.equal(await summary(page), '100000 forums');
+      assert.equal(await summary(page), '100,000 forums');
       assert.equal(await page.evaluate(() => window.vintrellTest.fileWorkers()), 1);
     });
   });
@@ -256,8 +256,8 @@ describe('files of 2 GiB and more', () => {
     });
     const said = (file) => {
       const size = fs.statSync(file).size;
-      return `${path.basename(file)} is ${(size / 1e9).toFixed(1)} GB (${size} bytes): the page opens files under 2 GiB ` +
-             '(2147483648 bytes). The command-line programs vintrell and vintrell-export have no such limit.';
+      return `${path.basename(file)} is ${(size / 1e9).toFixed(1)} GB (${counted(size)} bytes): the page opens files under 2 GiB ` +
+             '(2,147,483,648 bytes). The command-line programs vintrell and vintrell-export have no such limit.';
     };
     await withPage(async (page) => {
       // With no file shown, and with one.
@@ -358,10 +358,10 @@ describe('sorting and searching 100,000 forums', () => {
         await cancelledThenReleased(page, 'searching');
       });
       assert.equal(await status(page), 'Choosing the forums was cancelled: the table shows the forums it showed before.');
-      assert.equal(await summary(page), '100000 forums');
+      assert.equal(await summary(page), '100,000 forums');
 
       await setSearch(page, 'abcd');
-      assert.match(await summary(page), /^\d+ of 100000 forums$/);
+      assert.match(await summary(page), new RegExp(`^${COUNT} of 100,000 forums$`));
       assert.equal(await status(page), opened);
     });
   });

@@ -253,7 +253,7 @@ function showFile(file, worker, opened, { reading }) {
 
 function showReadingStatus(file, fraction) {
   setStatus(`${file.name}: still being read (${Math.floor(fraction * 100)} %); ` +
-            `its first ${page.recordCount} forums are shown, the rest follow.`);
+            `its first ${countText(page.recordCount)} forums are shown, the rest follow.`);
 }
 
 // What a file still being read leaves to wait for the whole file.
@@ -446,9 +446,9 @@ function rowsOf(first, last, fields) {
 function sizeSummary(size) {
   const records = Math.floor(size / RECORD_SIZE);
   const leftOver = size % RECORD_SIZE;
-  if (leftOver === 0) return `${records} records`;
-  return `invalid size: ${size} bytes is not a whole number of ${RECORD_SIZE}-byte records; ` +
-         `the ${records} whole records are shown, the ${leftOver} bytes after them are left out`;
+  if (leftOver === 0) return `${countText(records)} records`;
+  return `invalid size: ${countText(size)} bytes is not a whole number of ${RECORD_SIZE}-byte records; ` +
+         `the ${countText(records)} whole records are shown, the ${countText(leftOver)} bytes after them are left out`;
 }
 
 function showWholeRecordsNote(size) {
@@ -457,7 +457,7 @@ function showWholeRecordsNote(size) {
   note.hidden = leftOver === 0;
   note.textContent = leftOver === 0 ? '' :
     `This file's size is not a whole number of records: the exports hold its ` +
-    `${Math.floor(size / RECORD_SIZE)} whole records and leave out the ${leftOver} bytes after them ` +
+    `${countText(Math.floor(size / RECORD_SIZE))} whole records and leave out the ${countText(leftOver)} bytes after them ` +
     '(as vintrell-export --lenient); the listings are the lister\'s, which stops on the size.';
 }
 
@@ -532,12 +532,13 @@ function showSummary() {
   const shown = page.shownCount;
   const all = page.recordCount;
   if (page.reading) {
-    $('table-summary').textContent = (shown === all ? `The first ${all} forums` : `${shown} of the first ${all} forums`) +
-      ': the file is still being read.';
+    $('table-summary').textContent =
+        (shown === all ? `The first ${countText(all)} forums` : `${countText(shown)} of the first ${countText(all)} forums`) +
+        ': the file is still being read.';
   } else {
-    $('table-summary').textContent = shown === all ? `${all} forums` : `${shown} of ${all} forums`;
+    $('table-summary').textContent = shown === all ? `${countText(all)} forums` : `${countText(shown)} of ${countText(all)} forums`;
   }
-  $('export-shown-count').textContent = `the ${shown} shown`;
+  $('export-shown-count').textContent = `the ${countText(shown)} shown`;
 }
 
 // The forum list, the search and the forum the page's first address asks
@@ -875,7 +876,7 @@ async function save(kind) {
       setStatus(`Not saved: ${problem || `the exporter ended with exit code ${run.exitCode}`}`);
       return;
     }
-    let which = exportShown ? `, the ${page.shownCount} forums shown` : '';
+    let which = exportShown ? `, the ${countText(page.shownCount)} forums shown` : '';
     // Asked for the forums shown, a save that cannot pick records says so.
     if (askedShown && !exportShown) which = ', every forum: this save holds them all';
     const exit = SAVES[kind].program === 'vintrell' && run.exitCode !== 0 ?
@@ -883,11 +884,11 @@ async function save(kind) {
         '';
     if (writable) {
       await writable.close();
-      setStatus(`Saved ${target.name} (${written} bytes${which})${exit}.`);
+      setStatus(`Saved ${target.name} (${countText(written)} bytes${which})${exit}.`);
     } else {
       downloadBlob(run.blob, name, SAVES[kind].type);
       // Where the download goes, and whether it arrives, only the browser knows.
-      setStatus(`Download started: ${name} (${run.size} bytes${which})${exit}.`);
+      setStatus(`Download started: ${name} (${countText(run.size)} bytes${which})${exit}.`);
     }
   } catch (error) {
     await writable?.abort().catch(() => {});

@@ -226,10 +226,10 @@ class EditMode {
       const writable = await target.createWritable();
       await writable.write(blob);
       await writable.close();
-      this.say(`Saved ${target.name} (${blob.size} bytes, ${plural(this.edits.size, 'forum')} edited).`);
+      this.say(`Saved ${target.name} (${countText(blob.size)} bytes, ${plural(this.edits.size, 'forum')} edited).`);
     } else {
       downloadBlob(blob, EDITED_NAME, blob.type);
-      this.say(`Download started: ${EDITED_NAME} (${blob.size} bytes, ${plural(this.edits.size, 'forum')} edited).`);
+      this.say(`Download started: ${EDITED_NAME} (${countText(blob.size)} bytes, ${plural(this.edits.size, 'forum')} edited).`);
     }
   }
 }

@@ -66,7 +66,7 @@ class FileBytesView {
     if (offset === null || offset >= this.file.size) {
       const problem = offset === null ?
           'An offset is a number, decimal or 0x hex.' :
-          `Offset ${offset} is past the file's end: it holds ${this.file.size} bytes.`;
+          `Offset ${offset} is past the file's end: it holds ${countText(this.file.size)} bytes.`;
       sayInputProblem(this.parts.offsetInput, this.parts.problem, problem);
       return this.showing;
     }
@@ -83,7 +83,7 @@ class FileBytesView {
       sayInputProblem(
           this.parts.recordInput, this.parts.problem,
           records === 0 ? 'The file holds no whole record.' :
-                          `A record is a number from 1 to ${records}.`);
+                          `A record is a number from 1 to ${countText(records)}.`);
       return this.showing;
     }
     sayInputProblem(this.parts.recordInput, this.parts.problem, '');
@@ -135,8 +135,8 @@ class FileBytesView {
       lines.push(row);
     }
     this.parts.lines.replaceChildren(...lines);
-    this.parts.place.textContent = `Bytes ${first} to ${last - 1} of ${file.size}` +
-        (wholeEnd < file.size ? `; the ${file.size - wholeEnd} bytes from ${
+    this.parts.place.textContent = `Bytes ${first} to ${last - 1} of ${countText(file.size)}` +
+        (wholeEnd < file.size ? `; the ${countText(file.size - wholeEnd)} bytes from ${
                                     wholeEnd} on are left over after the last whole record.` :
                                 '.');
   }

@@ -7,8 +7,8 @@ const PAGE_FILE_LIMIT = 2 ** 31;
 
 function tooLargeText(file) {
   const gigabytes = (file.size / 1e9).toFixed(1);
-  return `${file.name} is ${gigabytes} GB (${file.size} bytes): the page opens files under 2 GiB ` +
-         `(${PAGE_FILE_LIMIT} bytes). The command-line programs vintrell and vintrell-export have no such limit.`;
+  return `${file.name} is ${gigabytes} GB (${countText(file.size)} bytes): the page opens files under 2 GiB ` +
+         `(${countText(PAGE_FILE_LIMIT)} bytes). The command-line programs vintrell and vintrell-export have no such limit.`;
 }
 
 // The browser reads a File as it was when chosen, and refuses once the
