@@ -242,11 +242,9 @@ function showFile(file, worker, opened, { reading }) {
   page.table.setColumnWidths(opened.widths, opened.count);
   page.table.setSort({ column: 0, descending: false });
   lockControls(reading);
+  $('check-health').hidden = true;
   if (reading) {
-    const line = $('health');
-    line.hidden = false;
-    line.textContent = 'Health: checked once the whole file is read.';
-    document.body.dataset.health = 'waiting';
+    showHealth('Health: checked once the whole file is read.', 'waiting');
     showWholeRecordsNote(file.size);
   }
 }
@@ -306,7 +304,7 @@ async function showFileBefore() {
     page.reading = false;
     lockControls(false);
     for (const id
-             of ['lister-says', 'forums', 'saving', 'health', 'whole-records-note',
+             of ['lister-says', 'forums', 'saving', 'health', 'check-health', 'whole-records-note',
                  'report-section', 'bytes-section', 'skip-to-table', 'file-bytes']) {
       $(id).hidden = true;
     }
@@ -319,10 +317,8 @@ async function showFileBefore() {
     // Its answer, had it come meanwhile, was dropped.
     checkHealth();
   } else {
-    const health = $('health');
-    health.textContent = before.health.text;
-    health.hidden = before.health.hidden;
-    document.body.dataset.health = before.health.state;
+    showHealth(before.health.text, before.health.state);
+    $('health').hidden = before.health.hidden;
   }
   showWholeRecordsNote(before.file.size);
   await showView({ activeRecord: before.activeRecord });
@@ -346,27 +342,42 @@ async function readInAgain(file) {
   }
 }
 
-// The Health line: the check of the whole file runs in the file's worker
-// and is shown when it arrives; a newer file's open ends that worker, and
-// the answer with it. It is asked for after the table's first rows, which
-// the next frame asks for (a hidden page draws none: it asks at once).
-function checkHealth() {
-  const worker = page.worker;
+// The Health line says `text`; body[data-health] is its `state`: waiting
+// (for the whole file), checking, shown or cancelled, when Check again
+// stands beside it.
+function showHealth(text, state) {
   const line = $('health');
   line.hidden = false;
-  line.textContent = 'Health: checking…';
-  document.body.dataset.health = 'checking';
+  line.textContent = text;
+  document.body.dataset.health = state;
+  $('check-health').hidden = state !== 'cancelled';
+}
+
+// The Health line: the check of the whole file runs in the file's worker,
+// under a progress line with its Cancel, and is shown when it arrives; a
+// newer file's open ends that worker, and the answer with it. It is asked
+// for after the table's first rows, which the next frame asks for (a hidden
+// page draws none: it asks at once).
+function checkHealth() {
+  const worker = page.worker;
+  showHealth('Health: checking…', 'checking');
   afterNextFrame(() => {
     if (worker !== page.worker) return;
     const asked = performance.now();
-    worker.call('health').then((health) => {
+    const work = startWork('Checking the file\'s health', () => worker.cancel('health'));
+    work.update(0);
+    worker.call('health', {}, { onProgress: ({ fraction }) => work.update(fraction) }).then((health) => {
       if (worker !== page.worker) return;
-      line.textContent = healthLine(health);
+      showHealth(healthLine(health), 'shown');
       document.body.dataset.healthSeconds = ((performance.now() - asked) / 1000).toFixed(3);
-      document.body.dataset.health = 'shown';
     }, (error) => {
-      if (error !== CANCELLED) failed(error);
-    });
+      if (error !== CANCELLED) {
+        failed(error);
+      } else if (worker === page.worker && !worker.ended) {
+        // Cancelled here, not by a newer file.
+        showHealth('Health: the check was cancelled before it finished; nothing is said of the file.', 'cancelled');
+      }
+    }).finally(() => work.done());
   });
 }
 
@@ -378,7 +389,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   const worker = page.worker;
   page.table.expectChange();
   const sorting = Boolean(sort);
-  const work = underWork ?? startWork(sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel());
+  const work = underWork ?? startWork(sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel('view'));
   sort ??= page.table.sort;
   try {
     const view = await worker.call(
@@ -966,6 +977,7 @@ function start() {
   $('forum-filter').addEventListener('input', () => typed(readForumList, true));
   $('forum-search').addEventListener('input', () => typed(readSearch, false));
   $('cancel').addEventListener('click', cancelWork);
+  $('check-health').addEventListener('click', checkHealth);
   $('copy-report').addEventListener('click', copyReport);
   $('copy-row').addEventListener('click', () => copyRow().catch(failed));
   document.querySelectorAll('[data-save]').forEach((button) => {

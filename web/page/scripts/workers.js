@@ -43,16 +43,19 @@ class PageWorker {
     const id = this.nextId++;
     if (op === 'open') args = { ...args, holds: heldOpen(this) };
     const answer = new Promise((resolve, reject) => {
-      this.calls.set(id, { resolve, reject, onProgress, onChunk });
+      this.calls.set(id, { op, resolve, reject, onProgress, onChunk });
       this.worker.postMessage({ id, op, args });
     });
     callMade(op, args);
     return answer;
   }
 
-  // Stops the long work under way (a sort) at its next pause.
-  cancel() {
-    this.worker.postMessage({ op: 'cancel' });
+  // Stops the worker's calls of `op` under way (a view's sort or search,
+  // the health check) at their next pause; each then fails with CANCELLED.
+  cancel(op) {
+    for (const [id, call] of this.calls) {
+      if (call.op === op) this.worker.postMessage({ id, op: 'cancel' });
+    }
   }
 
   // Ends the worker and all it holds; calls still running are cancelled.

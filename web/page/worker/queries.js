@@ -205,22 +205,32 @@ class ForumFileQueries {
 
   // The file's health as vintrell-export --check finds it: records checked,
   // records with findings, findings in all and by kind, and the file's own.
-  // It takes seconds on a large file, so it runs in slices and lets the
-  // worker answer the table between them.
-  async health() {
+  // It takes seconds on a large file, so it runs in slices, lets the
+  // worker answer the table between them and says how far it got
+  // (`onProgress`, a fraction). Cancelled (`cancellation`), even while a
+  // test holds it, it gives up with STOPPED.
+  async health(cancellation, onProgress) {
+    const count = this.recordCount;
     const check = this.m._vintrell_page_health_start();
     let checked = 0;
-    for (;;) {
-      await allowedPast('health', checked);
-      const started = performance.now();
-      let done = false;
-      while (!done && holds.limits.health > checked && performance.now() - started < HEALTH_SLICE_MS) {
-        const step = Math.min(HEALTH_STEP, holds.limits.health - checked);
-        done = this.m._vintrell_page_health_step(check, step) !== 0;
-        checked += step;
+    try {
+      for (;;) {
+        await Promise.race([allowedPast('health', checked), cancellation.heard]);
+        if (cancellation.cancelled) throw STOPPED;
+        const started = performance.now();
+        let done = false;
+        while (!done && holds.limits.health > checked && performance.now() - started < HEALTH_SLICE_MS) {
+          const step = Math.min(HEALTH_STEP, holds.limits.health - checked);
+          done = this.m._vintrell_page_health_step(check, step) !== 0;
+          checked += step;
+        }
+        if (done) break;
+        onProgress(Math.min(1, checked / count));
+        await pause();
       }
-      if (done) break;
-      await pause();
+    } catch (error) {
+      this.m._vintrell_page_health_drop(check);
+      throw error;
     }
     this.m._vintrell_page_health_finish(check);
     return JSON.parse(utf8.decode(this.answer()));

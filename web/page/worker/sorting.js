@@ -12,20 +12,6 @@
 // keeping record order. The work pauses between steps, says how far it
 // got, and gives up when `stop` says so.
 
-const STOPPED = 'stopped';
-
-// Lets the messages that wait be answered, then goes on. A message to
-// itself, not a timer: timers that follow each other are held back 4 ms each.
-const pauses = new MessageChannel();
-const resumes = [];
-pauses.port1.onmessage = () => resumes.shift()();
-function pause() {
-  return new Promise((resolve) => {
-    resumes.push(resolve);
-    pauses.port2.postMessage(null);
-  });
-}
-
 const collator = new Intl.Collator(undefined, { numeric: true });
 const firstLevel = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
 

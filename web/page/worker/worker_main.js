@@ -26,7 +26,6 @@ const state = {
   ticket: 0,        // the latest view asked for
   shownTicket: -1,
   shown: new Int32Array(0),
-  cancelled: false,
 };
 
 // What a search compares: each byte as the code page's character folded to
@@ -130,12 +129,12 @@ const OPS = {
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
   async view(
-      {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord}, {progress}) {
+      {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord},
+      {progress, cancellation}) {
     state.ticket = ticket;
-    state.cancelled = false;
     const { queries } = state;
     const count = queries.recordCount;
-    const stop = () => state.cancelled || state.ticket !== ticket;
+    const stop = () => cancellation.cancelled || state.ticket !== ticket;
     // Each answer is kept for the records it was made on: the first views
     // of a file are made on its first records.
     const selectionKey = JSON.stringify([count, forumList]);
@@ -263,8 +262,8 @@ const OPS = {
 
   // The whole file's health check: long on a big file, so the page asks for
   // it once the table has its rows, and it answers the table meanwhile.
-  health() {
-    return state.queries.health();
+  health(args, {progress, cancellation}) {
+    return state.queries.health(cancellation, (fraction) => progress({ fraction }));
   },
 
   recordHealth({index}) {
@@ -327,10 +326,13 @@ const OPS = {
   },
 };
 
+// The calls under way that a Cancel can stop, by id.
+const cancellations = new Map();
+
 self.onmessage = async ({ data }) => {
   const { id, op, args } = data;
   if (op === 'cancel') {
-    state.cancelled = true;
+    cancellations.get(id)?.cancel();
     return;
   }
   if (op === 'release') {
@@ -339,9 +341,13 @@ self.onmessage = async ({ data }) => {
   }
   const progress = (value) => self.postMessage({ id, progress: value });
   const chunk = (bytes) => self.postMessage({ id, chunk: bytes }, [bytes.buffer]);
+  const cancellation = new Cancellation();
+  cancellations.set(id, cancellation);
   try {
-    self.postMessage({ id, result: await OPS[op](args, { progress, chunk }) });
+    self.postMessage({ id, result: await OPS[op](args, { progress, chunk, cancellation }) });
   } catch (error) {
     self.postMessage({ id, error: [STOPPED, FILE_CHANGED].includes(error) ? error : String(error?.message ?? error) });
+  } finally {
+    cancellations.delete(id);
   }
 };
