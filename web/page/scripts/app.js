@@ -151,11 +151,11 @@ async function openChosenFile(file, worker, work, overtaken) {
   const started = performance.now();
   document.body.dataset.state = 'opening';
   setStatus(`Opening ${file.name}…`);
-  const first = await worker.call('open', { file, codePage: codePage() });
+  const first = await worker.call(CALL.open, { file, codePage: codePage() });
   if (overtaken()) throw CANCELLED;
   let firstShown = false;
   let saidTenths = -1;
-  const whole = worker.call('whole', {}, {
+  const whole = worker.call(CALL.whole, {}, {
     onProgress: ({ done, total }) => {
       const fraction = total ? done / total : 1;
       page.readFraction = fraction;
@@ -201,7 +201,7 @@ async function openChosenFile(file, worker, work, overtaken) {
   }
   // A file chosen meanwhile shows its own.
   if (page.worker !== worker) return;
-  page.fields = await worker.call('fields');
+  page.fields = await worker.call(CALL.fields);
   if (page.worker !== worker) return;
   fillColumnChooser($('column-choices'), page.fields, page.table);
   await showAddressAsked();
@@ -332,8 +332,8 @@ async function readInAgain(file) {
   const open = { worker: new PageWorker(), cancelled: false };
   latestOpen = open;
   try {
-    const first = await open.worker.call('open', { file, codePage: codePage() });
-    return { worker: open.worker, opened: { ...first, ...(await open.worker.call('whole')) } };
+    const first = await open.worker.call(CALL.open, { file, codePage: codePage() });
+    return { worker: open.worker, opened: { ...first, ...(await open.worker.call(CALL.whole)) } };
   } catch (error) {
     open.worker.end();
     throw error;
@@ -364,9 +364,9 @@ function checkHealth() {
   afterNextFrame(() => {
     if (worker !== page.worker) return;
     const asked = performance.now();
-    const work = startWork('Checking the file\'s health', () => worker.cancel('health'));
+    const work = startWork('Checking the file\'s health', () => worker.cancel(CALL.health));
     work.update(0);
-    worker.call('health', {}, { onProgress: ({ fraction }) => work.update(fraction) }).then((health) => {
+    worker.call(CALL.health, {}, { onProgress: ({ fraction }) => work.update(fraction) }).then((health) => {
       if (worker !== page.worker) return;
       showHealth(healthLine(health), 'shown');
       document.body.dataset.healthSeconds = ((performance.now() - asked) / 1000).toFixed(3);
@@ -389,11 +389,11 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
   const worker = page.worker;
   page.table.expectChange();
   const sorting = Boolean(sort);
-  const work = underWork ?? startWork(sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel('view'));
+  const work = underWork ?? startWork(sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel(CALL.view));
   sort ??= page.table.sort;
   try {
     const view = await worker.call(
-        'view', {
+        CALL.view, {
           ticket,
           forumList: page.forumList === '' ? null : page.forumList,
           search: page.search === '' ? null : page.search,
@@ -442,7 +442,7 @@ async function showView({ sort, activeRecord = page.table.activeRecord(), underW
 // fields the table shows, read from each record's report.
 function rowsOf(first, last, fields) {
   const worker = page.worker;
-  return worker.call('rows', { ticket: page.viewTicket, first, last, reports: fields.length > 0 })
+  return worker.call(CALL.rows, { ticket: page.viewTicket, first, last, reports: fields.length > 0 })
     .then((answer) => {
       if (answer.stale || worker !== page.worker) return null;
       if (answer.reports) {
@@ -483,7 +483,7 @@ async function listerReport() {
   listerRun = run;
   let answer;
   try {
-    answer = await run.call('header', { file: page.file, forumList: page.forumList });
+    answer = await run.call(CALL.header, { file: page.file, forumList: page.forumList });
   } finally {
     run.end();
     if (listerRun === run) listerRun = null;
@@ -583,7 +583,7 @@ async function showRecord(index) {
   document.body.dataset.report = 'pending';
   $('copy-status').textContent = '';
   const worker = page.worker;
-  const { report, reading, bytes } = await worker.call('record', { index });
+  const { report, reading, bytes } = await worker.call(CALL.record, { index });
   if (worker !== page.worker || page.selected !== index) return false;
   page.reportView.show(report.map(decodeBytes), reading);
   $('report-title').textContent = `Report of forum ${index + 1}`;
@@ -606,7 +606,7 @@ async function showRecordFindings(index) {
   $('findings').hidden = true;
   let findings;
   try {
-    findings = await worker.call('recordHealth', { index });
+    findings = await worker.call(CALL.recordHealth, { index });
   } catch (error) {
     if (error !== CANCELLED) throw error;
     return;
@@ -640,7 +640,7 @@ async function changeCodePage() {
   if (!page.worker || page.reading) return;
   document.body.dataset.state = 'working';
   page.table.expectChange();
-  ({ chars: page.chars } = await page.worker.call('setCodePage', { codePage: codePage() }));
+  ({ chars: page.chars } = await page.worker.call(CALL.setCodePage, { codePage: codePage() }));
   // The same typed list and search are other bytes in another code page.
   readForumList();
   readSearch();
@@ -795,7 +795,7 @@ async function walkFindings(step) {
     document.body.dataset.state = 'ready';
     return;
   }
-  const {position, record} = await page.worker.call('nextWithFindings', {
+  const {position, record} = await page.worker.call(CALL.nextWithFindings, {
     record: page.selected,
     step,
     findingKind: $('findings-filter').value,
@@ -831,7 +831,7 @@ function copyReport() {
 
 async function copyRow() {
   const index = page.selected;
-  const [texts] = await page.worker.call('recordRows', { records: [index] });
+  const [texts] = await page.worker.call(CALL.recordRows, { records: [index] });
   copyText(rowCells(index, texts).join('\t'), `the row of forum ${index + 1}`);
 }
 
@@ -844,7 +844,7 @@ async function save(kind) {
     setStatus('Not saved: no file was chosen.');
     return;
   }
-  const askedShown = SAVES[kind].program === 'vintrell-export' && $('export-shown').checked &&
+  const askedShown = SAVES[kind].program === PROGRAM.exporter && $('export-shown').checked &&
       page.shownCount !== page.recordCount;
   const exportShown = askedShown && savesShownOnly(kind);
   const parameters = saveParameters(kind, {
@@ -854,7 +854,7 @@ async function save(kind) {
     raw: $('export-raw').checked,
     delimiter: $('excel-delimiter').value,
   });
-  const keep = exportShown ? await page.worker.call('shownRecords') : null;
+  const keep = exportShown ? await page.worker.call(CALL.shownRecords) : null;
   const writable = target ? await target.createWritable() : null;
   const saver = new PageWorker();
   const work = startWork(`Saving ${name}`, () => saver.end());
@@ -864,7 +864,7 @@ async function save(kind) {
   let written = 0;
   try {
     const run = await saver.call(
-        'save', {
+        CALL.save, {
           file: page.file,
           program: SAVES[kind].program,
           parameters,
@@ -890,7 +890,7 @@ async function save(kind) {
     let which = exportShown ? `, the ${countText(page.shownCount)} forums shown` : '';
     // Asked for the forums shown, a save that cannot pick records says so.
     if (askedShown && !exportShown) which = ', every forum: this save holds them all';
-    const exit = SAVES[kind].program === 'vintrell' && run.exitCode !== 0 ?
+    const exit = SAVES[kind].program === PROGRAM.lister && run.exitCode !== 0 ?
         `; the lister ended with exit code ${run.exitCode}` :
         '';
     if (writable) {

@@ -89,7 +89,7 @@ class EditMode {
     const ticket = ++this.ticket;
     document.body.dataset.edit = 'pending';
     const { worker, codePage } = this.context();
-    const fields = await worker.call('editFields', { bytes: this.base, codePage });
+    const fields = await worker.call(CALL.editFields, { bytes: this.base, codePage });
     if (ticket !== this.ticket) return;
     this.shown = { index: this.index, codePage, fields };
     const edit = this.edits.get(this.index);
@@ -169,7 +169,7 @@ class EditMode {
     }
     const ticket = edit.ticket = (edit.ticket ?? 0) + 1;
     document.body.dataset.edit = 'pending';
-    const made = await worker.call('editRecord', { base: edit.base, codePage, values: { ...edit.values } });
+    const made = await worker.call(CALL.editRecord, { base: edit.base, codePage, values: { ...edit.values } });
     if (this.edits.get(index) !== edit || edit.ticket !== ticket) return;
     edit.codePage = codePage;
     edit.bytes = made.bytes ?? null;

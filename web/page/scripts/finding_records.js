@@ -33,8 +33,8 @@ function learnFindingRecords(known, file, worker, records, work) {
     const run = new PageWorker();
     work.cancel = () => run.end();
     try {
-      const {kinds, masks} = await run.call('findingKinds', {file, records});
-      await worker.call('setFindingKinds', {kinds, masks});
+      const {kinds, masks} = await run.call(CALL.findingKinds, {file, records});
+      await worker.call(CALL.setFindingKinds, {kinds, masks});
     } finally {
       run.end();
     }

@@ -22,7 +22,7 @@ function testHooks() {
   const test = window.vintrellTest;
   if (!test || typeof test !== 'object') return null;
   test.release ??= (limits) => {
-    for (const worker of fileWorkers) worker.worker.postMessage({ op: 'release', args: limits });
+    for (const worker of fileWorkers) worker.worker.postMessage({ op: CONTROL.release, args: limits });
   };
   test.fileWorkers ??= () => fileWorkers.size;
   return test;

@@ -4,12 +4,8 @@
 
 const workerAddress = URL.createObjectURL(new Blob([VINTRELL_WORKER_SOURCE], { type: 'text/javascript' }));
 const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
-// Stands for the forum file's path among a program's parameters.
-const FILE = 'the forum file';
 // A call that was cancelled, or whose worker was ended.
 const CANCELLED = 'cancelled';
-// A call that needed the file on disk, which is no longer the one chosen.
-const FILE_CHANGED = 'changed';
 
 class PageWorker {
   constructor() {
@@ -26,7 +22,7 @@ class PageWorker {
       } else {
         this.calls.delete(data.id);
         if ('error' in data) {
-          call.reject(data.error === 'stopped' ? CANCELLED : data.error === FILE_CHANGED ? FILE_CHANGED : new Error(data.error));
+          call.reject(data.error === STOPPED ? CANCELLED : data.error === FILE_CHANGED ? FILE_CHANGED : new Error(data.error));
         } else {
           call.resolve(data.result);
         }
@@ -41,7 +37,7 @@ class PageWorker {
     // An ended worker answers nothing: its calls are cancelled at once.
     if (this.ended) return Promise.reject(CANCELLED);
     const id = this.nextId++;
-    if (op === 'open') args = { ...args, holds: heldOpen(this) };
+    if (op === CALL.open) args = { ...args, holds: heldOpen(this) };
     const answer = new Promise((resolve, reject) => {
       this.calls.set(id, { op, resolve, reject, onProgress, onChunk });
       this.worker.postMessage({ id, op, args });
@@ -54,7 +50,7 @@ class PageWorker {
   // the health check) at their next pause; each then fails with CANCELLED.
   cancel(op) {
     for (const [id, call] of this.calls) {
-      if (call.op === op) this.worker.postMessage({ id, op: 'cancel' });
+      if (call.op === op) this.worker.postMessage({ id, op: CONTROL.cancel });
     }
   }
 

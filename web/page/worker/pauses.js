@@ -1,8 +1,6 @@
 // How long work in the file's worker (a sort, a search, the health check)
 // makes room for the page's other questions and hears a Cancel: it pauses
-// between its steps, and gives up (STOPPED) once its call is cancelled.
-
-const STOPPED = 'stopped';
+// between its steps, and gives up (with STOPPED) once its call is cancelled.
 
 // Lets the messages that wait be answered, then goes on. A message to
 // itself, not a timer: timers that follow each other are held back 4 ms each.

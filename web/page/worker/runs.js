@@ -11,9 +11,6 @@
 
 let compiledModule = null;
 const READ_AHEAD = 8 << 20;
-// Thrown when the forum file on disk is no longer the one chosen: the
-// browser reads a File as it was when chosen, and refuses once it changed.
-const FILE_CHANGED = 'changed';
 
 function wasmModule() {
   if (!compiledModule) {
@@ -100,10 +97,8 @@ function utf8Bytes(text) {
 
 // Thrown out of a run's write to end it once it has said what was asked.
 const ENOUGH = Symbol('enough output');
-// Stands for the forum file's path among a program's parameters.
-const FILE = 'the forum file';
 
-// Runs `program` ("vintrell" or "vintrell-export") with `parameters`, where
+// Runs `program` (one of PROGRAM) with `parameters`, where
 // FILE stands for the forum file's path. Every other parameter is bytes, one
 // character U+0000 to U+00FF per byte (a forum list is in the file's code
 // page); the module's entry takes them back to bytes. `onOutput` gets

@@ -1,9 +1,7 @@
 // The worker's side of the page: one worker per opened file holds its only
 // copy and answers the table and the reports; the lister's lines and every
 // save run in workers of their own, which the page ends to cancel them, so
-// that the table answers while they run. Every
-// message is { id, op, args }; the answer is { id, result } or { id, error },
-// with { id, progress } and { id, chunk } on the way.
+// that the table answers while they run. The messages are protocol.js's.
 
 const state = {
   file: null,
@@ -90,7 +88,7 @@ const OPS = {
   // Answers once the first records are in, and reads on meanwhile; `whole`
   // answers once the rest are in. Until then every query answers on the
   // records in so far.
-  async open({file, codePage, holds: held}) {
+  async [CALL.open]({file, codePage, holds: held}) {
     setHolds(held);
     state.file = file;
     let firstIn;
@@ -109,14 +107,14 @@ const OPS = {
   },
 
   // Once the whole file is in: its record count and the columns' widths.
-  async whole(args, {progress}) {
+  async [CALL.whole](args, {progress}) {
     state.onReading = progress;
     await state.reading;
     state.onReading = null;
     return { count: state.queries.recordCount, widths: state.queries.widths };
   },
 
-  setCodePage({codePage}) {
+  [CALL.setCodePage]({codePage}) {
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
     return { chars: state.chars };
@@ -128,7 +126,7 @@ const OPS = {
   // findings of `findingKind` when given (as findingBits takes it), in the
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
-  async view(
+  async [CALL.view](
       {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord},
       {progress, cancellation}) {
     state.ticket = ticket;
@@ -183,7 +181,7 @@ const OPS = {
   // Which kinds of finding each record has, as vintrell-export --check
   // finds them: `kinds` in the order first found, and per record a bit for
   // each kind it has. The check runs in a worker of its own.
-  async findingKinds({file, records}) {
+  async [CALL.findingKinds]({file, records}) {
     const kinds = [];
     const masks = new Uint16Array(records);
     const decoder = new TextDecoder();
@@ -195,7 +193,7 @@ const OPS = {
       if (!kinds.includes(kind)) kinds.push(kind);
       masks[record - 1] |= 1 << kinds.indexOf(kind);
     };
-    await runProgram('vintrell-export', ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
+    await runProgram(PROGRAM.exporter, ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
       const lines = (rest + decoder.decode(bytes, {stream: true})).split('\n');
       rest = lines.pop();
       lines.forEach(take);
@@ -206,7 +204,7 @@ const OPS = {
   },
 
   // Keeps what findingKinds found, for the views and the walk through them.
-  setFindingKinds({kinds, masks}) {
+  [CALL.setFindingKinds]({kinds, masks}) {
     state.findingKinds = kinds;
     state.findingMasks = masks;
   },
@@ -214,7 +212,7 @@ const OPS = {
   // The position in the latest view of the next forum after `record` (or
   // before it, `step` -1) with findings of `findingKind`, and its record;
   // position -1 when there is none.
-  nextWithFindings({record, step, findingKind}) {
+  [CALL.nextWithFindings]({record, step, findingKind}) {
     const {shown, findingMasks: masks} = state;
     const findings = findingBits(findingKind || '*');
     const from = shown.indexOf(record);
@@ -228,7 +226,7 @@ const OPS = {
   // The texts of the rows at positions first … last-1 of the latest view.
   // With `reports`, each record's report lines too, for the columns of
   // other fields the page shows.
-  rows({ticket, first, last, reports = false}) {
+  [CALL.rows]({ticket, first, last, reports = false}) {
     if (ticket !== state.shownTicket) return { stale: true };
     const records = state.shown.slice(first, last);
     return {
@@ -239,48 +237,48 @@ const OPS = {
 
   // The record's fields, as the first record reads them: their names,
   // labels, places and kinds, which are every record's.
-  fields() {
+  [CALL.fields]() {
     return state.queries.recordCount > 0 ? state.queries.reading(0) : [];
   },
 
   // The table's texts for `records` (record indices), in any view.
-  recordRows({records}) {
+  [CALL.recordRows]({records}) {
     return state.queries.rows(Int32Array.from(records), state.codePage);
   },
 
   // Which records the latest view shows: one byte per record.
-  shownRecords() {
+  [CALL.shownRecords]() {
     const keep = new Uint8Array(state.queries.recordCount);
     for (const record of state.shown) keep[record] = 1;
     return keep;
   },
 
-  record({index}) {
+  [CALL.record]({index}) {
     const { queries } = state;
     return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
   },
 
   // The whole file's health check: long on a big file, so the page asks for
   // it once the table has its rows, and it answers the table meanwhile.
-  health(args, {progress, cancellation}) {
+  [CALL.health](args, {progress, cancellation}) {
     return state.queries.health(cancellation, (fraction) => progress({ fraction }));
   },
 
-  recordHealth({index}) {
+  [CALL.recordHealth]({index}) {
     return state.queries.recordHealth(index);
   },
 
   // The lister's lines before its listing on `file`, for `forumList` (bytes,
   // or ''): the run ends once they are out. It runs in a worker of its own,
   // which the page ends when a newer list overtakes it.
-  async header({file, forumList}) {
+  async [CALL.header]({file, forumList}) {
     const parameters = [FILE, 'con'];
     if (forumList !== '') parameters.push('for=' + forumList);
     const limit = 8192;
     const stdout = new Uint8Array(limit);
     let size = 0;
     const title = '\r\nCondensed listing\r\n';
-    const run = await runProgram('vintrell', parameters, file, (bytes) => {
+    const run = await runProgram(PROGRAM.lister, parameters, file, (bytes) => {
       const take = Math.min(bytes.length, limit - size);
       stdout.set(bytes.subarray(0, take), size);
       size += take;
@@ -293,7 +291,7 @@ const OPS = {
   // `stream` (the page writes them to the file the user chose), else as one
   // Blob made of parts, which the browser keeps out of this process. With
   // `keep`, an export holds only the records it marks.
-  async save({file, program, parameters, format, keep, stream}, {chunk}) {
+  async [CALL.save]({file, program, parameters, format, keep, stream}, {chunk}) {
     const parts = [];
     const buffer = new Uint8Array(4 << 20);
     let used = 0;
@@ -331,11 +329,11 @@ const cancellations = new Map();
 
 self.onmessage = async ({ data }) => {
   const { id, op, args } = data;
-  if (op === 'cancel') {
+  if (op === CONTROL.cancel) {
     cancellations.get(id)?.cancel();
     return;
   }
-  if (op === 'release') {
+  if (op === CONTROL.release) {
     setHolds(args);
     return;
   }
