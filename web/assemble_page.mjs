@@ -5,11 +5,15 @@
 // module travels inside it, because a page opened from a file:// URL may not
 // fetch the files beside it.
 //
-// The example forum file travels in it too, for the page to offer.
+// The example forum file travels in it too, for the page to offer, and so
+// do the module's tables (vintrell_page_tables: the table's columns, the
+// code pages), which the assembler asks the module for: the page and its
+// workers build their table and menu from them before any worker starts.
 //
 //   node assemble_page.mjs OUT_DIR LOADER.js MODULE.wasm index.html vintrell.css EXAMPLE.db \
 //        --worker SCRIPT.js... --page SCRIPT.js...
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 
 const [outDir, loader, wasm, html, css, example, ...rest] = process.argv.slice(2);
@@ -24,6 +28,18 @@ const workerScripts = rest.slice(1, pageAt);
 const pageScripts = rest.slice(pageAt + 1);
 const withNames = (scripts) => scripts.map((script) => `// ${path.basename(script)}\n${fs.readFileSync(script, 'utf8')}`);
 
+// The module runs here as in the browser tests, its WebAssembly handed in.
+async function moduleTables() {
+  const createModule = createRequire(import.meta.url)(path.resolve(loader));
+  const m = await createModule({ wasmBinary: fs.readFileSync(wasm), print() {}, printErr() {} });
+  m._vintrell_page_tables();
+  const data = m._vintrell_page_answer_data();
+  const text = Buffer.from(m.HEAPU8.subarray(data, data + m._vintrell_page_answer_size())).toString('utf8');
+  JSON.parse(text);  // whole, or the build stops here
+  return text;
+}
+const tables = `const VINTRELL_PAGE_TABLES = ${await moduleTables()};`;
+
 fs.mkdirSync(outDir, { recursive: true });
 fs.copyFileSync(html, path.join(outDir, 'index.html'));
 fs.copyFileSync(css, path.join(outDir, 'vintrell.css'));
@@ -31,6 +47,7 @@ const worker = [
   fs.readFileSync(loader, 'utf8'),
   `const VINTRELL_WASM_BASE64 = "${fs.readFileSync(wasm).toString('base64')}";`,
   '"use strict";',
+  tables,
   ...withNames(workerScripts),
   '',
 ].join('\n');
@@ -40,6 +57,7 @@ const parts = [
   '"use strict";',
   `const VINTRELL_WORKER_SOURCE = ${JSON.stringify(worker)};`,
   `const VINTRELL_EXAMPLE_BASE64 = "${fs.readFileSync(example).toString('base64')}";`,
+  tables,
   ...withNames(pageScripts),
   '})();',
   '',

@@ -92,6 +92,7 @@ function start() {
   watchDrops(page);
   $('try-example').addEventListener('click', does(() => openFile(page, exampleFile())));
   watchFileBytes(page);
+  fillCodePageMenu($('code-page'));
   fillFindingsFilter($('findings-filter'));
   $('findings-filter').addEventListener('change', does(() => findingsFilterChosen(page)));
   $('next-finding').addEventListener('click', does(() => walkFindings(page, 1)));

@@ -77,5 +77,5 @@ function copyReport(page) {
 async function copyRow(page) {
   const index = page.selected;
   const [texts] = await page.worker.call(CALL.recordRows, { records: [index] });
-  copyText(rowCells(index, texts).join('\t'), `the row of forum ${index + 1}`);
+  copyText(rowCells(texts).join('\t'), `the row of forum ${index + 1}`);
 }

@@ -1,12 +1,25 @@
-// The code page the texts are read in, as the menu chooses it: its number
-// for the module, its name for the exporter's -e, and what changes with it.
+// The code page the texts are read in, as the menu chooses it from the
+// module's list (CODE_PAGES): its number for the module, its name for the
+// exporter's -e, and what changes with it.
+
+// The menu: each page by its name and what it was for, the first chosen.
+function fillCodePageMenu(select) {
+  select.replaceChildren(...CODE_PAGES.map(({ name, description }, number) => {
+    const option = document.createElement('option');
+    option.value = String(number);
+    option.dataset.name = name;
+    option.textContent = `${name} (${description})`;
+    return option;
+  }));
+  select.value = '0';
+}
 
 function codePage() {
   return Number($('code-page').value);
 }
 
 function codePageName() {
-  return $('code-page').selectedOptions[0].dataset.name;
+  return CODE_PAGES[codePage()].name;
 }
 
 // The table, the chosen forum, the file's bytes and the lister's lines in

@@ -2,13 +2,8 @@
 // and any other field of the record, a box each. A new file starts from
 // the table's own columns.
 
-// The fields the table's own columns show, by column.
-const OWN_COLUMN_FIELDS = {
-  name: ['ForumName'], srvGo: ['Service', 'GoWord'], inc: ['Pass1Active'], path: ['Path'], user: ['UserName'],
-};
-
 function fillColumnChooser(list, fields, table) {
-  const shownByOwn = new Set(Object.values(OWN_COLUMN_FIELDS).flat());
+  const shownByOwn = new Set(TABLE_COLUMNS.flatMap((column) => column.fields));
   const others = fields.map((field, index) => ({ ...field, index })).filter((field) => !shownByOwn.has(field.name));
   const box = (value, text, title, checked) => {
     const label = document.createElement('label');

@@ -4,7 +4,6 @@
 
 const FILE_LINE_BYTES = 16;
 const FILE_SCREEN_LINES = 32;
-const FILE_RECORD_BYTES = 640;
 
 // An offset as typed: decimal, or hex with 0x; null when it is neither.
 function readOffset(text) {
@@ -76,7 +75,7 @@ class FileBytesView {
   }
 
   goToTypedRecord() {
-    const records = Math.floor(this.file.size / FILE_RECORD_BYTES);
+    const records = Math.floor(this.file.size / RECORD_SIZE);
     const typed = this.parts.recordInput.value.trim();
     const record = /^\d+$/.test(typed) ? Number(typed) : 0;
     if (record < 1 || record > records) {
@@ -88,7 +87,7 @@ class FileBytesView {
     }
     sayInputProblem(this.parts.recordInput, this.parts.problem, '');
     sayInputProblem(this.parts.offsetInput, this.parts.problem, '');
-    return this.goTo((record - 1) * FILE_RECORD_BYTES);
+    return this.goTo((record - 1) * RECORD_SIZE);
   }
 
   async draw(first) {
@@ -103,7 +102,7 @@ class FileBytesView {
       return;
     }
     if (file !== this.file || first !== this.first) return;
-    const wholeEnd = Math.floor(file.size / FILE_RECORD_BYTES) * FILE_RECORD_BYTES;
+    const wholeEnd = Math.floor(file.size / RECORD_SIZE) * RECORD_SIZE;
     const lines = [];
     for (let line = first; line < last; line += FILE_LINE_BYTES) {
       const row = document.createElement('div');
@@ -127,8 +126,8 @@ class FileBytesView {
       }
       const note = document.createElement('span');
       note.className = 'note';
-      if (line % FILE_RECORD_BYTES === 0 && line < wholeEnd)
-        note.textContent = `record ${line / FILE_RECORD_BYTES + 1}`;
+      if (line % RECORD_SIZE === 0 && line < wholeEnd)
+        note.textContent = `record ${line / RECORD_SIZE + 1}`;
       else if (line <= wholeEnd && wholeEnd < line + FILE_LINE_BYTES && wholeEnd < file.size)
         note.textContent = 'left over';
       row.append(offset, hexBytes, text, note);

@@ -5,19 +5,8 @@
 // the last few thousand. One row is active (it takes the keyboard focus);
 // Enter or a click selects it.
 
-// Each with what it shows, as its heading's title says.
-const TABLE_COLUMNS = [
-  {key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1'},
-  {key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name'},
-  {
-    key: 'srvGo',
-    label: 'Srv:GO Word',
-    title: 'Service and GoWord: the service and the word a forum list selects the forum by'
-  },
-  {key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set'},
-  {key: 'path', label: 'Path', title: 'Path: the forum\'s folder'},
-  {key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum'},
-];
+// The table's own columns are the module's (TABLE_COLUMNS, page_tables.js),
+// each with what it shows, as its heading's title says.
 
 // Rows drawn beyond the visible ones, above and below.
 const OVERSCAN_ROWS = 8;
@@ -126,11 +115,11 @@ class ForumTable {
   }
 
   // Each column is as wide as its longest text (`widths`, the worker's, for
-  // every column but the number), up to MAX_COLUMN_CHARACTERS; a longer text
-  // is cut with an ellipsis, and shown whole on hover and in the report.
+  // each of the table's own columns), up to MAX_COLUMN_CHARACTERS; a longer
+  // text is cut with an ellipsis, and shown whole on hover and in the report.
   // A phone's narrow window cuts every column at NARROW_COLUMN_CHARACTERS.
-  setColumnWidths(widths, records) {
-    this.longest = [String(records).length, ...widths];
+  setColumnWidths(widths) {
+    this.longest = [...widths];
     this.layOutColumns();
   }
 
@@ -345,8 +334,8 @@ class ForumTable {
 
   // A row's cells as the table shows them.
   cellTexts(position) {
-    const { record, texts, values } = this.rows.get(position);
-    const own = rowCells(record, texts);
+    const { texts, values } = this.rows.get(position);
+    const own = rowCells(texts);
     return this.columns.map((column) => (column.sortIndex >= 0 ? own[column.sortIndex]
       : showDosGlyphs(values[this.otherFields.indexOf(column.field)])));
   }
@@ -363,7 +352,7 @@ class ForumTable {
     this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
       if (this.columns[c].numeric) td.className = 'number';
-      const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
+      const matches = !this.columns[c].numeric && this.searchMatches ? this.searchMatches(text) : [];
       if (matches.length)
         fillMarked(td, text, matches);
       else
@@ -459,9 +448,8 @@ function watchSkipLink(link, table) {
   });
 }
 
-// The cells of record `record`'s row, from its texts as the worker gives
-// them: name, service, GO word, Inc, path and user name.
-function rowCells(record, texts) {
-  const [name, service, goWord, inc, path, user] = texts;
-  return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
+// The cells of a record's row, from its texts as the worker gives them, a
+// text for each of the table's own columns.
+function rowCells(texts) {
+  return texts.map(showDosGlyphs);
 }

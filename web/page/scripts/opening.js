@@ -100,7 +100,7 @@ async function openChosenFile(page, file, worker, work, overtaken) {
     page.reading = false;
     page.recordCount = opened.count;
     page.widths = opened.widths;
-    page.table.setColumnWidths(opened.widths, opened.count);
+    page.table.setColumnWidths(opened.widths);
     lockControls(page, false);
     await showView(page, { activeRecord: page.table.activeRecord() });
   } else {
@@ -148,7 +148,7 @@ function showFile(page, file, worker, opened, { reading }) {
   page.fileBytesView.show(file, opened.chars).catch((error) => failed(page, error));
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
-  page.table.setColumnWidths(opened.widths, opened.count);
+  page.table.setColumnWidths(opened.widths);
   page.table.setSort({ column: 0, descending: false });
   lockControls(page, reading);
   $('check-health').hidden = true;

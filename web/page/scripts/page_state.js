@@ -42,9 +42,6 @@ function newPageState() {
   };
 }
 
-// Every forum file's records are this long.
-const RECORD_SIZE = 640;
-
 // The page's element of id `id`.
 const $ = (id) => document.getElementById(id);
 

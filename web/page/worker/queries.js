@@ -4,8 +4,6 @@
 // read, and the health check's findings. It never runs main.
 
 const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
-const TABLE_TEXTS = 6;
-const RECORD_BYTES = 640;
 // The file is read in slices of the File, several asked for at once: the
 // worker answers the page's messages while each is on its way, which a
 // stream that the browser fills faster than it is read never lets it do.
@@ -25,8 +23,8 @@ class ForumFileQueries {
     this.m = instance;
     this.buffer = buffer;
     this.size = size;
-    // The longest text of each table column but the number, in characters.
-    this.widths = [0, 0, 0, 0, 0];
+    // The longest text of each of the table's columns, in characters.
+    this.widths = TABLE_COLUMNS.map(() => 0);
   }
 
   // Starts reading `file` into the instance, a slice at a time, and
@@ -41,7 +39,7 @@ class ForumFileQueries {
     const buffer = instance._vintrell_page_file_buffer(file.size);
     if (!buffer) throw new Error(`there is not enough memory for ${file.name} (${file.size} bytes)`);
     const queries = new ForumFileQueries(instance, buffer, file.size);
-    const firstSlice = Math.min(file.size, FIRST_RECORDS * RECORD_BYTES);
+    const firstSlice = Math.min(file.size, FIRST_RECORDS * RECORD_SIZE);
     const onTheWay = [];
     let asked = 0;
     // Asks for the slices that may be read next, as far as the hold lets.
@@ -64,9 +62,9 @@ class ForumFileQueries {
         const bytes = new Uint8Array(await slice.bytes);
         ask(holds.limits.reading);
         instance.HEAPU8.set(bytes, queries.buffer + slice.at);
-        const measured = Math.floor(at / RECORD_BYTES);
+        const measured = Math.floor(at / RECORD_SIZE);
         at = slice.at + bytes.length;
-        const records = Math.floor(at / RECORD_BYTES);
+        const records = Math.floor(at / RECORD_SIZE);
         instance._vintrell_page_file_arrived(at);
         queries.measureColumns(measured, records);
         onProgress(at, file.size);
@@ -120,22 +118,23 @@ class ForumFileQueries {
   }
 
   // The table's texts for `records` (record indices), uncut and decoded: per
-  // record, its name, service, GO word, Inc, path and user name.
+  // record, a text for each of the table's own columns.
   rows(records, page) {
     const list = this.m._malloc(Math.max(4, records.length * 4));
     this.m.HEAPU32.set(records, list / 4);
     this.m._vintrell_page_rows(list, records.length, page);
     this.m._free(list);
     const answer = this.answer();
-    const lengths = answer.subarray(0, records.length * TABLE_TEXTS);
+    const columns = TABLE_COLUMNS.length;
+    const lengths = answer.subarray(0, records.length * columns * 2);
     // Each source byte decodes to one UTF-16 unit, so the lengths cut the text.
-    const text = utf8.decode(answer.subarray(records.length * TABLE_TEXTS));
+    const text = utf8.decode(answer.subarray(lengths.length));
     const rows = new Array(records.length);
     let at = 0;
     for (let i = 0; i < records.length; ++i) {
-      const row = new Array(TABLE_TEXTS);
-      for (let c = 0; c < TABLE_TEXTS; ++c) {
-        const length = lengths[i * TABLE_TEXTS + c];
+      const row = new Array(columns);
+      for (let c = 0; c < columns; ++c) {
+        const length = lengths[2 * (i * columns + c)] | (lengths[2 * (i * columns + c) + 1] << 8);
         row[c] = text.substr(at, length);
         at += length;
       }
@@ -246,7 +245,7 @@ class ForumFileQueries {
   // The record's 640 bytes; none for a record not in.
   recordBytes(index) {
     if (!(index >= 0 && index < this.recordCount)) return new Uint8Array(0);
-    const start = this.buffer + index * 640;
-    return this.m.HEAPU8.slice(start, start + 640);
+    const start = this.buffer + index * RECORD_SIZE;
+    return this.m.HEAPU8.slice(start, start + RECORD_SIZE);
   }
 }

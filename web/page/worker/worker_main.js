@@ -63,7 +63,7 @@ async function columnTexts(column, count, stop, onProgress) {
 // All records in the order `sort` asks: a text column's ascending order is
 // kept, so that the other way round needs no sort.
 async function tableOrder(sort, count, stop, progress) {
-  if (!sort.column) return recordOrder(count, sort.descending);
+  if (TABLE_COLUMNS[sort.column].numeric) return recordOrder(count, sort.descending);
   const ascendingKey = `${count} ${sort.column} ${state.codePage}`;
   if (ascendingKey !== state.ascendingKey) {
     const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' }));
@@ -103,7 +103,7 @@ const OPS = {
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
     return { count: state.queries.recordCount, widths: [...state.queries.widths], chars: state.chars,
-             whole: state.queries.recordCount === Math.floor(file.size / 640) };
+             whole: state.queries.recordCount === Math.floor(file.size / RECORD_SIZE) };
   },
 
   // Once the whole file is in: its record count and the columns' widths.
@@ -151,7 +151,9 @@ const OPS = {
       state.found = findsNothing ? new Uint8Array(count) : search === null ? null : await queries.search(needle, fold, stop);
       state.searchKey = searchKey;
     }
-    const orderKey = `${count} ${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
+    // The number's order is the same in every code page.
+    const byText = !TABLE_COLUMNS[sort.column].numeric;
+    const orderKey = `${count} ${sort.column} ${sort.descending} ${byText ? state.codePage : ''}`;
     if (orderKey !== state.orderKey) {
       state.order = await tableOrder(sort, count, stop, progress);
       state.orderKey = orderKey;
