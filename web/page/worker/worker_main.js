@@ -66,10 +66,10 @@ async function tableOrder(sort, count, stop, progress) {
   if (TABLE_COLUMNS[sort.column].numeric) return recordOrder(count, sort.descending);
   const ascendingKey = `${count} ${sort.column} ${state.codePage}`;
   if (ascendingKey !== state.ascendingKey) {
-    const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' }));
+    const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4 }));
     const keyed = state.queries.keyOrder(sort.column, firstLevelRanks(state.chars));
     state.ascending = await ascendingOrder(count, texts, keyed,
-                                           { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
+                                           { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4 }) });
     state.ascendingKey = ascendingKey;
   }
   return sort.descending ? descendingOrder(state.ascending) : state.ascending.order;
@@ -95,7 +95,7 @@ const OPS = {
     const first = new Promise((resolve) => { firstIn = resolve; });
     state.reading = ForumFileQueries.open(file, {
       onFirstRecords: (queries) => firstIn(queries),
-      onProgress: (done, total) => state.onReading?.({ done, total, what: 'reading' }),
+      onProgress: (done, total) => state.onReading?.({ done, total }),
     });
     // A failure before the first records fails this call, after them `whole`.
     state.reading.catch(() => {});
