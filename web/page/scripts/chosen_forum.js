@@ -7,7 +7,7 @@ async function showRecord(page, index) {
   document.body.dataset.report = 'pending';
   $('copy-status').textContent = '';
   const worker = page.worker;
-  const { report, reading, bytes } = await worker.call(CALL.record, { index });
+  const {report, reading, bytes} = await worker.call(CALL.record, {index});
   if (worker !== page.worker || page.selected !== index) return false;
   page.reportView.show(report.map((line) => decodeBytes(page, line)), reading);
   $('report-title').textContent = `Report of forum ${index + 1}`;
@@ -30,16 +30,17 @@ async function showRecordFindings(page, index) {
   $('findings').hidden = true;
   let findings;
   try {
-    findings = await worker.call(CALL.recordHealth, { index });
+    findings = await worker.call(CALL.recordHealth, {index});
   } catch (error) {
     if (error !== CANCELLED) throw error;
     return;
   }
   if (worker !== page.worker || page.selected !== index) return;
-  $('findings-summary').textContent = findings.length === 0 ? 'The check finds nothing in this forum.'
-    : `${plural(findings.length, 'finding')}: focus or choose one to mark its bytes.`;
+  $('findings-summary').textContent = findings.length === 0 ?
+      'The check finds nothing in this forum.' :
+      `${plural(findings.length, 'finding')}: focus or choose one to mark its bytes.`;
   showFindings($('findings'), findings, (finding, chosen) => {
-    page.bytesView.markBytes(finding.offset, finding.size, findingText(finding), { scroll: chosen });
+    page.bytesView.markBytes(finding.offset, finding.size, findingText(finding), {scroll: chosen});
   });
   document.body.dataset.findings = 'shown';
 }
@@ -50,13 +51,14 @@ async function showRecordFindings(page, index) {
 async function chooseRecord(page, index) {
   if (!(await showRecord(page, index))) return;
   const section = $('report-section');
-  const beside = section.getBoundingClientRect().left >= $('table-scroll').getBoundingClientRect().right;
+  const beside =
+      section.getBoundingClientRect().left >= $('table-scroll').getBoundingClientRect().right;
   if (beside) {
     $('announce').textContent = `Forum ${index + 1}: its report is shown beside the table.`;
     return;
   }
-  section.scrollIntoView({ block: 'start' });
-  $('report').focus({ preventScroll: true });
+  section.scrollIntoView({block: 'start'});
+  $('report').focus({preventScroll: true});
   $('announce').textContent = `Forum ${index + 1}: its report is shown below the table.`;
 }
 
@@ -76,6 +78,6 @@ function copyReport(page) {
 
 async function copyRow(page) {
   const index = page.selected;
-  const [texts] = await page.worker.call(CALL.recordRows, { records: [index] });
+  const [texts] = await page.worker.call(CALL.recordRows, {records: [index]});
   copyText(rowCells(texts).join('\t'), `the row of forum ${index + 1}`);
 }

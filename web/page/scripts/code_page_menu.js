@@ -4,7 +4,7 @@
 
 // The menu: each page by its name and what it was for, the first chosen.
 function fillCodePageMenu(select) {
-  select.replaceChildren(...CODE_PAGES.map(({ name, description }, number) => {
+  select.replaceChildren(...CODE_PAGES.map(({name, description}, number) => {
     const option = document.createElement('option');
     option.value = String(number);
     option.dataset.name = name;
@@ -28,7 +28,7 @@ async function changeCodePage(page) {
   if (!page.worker || page.reading) return;
   document.body.dataset.state = 'working';
   page.table.expectChange();
-  ({ chars: page.chars } = await page.worker.call(CALL.setCodePage, { codePage: codePage() }));
+  ({chars: page.chars} = await page.worker.call(CALL.setCodePage, {codePage: codePage()}));
   // The same typed list and search are other bytes in another code page.
   readForumList(page);
   readSearch(page);

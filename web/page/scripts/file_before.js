@@ -6,10 +6,15 @@
 function shownFile(page) {
   const health = $('health');
   return {
-    file: page.file, count: page.recordCount, widths: page.widths, chars: page.chars,
-    selected: page.selected, sort: page.table.sort, activeRecord: page.table.activeRecord(),
+    file: page.file,
+    count: page.recordCount,
+    widths: page.widths,
+    chars: page.chars,
+    selected: page.selected,
+    sort: page.table.sort,
+    activeRecord: page.table.activeRecord(),
     header: $('lister-header').textContent,
-    health: { text: health.textContent, hidden: health.hidden, state: document.body.dataset.health },
+    health: {text: health.textContent, hidden: health.hidden, state: document.body.dataset.health},
   };
 }
 
@@ -46,7 +51,7 @@ async function showFileBefore(page) {
     }
     return null;
   }
-  showFile(page, before.file, again.worker, { ...before, ...again.opened }, { reading: false });
+  showFile(page, before.file, again.worker, {...before, ...again.opened}, {reading: false});
   page.table.setSort(before.sort);
   $('lister-header').textContent = before.header;
   if (before.health.state === 'checking') {
@@ -57,7 +62,7 @@ async function showFileBefore(page) {
     $('health').hidden = before.health.hidden;
   }
   showWholeRecordsNote(before.file.size);
-  await showView(page, { activeRecord: before.activeRecord });
+  await showView(page, {activeRecord: before.activeRecord});
   if (before.selected >= 0) await showRecord(page, before.selected);
   return before.file;
 }
@@ -65,11 +70,11 @@ async function showFileBefore(page) {
 // `file` read in again, as an open that a newer choice overtakes:
 // { worker, opened }.
 async function readInAgain(page, file) {
-  const open = { worker: new PageWorker(), cancelled: false };
+  const open = {worker: new PageWorker(), cancelled: false};
   page.latestOpen = open;
   try {
-    const first = await open.worker.call(CALL.open, { file, codePage: codePage() });
-    return { worker: open.worker, opened: { ...first, ...(await open.worker.call(CALL.whole)) } };
+    const first = await open.worker.call(CALL.open, {file, codePage: codePage()});
+    return {worker: open.worker, opened: {...first, ...(await open.worker.call(CALL.whole))}};
   } catch (error) {
     open.worker.end();
     throw error;

@@ -24,17 +24,23 @@ function checkHealth(page) {
     const asked = performance.now();
     const work = startWork(page, 'Checking the file\'s health', () => worker.cancel(CALL.health));
     work.update(0);
-    worker.call(CALL.health, {}, { onProgress: ({ fraction }) => work.update(fraction) }).then((health) => {
-      if (worker !== page.worker) return;
-      showHealth(healthLine(health), 'shown');
-      document.body.dataset.healthSeconds = ((performance.now() - asked) / 1000).toFixed(3);
-    }, (error) => {
-      if (error !== CANCELLED) {
-        failed(page, error);
-      } else if (worker === page.worker && !worker.ended) {
-        // Cancelled here, not by a newer file.
-        showHealth('Health: the check was cancelled before it finished; nothing is said of the file.', 'cancelled');
-      }
-    }).finally(() => work.done());
+    worker.call(CALL.health, {}, {onProgress: ({fraction}) => work.update(fraction)})
+        .then(
+            (health) => {
+              if (worker !== page.worker) return;
+              showHealth(healthLine(health), 'shown');
+              document.body.dataset.healthSeconds = ((performance.now() - asked) / 1000).toFixed(3);
+            },
+            (error) => {
+              if (error !== CANCELLED) {
+                failed(page, error);
+              } else if (worker === page.worker && !worker.ended) {
+                // Cancelled here, not by a newer file.
+                showHealth(
+                    'Health: the check was cancelled before it finished; nothing is said of the file.',
+                    'cancelled');
+              }
+            })
+        .finally(() => work.done());
   });
 }

@@ -9,16 +9,18 @@ async function listerReport(page) {
   page.listerRun = run;
   let answer;
   try {
-    answer = await run.call(CALL.header, { file: page.file, forumList: page.forumList });
+    answer = await run.call(CALL.header, {file: page.file, forumList: page.forumList});
   } finally {
     run.end();
     if (page.listerRun === run) page.listerRun = null;
   }
-  const { stdout, stderr } = answer;
+  const {stdout, stderr} = answer;
   const lines = decodeLines(stdout, page.chars);
   const listing = lines.indexOf('Condensed listing');
-  let report = (listing >= 0 ? lines.slice(0, listing) : lines).map(showDosGlyphs).join('\n')
-    .replace(/^\n+|\n+$/g, '');
+  let report = (listing >= 0 ? lines.slice(0, listing) : lines)
+                   .map(showDosGlyphs)
+                   .join('\n')
+                   .replace(/^\n+|\n+$/g, '');
   const problem = utf8.decode(stderr).trim();
   if (problem) report += '\n' + problem;
   return report;
@@ -28,7 +30,7 @@ async function listerReport(page) {
 // in the code page: each line is read as UTF-8 where it is that, else in the
 // code page.
 function decodeLines(bytes, chars) {
-  const strict = new TextDecoder('utf-8', { fatal: true });
+  const strict = new TextDecoder('utf-8', {fatal: true});
   const lines = [];
   let start = 0;
   while (start <= bytes.length) {

@@ -18,7 +18,7 @@ async function openFile(page, file) {
     return;
   }
   page.latestOpen?.worker.end();
-  const open = { worker: new PageWorker(), cancelled: false };
+  const open = {worker: new PageWorker(), cancelled: false};
   page.latestOpen = open;
   countOpening(+1);
   const work = startWork(page, `Opening ${file.name}`, () => {
@@ -27,7 +27,8 @@ async function openFile(page, file) {
   });
   work.update(0);
   try {
-    await openChosenFile(page, file, open.worker, work, () => page.latestOpen !== open || open.cancelled);
+    await openChosenFile(
+        page, file, open.worker, work, () => page.latestOpen !== open || open.cancelled);
   } catch (error) {
     if (page.latestOpen === open) page.latestOpen = null;
     // A file that changed on disk while it was read in is dropped as a cancelled one.
@@ -38,8 +39,10 @@ async function openFile(page, file) {
       const before = await showFileBefore(page);
       // A file chosen while the one before was read in again shows its own.
       if (before === CANCELLED) return;
-      setStatus(changed ? fileChangedText(file)
-        : `Opening ${file.name} was cancelled` + (before ? `; ${before.name} is still shown.` : '.'));
+      setStatus(
+          changed ? fileChangedText(file) :
+                    `Opening ${file.name} was cancelled` +
+                  (before ? `; ${before.name} is still shown.` : '.'));
       document.body.dataset.state = before ? 'ready' : 'idle';
       return;
     }
@@ -60,12 +63,12 @@ async function openChosenFile(page, file, worker, work, overtaken) {
   const started = performance.now();
   document.body.dataset.state = 'opening';
   setStatus(`Opening ${file.name}…`);
-  const first = await worker.call(CALL.open, { file, codePage: codePage() });
+  const first = await worker.call(CALL.open, {file, codePage: codePage()});
   if (overtaken()) throw CANCELLED;
   let firstShown = false;
   let saidTenths = -1;
   const whole = worker.call(CALL.whole, {}, {
-    onProgress: ({ done, total }) => {
+    onProgress: ({done, total}) => {
       const fraction = total ? done / total : 1;
       page.readFraction = fraction;
       work.update(fraction);
@@ -84,8 +87,8 @@ async function openChosenFile(page, file, worker, work, overtaken) {
     // One file's bytes at a time: the file shown before keeps only its File.
     if (page.file && !page.reading) page.fileBefore = shownFile(page);
     page.worker?.end();
-    showFile(page, file, worker, first, { reading: true });
-    await showView(page, { activeRecord: 0, underWork: work });
+    showFile(page, file, worker, first, {reading: true});
+    await showView(page, {activeRecord: 0, underWork: work});
     if (overtaken()) throw CANCELLED;
     firstShown = true;
     showReadingStatus(page, file, page.readFraction);
@@ -102,11 +105,11 @@ async function openChosenFile(page, file, worker, work, overtaken) {
     page.widths = opened.widths;
     page.table.setColumnWidths(opened.widths);
     lockControls(page, false);
-    await showView(page, { activeRecord: page.table.activeRecord() });
+    await showView(page, {activeRecord: page.table.activeRecord()});
   } else {
     if (page.worker !== worker) page.worker?.end();
-    showFile(page, file, worker, { ...first, ...opened }, { reading: false });
-    await showView(page, { activeRecord: 0 });
+    showFile(page, file, worker, {...first, ...opened}, {reading: false});
+    await showView(page, {activeRecord: 0});
   }
   // A file chosen meanwhile shows its own.
   if (page.worker !== worker) return;
@@ -126,7 +129,7 @@ async function openChosenFile(page, file, worker, work, overtaken) {
 
 // Shows `file`, which `worker` holds, as the table's forums: `opened` has
 // its record count (so far, while `reading`), column widths and code page.
-function showFile(page, file, worker, opened, { reading }) {
+function showFile(page, file, worker, opened, {reading}) {
   page.worker = worker;
   page.file = file;
   showOpenFileName($('open-file-name'), file.name);
@@ -149,7 +152,7 @@ function showFile(page, file, worker, opened, { reading }) {
   for (const id of ['report-section', 'bytes-section']) $(id).hidden = true;
   page.table.selected = -1;
   page.table.setColumnWidths(opened.widths);
-  page.table.setSort({ column: 0, descending: false });
+  page.table.setSort({column: 0, descending: false});
   lockControls(page, reading);
   $('check-health').hidden = true;
   if (reading) {
@@ -159,8 +162,9 @@ function showFile(page, file, worker, opened, { reading }) {
 }
 
 function showReadingStatus(page, file, fraction) {
-  setStatus(`${file.name}: still being read (${Math.floor(fraction * 100)} %); ` +
-            `its first ${countText(page.recordCount)} forums are shown, the rest follow.`);
+  setStatus(
+      `${file.name}: still being read (${Math.floor(fraction * 100)} %); ` +
+      `its first ${countText(page.recordCount)} forums are shown, the rest follow.`);
 }
 
 // What a file still being read leaves to wait for the whole file.

@@ -111,7 +111,7 @@ const DECLINED = 'declined';
 async function pickSaveFile(name) {
   if (typeof window.showSaveFilePicker !== 'function') return null;
   try {
-    return await window.showSaveFilePicker({ suggestedName: name });
+    return await window.showSaveFilePicker({suggestedName: name});
   } catch (error) {
     if (error.name === 'AbortError') return DECLINED;
     throw error;
@@ -119,7 +119,7 @@ async function pickSaveFile(name) {
 }
 
 function downloadBlob(blob, name, type) {
-  const url = URL.createObjectURL(blob.type === type ? blob : new Blob([blob], { type }));
+  const url = URL.createObjectURL(blob.type === type ? blob : new Blob([blob], {type}));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;

@@ -7,7 +7,7 @@ function showCancelledStatus(page, text) {
   const status = document.getElementById('status');
   const kept = page.cancelledStatus;
   const before = kept && status.textContent === kept.said ? kept.before : status.textContent;
-  page.cancelledStatus = { said: text, before };
+  page.cancelledStatus = {said: text, before};
   status.textContent = text;
 }
 

@@ -4,13 +4,15 @@
 
 // Asks the worker for the view and shows it; true once it is shown. An
 // open's first view goes under the open's own progress and Cancel.
-async function showView(page, { sort, activeRecord = page.table.activeRecord(), underWork = null } = {}) {
+async function showView(
+    page, {sort, activeRecord = page.table.activeRecord(), underWork = null} = {}) {
   const ticket = ++page.viewTicket;
   const worker = page.worker;
   page.table.expectChange();
   const sorting = Boolean(sort);
   const work = underWork ??
-      startWork(page, sorting ? 'Sorting the forums' : 'Choosing the forums', () => worker.cancel(CALL.view));
+      startWork(page, sorting ? 'Sorting the forums' : 'Choosing the forums',
+                () => worker.cancel(CALL.view));
   sort ??= page.table.sort;
   try {
     const view = await worker.call(
@@ -50,8 +52,11 @@ async function showView(page, { sort, activeRecord = page.table.activeRecord(), 
       // The rows stand as they were; so does the sort.
       page.table.setSort(page.table.sort);
       page.table.table.dataset.drawing = 'drawn';
-      showCancelledStatus(page, sorting ? 'Sorting was cancelled.'
-        : 'Choosing the forums was cancelled: the table shows the forums it showed before.');
+      showCancelledStatus(
+          page,
+          sorting ?
+              'Sorting was cancelled.' :
+              'Choosing the forums was cancelled: the table shows the forums it showed before.');
     }
     return false;
   } finally {
@@ -63,15 +68,16 @@ async function showView(page, { sort, activeRecord = page.table.activeRecord(), 
 // fields the table shows, read from each record's report.
 function rowsOf(page, first, last, fields) {
   const worker = page.worker;
-  return worker.call(CALL.rows, { ticket: page.viewTicket, first, last, reports: fields.length > 0 })
-    .then((answer) => {
-      if (answer.stale || worker !== page.worker) return null;
-      if (answer.reports) {
-        answer.values = answer.reports.map(
-            (lines) => reportValues(lines.map((line) => decodeBytes(page, line)), page.fields, fields));
-      }
-      return answer;
-    }, () => null);
+  return worker.call(CALL.rows, {ticket: page.viewTicket, first, last, reports: fields.length > 0})
+      .then((answer) => {
+        if (answer.stale || worker !== page.worker) return null;
+        if (answer.reports) {
+          answer.values = answer.reports.map(
+              (lines) =>
+                  reportValues(lines.map((line) => decodeBytes(page, line)), page.fields, fields));
+        }
+        return answer;
+      }, () => null);
 }
 
 function showSummary(page) {
@@ -79,10 +85,13 @@ function showSummary(page) {
   const all = page.recordCount;
   if (page.reading) {
     $('table-summary').textContent =
-        (shown === all ? `The first ${countText(all)} forums` : `${countText(shown)} of the first ${countText(all)} forums`) +
+        (shown === all ? `The first ${countText(all)} forums` :
+                         `${countText(shown)} of the first ${countText(all)} forums`) +
         ': the file is still being read.';
   } else {
-    $('table-summary').textContent = shown === all ? `${countText(all)} forums` : `${countText(shown)} of ${countText(all)} forums`;
+    $('table-summary').textContent = shown === all ?
+        `${countText(all)} forums` :
+        `${countText(shown)} of ${countText(all)} forums`;
   }
   $('export-shown-count').textContent = `the ${countText(shown)} shown`;
 }

@@ -15,10 +15,12 @@ function encodeInCodePage(text, chars) {
   const missing = new Set();
   for (const character of text) {
     const byte = byteOf.get(character);
-    if (byte === undefined) missing.add(character);
-    else bytes += String.fromCharCode(byte);
+    if (byte === undefined)
+      missing.add(character);
+    else
+      bytes += String.fromCharCode(byte);
   }
-  return { bytes, missing: [...missing] };
+  return {bytes, missing: [...missing]};
 }
 
 // Takes the typed forum list into page.forumList as the code page's bytes,
@@ -26,7 +28,7 @@ function encodeInCodePage(text, chars) {
 // code page lacks is not applied, and the page says so.
 function readForumList(page) {
   const input = $('forum-filter');
-  const { bytes, missing } = encodeInCodePage(input.value, page.chars);
+  const {bytes, missing} = encodeInCodePage(input.value, page.chars);
   page.forumList = missing.length ? '' : bytes;
   sayInputProblem(
       input, $('forum-filter-problem'),
@@ -40,13 +42,15 @@ function readForumList(page) {
 // with a character the code page lacks is in no forum: it finds none, and
 // the page says why.
 function readSearch(page) {
-  const { bytes, missing } = encodeInCodePage($('forum-search').value, page.chars);
+  const {bytes, missing} = encodeInCodePage($('forum-search').value, page.chars);
   page.search = missing.length ? '' : bytes;
   page.searchMissing = missing.length > 0;
   page.table.searchMatches =
       page.search === '' ? null : searchMatcher($('forum-search').value, page.chars);
-  $('forum-search-problem').textContent = missing.length
-    ? `${codePageName()} has no ${missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` : '';
+  $('forum-search-problem').textContent = missing.length ?
+      `${codePageName()} has no ${
+          missing.map((c) => `“${c}”`).join(' ')}, so no forum's text holds it.` :
+      '';
 }
 
 // Typing waits for a pause (150 ms) before the table answers, `read`

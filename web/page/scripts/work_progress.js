@@ -5,7 +5,7 @@
 // Starts work `label` that `cancel` stops; the work it gives is told how
 // far it got (update, a fraction or null) and when it is done.
 function startWork(page, label, cancel) {
-  const work = { label, cancel, fraction: null, under: page.work, running: true, long: false };
+  const work = {label, cancel, fraction: null, under: page.work, running: true, long: false};
   page.work = work;
   work.timer = setTimeout(() => {
     work.long = true;
@@ -33,10 +33,13 @@ function startWork(page, label, cancel) {
 
 function showWork(work) {
   const bar = $('progress-bar');
-  if (work.fraction === null) bar.removeAttribute('value');
-  else bar.value = work.fraction;
-  $('progress-text').textContent = work.fraction === null ? `${work.label}…`
-    : `${work.label}… ${Math.floor(work.fraction * 100)} %`;
+  if (work.fraction === null)
+    bar.removeAttribute('value');
+  else
+    bar.value = work.fraction;
+  $('progress-text').textContent = work.fraction === null ?
+      `${work.label}…` :
+      `${work.label}… ${Math.floor(work.fraction * 100)} %`;
 }
 
 function cancelWork(page) {

@@ -30,7 +30,7 @@ const CALL = Object.freeze({
   findingKinds: 'findingKinds',
 });
 
-const CONTROL = Object.freeze({ cancel: 'cancel', release: 'release' });
+const CONTROL = Object.freeze({cancel: 'cancel', release: 'release'});
 
 // The error of a call that was cancelled.
 const STOPPED = 'stopped';
@@ -40,6 +40,6 @@ const STOPPED = 'stopped';
 const FILE_CHANGED = 'changed';
 
 // The programs a run starts, by the names the module's entry takes.
-const PROGRAM = Object.freeze({ lister: 'vintrell', exporter: 'vintrell-export' });
+const PROGRAM = Object.freeze({lister: 'vintrell', exporter: 'vintrell-export'});
 // Stands for the forum file's path among a program's parameters.
 const FILE = 'the forum file';

@@ -23,14 +23,15 @@ Object.assign(OPS, {
     const parts = [];
     for (const [name, value] of Object.entries(values)) {
       const flag = typeof value === 'boolean';
-      parts.push(editEncoder.encode(`${flag ? 'f' : 't'}${name}\0${flag ? String(value) : value}\0`));
+      parts.push(
+          editEncoder.encode(`${flag ? 'f' : 't'}${name}\0${flag ? String(value) : value}\0`));
     }
     const edits = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
     parts.reduce((at, part) => (edits.set(part, at), at + part.length), 0);
     return queries.withBytes(base, (baseAt) => queries.withBytes(edits, (editsAt) => {
       const refused = queries.m._vintrell_page_edit_record(baseAt, codePage, editsAt, edits.length);
       const answer = queries.answer();
-      return refused ? { problems: JSON.parse(utf8.decode(answer)) } : { bytes: answer };
+      return refused ? {problems: JSON.parse(utf8.decode(answer))} : {bytes: answer};
     }));
   },
 });

@@ -3,7 +3,7 @@
 // lister's selection, searches, one record's report and how its fields are
 // read, and the health check's findings. It never runs main.
 
-const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+const utf8 = new TextDecoder('utf-8', {ignoreBOM: true});
 // The file is read in slices of the File, several asked for at once: the
 // worker answers the page's messages while each is on its way, which a
 // stream that the browser fills faster than it is read never lets it do.
@@ -34,10 +34,11 @@ class ForumFileQueries {
   // The promise settles once the whole file is in; it fails with
   // FILE_CHANGED when the file on disk is no longer the one chosen. The
   // page cancels an open by ending the worker.
-  static async open(file, { onFirstRecords, onProgress }) {
+  static async open(file, {onFirstRecords, onProgress}) {
     const instance = await newInstance();
     const buffer = instance._vintrell_page_file_buffer(file.size);
-    if (!buffer) throw new Error(`there is not enough memory for ${file.name} (${file.size} bytes)`);
+    if (!buffer)
+      throw new Error(`there is not enough memory for ${file.name} (${file.size} bytes)`);
     const queries = new ForumFileQueries(instance, buffer, file.size);
     const firstSlice = Math.min(file.size, FIRST_RECORDS * RECORD_SIZE);
     const onTheWay = [];
@@ -49,7 +50,7 @@ class ForumFileQueries {
         const bytes = file.slice(asked, end).arrayBuffer();
         // Awaited in turn; those still on the way when one fails are dropped.
         bytes.catch(() => {});
-        onTheWay.push({ at: asked, size: end - asked, bytes });
+        onTheWay.push({at: asked, size: end - asked, bytes});
         asked = end;
       }
     };
@@ -97,7 +98,8 @@ class ForumFileQueries {
   withBytes(bytes, use) {
     const length = bytes.length;
     const at = this.m._malloc(length + 1);
-    for (let i = 0; i < length; ++i) this.m.HEAPU8[at + i] = typeof bytes === 'string' ? bytes.charCodeAt(i) : bytes[i];
+    for (let i = 0; i < length; ++i)
+      this.m.HEAPU8[at + i] = typeof bytes === 'string' ? bytes.charCodeAt(i) : bytes[i];
     this.m.HEAPU8[at + length] = 0;
     try {
       return use(at);
@@ -114,7 +116,9 @@ class ForumFileQueries {
 
   measureColumns(first, last) {
     this.m._vintrell_page_column_widths(first, last);
-    this.answer().forEach((width, c) => { this.widths[c] = Math.max(this.widths[c], width); });
+    this.answer().forEach((width, c) => {
+      this.widths[c] = Math.max(this.widths[c], width);
+    });
   }
 
   // The table's texts for `records` (record indices), uncut and decoded: per
@@ -178,8 +182,11 @@ class ForumFileQueries {
   keyOrder(column, ranks) {
     const count = this.recordCount;
     this.withBytes(ranks, (at) => this.m._vintrell_page_key_order(column, at));
-    const { buffer } = this.answer();
-    return { order: new Int32Array(buffer, 0, count), hashes: new Uint32Array(buffer, 4 * count, count) };
+    const {buffer} = this.answer();
+    return {
+      order: new Int32Array(buffer, 0, count),
+      hashes: new Uint32Array(buffer, 4 * count, count)
+    };
   }
 
   // The 38 lines the lister prints for the record, each as raw bytes
@@ -218,7 +225,8 @@ class ForumFileQueries {
         if (cancellation.cancelled) throw STOPPED;
         const started = performance.now();
         let done = false;
-        while (!done && holds.limits.health > checked && performance.now() - started < HEALTH_SLICE_MS) {
+        while (!done && holds.limits.health > checked &&
+               performance.now() - started < HEALTH_SLICE_MS) {
           const step = Math.min(HEALTH_STEP, holds.limits.health - checked);
           done = this.m._vintrell_page_health_step(check, step) !== 0;
           checked += step;

@@ -27,7 +27,8 @@ async function newInstance() {
   return createVintrellModule({
     noInitialRun: true,
     instantiateWasm(imports, receiveInstance) {
-      WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module));
+      WebAssembly.instantiate(module, imports)
+          .then((instance) => receiveInstance(instance, module));
       return {};
     },
     print() {},
@@ -40,7 +41,7 @@ async function newInstance() {
 // A name the file system already holds at its root (tmp, dev, home) moves
 // to /forums.
 function placeFile(instance, file) {
-  const { FS } = instance;
+  const {FS} = instance;
   const workerFs = FS.filesystems.WORKERFS;
   if (!workerFs.reader) workerFs.reader = new FileReaderSync();
   let folder = FS.root;
@@ -49,8 +50,9 @@ function placeFile(instance, file) {
     folder = FS.mkdir('/forums');
     path = '/forums/' + file.name;
   }
-  const node = workerFs.createNode(folder, file.name, workerFs.FILE_MODE, 0, file, new Date(file.lastModified));
-  let kept = { start: 0, bytes: new Uint8Array(0) };
+  const node = workerFs.createNode(
+      folder, file.name, workerFs.FILE_MODE, 0, file, new Date(file.lastModified));
+  let kept = {start: 0, bytes: new Uint8Array(0)};
   node.stream_ops = {
     ...workerFs.stream_ops,
     read(stream, heap, offset, length, position) {
@@ -64,7 +66,7 @@ function placeFile(instance, file) {
         } catch (error) {
           throw error?.name === 'NotReadableError' ? FILE_CHANGED : error;
         }
-        kept = { start: position, bytes: new Uint8Array(bytes) };
+        kept = {start: position, bytes: new Uint8Array(bytes)};
       }
       heap.set(kept.bytes.subarray(position - kept.start, end - kept.start), offset);
       return end - position;
@@ -76,12 +78,14 @@ function placeFile(instance, file) {
 let devices = 0;
 // A character device at `path` that gives every write's bytes to `take`.
 function outputDevice(instance, path, take) {
-  const { FS } = instance;
+  const {FS} = instance;
   const device = FS.makedev(64, devices++ % 256);
   FS.registerDevice(device, {
     open() {},
     close() {},
-    read() { return 0; },
+    read() {
+      return 0;
+    },
     write(stream, heap, offset, length) {
       take(new Uint8Array(heap.buffer, heap.byteOffset + offset, length));
       return length;
@@ -120,11 +124,12 @@ async function runProgram(program, parameters, file, onOutput) {
   outputDevice(instance, '/tmp/stderr', (bytes) => errors.push(bytes.slice()));
   let exitCode = null;
   try {
-    exitCode = instance.callMain([program, ...parameters.map((p) => (p === FILE ? utf8Bytes(path) : p))]);
+    exitCode =
+        instance.callMain([program, ...parameters.map((p) => (p === FILE ? utf8Bytes(path) : p))]);
   } catch (error) {
     if (error !== ENOUGH) throw error;
   }
   const stderr = new Uint8Array(errors.reduce((size, part) => size + part.length, 0));
   errors.reduce((at, part) => (stderr.set(part, at), at + part.length), 0);
-  return { exitCode, stderr };
+  return {exitCode, stderr};
 }

@@ -66,10 +66,10 @@ async function tableOrder(sort, count, stop, progress) {
   if (TABLE_COLUMNS[sort.column].numeric) return recordOrder(count, sort.descending);
   const ascendingKey = `${count} ${sort.column} ${state.codePage}`;
   if (ascendingKey !== state.ascendingKey) {
-    const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4 }));
+    const texts = await columnTexts(sort.column, count, stop, (f) => progress({fraction: f / 4}));
     const keyed = state.queries.keyOrder(sort.column, firstLevelRanks(state.chars));
-    state.ascending = await ascendingOrder(count, texts, keyed,
-                                           { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4 }) });
+    state.ascending = await ascendingOrder(
+        count, texts, keyed, {stop, onProgress: (f) => progress({fraction: 0.25 + (3 * f) / 4})});
     state.ascendingKey = ascendingKey;
   }
   return sort.descending ? descendingOrder(state.ascending) : state.ascending.order;
@@ -88,36 +88,42 @@ const OPS = {
   // Answers once the first records are in, and reads on meanwhile; `whole`
   // answers once the rest are in. Until then every query answers on the
   // records in so far.
-  async [CALL.open]({file, codePage, holds: held}) {
+  async[CALL.open]({file, codePage, holds: held}) {
     setHolds(held);
     state.file = file;
     let firstIn;
-    const first = new Promise((resolve) => { firstIn = resolve; });
+    const first = new Promise((resolve) => {
+      firstIn = resolve;
+    });
     state.reading = ForumFileQueries.open(file, {
       onFirstRecords: (queries) => firstIn(queries),
-      onProgress: (done, total) => state.onReading?.({ done, total }),
+      onProgress: (done, total) => state.onReading?.({done, total}),
     });
     // A failure before the first records fails this call, after them `whole`.
     state.reading.catch(() => {});
     state.queries = await Promise.race([first, state.reading]);
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
-    return { count: state.queries.recordCount, widths: [...state.queries.widths], chars: state.chars,
-             whole: state.queries.recordCount === Math.floor(file.size / RECORD_SIZE) };
+    return {
+      count: state.queries.recordCount,
+      widths: [...state.queries.widths],
+      chars: state.chars,
+      whole: state.queries.recordCount === Math.floor(file.size / RECORD_SIZE)
+    };
   },
 
   // Once the whole file is in: its record count and the columns' widths.
-  async [CALL.whole](args, {progress}) {
+  async[CALL.whole](args, {progress}) {
     state.onReading = progress;
     await state.reading;
     state.onReading = null;
-    return { count: state.queries.recordCount, widths: state.queries.widths };
+    return {count: state.queries.recordCount, widths: state.queries.widths};
   },
 
   [CALL.setCodePage]({codePage}) {
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
-    return { chars: state.chars };
+    return {chars: state.chars};
   },
 
   // The rows the table shows: the lister's selection for `forumList` (bytes,
@@ -126,11 +132,11 @@ const OPS = {
   // findings of `findingKind` when given (as findingBits takes it), in the
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
-  async [CALL.view](
+  async[CALL.view](
       {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord},
       {progress, cancellation}) {
     state.ticket = ticket;
-    const { queries } = state;
+    const {queries} = state;
     const count = queries.recordCount;
     const stop = () => cancellation.cancelled || state.ticket !== ticket;
     // Each answer is kept for the records it was made on: the first views
@@ -144,11 +150,17 @@ const OPS = {
       state.forumListProblem = problem;
       state.selectionKey = selectionKey;
     }
-    const searchKey = JSON.stringify([count, findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`]);
+    const searchKey = JSON.stringify(
+        [count,
+         findsNothing        ? 'nothing' :
+             search === null ? null :
+                               `${state.codePage} ${search}`]);
     if (searchKey !== state.searchKey) {
       const fold = foldTable(state.chars);
       const needle = String.fromCharCode(...[...(search ?? '')].map((c) => fold[c.charCodeAt(0)]));
-      state.found = findsNothing ? new Uint8Array(count) : search === null ? null : await queries.search(needle, fold, stop);
+      state.found = findsNothing ? new Uint8Array(count) :
+          search === null        ? null :
+                                   await queries.search(needle, fold, stop);
       state.searchKey = searchKey;
     }
     // The number's order is the same in every code page.
@@ -158,7 +170,7 @@ const OPS = {
       state.order = await tableOrder(sort, count, stop, progress);
       state.orderKey = orderKey;
     }
-    const { order, selection, found } = state;
+    const {order, selection, found} = state;
     const findings = findingBits(findingKind);
     const masks = state.findingMasks;
     const shown = new Int32Array(count);
@@ -183,7 +195,7 @@ const OPS = {
   // Which kinds of finding each record has, as vintrell-export --check
   // finds them: `kinds` in the order first found, and per record a bit for
   // each kind it has. The check runs in a worker of its own.
-  async [CALL.findingKinds]({file, records}) {
+  async[CALL.findingKinds]({file, records}) {
     const kinds = [];
     const masks = new Uint16Array(records);
     const decoder = new TextDecoder();
@@ -229,10 +241,11 @@ const OPS = {
   // With `reports`, each record's report lines too, for the columns of
   // other fields the page shows.
   [CALL.rows]({ticket, first, last, reports = false}) {
-    if (ticket !== state.shownTicket) return { stale: true };
+    if (ticket !== state.shownTicket) return {stale: true};
     const records = state.shown.slice(first, last);
     return {
-      records: Array.from(records), rows: state.queries.rows(records, state.codePage),
+      records: Array.from(records),
+      rows: state.queries.rows(records, state.codePage),
       reports: reports ? Array.from(records, (record) => state.queries.report(record)) : null,
     };
   },
@@ -256,14 +269,18 @@ const OPS = {
   },
 
   [CALL.record]({index}) {
-    const { queries } = state;
-    return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
+    const {queries} = state;
+    return {
+      report: queries.report(index),
+      reading: queries.reading(index),
+      bytes: queries.recordBytes(index)
+    };
   },
 
   // The whole file's health check: long on a big file, so the page asks for
   // it once the table has its rows, and it answers the table meanwhile.
   [CALL.health](args, {progress, cancellation}) {
-    return state.queries.health(cancellation, (fraction) => progress({ fraction }));
+    return state.queries.health(cancellation, (fraction) => progress({fraction}));
   },
 
   [CALL.recordHealth]({index}) {
@@ -273,7 +290,7 @@ const OPS = {
   // The lister's lines before its listing on `file`, for `forumList` (bytes,
   // or ''): the run ends once they are out. It runs in a worker of its own,
   // which the page ends when a newer list overtakes it.
-  async [CALL.header]({file, forumList}) {
+  async[CALL.header]({file, forumList}) {
     const parameters = [FILE, 'con'];
     if (forumList !== '') parameters.push('for=' + forumList);
     const limit = 8192;
@@ -286,14 +303,14 @@ const OPS = {
       size += take;
       return size === limit || latin1.decode(stdout.subarray(0, size)).includes(title);
     });
-    return { stdout: stdout.slice(0, size), stderr: run.stderr };
+    return {stdout: stdout.slice(0, size), stderr: run.stderr};
   },
 
   // Runs `program` and hands on what it prints: as chunks to the page when
   // `stream` (the page writes them to the file the user chose), else as one
   // Blob made of parts, which the browser keeps out of this process. With
   // `keep`, an export holds only the records it marks.
-  async [CALL.save]({file, program, parameters, format, keep, stream}, {chunk}) {
+  async[CALL.save]({file, program, parameters, format, keep, stream}, {chunk}) {
     const parts = [];
     const buffer = new Uint8Array(4 << 20);
     let used = 0;
@@ -302,8 +319,10 @@ const OPS = {
       if (!used) return;
       const bytes = buffer.slice(0, used);
       used = 0;
-      if (stream) chunk(bytes);
-      else parts.push(new Blob([bytes]));
+      if (stream)
+        chunk(bytes);
+      else
+        parts.push(new Blob([bytes]));
     };
     const put = (bytes) => {
       size += bytes.length;
@@ -322,15 +341,20 @@ const OPS = {
     });
     if (keep) feed.end();
     flush();
-    return { exitCode: run.exitCode, stderr: run.stderr, size, blob: stream ? null : new Blob(parts) };
+    return {
+      exitCode: run.exitCode,
+      stderr: run.stderr,
+      size,
+      blob: stream ? null : new Blob(parts)
+    };
   },
 };
 
 // The calls under way that a Cancel can stop, by id.
 const cancellations = new Map();
 
-self.onmessage = async ({ data }) => {
-  const { id, op, args } = data;
+self.onmessage = async ({data}) => {
+  const {id, op, args} = data;
   if (op === CONTROL.cancel) {
     cancellations.get(id)?.cancel();
     return;
@@ -339,14 +363,17 @@ self.onmessage = async ({ data }) => {
     setHolds(args);
     return;
   }
-  const progress = (value) => self.postMessage({ id, progress: value });
-  const chunk = (bytes) => self.postMessage({ id, chunk: bytes }, [bytes.buffer]);
+  const progress = (value) => self.postMessage({id, progress: value});
+  const chunk = (bytes) => self.postMessage({id, chunk: bytes}, [bytes.buffer]);
   const cancellation = new Cancellation();
   cancellations.set(id, cancellation);
   try {
-    self.postMessage({ id, result: await OPS[op](args, { progress, chunk, cancellation }) });
+    self.postMessage({id, result: await OPS[op](args, {progress, chunk, cancellation})});
   } catch (error) {
-    self.postMessage({ id, error: [STOPPED, FILE_CHANGED].includes(error) ? error : String(error?.message ?? error) });
+    self.postMessage({
+      id,
+      error: [STOPPED, FILE_CHANGED].includes(error) ? error : String(error?.message ?? error)
+    });
   } finally {
     cancellations.delete(id);
   }
