@@ -180,7 +180,8 @@ await page.waitForFunction(() => /^(Saved|Not saved|Download)/.test(document.get
                            { polling: 20, timeout: 600000 });
 console.log(`${records} records: ${saveKind} save: ${await page.$eval('#status', (s) => s.textContent)} after ${((Date.now() - started) / 1000).toFixed(2)} s`);
 // The download itself, until the browser has written all of it.
-const size = Number(/\((\d+) bytes/.exec(await page.$eval('#status', (s) => s.textContent))?.[1]);
+// The page writes the count with thousands separators.
+const size = Number(/\(([\d,]+) bytes/.exec(await page.$eval('#status', (s) => s.textContent))?.[1]?.replaceAll(',', ''));
 const arrived = () => fs.existsSync(downloads) && fs.readdirSync(downloads).some((name) => !name.endsWith('.crdownload') &&
   fs.statSync(path.join(downloads, name)).size === size);
 while (size && !arrived()) await new Promise((resolve) => setTimeout(resolve, 100));

@@ -10,26 +10,33 @@
 
 namespace vintrell {
 
+// kNamedCodePages below says what each is.
 enum class CodePage {
-  kCp437,   // the PC's own: box drawing, accented letters, Greek
-  kCp850,   // Western Europe
-  kCp852,   // Central Europe
-  kCp865,   // Nordic
-  kCp866,   // Cyrillic
-  kLatin1,  // ISO 8859-1: each byte is its own code point
+  kCp437,
+  kCp850,
+  kCp852,
+  kCp865,
+  kCp866,
+  kLatin1,  // each byte is its own code point
   // Text that is UTF-8 already, such as a host path: every byte passes
   // through. Only for text that IsUtf8 accepts.
   kUtf8,
 };
 
-// The pages an -e option names, in the order messages list them.
+// The pages an -e option names, in the order messages (and the web page's
+// menu) list them, each with what it was for.
 struct NamedCodePage {
   std::string_view name;
   CodePage page;
+  std::string_view description;
 };
 inline constexpr NamedCodePage kNamedCodePages[] = {
-    {"cp437", CodePage::kCp437}, {"cp850", CodePage::kCp850}, {"cp852", CodePage::kCp852},
-    {"cp865", CodePage::kCp865}, {"cp866", CodePage::kCp866}, {"latin1", CodePage::kLatin1},
+    {"cp437", CodePage::kCp437, "PC"},
+    {"cp850", CodePage::kCp850, "Western Europe"},
+    {"cp852", CodePage::kCp852, "Central Europe"},
+    {"cp865", CodePage::kCp865, "Nordic"},
+    {"cp866", CodePage::kCp866, "Cyrillic"},
+    {"latin1", CodePage::kLatin1, "ISO 8859-1"},
 };
 inline constexpr std::string_view kCodePageNames = "cp437, cp850, cp852, cp865, cp866 or latin1";
 

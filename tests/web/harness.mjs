@@ -198,6 +198,12 @@ export async function servePage() {
   return { server, missing, address: `http://127.0.0.1:${server.address().port}/index.html` };
 }
 
+// A count as the page writes it for a reader, "1,200,000"; and back.
+export const counted = (count) => count.toLocaleString('en-US');
+export const countOf = (text) => Number(text.replaceAll(',', ''));
+// A count so written, in a regular expression.
+export const COUNT = '\\d{1,3}(?:,\\d{3})*';
+
 // Clicks the element `selector` names inside the page, as its own click()
 // does: not at a point on the screen, which whatever changes above the
 // element (a status line, the lister's lines) could move from under it.
@@ -314,11 +320,11 @@ export async function save(page, downloads, kind) {
   await page.waitForFunction(() => /^(Download started|Not saved)/.test(document.getElementById('status').textContent),
                              { timeout: 120000 });
   const status = await page.$eval('#status', (s) => s.textContent);
-  const saved = /^Download started: (.*) \((\d+) bytes/.exec(status);
+  const saved = new RegExp(`^Download started: (.*) \\((${COUNT}) bytes`).exec(status);
   if (!saved) return { status, bytes: null };
   const file = path.join(downloads, saved[1]);
   const deadline = Date.now() + 120000;
-  while (!(fs.existsSync(file) && fs.statSync(file).size === Number(saved[2]))) {
+  while (!(fs.existsSync(file) && fs.statSync(file).size === countOf(saved[2]))) {
     if (Date.now() > deadline) throw new Error(`${saved[1]} was not saved`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }

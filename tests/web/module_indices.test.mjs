@@ -77,14 +77,19 @@ test('every entry point that takes a record index checks it', async () => {
     widths: (index) => { m._vintrell_page_column_widths(index, index + 2); return [...answer()]; },
     sortTexts: (index) => { m._vintrell_page_sort_texts(1, index, index + 2, 0); return [...answer()]; },
   };
+  // The table's columns, as the module gives the page them: a row holds
+  // two bytes of length for each.
+  m._vintrell_page_tables();
+  const columns = JSON.parse(answer()).columns.length;
   const noRecord = {
-    report: [], reading: [], health: [], row: [0, 0, 0, 0, 0, 0], search: [], widths: [0, 0, 0, 0, 0], sortTexts: [],
+    report: [], reading: [], health: [], row: new Array(2 * columns).fill(0), search: [],
+    widths: new Array(columns).fill(0), sortTexts: [],
   };
 
   // The last record answers, as the programs read it.
   assert.equal(asks.report(2).length, 38, 'the 38 lines of the last record');
   assert.ok(asks.reading(2).length > 30, 'every field of the last record');
-  assert.ok(asks.row(2).slice(0, 6).some((length) => length > 0), 'the last record\'s row');
+  assert.ok(asks.row(2).slice(0, 2 * columns).some((length) => length > 0), 'the last record\'s row');
   assert.deepEqual(asks.search(2), [1], 'the last record searched');
   assert.equal(asks.sortTexts(2).length > 2, true, 'the last record\'s sort text');
 
@@ -95,9 +100,10 @@ test('every entry point that takes a record index checks it', async () => {
   // The rows of a list with records in and records past them, together.
   withRecords([0, 2 ** 31, 1], (list, count) => {
     m._vintrell_page_rows(list, count, 0);
-    const lengths = [...answer().subarray(0, 18)];
-    assert.deepEqual(lengths.slice(6, 12), [0, 0, 0, 0, 0, 0], 'a record past the last among others');
-    assert.ok(lengths.slice(0, 6).some((length) => length > 0) && lengths.slice(12).some((length) => length > 0));
+    const row = 2 * columns;
+    const lengths = [...answer().subarray(0, 3 * row)];
+    assert.deepEqual(lengths.slice(row, 2 * row), new Array(row).fill(0), 'a record past the last among others');
+    assert.ok(lengths.slice(0, row).some((length) => length > 0) && lengths.slice(2 * row).some((length) => length > 0));
   });
 
   // A record the file has but that has not arrived is not in yet.

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, decode, dosGlyphs, drawnRows, dropFile, exporter,
+  COUNT, FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, countOf, counted, decode, dosGlyphs, drawnRows, dropFile, exporter,
   findingsShown, healthShown, hold, launchBrowser, lister, listerHeader, makeFixtures, openFile, openPage, release,
   reportDrawn, reportOf, save, servePage, setCodePage, setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
@@ -72,13 +72,15 @@ function nativeCheck(file) {
 
 // The Health line's figures and kinds, read back from its words.
 function healthFigures(line) {
-  const nothing = /^Health: nothing found in (\d+) records?\.$/.exec(line);
-  if (nothing) return { records: Number(nothing[1]), recordsWithFindings: 0, findings: 0, kinds: [] };
-  const found = /^Health: (\d+) findings? in (?:(\d+) of (\d+) records?)?(?: and )?(the file itself)? \(([^)]*)\)\./.exec(line);
+  const nothing = new RegExp(`^Health: nothing found in (${COUNT}) records?\\.$`).exec(line);
+  if (nothing) return { records: countOf(nothing[1]), recordsWithFindings: 0, findings: 0, kinds: [] };
+  const found = new RegExp(`^Health: (${COUNT}) findings? in (?:(${COUNT}) of (${COUNT}) records?)?(?: and )?` +
+                           '(the file itself)? \\(([^)]*)\\)\\.').exec(line);
   assert.ok(found, line);
   return {
-    records: found[3] === undefined ? null : Number(found[3]), recordsWithFindings: Number(found[2] ?? 0),
-    findings: Number(found[1]), kinds: found[5].split(', '),
+    records: found[3] === undefined ? null : countOf(found[3]), recordsWithFindings: countOf(found[2] ?? '0'),
+    findings: countOf(found[1]),
+    kinds: found[5].split(', ').map((kind) => kind.replace(new RegExp(`^${COUNT}`), (count) => String(countOf(count)))),
   };
 }
 
@@ -210,7 +212,7 @@ describe('the shipped example', () => {
       assert.ok(bytes, status);
       assert.ok(bytes.equals(program(args, fixtures.example).stdout), `${kind} save`);
       // Whether a download arrives only the browser knows.
-      assert.equal(status, `Download started: ${name} (${bytes.length} bytes).`);
+      assert.equal(status, `Download started: ${name} (${counted(bytes.length)} bytes).`);
     }
     await setForumList(page, 'pascal,modems');
     const { bytes } = await save(page, downloads, 'condensed');
@@ -576,7 +578,7 @@ describe('a file of invalid size', () => {
 
   test('says the size is invalid, and exports the whole records as --lenient does', async () => {
     assert.equal(openedStatus.replace(/, opened in .*/, ''),
-                 'invalid-size.db: invalid size: 1380 bytes is not a whole number of 640-byte records; ' +
+                 'invalid-size.db: invalid size: 1,380 bytes is not a whole number of 640-byte records; ' +
                  'the 2 whole records are shown, the 100 bytes after them are left out');
     const note = await page.$eval('#whole-records-note', (n) => (n.hidden ? '' : n.textContent));
     assert.match(note, /exports hold its 2 whole records and leave out the 100 bytes after them/);
@@ -675,7 +677,7 @@ describe('searching every text, and exporting the forums shown', () => {
     const all = (format) => exporter(['-f', format, '-e', 'cp437', FILE], fixtures.eightBit).stdout;
 
     const jsonl = await save(page, downloads, 'jsonl');
-    assert.match(jsonl.status, /^Download started: eight-bit\.jsonl \(\d+ bytes, the 6 forums shown\)\.$/);
+    assert.match(jsonl.status, new RegExp(`^Download started: eight-bit\\.jsonl \\(${COUNT} bytes, the 6 forums shown\\)\\.$`));
     const jsonlLines = all('jsonl').toString('utf8').split('\n').filter((line) => line !== '');
     assert.equal(jsonl.bytes.toString('utf8'),
                  jsonlLines.filter((line) => shown.includes(JSON.parse(line).Record)).map((line) => line + '\n').join(''));
@@ -763,7 +765,7 @@ describe('100,000 records', () => {
     const measured = await page.evaluate(() => document.body.dataset.openSeconds);
     t.diagnostic(`100,000-record file opened in ${seconds.toFixed(2)} s (the page measured ${measured} s)`);
     console.log(`# 100,000-record file (64,000,000 bytes) opened in ${seconds.toFixed(2)} s; the page measured ${measured} s`);
-    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '100000 forums');
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '100,000 forums');
     assert.ok((await drawnRows(page)).length < 100, 'only the rows in view are drawn');
 
     await page.focus('#forum-table tbody tr.row[tabindex="0"]');
@@ -800,7 +802,7 @@ describe('100,000 records', () => {
     await setForumList(page, list);
     const native = lister([FILE, 'con', `for=${list}`], fixtures.big);
     const summary = await page.$eval('#table-summary', (s) => s.textContent);
-    assert.equal(summary, `${condensedNumbers(native.stdout).length} of 100000 forums`);
+    assert.equal(summary, `${counted(condensedNumbers(native.stdout).length)} of 100,000 forums`);
     const { bytes } = await save(page, downloads, 'condensed');
     assert.ok(bytes.equals(native.stdout));
   });
@@ -912,14 +914,14 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
     const first = await page.evaluate(() => window.firstRows);
     assert.ok(first, 'the first rows were drawn before the whole file was in');
     assert.equal(first.state, 'opening');
-    const [, inSoFar] = /^The first (\d+) forums: the file is still being read\.$/.exec(first.summary) ?? [];
-    assert.equal(Number(inSoFar), 2000, first.summary);
+    const [, inSoFar] = new RegExp(`^The first (${COUNT}) forums: the file is still being read\\.$`).exec(first.summary) ?? [];
+    assert.equal(countOf(inSoFar), 2000, first.summary);
     assert.match(first.status, new RegExp(`^huge\\.db: still being read \\(\\d+ %\\); its first ${inSoFar} forums are shown, the rest follow\\.$`));
     assert.equal(first.health, 'Health: checked once the whole file is read.');
     assert.deepEqual(first.waiting, [], 'the sort, forum list, search, code page and saves wait for the whole file');
 
-    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
-    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1,200,000 records, opened in/);
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1,200,000 forums');
     const rows = await drawnRows(page);
     assert.deepEqual(rows.slice(0, first.rows.length), first.rows, 'the first rows are the whole file\'s');
     assert.equal(first.rows[0][0], '1');
@@ -958,7 +960,7 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
 
   test('opens, and shows every record in the table; the Health line follows', async (t) => {
     await openFile(page, fixtures.huge());
-    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1200000 records, opened in/);
+    assert.match(await page.$eval('#status', (s) => s.textContent), /^huge\.db: 1,200,000 records, opened in/);
     const shown = await healthShown(page);
     // Its findings run to 1.3 GB: the summary is the last line of the file they go to.
     const findings = path.join(fixtures.folder, 'huge-check.jsonl');
@@ -993,7 +995,7 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
   }
 
   test('End, the scroll bar and the wheel reach every record', async () => {
-    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1200000 forums');
+    assert.equal(await page.$eval('#table-summary', (s) => s.textContent), '1,200,000 forums');
     await page.focus('#forum-table tbody tr.row[tabindex="0"]');
     await page.keyboard.press('End');
     await tableDrawn(page);
@@ -1025,7 +1027,7 @@ describe('1,200,000 records (768 MB): every record reachable, a long open cancel
       await setForumList(page, list);
       const native = lister([FILE, 'con', `for=${list}`], fixtures.huge());
       assert.equal(await page.$eval('#table-summary', (s) => s.textContent),
-                   `${condensedNumbers(native.stdout).length} of 1200000 forums`);
+                   `${counted(condensedNumbers(native.stdout).length)} of 1,200,000 forums`);
       assert.equal(await page.$eval('#lister-header', (h) => h.textContent), listerHeader(native.stdout));
     }
     const { bytes } = await save(page, downloads, 'condensed');
@@ -1146,7 +1148,7 @@ describe('served by a static host', () => {
     await page.waitForFunction(() => /^(Saved|Not saved|Download)/.test(document.getElementById('status').textContent),
                                { timeout: 120000 });
     const native = lister([FILE, 'con'], fixtures.big).stdout;
-    assert.equal(await page.$eval('#status', (s) => s.textContent), `Saved big-condensed.txt (${native.length} bytes).`);
+    assert.equal(await page.$eval('#status', (s) => s.textContent), `Saved big-condensed.txt (${counted(native.length)} bytes).`);
     const written = await page.evaluate(async () => {
       const file = await (await (await navigator.storage.getDirectory()).getFileHandle('big-condensed.txt')).getFile();
       const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await file.arrayBuffer()));

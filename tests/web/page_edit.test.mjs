@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, chooseRow, exporter, launchBrowser, makeFixtures, openFile, openPage,
+  FILE, axeViolations, chooseRow, counted, exporter, launchBrowser, makeFixtures, openFile, openPage,
 } from './harness.mjs';
 
 const importer = process.env.VINTRELL_IMPORTER;
@@ -135,7 +135,7 @@ describe('the Edit mode', () => {
     assert.equal(imported.status, 0, imported.stderr);
     assert.equal(saved.name, 'FORUMS.DB');
     assert.equal(await page.$eval('#edit-status', (status) => status.textContent),
-                 `Download started: FORUMS.DB (${saved.bytes.length} bytes, 1 forum edited).`);
+                 `Download started: FORUMS.DB (${counted(saved.bytes.length)} bytes, 1 forum edited).`);
     assert.ok(saved.bytes.equals(imported.bytes), 'the saved file is the import of the same edit');
     // The edit is there, and only in forum 2.
     const original = fs.readFileSync(fixtures.example);

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, click, condensedNumbers, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
+  FILE, axeViolations, click, condensedNumbers, counted, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -692,7 +692,7 @@ describe('every text export, and the findings, saved from the page', () => {
       const native = exporter([...args, FILE], fixtures[file]);
       assert.equal(native.status, exit, `${kind} on ${file}: the exporter's exit code`);
       const saved = await save(page, downloads, kind);
-      assert.match(saved.status, new RegExp(`^Download started: ${name} \\(${native.stdout.length} bytes\\)\\.$`), `${kind} ${args.join(' ')}`);
+      assert.match(saved.status, new RegExp(`^Download started: ${name} \\(${counted(native.stdout.length)} bytes\\)\\.$`), `${kind} ${args.join(' ')}`);
       assert.ok(saved.bytes.equals(native.stdout), `${kind} ${args.join(' ')}: the exporter's bytes`);
     }
     await page.close();
@@ -712,7 +712,7 @@ describe('every text export, and the findings, saved from the page', () => {
     for (const { kind, args, which } of cases) {
       const native = exporter([...args, FILE], fixtures.example);
       const saved = await save(page, downloads, kind);
-      assert.ok(saved.status.endsWith(`(${native.stdout.length} bytes, ${which}).`), saved.status);
+      assert.ok(saved.status.endsWith(`(${counted(native.stdout.length)} bytes, ${which}).`), saved.status);
       assert.ok(saved.bytes.equals(native.stdout));
     }
     const excel = await save(page, downloads, 'excel');
@@ -879,7 +879,7 @@ describe('the whole file\'s bytes', () => {
     .map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 
   test('shows the file from its start, each record\'s first line named, as the file holds it', async () => {
-    const lines = await screen('Bytes 0 to 511 of 1380; the 100 bytes from 1280 on are left over');
+    const lines = await screen('Bytes 0 to 511 of 1,380; the 100 bytes from 1280 on are left over');
     assert.equal(lines.length, 32);
     lines.forEach((line, i) => {
       assert.equal(line.offset, i * 16);
@@ -890,9 +890,9 @@ describe('the whole file\'s bytes', () => {
 
   test('goes to a record, to an offset, and to the end, where the bytes left over are marked', async () => {
     const cases = [
-      { input: '#file-record', value: '2', place: 'Bytes 640 to 1151 of 1380', first: 640, note: 'record 2' },
-      { input: '#file-offset', value: '0x500', place: 'Bytes 880 to 1379 of 1380', first: 880, note: '' },
-      { input: '#file-offset', value: '100', place: 'Bytes 96 to 607 of 1380', first: 96, note: '' },
+      { input: '#file-record', value: '2', place: 'Bytes 640 to 1151 of 1,380', first: 640, note: 'record 2' },
+      { input: '#file-offset', value: '0x500', place: 'Bytes 880 to 1379 of 1,380', first: 880, note: '' },
+      { input: '#file-offset', value: '100', place: 'Bytes 96 to 607 of 1,380', first: 96, note: '' },
     ];
     for (const { input, value, place, first, note } of cases) {
       await page.$eval(input, (field, text) => { field.value = text; }, value);
@@ -903,7 +903,7 @@ describe('the whole file\'s bytes', () => {
       assert.equal(lines[0].note, note);
     }
     await page.$eval('#file-end', (button) => button.click());
-    const end = await screen('Bytes 880 to 1379 of 1380');
+    const end = await screen('Bytes 880 to 1379 of 1,380');
     const last = end.filter((line) => line.offset >= 1280);
     assert.deepEqual(last.map((line) => line.leftOver), [16, 16, 16, 16, 16, 16, 4], 'the 100 bytes left over');
     assert.equal(end.find((line) => line.offset === 1280).note, 'left over');
@@ -913,7 +913,7 @@ describe('the whole file\'s bytes', () => {
 
   test('an offset or record the file lacks is said beside its input', async () => {
     const cases = [
-      { input: '#file-offset', value: '1380', problem: 'Offset 1380 is past the file\'s end: it holds 1380 bytes.' },
+      { input: '#file-offset', value: '1380', problem: 'Offset 1380 is past the file\'s end: it holds 1,380 bytes.' },
       { input: '#file-offset', value: 'ten', problem: 'An offset is a number, decimal or 0x hex.' },
       { input: '#file-record', value: '3', problem: 'A record is a number from 1 to 2.' },
       { input: '#file-record', value: '0', problem: 'A record is a number from 1 to 2.' },

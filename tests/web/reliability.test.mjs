@@ -11,7 +11,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, FIRST_ROWS_BYTES, chooseRow, click, condensedNumbers, drawnRows, healthShown, hold, launchBrowser, lister,
+  COUNT, FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, counted, drawnRows, healthShown, hold, launchBrowser, lister,
   listerHeader, makeFixtures, openFile, openPage, release, save, setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
@@ -142,7 +142,7 @@ describe('a Cancel at any moment of an open', () => {
       await noOpenRunning(page);
       assert.equal(await status(page), 'Opening other.db was cancelled; big.db is still shown.');
       assert.equal(await page.evaluate(() => window.vintrellTest.fileWorkers()), 1);
-      assert.equal(await summary(page), '100000 forums');
+      assert.equal(await summary(page), '100,000 forums');
       await tableDrawn(page);
       assert.equal(await page.evaluate(() => document.querySelector('#forum-table tbody tr.row[tabindex="0"]').dataset.record),
                    shown.active, 'the same forum active');
@@ -169,7 +169,7 @@ describe('a Cancel at any moment of an open', () => {
       await release(page, { reading: null });
       await page.waitForFunction(() => document.body.dataset.state === 'ready' && document.body.dataset.opening === '0',
                                  { timeout: 120000 });
-      assert.equal(await summary(page), '100000 forums');
+      assert.equal(await summary(page), '100,000 forums');
       assert.equal(await page.evaluate(() => window.vintrellTest.fileWorkers()), 1);
     });
   });
@@ -245,6 +245,53 @@ describe('a file changed on disk', () => {
   });
 });
 
+describe('the Health line\'s check, cancelled', () => {
+  const found = 'Health: 5 findings in 3 of 4 records (1 length-past-room, 1 flag-value, 1 unknown-code, ' +
+                '1 unread-bytes, 1 shared-go-word).';
+
+  test('says it did not finish, leaves the page usable, and checks again when asked or for a new file', async () => {
+    await withPage(async (page) => {
+      // Held before its first record: the Cancel is in before the check can end.
+      await hold(page, { health: 0 });
+      await openFile(page, fixtures.health);
+      await page.waitForSelector('#progress:not([hidden])', { timeout: 120000 });
+      assert.match(await page.$eval('#progress-text', (t) => t.textContent), /^Checking the file's health… \d+ %$/);
+      assert.equal(await page.evaluate(() => document.body.dataset.health), 'checking');
+      await click(page, '#cancel');
+      // Said once the file's worker has given the check up.
+      await page.waitForFunction(() => document.body.dataset.health === 'cancelled', { timeout: 120000 });
+      assert.equal(await page.$eval('#health', (line) => line.textContent),
+                   'Health: the check was cancelled before it finished; nothing is said of the file.');
+      assert.equal(await page.$eval('#progress', (p) => getComputedStyle(p).display), 'none', 'the progress is gone');
+      const disabled = await page.$$eval(
+        '#file-input, #code-page, #forum-filter, #forum-search, #findings-filter, [data-save], #forum-table th button, #check-health',
+        (controls) => controls.filter((c) => c.disabled || c.hidden).map((c) => c.id || c.textContent));
+      assert.deepEqual(disabled, [], 'every control can be used, Check again among them');
+      assert.deepEqual(await axeViolations(page), []);
+      // The file's worker goes on answering.
+      await chooseRow(page, 2);
+      assert.match(await page.$eval('#report', (r) => r.textContent), /^2 /);
+
+      // Checked again, still under the hold, until the test lets it go on.
+      await click(page, '#check-health');
+      await page.waitForFunction(() => document.body.dataset.health === 'checking', { timeout: 120000 });
+      assert.equal(await page.$eval('#check-health', (button) => button.hidden), true);
+      await release(page, { health: null });
+      assert.equal(await healthShown(page), found);
+
+      // Cancelled again, then a new file: it is checked, and says so.
+      await hold(page, { health: 0 });
+      await openFile(page, copyAs(fixtures.health, 'held.db'));
+      await page.waitForSelector('#progress:not([hidden])', { timeout: 120000 });
+      await click(page, '#cancel');
+      await page.waitForFunction(() => document.body.dataset.health === 'cancelled', { timeout: 120000 });
+      await openFile(page, fixtures.example);
+      assert.equal(await healthShown(page), 'Health: nothing found in 5 records.');
+      assert.equal(await page.$eval('#check-health', (button) => button.hidden), true);
+    });
+  });
+});
+
 describe('files of 2 GiB and more', () => {
   test('are refused with the page\'s limit, the command-line programs named, and the controls left as they were', async () => {
     const sizes = [2 ** 31, 2 ** 32 + 640];
@@ -256,8 +303,8 @@ describe('files of 2 GiB and more', () => {
     });
     const said = (file) => {
       const size = fs.statSync(file).size;
-      return `${path.basename(file)} is ${(size / 1e9).toFixed(1)} GB (${size} bytes): the page opens files under 2 GiB ` +
-             '(2147483648 bytes). The command-line programs vintrell and vintrell-export have no such limit.';
+      return `${path.basename(file)} is ${(size / 1e9).toFixed(1)} GB (${counted(size)} bytes): the page opens files under 2 GiB ` +
+             '(2,147,483,648 bytes). The command-line programs vintrell and vintrell-export have no such limit.';
     };
     await withPage(async (page) => {
       // With no file shown, and with one.
@@ -358,10 +405,10 @@ describe('sorting and searching 100,000 forums', () => {
         await cancelledThenReleased(page, 'searching');
       });
       assert.equal(await status(page), 'Choosing the forums was cancelled: the table shows the forums it showed before.');
-      assert.equal(await summary(page), '100000 forums');
+      assert.equal(await summary(page), '100,000 forums');
 
       await setSearch(page, 'abcd');
-      assert.match(await summary(page), /^\d+ of 100000 forums$/);
+      assert.match(await summary(page), new RegExp(`^${COUNT} of 100,000 forums$`));
       assert.equal(await status(page), opened);
     });
   });

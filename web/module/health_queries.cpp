@@ -87,8 +87,8 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
 // The same check in slices, which take a 2 s check of a million records out
 // of the way of the table's queries: the page starts it on the whole file,
 // asks for `records` more at a time until the answer is 1, then finishes
-// it, which writes the answer and ends the check. Ending the worker ends an
-// unfinished one.
+// it, which writes the answer and ends the check. A cancelled check is
+// dropped; ending the worker ends an unfinished one.
 EMSCRIPTEN_KEEPALIVE vintrell::SlicedFileCheck* vintrell_page_health_start() {
   return new vintrell::SlicedFileCheck(vintrell_page::PageFile().size() / vintrell::kRecordSize);
 }
@@ -101,6 +101,10 @@ EMSCRIPTEN_KEEPALIVE int vintrell_page_health_step(vintrell::SlicedFileCheck* ch
 EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::SlicedFileCheck* check) {
   const std::unique_ptr<vintrell::SlicedFileCheck> ended(check);
   WriteHealth(*ended);
+}
+
+EMSCRIPTEN_KEEPALIVE void vintrell_page_health_drop(vintrell::SlicedFileCheck* check) {
+  const std::unique_ptr<vintrell::SlicedFileCheck> dropped(check);
 }
 
 // The findings of record `index` (from 0) as a JSON array of findings, in

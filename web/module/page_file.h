@@ -15,7 +15,8 @@ namespace vintrell_page {
 std::span<const unsigned char> PageFile();
 std::string& PageAnswer();
 
-// The code pages in the order of the page's menu, which lists the exporter's.
+// The code page numbered `number` in the exporter's list, as the page's
+// menu lists them (vintrell_page_tables); cp437 for any other number.
 vintrell::CodePage PageNumbered(int number);
 
 // Every byte becomes one code point of the Basic Multilingual Plane, so the

@@ -27,6 +27,7 @@
 #include "lister/listing_loop.h"
 #include "lister/options.h"
 #include "page_file.h"
+#include "page_tables.h"
 #include "platform/output.h"
 #include "text/code_page.h"
 #include "text/text_helpers.h"
@@ -37,7 +38,9 @@ using vintrell::CodePage;
 using vintrell::ForumRecord;
 using vintrell::kRecordSize;
 using vintrell::record_layout::FieldKind;
+using vintrell_page::AppendColumnText;
 using vintrell_page::AppendDecoded;
+using vintrell_page::kTableColumnCount;
 using vintrell_page::PageNumbered;
 
 // The file's bytes, left uninitialised until the page writes them in: a
@@ -83,10 +86,9 @@ namespace vintrell_page {
 std::span<const unsigned char> PageFile() { return {file_bytes.get(), file_size}; }
 
 CodePage PageNumbered(int number) {
-  constexpr CodePage kMenu[] = {CodePage::kCp437, CodePage::kLatin1, CodePage::kCp850,
-                                CodePage::kCp852, CodePage::kCp865,  CodePage::kCp866};
-  return number >= 0 && number < static_cast<int>(std::size(kMenu)) ? kMenu[number]
-                                                                    : CodePage::kCp437;
+  const auto& menu = vintrell::kNamedCodePages;
+  return number >= 0 && number < static_cast<int>(std::size(menu)) ? menu[number].page
+                                                                   : CodePage::kCp437;
 }
 
 void AppendDecoded(std::string& to, CodePage page, std::string_view bytes) {
@@ -135,27 +137,25 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_code_page(int page) {
   }
 }
 
-// The condensed table's columns for the `count` records listed at
-// `records`, uncut: ForumName, Service, GoWord, the Inc flag's text, Path and
-// UserName. The answer holds six source-byte lengths per record, then all
-// the texts decoded to UTF-8; a record not in has six empty texts. The page
-// asks for the rows it draws, so no answer grows with the file.
+// The table's columns (kTableColumns) for the `count` records listed at
+// `records`, uncut. The answer holds each text's length in source bytes, two
+// bytes (low byte first) per column per record, then all the texts decoded
+// to UTF-8; a record not in has empty texts. The page asks for the rows it
+// draws, so no answer grows with the file.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::size_t count,
                                              int page) {
-  constexpr std::size_t kColumns = 6;
-  std::string lengths(count * kColumns, '\0');
+  std::string lengths(count * kTableColumnCount * 2, '\0');
   std::string texts;
+  std::string text;
   for (std::size_t i = 0; i < count; ++i) {
     if (!RecordIn(records[i])) continue;
-    const ForumRecord record(RecordBytes(records[i]));
-    const auto inc_text = vintrell::YesNoText(record.Pass1Active());
-    const std::string_view inc = inc_text.view();
-    const std::array<std::string_view, kColumns> columns = {record.ForumName(), record.Service(),
-                                                            record.GoWord(),    inc,
-                                                            record.Path(),      record.UserName()};
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      lengths[i * kColumns + c] = static_cast<char>(columns[c].size());
-      AppendDecoded(texts, PageNumbered(page), columns[c]);
+    for (std::size_t c = 0; c < kTableColumnCount; ++c) {
+      text.clear();
+      AppendColumnText(text, RecordBytes(records[i]), records[i], c);
+      const std::size_t at = (i * kTableColumnCount + c) * 2;
+      lengths[at] = static_cast<char>(text.size() & 0xFFU);
+      lengths[at + 1] = static_cast<char>(text.size() >> 8U);
+      AppendDecoded(texts, PageNumbered(page), text);
     }
   }
   answer = std::move(lengths);
@@ -163,22 +163,22 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_rows(const std::uint32_t* records, std::
 }
 
 // The longest text of each of the table's columns over the whole records
-// `first` … `last`-1, in source bytes (one character each): ForumName,
-// Service and GoWord joined by ":", the Inc flag's text, Path and UserName;
-// a byte each. The page asks for each part of the file as it reads it in.
+// `first` … `last`-1, in source bytes (one character each), a byte each.
+// The page asks for each part of the file as it reads it in.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_column_widths(std::size_t first, std::size_t last) {
-  std::array<std::size_t, 5> widest = {};
-  for (std::size_t i = first; i < std::min(last, WholeRecords()); ++i) {
-    const ForumRecord record(RecordBytes(i));
-    const std::array<std::size_t, 5> sizes = {
-        record.ForumName().size(), record.Service().size() + 1 + record.GoWord().size(),
-        vintrell::YesNoText(record.Pass1Active()).view().size(), record.Path().size(),
-        record.UserName().size()};
-    for (std::size_t c = 0; c < sizes.size(); ++c) widest[c] = std::max(widest[c], sizes[c]);
+  std::array<std::size_t, kTableColumnCount> widest = {};
+  const std::size_t end = std::min(last, WholeRecords());
+  for (std::size_t c = 0; c < kTableColumnCount; ++c) {
+    // The numbers grow with the records: the last is the longest.
+    const bool numbered = vintrell_page::kTableColumns[c].fields[0] == nullptr;
+    for (std::size_t i = numbered && end > first ? end - 1 : first; i < end; ++i) {
+      widest[c] = std::max(widest[c], vintrell_page::ColumnTextSize(RecordBytes(i), i, c));
+    }
   }
   answer.clear();
-  for (const std::size_t width : widest)
+  for (const std::size_t width : widest) {
     answer += static_cast<char>(std::min<std::size_t>(width, 255));
+  }
 }
 
 // Which of the records `first` … `last`-1 hold `needle` (bytes in the

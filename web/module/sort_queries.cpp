@@ -14,45 +14,23 @@
 
 #include "forumfile/forum_record.h"
 #include "page_file.h"
-#include "text/text_helpers.h"
+#include "page_tables.h"
 
 namespace {
 
-using vintrell::ForumRecord;
 using vintrell::kRecordSize;
 
 std::size_t WholeRecords() { return vintrell_page::PageFile().size() / kRecordSize; }
 
-ForumRecord RecordAt(std::size_t index) {
-  return ForumRecord(std::span<const unsigned char, kRecordSize>(
-      vintrell_page::PageFile().data() + index * kRecordSize, kRecordSize));
-}
-
-// The raw bytes the table sorts column `column` by: 1 ForumName, 2 Service
-// and GoWord joined by ":", 3 the Inc flag's text, 4 Path, 5 UserName;
-// nothing for another column.
-void AppendSortText(std::string& to, const ForumRecord& record, int column) {
-  switch (column) {
-    case 1:
-      to += record.ForumName();
-      break;
-    case 2:
-      to += record.Service();
-      to += ':';
-      to += record.GoWord();
-      break;
-    case 3:
-      to += vintrell::YesNoText(record.Pass1Active()).view();
-      break;
-    case 4:
-      to += record.Path();
-      break;
-    case 5:
-      to += record.UserName();
-      break;
-    default:
-      break;
-  }
+// The raw bytes the table sorts column `column` (of kTableColumns) by, for
+// record `index`; nothing for a column the table has not.
+void AppendSortText(std::string& to, std::size_t index, int column) {
+  if (column < 0) return;
+  vintrell_page::AppendColumnText(
+      to,
+      std::span<const unsigned char, kRecordSize>(
+          vintrell_page::PageFile().data() + index * kRecordSize, kRecordSize),
+      index, static_cast<std::size_t>(column));
 }
 
 constexpr unsigned char kZero = '0';
@@ -103,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_sort_texts(int column, std::size_t first
   lengths.reserve((last - first) * 2);
   for (std::size_t i = first; i < last; ++i) {
     text.clear();
-    AppendSortText(text, RecordAt(i), column);
+    AppendSortText(text, i, column);
     lengths += static_cast<char>(text.size() & 0xFF);
     lengths += static_cast<char>(text.size() >> 8);
     vintrell_page::AppendDecoded(texts, vintrell_page::PageNumbered(page), text);
@@ -125,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_key_order(int column, const unsigned cha
   for (std::size_t i = 0; i < count; ++i) {
     starts[i] = static_cast<std::uint32_t>(keys.size());
     text.clear();
-    AppendSortText(text, RecordAt(i), column);
+    AppendSortText(text, i, column);
     AppendKey(keys, text, ranks);
   }
   starts[count] = static_cast<std::uint32_t>(keys.size());

@@ -23,3 +23,28 @@ function writeAddress({record, forumList, search}) {
   const hash = parameters.toString();
   history.replaceState(null, '', hash ? `#${hash}` : location.pathname + location.search);
 }
+
+// The forum list, the search and the forum the page's first address asks
+// for, once the first file is open. A record the file lacks is left out.
+async function showAddressAsked(page) {
+  const asked = page.addressAsked;
+  page.addressAsked = null;
+  if (!asked) return;
+  document.getElementById('forum-filter').value = asked.forumList;
+  document.getElementById('forum-search').value = asked.search;
+  readForumList(page);
+  readSearch(page);
+  const index = asked.record !== null && asked.record <= page.recordCount ? asked.record - 1 : -1;
+  page.table.selected = index;
+  await showView(page, {activeRecord: index});
+  if (index >= 0) await showRecord(page, index);
+  showAddress(page);
+}
+
+function showAddress(page) {
+  writeAddress({
+    record: page.selected >= 0 ? page.selected + 1 : null,
+    forumList: document.getElementById('forum-filter').value,
+    search: document.getElementById('forum-search').value,
+  });
+}

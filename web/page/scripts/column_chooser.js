@@ -2,14 +2,10 @@
 // and any other field of the record, a box each. A new file starts from
 // the table's own columns.
 
-// The fields the table's own columns show, by column.
-const OWN_COLUMN_FIELDS = {
-  name: ['ForumName'], srvGo: ['Service', 'GoWord'], inc: ['Pass1Active'], path: ['Path'], user: ['UserName'],
-};
-
 function fillColumnChooser(list, fields, table) {
-  const shownByOwn = new Set(Object.values(OWN_COLUMN_FIELDS).flat());
-  const others = fields.map((field, index) => ({ ...field, index })).filter((field) => !shownByOwn.has(field.name));
+  const shownByOwn = new Set(TABLE_COLUMNS.flatMap((column) => column.fields));
+  const others = fields.map((field, index) => ({...field, index}))
+                     .filter((field) => !shownByOwn.has(field.name));
   const box = (value, text, title, checked) => {
     const label = document.createElement('label');
     const input = document.createElement('input');
@@ -21,15 +17,20 @@ function fillColumnChooser(list, fields, table) {
     return label;
   };
   const boxes = [
-    ...TABLE_COLUMNS.filter((column) => !column.numeric).map((column) => box(column.key, column.label, column.title, true)),
-    ...others.map((field) => box(`field-${field.index}`, field.label, fieldExplanation(field), false)),
+    ...TABLE_COLUMNS.filter((column) => !column.numeric)
+        .map((column) => box(column.key, column.label, column.title, true)),
+    ...others.map(
+        (field) => box(`field-${field.index}`, field.label, fieldExplanation(field), false)),
   ];
   list.replaceChildren(list.querySelector('legend'), ...boxes);
   const chosen = () => {
     const inputs = [...list.querySelectorAll('input')];
-    const hidden = new Set(inputs.filter((input) => !input.value.startsWith('field-') && !input.checked).map((input) => input.value));
-    const shown = new Set(inputs.filter((input) => input.value.startsWith('field-') && input.checked)
-      .map((input) => Number(input.value.slice('field-'.length))));
+    const hidden =
+        new Set(inputs.filter((input) => !input.value.startsWith('field-') && !input.checked)
+                    .map((input) => input.value));
+    const shown =
+        new Set(inputs.filter((input) => input.value.startsWith('field-') && input.checked)
+                    .map((input) => Number(input.value.slice('field-'.length))));
     table.setColumns(hidden, others.filter((field) => shown.has(field.index)));
   };
   list.onchange = chosen;

@@ -44,8 +44,9 @@ class EditMode {
     container.append(buttons, this.status, this.form);
 
     this.toggle.addEventListener('click', () => this.setEditing(this.form.hidden));
-    this.saveButton.addEventListener('click', () => this.save().catch((error) => this.say(
-        `Not saved: ${error?.message ?? error}`)));
+    this.saveButton.addEventListener(
+        'click',
+        () => this.save().catch((error) => this.say(`Not saved: ${error?.message ?? error}`)));
     this.form.addEventListener('submit', (event) => event.preventDefault());
     this.form.addEventListener('input', (event) => this.changed(event.target));
     this.form.addEventListener('change', (event) => this.changed(event.target));
@@ -59,7 +60,7 @@ class EditMode {
 
   // Record `index` is shown, its `bytes` as the file has them.
   async show(index, bytes) {
-    const { file } = this.context();
+    const {file} = this.context();
     if (file !== this.file) {
       this.file = file;
       this.edits.clear();
@@ -88,10 +89,10 @@ class EditMode {
   async draw() {
     const ticket = ++this.ticket;
     document.body.dataset.edit = 'pending';
-    const { worker, codePage } = this.context();
-    const fields = await worker.call('editFields', { bytes: this.base, codePage });
+    const {worker, codePage} = this.context();
+    const fields = await worker.call(CALL.editFields, {bytes: this.base, codePage});
     if (ticket !== this.ticket) return;
-    this.shown = { index: this.index, codePage, fields };
+    this.shown = {index: this.index, codePage, fields};
     const edit = this.edits.get(this.index);
     const legend = document.createElement('h3');
     legend.id = 'edit-title';
@@ -100,8 +101,10 @@ class EditMode {
     this.form.setAttribute('aria-labelledby', 'edit-title');
     this.form.removeAttribute('aria-label');
     this.form.replaceChildren(legend, ...rows);
-    if (edit && edit.codePage !== codePage) await this.remake(this.index);
-    else if (edit) this.showProblems(edit.problems);
+    if (edit && edit.codePage !== codePage)
+      await this.remake(this.index);
+    else if (edit)
+      this.showProblems(edit.problems);
     if (ticket === this.ticket) document.body.dataset.edit = 'shown';
   }
 
@@ -136,8 +139,10 @@ class EditMode {
     problem.id = `${id}-problem`;
     problem.className = 'edit-problem';
     input.setAttribute('aria-describedby', problem.id);
-    if (field.kind === 'flag') row.append(input, label, problem);
-    else row.append(label, input, problem);
+    if (field.kind === 'flag')
+      row.append(input, label, problem);
+    else
+      row.append(label, input, problem);
     return row;
   }
 
@@ -149,9 +154,11 @@ class EditMode {
     const field = this.shown.fields.find((f) => f.name === name);
     const value = field.kind === 'flag' ? input.checked : input.value;
     const edit = this.edits.get(this.index) ??
-        { values: {}, codePage: this.shown.codePage, bytes: null, problems: [], base: this.base };
-    if (value === field.value) delete edit.values[name];
-    else edit.values[name] = value;
+        {values: {}, codePage: this.shown.codePage, bytes: null, problems: [], base: this.base};
+    if (value === field.value)
+      delete edit.values[name];
+    else
+      edit.values[name] = value;
     this.edits.set(this.index, edit);
     this.remake(this.index).catch((error) => this.say(`Not edited: ${error?.message ?? error}`));
   }
@@ -159,7 +166,7 @@ class EditMode {
   // Makes the edited record `index` anew in the chosen code page.
   async remake(index) {
     const edit = this.edits.get(index);
-    const { worker, codePage } = this.context();
+    const {worker, codePage} = this.context();
     if (Object.keys(edit.values).length === 0) {
       this.edits.delete(index);
       if (index === this.index) this.showProblems([]);
@@ -169,7 +176,8 @@ class EditMode {
     }
     const ticket = edit.ticket = (edit.ticket ?? 0) + 1;
     document.body.dataset.edit = 'pending';
-    const made = await worker.call('editRecord', { base: edit.base, codePage, values: { ...edit.values } });
+    const made =
+        await worker.call(CALL.editRecord, {base: edit.base, codePage, values: {...edit.values}});
     if (this.edits.get(index) !== edit || edit.ticket !== ticket) return;
     edit.codePage = codePage;
     edit.bytes = made.bytes ?? null;
@@ -183,12 +191,14 @@ class EditMode {
   showProblems(problems) {
     for (const input of this.form.querySelectorAll('[data-field]')) {
       const said = problems.filter((p) => p.name === input.dataset.field).map((p) => p.message);
-      sayInputProblem(input, document.getElementById(input.getAttribute('aria-describedby')), said.join(' '));
+      sayInputProblem(
+          input, document.getElementById(input.getAttribute('aria-describedby')), said.join(' '));
     }
   }
 
   updateSave() {
-    const refused = [...this.edits].filter(([, edit]) => edit.problems.length > 0).map(([i]) => i + 1);
+    const refused =
+        [...this.edits].filter(([, edit]) => edit.problems.length > 0).map(([i]) => i + 1);
     this.saveButton.disabled = this.edits.size === 0 || refused.length > 0;
     if (refused.length > 0) {
       this.say(`Forum ${refused.join(', ')} has values the import refuses; correct them to save.`);
@@ -208,7 +218,7 @@ class EditMode {
       at = (index + 1) * RECORD_SIZE;
     }
     parts.push(this.file.slice(at));
-    return new Blob(parts, { type: 'application/octet-stream' });
+    return new Blob(parts, {type: 'application/octet-stream'});
   }
 
   async save() {
@@ -218,18 +228,21 @@ class EditMode {
       this.say('Not saved: no file was chosen.');
       return;
     }
-    const { codePage } = this.context();
-    for (const [index, edit] of this.edits) if (edit.codePage !== codePage) await this.remake(index);
+    const {codePage} = this.context();
+    for (const [index, edit] of this.edits)
+      if (edit.codePage !== codePage) await this.remake(index);
     if (this.saveButton.disabled) return;
     const blob = this.editedFile();
     if (target) {
       const writable = await target.createWritable();
       await writable.write(blob);
       await writable.close();
-      this.say(`Saved ${target.name} (${blob.size} bytes, ${plural(this.edits.size, 'forum')} edited).`);
+      this.say(`Saved ${target.name} (${countText(blob.size)} bytes, ${
+          plural(this.edits.size, 'forum')} edited).`);
     } else {
       downloadBlob(blob, EDITED_NAME, blob.type);
-      this.say(`Download started: ${EDITED_NAME} (${blob.size} bytes, ${plural(this.edits.size, 'forum')} edited).`);
+      this.say(`Download started: ${EDITED_NAME} (${countText(blob.size)} bytes, ${
+          plural(this.edits.size, 'forum')} edited).`);
     }
   }
 }

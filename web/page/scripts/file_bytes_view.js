@@ -4,7 +4,6 @@
 
 const FILE_LINE_BYTES = 16;
 const FILE_SCREEN_LINES = 32;
-const FILE_RECORD_BYTES = 640;
 
 // An offset as typed: decimal, or hex with 0x; null when it is neither.
 function readOffset(text) {
@@ -66,7 +65,7 @@ class FileBytesView {
     if (offset === null || offset >= this.file.size) {
       const problem = offset === null ?
           'An offset is a number, decimal or 0x hex.' :
-          `Offset ${offset} is past the file's end: it holds ${this.file.size} bytes.`;
+          `Offset ${offset} is past the file's end: it holds ${countText(this.file.size)} bytes.`;
       sayInputProblem(this.parts.offsetInput, this.parts.problem, problem);
       return this.showing;
     }
@@ -76,19 +75,19 @@ class FileBytesView {
   }
 
   goToTypedRecord() {
-    const records = Math.floor(this.file.size / FILE_RECORD_BYTES);
+    const records = Math.floor(this.file.size / RECORD_SIZE);
     const typed = this.parts.recordInput.value.trim();
     const record = /^\d+$/.test(typed) ? Number(typed) : 0;
     if (record < 1 || record > records) {
       sayInputProblem(
           this.parts.recordInput, this.parts.problem,
           records === 0 ? 'The file holds no whole record.' :
-                          `A record is a number from 1 to ${records}.`);
+                          `A record is a number from 1 to ${countText(records)}.`);
       return this.showing;
     }
     sayInputProblem(this.parts.recordInput, this.parts.problem, '');
     sayInputProblem(this.parts.offsetInput, this.parts.problem, '');
-    return this.goTo((record - 1) * FILE_RECORD_BYTES);
+    return this.goTo((record - 1) * RECORD_SIZE);
   }
 
   async draw(first) {
@@ -103,7 +102,7 @@ class FileBytesView {
       return;
     }
     if (file !== this.file || first !== this.first) return;
-    const wholeEnd = Math.floor(file.size / FILE_RECORD_BYTES) * FILE_RECORD_BYTES;
+    const wholeEnd = Math.floor(file.size / RECORD_SIZE) * RECORD_SIZE;
     const lines = [];
     for (let line = first; line < last; line += FILE_LINE_BYTES) {
       const row = document.createElement('div');
@@ -127,16 +126,16 @@ class FileBytesView {
       }
       const note = document.createElement('span');
       note.className = 'note';
-      if (line % FILE_RECORD_BYTES === 0 && line < wholeEnd)
-        note.textContent = `record ${line / FILE_RECORD_BYTES + 1}`;
+      if (line % RECORD_SIZE === 0 && line < wholeEnd)
+        note.textContent = `record ${line / RECORD_SIZE + 1}`;
       else if (line <= wholeEnd && wholeEnd < line + FILE_LINE_BYTES && wholeEnd < file.size)
         note.textContent = 'left over';
       row.append(offset, hexBytes, text, note);
       lines.push(row);
     }
     this.parts.lines.replaceChildren(...lines);
-    this.parts.place.textContent = `Bytes ${first} to ${last - 1} of ${file.size}` +
-        (wholeEnd < file.size ? `; the ${file.size - wholeEnd} bytes from ${
+    this.parts.place.textContent = `Bytes ${first} to ${last - 1} of ${countText(file.size)}` +
+        (wholeEnd < file.size ? `; the ${countText(file.size - wholeEnd)} bytes from ${
                                     wholeEnd} on are left over after the last whole record.` :
                                 '.');
   }

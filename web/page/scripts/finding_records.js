@@ -33,8 +33,8 @@ function learnFindingRecords(known, file, worker, records, work) {
     const run = new PageWorker();
     work.cancel = () => run.end();
     try {
-      const {kinds, masks} = await run.call('findingKinds', {file, records});
-      await worker.call('setFindingKinds', {kinds, masks});
+      const {kinds, masks} = await run.call(CALL.findingKinds, {file, records});
+      await worker.call(CALL.setFindingKinds, {kinds, masks});
     } finally {
       run.end();
     }
@@ -42,4 +42,62 @@ function learnFindingRecords(known, file, worker, records, work) {
   known.set(worker, learning);
   learning.catch(() => known.delete(worker));
   return learning;
+}
+
+// Learns them for the file shown under a progress line with its Cancel.
+async function learnFindings(page) {
+  const work = startWork(page, 'Checking every forum', () => {});
+  try {
+    await learnFindingRecords(page.findingRecords, page.file, page.worker, page.recordCount, work);
+  } finally {
+    work.done();
+  }
+}
+
+// Shows only the forums with the findings chosen, once the check has said
+// which they are.
+async function findingsFilterChosen(page) {
+  if (!page.worker || page.reading) return;
+  document.body.dataset.state = 'working';
+  page.table.expectChange();
+  if ($('findings-filter').value !== '') {
+    try {
+      await learnFindings(page);
+    } catch (error) {
+      if (error !== CANCELLED) throw error;
+      // Not known, the table cannot show them: it shows every forum.
+      $('findings-filter').value = '';
+      setStatus('Checking every forum was cancelled; every forum is shown.');
+    }
+  }
+  await showView(page);
+  document.body.dataset.state = 'ready';
+}
+
+// Chooses the next forum in the table (step 1) or the one before (-1)
+// that has findings of the kind the filter shows, or any.
+async function walkFindings(page, step) {
+  if (!page.worker || page.reading) return;
+  document.body.dataset.state = 'working';
+  try {
+    await learnFindings(page);
+  } catch (error) {
+    if (error !== CANCELLED) throw error;
+    setStatus('Checking every forum was cancelled.');
+    document.body.dataset.state = 'ready';
+    return;
+  }
+  const {position, record} = await page.worker.call(CALL.nextWithFindings, {
+    record: page.selected,
+    step,
+    findingKind: $('findings-filter').value,
+  });
+  if (position < 0) {
+    $('announce').textContent = `No forum ${step > 0 ? 'after' : 'before'} this one has findings.`;
+  } else {
+    page.table.selected = record;
+    page.table.activate(position, {focus: false});
+    await chooseRecord(page, record);
+  }
+  document.body.dataset.state = 'ready';
 }

@@ -5,19 +5,8 @@
 // the last few thousand. One row is active (it takes the keyboard focus);
 // Enter or a click selects it.
 
-// Each with what it shows, as its heading's title says.
-const TABLE_COLUMNS = [
-  {key: 'number', label: '#', numeric: true, title: 'The record\'s number in the file, from 1'},
-  {key: 'name', label: 'Forum name', title: 'ForumName: the forum\'s name'},
-  {
-    key: 'srvGo',
-    label: 'Srv:GO Word',
-    title: 'Service and GoWord: the service and the word a forum list selects the forum by'
-  },
-  {key: 'inc', label: 'Inc', title: 'Pass1Active: Yes when its flag (byte 256) is set'},
-  {key: 'path', label: 'Path', title: 'Path: the forum\'s folder'},
-  {key: 'user', label: 'User Name', title: 'UserName: the user name kept for the forum'},
-];
+// The table's own columns are the module's (TABLE_COLUMNS, page_tables.js),
+// each with what it shows, as its heading's title says.
 
 // Rows drawn beyond the visible ones, above and below.
 const OVERSCAN_ROWS = 8;
@@ -38,38 +27,38 @@ class ForumTable {
   // `rowsOf(first, last, fields)` gives the view's rows at those positions
   // as the worker answers them ({ records, rows, values }, the values of
   // `fields`; or null once the view has changed); `onSort(sort)` is told a sort header was chosen.
-  constructor(table, scroller, { rowsOf, onSelect, onSort }) {
+  constructor(table, scroller, {rowsOf, onSelect, onSort}) {
     this.table = table;
     this.scroller = scroller;
     this.rowsOf = rowsOf;
     this.onSelect = onSelect;
     this.onSort = onSort;
-    this.count = 0;           // rows in the view, filtered and sorted
-    this.view = 0;            // counts the views, so that late rows are dropped
-    this.rows = new Map();    // position → { record, texts, values } as fetched
-    this.fetching = null;     // { view, from, to } asked of the worker
-    this.sort = { column: 0, descending: false };
-    this.active = 0;          // position of the active row
-    this.selected = -1;       // record index shown in the report
+    this.count = 0;         // rows in the view, filtered and sorted
+    this.view = 0;          // counts the views, so that late rows are dropped
+    this.rows = new Map();  // position → { record, texts, values } as fetched
+    this.fetching = null;   // { view, from, to } asked of the worker
+    this.sort = {column: 0, descending: false};
+    this.active = 0;     // position of the active row
+    this.selected = -1;  // record index shown in the report
     // The columns shown: the table's own (sortIndex, into TABLE_COLUMNS)
     // then the other fields chosen (field, into the record's fields), whose
     // values the rows carry in `values`, in the order of `otherFields`.
-    this.columns = TABLE_COLUMNS.map((column, index) => ({ ...column, sortIndex: index, field: -1 }));
+    this.columns = TABLE_COLUMNS.map((column, index) => ({...column, sortIndex: index, field: -1}));
     this.otherFields = [];
-    this.longest = TABLE_COLUMNS.map(() => 0); // the own columns' longest texts
+    this.longest = TABLE_COLUMNS.map(() => 0);  // the own columns' longest texts
     this.records = 0;
     this.widths = this.columns.map((column) => column.label.length + 2);
     this.rowHeight = 28;
-    this.drawn = { first: -1, last: -1 };
+    this.drawn = {first: -1, last: -1};
     this.focusWanted = false;
     this.sortable = true;
     this.searchMatches =
         null;  // gives a text's ranges the search matched, as searchMatcher makes it
     this.buildHeader();
     this.tbody = table.tBodies[0];
-    this.pinned = null;       // { scrollTop, rowsTop } last set by the table
+    this.pinned = null;  // { scrollTop, rowsTop } last set by the table
     scroller.addEventListener('scroll', () => this.requestDraw());
-    scroller.addEventListener('wheel', (event) => this.wheeled(event), { passive: false });
+    scroller.addEventListener('wheel', (event) => this.wheeled(event), {passive: false});
     this.tbody.addEventListener('click', (event) => this.clicked(event));
     this.tbody.addEventListener('keydown', (event) => this.keyPressed(event));
     window.addEventListener('resize', () => this.requestDraw());
@@ -108,12 +97,16 @@ class ForumTable {
   // them, each with its index as `index`).
   setColumns(hidden, others) {
     this.columns = [
-      ...TABLE_COLUMNS.map((column, index) => ({ ...column, sortIndex: index, field: -1 }))
-        .filter((column) => column.numeric || !hidden.has(column.key)),
+      ...TABLE_COLUMNS.map((column, index) => ({...column, sortIndex: index, field: -1}))
+          .filter((column) => column.numeric || !hidden.has(column.key)),
       ...others.map((field) => ({
-        key: `field-${field.name}`, label: field.label, title: fieldExplanation(field), sortIndex: -1, field: field.index,
-        room: field.kind === 'text' ? field.size - 1 : 9,
-      })),
+                      key: `field-${field.name}`,
+                      label: field.label,
+                      title: fieldExplanation(field),
+                      sortIndex: -1,
+                      field: field.index,
+                      room: field.kind === 'text' ? field.size - 1 : 9,
+                    })),
     ];
     this.otherFields = others.map((field) => field.index);
     this.buildHeader();
@@ -121,16 +114,16 @@ class ForumTable {
     this.rows.clear();
     this.fetching = null;
     this.view += 1;
-    this.drawn = { first: -1, last: -1 };
+    this.drawn = {first: -1, last: -1};
     this.draw();
   }
 
   // Each column is as wide as its longest text (`widths`, the worker's, for
-  // every column but the number), up to MAX_COLUMN_CHARACTERS; a longer text
-  // is cut with an ellipsis, and shown whole on hover and in the report.
+  // each of the table's own columns), up to MAX_COLUMN_CHARACTERS; a longer
+  // text is cut with an ellipsis, and shown whole on hover and in the report.
   // A phone's narrow window cuts every column at NARROW_COLUMN_CHARACTERS.
-  setColumnWidths(widths, records) {
-    this.longest = [String(records).length, ...widths];
+  setColumnWidths(widths) {
+    this.longest = [...widths];
     this.layOutColumns();
   }
 
@@ -171,9 +164,9 @@ class ForumTable {
     this.fetching = null;
     this.active = activePosition >= 0 ? activePosition : 0;
     this.table.setAttribute('aria-rowcount', String(count + 1));
-    this.drawn = { first: -1, last: -1 };
+    this.drawn = {first: -1, last: -1};
     // The active forum stays in view; the focus stays where it is.
-    this.activate(this.active, { focus: false });
+    this.activate(this.active, {focus: false});
   }
 
   // The record of the active row, or -1 when it is not known here.
@@ -185,13 +178,14 @@ class ForumTable {
   // the sort buttons wait.
   setSortable(sortable) {
     this.sortable = sortable;
-    for (const button of this.table.tHead.querySelectorAll('button:not(.unsorted)')) button.disabled = !sortable;
+    for (const button of this.table.tHead.querySelectorAll('button:not(.unsorted)'))
+      button.disabled = !sortable;
   }
 
   sortBy(column) {
     if (!this.sortable || (!this.count && !this.rows.size)) return;
-    const sort = this.sort.column === column ? { column, descending: !this.sort.descending }
-      : { column, descending: false };
+    const sort = this.sort.column === column ? {column, descending: !this.sort.descending} :
+                                               {column, descending: false};
     this.expectChange();
     this.onSort(sort);
   }
@@ -227,7 +221,7 @@ class ForumTable {
     const rowsHeight = this.count * this.rowHeight;
     const bodyHeight = Math.min(rowsHeight, MAX_SCROLL_HEIGHT);
     const viewHeight = Math.max(this.rowHeight, this.scroller.clientHeight - headerHeight);
-    return { headerHeight, rowsHeight, bodyHeight, viewHeight, scaled: rowsHeight > bodyHeight };
+    return {headerHeight, rowsHeight, bodyHeight, viewHeight, scaled: rowsHeight > bodyHeight};
   }
 
   // Where the view's top is among the rows, in px of their full height.
@@ -246,13 +240,14 @@ class ForumTable {
     const top = Math.min(rowsRange, Math.max(0, rowsTop));
     const scrollRange = geometry.bodyHeight - geometry.viewHeight;
     this.scroller.scrollTop = geometry.scaled ? (top * scrollRange) / rowsRange : top;
-    this.pinned = { scrollTop: this.scroller.scrollTop, rowsTop: top };
+    this.pinned = {scrollTop: this.scroller.scrollTop, rowsTop: top};
   }
 
   // Scaled, a wheel's turn moves the rows as far as it would unscaled.
   wheeled(event) {
     const geometry = this.geometry();
-    if (!geometry.scaled || event.ctrlKey || Math.abs(event.deltaX) > Math.abs(event.deltaY)) return;
+    if (!geometry.scaled || event.ctrlKey || Math.abs(event.deltaX) > Math.abs(event.deltaY))
+      return;
     event.preventDefault();
     const unit = [1, this.rowHeight, geometry.viewHeight][event.deltaMode] ?? 1;
     this.scrollToRows(this.rowsTop(geometry) + event.deltaY * unit, geometry);
@@ -271,7 +266,8 @@ class ForumTable {
       // many rows, so none are drawn beyond the view.
       first = Math.min(Math.max(0, this.count - 1), Math.floor(rowsTop / this.rowHeight));
       last = Math.min(this.count, first + visible + 1);
-      const scrollTop = Math.min(this.scroller.scrollTop, geometry.bodyHeight - geometry.viewHeight);
+      const scrollTop =
+          Math.min(this.scroller.scrollTop, geometry.bodyHeight - geometry.viewHeight);
       topHeight = Math.max(0, scrollTop - (rowsTop - first * this.rowHeight));
     } else {
       const top = Math.max(0, rowsTop - geometry.headerHeight);
@@ -286,13 +282,16 @@ class ForumTable {
       }
     }
     if (!this.fetching) this.table.dataset.drawing = 'drawn';
-    if (first === this.drawn.first && last === this.drawn.last && topHeight === this.drawn.topHeight) return;
+    if (first === this.drawn.first && last === this.drawn.last &&
+        topHeight === this.drawn.topHeight)
+      return;
     const hadFocus = this.focusWanted || this.tbody.contains(document.activeElement);
     const rows = [this.spacer(topHeight)];
     for (let position = first; position < last; ++position) rows.push(this.row(position));
-    rows.push(this.spacer(Math.max(0, geometry.bodyHeight - topHeight - (last - first) * this.rowHeight)));
+    rows.push(this.spacer(
+        Math.max(0, geometry.bodyHeight - topHeight - (last - first) * this.rowHeight)));
     this.tbody.replaceChildren(...rows);
-    this.drawn = { first, last, topHeight };
+    this.drawn = {first, last, topHeight};
     this.measureRowHeight();
     if (hadFocus) this.focusActive();
   }
@@ -300,12 +299,13 @@ class ForumTable {
   // Asks the worker for the rows first … last-1 and some around them, and
   // draws once they are here.
   fetch(first, last) {
-    const { fetching } = this;
-    if (fetching && fetching.view === this.view && fetching.from <= first && fetching.to >= last) return;
+    const {fetching} = this;
+    if (fetching && fetching.view === this.view && fetching.from <= first && fetching.to >= last)
+      return;
     const view = this.view;
     const from = Math.max(0, first - FETCH_MARGIN_ROWS);
     const to = Math.min(this.count, last + FETCH_MARGIN_ROWS);
-    this.fetching = { view, from, to };
+    this.fetching = {view, from, to};
     this.table.dataset.drawing = 'pending';
     this.rowsOf(from, to, this.otherFields).then((answer) => {
       if (view !== this.view) return;
@@ -313,9 +313,11 @@ class ForumTable {
       if (!answer) return;
       if (this.rows.size > KEPT_ROWS) this.rows.clear();
       answer.records.forEach((record, i) => this.rows.set(from + i, {
-        record, texts: answer.rows[i], values: answer.values?.[i] ?? [],
+        record,
+        texts: answer.rows[i],
+        values: answer.values?.[i] ?? [],
       }));
-      this.drawn = { first: -1, last: -1 };
+      this.drawn = {first: -1, last: -1};
       this.draw();
     });
   }
@@ -327,7 +329,7 @@ class ForumTable {
     const height = row.getBoundingClientRect().height;
     if (height > 0 && Math.abs(height - this.rowHeight) > 0.01) {
       this.rowHeight = height;
-      this.drawn = { first: -1, last: -1 };
+      this.drawn = {first: -1, last: -1};
       this.draw();
     }
   }
@@ -345,14 +347,16 @@ class ForumTable {
 
   // A row's cells as the table shows them.
   cellTexts(position) {
-    const { record, texts, values } = this.rows.get(position);
-    const own = rowCells(record, texts);
-    return this.columns.map((column) => (column.sortIndex >= 0 ? own[column.sortIndex]
-      : showDosGlyphs(values[this.otherFields.indexOf(column.field)])));
+    const {texts, values} = this.rows.get(position);
+    const own = rowCells(texts);
+    return this.columns.map(
+        (column) => (
+            column.sortIndex >= 0 ? own[column.sortIndex] :
+                                    showDosGlyphs(values[this.otherFields.indexOf(column.field)])));
   }
 
   row(position) {
-    const { record } = this.rows.get(position);
+    const {record} = this.rows.get(position);
     const tr = document.createElement('tr');
     tr.className = 'row';
     tr.dataset.position = String(position);
@@ -363,7 +367,8 @@ class ForumTable {
     this.cellTexts(position).forEach((text, c) => {
       const td = document.createElement('td');
       if (this.columns[c].numeric) td.className = 'number';
-      const matches = c > 0 && this.searchMatches ? this.searchMatches(text) : [];
+      const matches =
+          !this.columns[c].numeric && this.searchMatches ? this.searchMatches(text) : [];
       if (matches.length)
         fillMarked(td, text, matches);
       else
@@ -380,13 +385,13 @@ class ForumTable {
     const row = this.tbody.querySelector(`tr[data-position="${this.active}"]`);
     if (row) {
       this.focusWanted = false;
-      row.focus({ preventScroll: true });
+      row.focus({preventScroll: true});
     }
   }
 
   // Makes `position` active and scrolls it into view; it takes the focus
   // once it is drawn.
-  activate(position, { focus = true } = {}) {
+  activate(position, {focus = true} = {}) {
     if (!this.count) {
       this.draw();
       return;
@@ -403,7 +408,7 @@ class ForumTable {
     } else if (rowTop + this.rowHeight > viewTop + geometry.viewHeight) {
       this.scrollToRows(rowTop + this.rowHeight - geometry.viewHeight, geometry);
     }
-    this.drawn = { first: -1, last: -1 };
+    this.drawn = {first: -1, last: -1};
     this.draw();
     if (focus) this.focusActive();
   }
@@ -413,7 +418,8 @@ class ForumTable {
     if (!row) return;
     this.selected = row.record;
     for (const tr of this.tbody.querySelectorAll('tr.row')) {
-      tr.setAttribute('aria-selected', Number(tr.dataset.record) - 1 === this.selected ? 'true' : 'false');
+      tr.setAttribute(
+          'aria-selected', Number(tr.dataset.record) - 1 === this.selected ? 'true' : 'false');
     }
     this.onSelect(this.selected);
   }
@@ -459,9 +465,8 @@ function watchSkipLink(link, table) {
   });
 }
 
-// The cells of record `record`'s row, from its texts as the worker gives
-// them: name, service, GO word, Inc, path and user name.
-function rowCells(record, texts) {
-  const [name, service, goWord, inc, path, user] = texts;
-  return [String(record + 1), name, service + ':' + goWord, inc, path, user].map(showDosGlyphs);
+// The cells of a record's row, from its texts as the worker gives them, a
+// text for each of the table's own columns.
+function rowCells(texts) {
+  return texts.map(showDosGlyphs);
 }

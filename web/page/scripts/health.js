@@ -2,27 +2,26 @@
 // the chosen forum's findings, each a button that points the bytes view at
 // the bytes it is about.
 
-function plural(count, word) {
-  return `${count} ${word}${count === 1 ? '' : 's'}`;
-}
-
 // What vintrell-export --check's summary says: nothing found, or how many
 // findings in how many records, with the kinds found (in the check's order)
 // and the file's own findings.
-function healthLine({ records, recordsWithFindings, findings, byKind, fileFindings }) {
+function healthLine({records, recordsWithFindings, findings, byKind, fileFindings}) {
   if (findings === 0) return `Health: nothing found in ${plural(records, 'record')}.`;
   const where = [];
-  if (recordsWithFindings > 0) where.push(`${recordsWithFindings} of ${plural(records, 'record')}`);
+  if (recordsWithFindings > 0)
+    where.push(`${countText(recordsWithFindings)} of ${plural(records, 'record')}`);
   if (fileFindings.length > 0) where.push('the file itself');
-  const kinds = Object.entries(byKind).filter(([, count]) => count > 0)
-    .map(([kind, count]) => `${count} ${kind}`).join(', ');
+  const kinds = Object.entries(byKind)
+                    .filter(([, count]) => count > 0)
+                    .map(([kind, count]) => `${countText(count)} ${kind}`)
+                    .join(', ');
   let line = `Health: ${plural(findings, 'finding')} in ${where.join(' and ')} (${kinds}).`;
   for (const finding of fileFindings) line += ` The file: ${finding.detail}.`;
   return line;
 }
 
 // "UserName, byte 230: length-past-room: length 30 past its room of 24…"
-function findingText({ kind, field, offset, size, detail }) {
+function findingText({kind, field, offset, size, detail}) {
   const bytes = size > 1 ? `bytes ${offset} to ${offset + size - 1}` : `byte ${offset}`;
   return `${field ?? 'no field'}, ${bytes}: ${kind}: ${detail}`;
 }
@@ -38,7 +37,10 @@ function showFindings(list, findings, onPoint) {
     button.textContent = findingText(finding);
     button.title = findingKindExplanation(finding.kind);
     Object.assign(button.dataset, {
-      kind: finding.kind, field: finding.field ?? '', offset: String(finding.offset), size: String(finding.size),
+      kind: finding.kind,
+      field: finding.field ?? '',
+      offset: String(finding.offset),
+      size: String(finding.size),
     });
     button.addEventListener('focus', () => onPoint(finding, false));
     button.addEventListener('click', () => onPoint(finding, true));

@@ -22,7 +22,8 @@ function testHooks() {
   const test = window.vintrellTest;
   if (!test || typeof test !== 'object') return null;
   test.release ??= (limits) => {
-    for (const worker of fileWorkers) worker.worker.postMessage({ op: 'release', args: limits });
+    for (const worker of fileWorkers)
+      worker.worker.postMessage({op: CONTROL.release, args: limits});
   };
   test.fileWorkers ??= () => fileWorkers.size;
   return test;
@@ -34,7 +35,7 @@ function heldOpen(worker) {
   const test = testHooks();
   const holds = test?.holds;
   if (test) test.holds = null;
-  return holds ? { ...holds } : null;
+  return holds ? {...holds} : null;
 }
 
 function workerEnded(worker) {

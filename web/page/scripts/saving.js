@@ -8,53 +8,53 @@
 // forums shown only, how their records are told apart (as shownRecordsFilter
 // reads them). The health check's saves exit 6 when it finds something.
 const SAVES = {
-  full: {program: 'vintrell', suffix: '-listing.txt', type: 'text/plain'},
-  condensed: {program: 'vintrell', suffix: '-condensed.txt', type: 'text/plain'},
+  full: {program: PROGRAM.lister, suffix: '-listing.txt', type: 'text/plain'},
+  condensed: {program: PROGRAM.lister, suffix: '-condensed.txt', type: 'text/plain'},
   jsonl: {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '.jsonl',
     type: 'application/jsonl',
     format: ['-f', 'jsonl'],
     records: 'jsonl'
   },
   json: {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '.json',
     type: 'application/json',
     format: ['-f', 'json'],
     records: 'json'
   },
   csv: {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '.csv',
     type: 'text/csv',
     format: ['-f', 'csv'],
     records: 'csv'
   },
   excel: {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '-excel.csv',
     type: 'text/csv',
     format: ['-f', 'csv', '--bom', '--guard-formulas'],
     records: 'csv',
     delimited: true,
   },
-  sql: {program: 'vintrell-export', suffix: '.sql', type: 'application/sql', format: ['-f', 'sql']},
+  sql: {program: PROGRAM.exporter, suffix: '.sql', type: 'application/sql', format: ['-f', 'sql']},
   postgresql: {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '-postgresql.sql',
     type: 'application/sql',
     format: ['-f', 'sql', '--dialect', 'postgresql'],
   },
   'findings-csv': {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '-findings.csv',
     type: 'text/csv',
     format: ['--check', '-f', 'csv'],
     check: true,
   },
   'findings-jsonl': {
-    program: 'vintrell-export',
+    program: PROGRAM.exporter,
     suffix: '-findings.jsonl',
     type: 'application/jsonl',
     format: ['--check', '-f', 'jsonl'],
@@ -64,7 +64,7 @@ const SAVES = {
 
 // Whether the program's exit code means the save is whole.
 function saveSucceeded(kind, exitCode) {
-  if (SAVES[kind].program !== 'vintrell-export') return true;
+  if (SAVES[kind].program !== PROGRAM.exporter) return true;
   return exitCode === 0 || (SAVES[kind].check === true && exitCode === 6);
 }
 
@@ -111,7 +111,7 @@ const DECLINED = 'declined';
 async function pickSaveFile(name) {
   if (typeof window.showSaveFilePicker !== 'function') return null;
   try {
-    return await window.showSaveFilePicker({ suggestedName: name });
+    return await window.showSaveFilePicker({suggestedName: name});
   } catch (error) {
     if (error.name === 'AbortError') return DECLINED;
     throw error;
@@ -119,7 +119,7 @@ async function pickSaveFile(name) {
 }
 
 function downloadBlob(blob, name, type) {
-  const url = URL.createObjectURL(blob.type === type ? blob : new Blob([blob], { type }));
+  const url = URL.createObjectURL(blob.type === type ? blob : new Blob([blob], {type}));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;

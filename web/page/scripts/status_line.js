@@ -1,21 +1,21 @@
 // What the status line says of work that was cancelled, for as long as it
 // is so: a later piece of work of the same kind that succeeds takes the
 // cancelled one's words back, and the status says again what it said before.
+// page.cancelledStatus keeps { said, before }.
 
-let cancelledStatus = null;  // { said, before }
-
-function showCancelledStatus(text) {
+function showCancelledStatus(page, text) {
   const status = document.getElementById('status');
-  const before = cancelledStatus && status.textContent === cancelledStatus.said ? cancelledStatus.before
-    : status.textContent;
-  cancelledStatus = { said: text, before };
+  const kept = page.cancelledStatus;
+  const before = kept && status.textContent === kept.said ? kept.before : status.textContent;
+  page.cancelledStatus = {said: text, before};
   status.textContent = text;
 }
 
-function clearCancelledStatus() {
+function clearCancelledStatus(page) {
   const status = document.getElementById('status');
-  if (cancelledStatus && status.textContent === cancelledStatus.said) status.textContent = cancelledStatus.before;
-  cancelledStatus = null;
+  const kept = page.cancelledStatus;
+  if (kept && status.textContent === kept.said) status.textContent = kept.before;
+  page.cancelledStatus = null;
 }
 
 // Calls `callback` once the next frame is drawn, or at once on a hidden

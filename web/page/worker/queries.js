@@ -3,9 +3,7 @@
 // lister's selection, searches, one record's report and how its fields are
 // read, and the health check's findings. It never runs main.
 
-const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
-const TABLE_TEXTS = 6;
-const RECORD_BYTES = 640;
+const utf8 = new TextDecoder('utf-8', {ignoreBOM: true});
 // The file is read in slices of the File, several asked for at once: the
 // worker answers the page's messages while each is on its way, which a
 // stream that the browser fills faster than it is read never lets it do.
@@ -25,8 +23,8 @@ class ForumFileQueries {
     this.m = instance;
     this.buffer = buffer;
     this.size = size;
-    // The longest text of each table column but the number, in characters.
-    this.widths = [0, 0, 0, 0, 0];
+    // The longest text of each of the table's columns, in characters.
+    this.widths = TABLE_COLUMNS.map(() => 0);
   }
 
   // Starts reading `file` into the instance, a slice at a time, and
@@ -36,12 +34,13 @@ class ForumFileQueries {
   // The promise settles once the whole file is in; it fails with
   // FILE_CHANGED when the file on disk is no longer the one chosen. The
   // page cancels an open by ending the worker.
-  static async open(file, { onFirstRecords, onProgress }) {
+  static async open(file, {onFirstRecords, onProgress}) {
     const instance = await newInstance();
     const buffer = instance._vintrell_page_file_buffer(file.size);
-    if (!buffer) throw new Error(`there is not enough memory for ${file.name} (${file.size} bytes)`);
+    if (!buffer)
+      throw new Error(`there is not enough memory for ${file.name} (${file.size} bytes)`);
     const queries = new ForumFileQueries(instance, buffer, file.size);
-    const firstSlice = Math.min(file.size, FIRST_RECORDS * RECORD_BYTES);
+    const firstSlice = Math.min(file.size, FIRST_RECORDS * RECORD_SIZE);
     const onTheWay = [];
     let asked = 0;
     // Asks for the slices that may be read next, as far as the hold lets.
@@ -51,7 +50,7 @@ class ForumFileQueries {
         const bytes = file.slice(asked, end).arrayBuffer();
         // Awaited in turn; those still on the way when one fails are dropped.
         bytes.catch(() => {});
-        onTheWay.push({ at: asked, size: end - asked, bytes });
+        onTheWay.push({at: asked, size: end - asked, bytes});
         asked = end;
       }
     };
@@ -64,9 +63,9 @@ class ForumFileQueries {
         const bytes = new Uint8Array(await slice.bytes);
         ask(holds.limits.reading);
         instance.HEAPU8.set(bytes, queries.buffer + slice.at);
-        const measured = Math.floor(at / RECORD_BYTES);
+        const measured = Math.floor(at / RECORD_SIZE);
         at = slice.at + bytes.length;
-        const records = Math.floor(at / RECORD_BYTES);
+        const records = Math.floor(at / RECORD_SIZE);
         instance._vintrell_page_file_arrived(at);
         queries.measureColumns(measured, records);
         onProgress(at, file.size);
@@ -99,7 +98,8 @@ class ForumFileQueries {
   withBytes(bytes, use) {
     const length = bytes.length;
     const at = this.m._malloc(length + 1);
-    for (let i = 0; i < length; ++i) this.m.HEAPU8[at + i] = typeof bytes === 'string' ? bytes.charCodeAt(i) : bytes[i];
+    for (let i = 0; i < length; ++i)
+      this.m.HEAPU8[at + i] = typeof bytes === 'string' ? bytes.charCodeAt(i) : bytes[i];
     this.m.HEAPU8[at + length] = 0;
     try {
       return use(at);
@@ -116,26 +116,29 @@ class ForumFileQueries {
 
   measureColumns(first, last) {
     this.m._vintrell_page_column_widths(first, last);
-    this.answer().forEach((width, c) => { this.widths[c] = Math.max(this.widths[c], width); });
+    this.answer().forEach((width, c) => {
+      this.widths[c] = Math.max(this.widths[c], width);
+    });
   }
 
   // The table's texts for `records` (record indices), uncut and decoded: per
-  // record, its name, service, GO word, Inc, path and user name.
+  // record, a text for each of the table's own columns.
   rows(records, page) {
     const list = this.m._malloc(Math.max(4, records.length * 4));
     this.m.HEAPU32.set(records, list / 4);
     this.m._vintrell_page_rows(list, records.length, page);
     this.m._free(list);
     const answer = this.answer();
-    const lengths = answer.subarray(0, records.length * TABLE_TEXTS);
+    const columns = TABLE_COLUMNS.length;
+    const lengths = answer.subarray(0, records.length * columns * 2);
     // Each source byte decodes to one UTF-16 unit, so the lengths cut the text.
-    const text = utf8.decode(answer.subarray(records.length * TABLE_TEXTS));
+    const text = utf8.decode(answer.subarray(lengths.length));
     const rows = new Array(records.length);
     let at = 0;
     for (let i = 0; i < records.length; ++i) {
-      const row = new Array(TABLE_TEXTS);
-      for (let c = 0; c < TABLE_TEXTS; ++c) {
-        const length = lengths[i * TABLE_TEXTS + c];
+      const row = new Array(columns);
+      for (let c = 0; c < columns; ++c) {
+        const length = lengths[2 * (i * columns + c)] | (lengths[2 * (i * columns + c) + 1] << 8);
         row[c] = text.substr(at, length);
         at += length;
       }
@@ -179,8 +182,11 @@ class ForumFileQueries {
   keyOrder(column, ranks) {
     const count = this.recordCount;
     this.withBytes(ranks, (at) => this.m._vintrell_page_key_order(column, at));
-    const { buffer } = this.answer();
-    return { order: new Int32Array(buffer, 0, count), hashes: new Uint32Array(buffer, 4 * count, count) };
+    const {buffer} = this.answer();
+    return {
+      order: new Int32Array(buffer, 0, count),
+      hashes: new Uint32Array(buffer, 4 * count, count)
+    };
   }
 
   // The 38 lines the lister prints for the record, each as raw bytes
@@ -205,22 +211,33 @@ class ForumFileQueries {
 
   // The file's health as vintrell-export --check finds it: records checked,
   // records with findings, findings in all and by kind, and the file's own.
-  // It takes seconds on a large file, so it runs in slices and lets the
-  // worker answer the table between them.
-  async health() {
+  // It takes seconds on a large file, so it runs in slices, lets the
+  // worker answer the table between them and says how far it got
+  // (`onProgress`, a fraction). Cancelled (`cancellation`), even while a
+  // test holds it, it gives up with STOPPED.
+  async health(cancellation, onProgress) {
+    const count = this.recordCount;
     const check = this.m._vintrell_page_health_start();
     let checked = 0;
-    for (;;) {
-      await allowedPast('health', checked);
-      const started = performance.now();
-      let done = false;
-      while (!done && holds.limits.health > checked && performance.now() - started < HEALTH_SLICE_MS) {
-        const step = Math.min(HEALTH_STEP, holds.limits.health - checked);
-        done = this.m._vintrell_page_health_step(check, step) !== 0;
-        checked += step;
+    try {
+      for (;;) {
+        await Promise.race([allowedPast('health', checked), cancellation.heard]);
+        if (cancellation.cancelled) throw STOPPED;
+        const started = performance.now();
+        let done = false;
+        while (!done && holds.limits.health > checked &&
+               performance.now() - started < HEALTH_SLICE_MS) {
+          const step = Math.min(HEALTH_STEP, holds.limits.health - checked);
+          done = this.m._vintrell_page_health_step(check, step) !== 0;
+          checked += step;
+        }
+        if (done) break;
+        onProgress(Math.min(1, checked / count));
+        await pause();
       }
-      if (done) break;
-      await pause();
+    } catch (error) {
+      this.m._vintrell_page_health_drop(check);
+      throw error;
     }
     this.m._vintrell_page_health_finish(check);
     return JSON.parse(utf8.decode(this.answer()));
@@ -236,7 +253,7 @@ class ForumFileQueries {
   // The record's 640 bytes; none for a record not in.
   recordBytes(index) {
     if (!(index >= 0 && index < this.recordCount)) return new Uint8Array(0);
-    const start = this.buffer + index * 640;
-    return this.m.HEAPU8.slice(start, start + 640);
+    const start = this.buffer + index * RECORD_SIZE;
+    return this.m.HEAPU8.slice(start, start + RECORD_SIZE);
   }
 }

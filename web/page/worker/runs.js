@@ -11,9 +11,6 @@
 
 let compiledModule = null;
 const READ_AHEAD = 8 << 20;
-// Thrown when the forum file on disk is no longer the one chosen: the
-// browser reads a File as it was when chosen, and refuses once it changed.
-const FILE_CHANGED = 'changed';
 
 function wasmModule() {
   if (!compiledModule) {
@@ -30,7 +27,8 @@ async function newInstance() {
   return createVintrellModule({
     noInitialRun: true,
     instantiateWasm(imports, receiveInstance) {
-      WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module));
+      WebAssembly.instantiate(module, imports)
+          .then((instance) => receiveInstance(instance, module));
       return {};
     },
     print() {},
@@ -43,7 +41,7 @@ async function newInstance() {
 // A name the file system already holds at its root (tmp, dev, home) moves
 // to /forums.
 function placeFile(instance, file) {
-  const { FS } = instance;
+  const {FS} = instance;
   const workerFs = FS.filesystems.WORKERFS;
   if (!workerFs.reader) workerFs.reader = new FileReaderSync();
   let folder = FS.root;
@@ -52,8 +50,9 @@ function placeFile(instance, file) {
     folder = FS.mkdir('/forums');
     path = '/forums/' + file.name;
   }
-  const node = workerFs.createNode(folder, file.name, workerFs.FILE_MODE, 0, file, new Date(file.lastModified));
-  let kept = { start: 0, bytes: new Uint8Array(0) };
+  const node = workerFs.createNode(
+      folder, file.name, workerFs.FILE_MODE, 0, file, new Date(file.lastModified));
+  let kept = {start: 0, bytes: new Uint8Array(0)};
   node.stream_ops = {
     ...workerFs.stream_ops,
     read(stream, heap, offset, length, position) {
@@ -67,7 +66,7 @@ function placeFile(instance, file) {
         } catch (error) {
           throw error?.name === 'NotReadableError' ? FILE_CHANGED : error;
         }
-        kept = { start: position, bytes: new Uint8Array(bytes) };
+        kept = {start: position, bytes: new Uint8Array(bytes)};
       }
       heap.set(kept.bytes.subarray(position - kept.start, end - kept.start), offset);
       return end - position;
@@ -79,12 +78,14 @@ function placeFile(instance, file) {
 let devices = 0;
 // A character device at `path` that gives every write's bytes to `take`.
 function outputDevice(instance, path, take) {
-  const { FS } = instance;
+  const {FS} = instance;
   const device = FS.makedev(64, devices++ % 256);
   FS.registerDevice(device, {
     open() {},
     close() {},
-    read() { return 0; },
+    read() {
+      return 0;
+    },
     write(stream, heap, offset, length) {
       take(new Uint8Array(heap.buffer, heap.byteOffset + offset, length));
       return length;
@@ -100,10 +101,8 @@ function utf8Bytes(text) {
 
 // Thrown out of a run's write to end it once it has said what was asked.
 const ENOUGH = Symbol('enough output');
-// Stands for the forum file's path among a program's parameters.
-const FILE = 'the forum file';
 
-// Runs `program` ("vintrell" or "vintrell-export") with `parameters`, where
+// Runs `program` (one of PROGRAM) with `parameters`, where
 // FILE stands for the forum file's path. Every other parameter is bytes, one
 // character U+0000 to U+00FF per byte (a forum list is in the file's code
 // page); the module's entry takes them back to bytes. `onOutput` gets
@@ -125,11 +124,12 @@ async function runProgram(program, parameters, file, onOutput) {
   outputDevice(instance, '/tmp/stderr', (bytes) => errors.push(bytes.slice()));
   let exitCode = null;
   try {
-    exitCode = instance.callMain([program, ...parameters.map((p) => (p === FILE ? utf8Bytes(path) : p))]);
+    exitCode =
+        instance.callMain([program, ...parameters.map((p) => (p === FILE ? utf8Bytes(path) : p))]);
   } catch (error) {
     if (error !== ENOUGH) throw error;
   }
   const stderr = new Uint8Array(errors.reduce((size, part) => size + part.length, 0));
   errors.reduce((at, part) => (stderr.set(part, at), at + part.length), 0);
-  return { exitCode, stderr };
+  return {exitCode, stderr};
 }

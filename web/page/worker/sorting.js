@@ -12,22 +12,8 @@
 // keeping record order. The work pauses between steps, says how far it
 // got, and gives up when `stop` says so.
 
-const STOPPED = 'stopped';
-
-// Lets the messages that wait be answered, then goes on. A message to
-// itself, not a timer: timers that follow each other are held back 4 ms each.
-const pauses = new MessageChannel();
-const resumes = [];
-pauses.port1.onmessage = () => resumes.shift()();
-function pause() {
-  return new Promise((resolve) => {
-    resumes.push(resolve);
-    pauses.port2.postMessage(null);
-  });
-}
-
-const collator = new Intl.Collator(undefined, { numeric: true });
-const firstLevel = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+const collator = new Intl.Collator(undefined, {numeric: true});
+const firstLevel = new Intl.Collator(undefined, {numeric: true, sensitivity: 'base'});
 
 // Each of the code page's 256 bytes (`chars`, its characters) by its rank
 // at the collator's first level, from 1 on, equal for characters the first
@@ -35,7 +21,8 @@ const firstLevel = new Intl.Collator(undefined, { numeric: true, sensitivity: 'b
 // keys each text with them (vintrell_page_key_order).
 function firstLevelRanks(chars) {
   const ranks = new Uint8Array(256);
-  const counted = [...new Set(chars)].filter((c) => collator.compare(c, '') !== 0).sort(firstLevel.compare);
+  const counted =
+      [...new Set(chars)].filter((c) => collator.compare(c, '') !== 0).sort(firstLevel.compare);
   const rankOf = new Map();
   let rank = 1;
   counted.forEach((c, i) => {
@@ -50,27 +37,31 @@ function firstLevelRanks(chars) {
 // and which of them start a run of equal texts: { order, runStarts }.
 // `keyed` is the module's order by the texts' keys and each record's key's
 // hash: equal texts have equal keys, which tells most neighbours apart.
-async function ascendingOrder(count, texts, keyed, { stop, onProgress }) {
+async function ascendingOrder(count, texts, keyed, {stop, onProgress}) {
   const order = Array.from(keyed.order);
   onProgress(0.5);
   await pauseIn('sorting');
   if (stop()) throw STOPPED;
   const compare = collator.compare;
   order.sort((a, b) => compare(texts[a], texts[b]) || a - b);
-  const { hashes } = keyed;
+  const {hashes} = keyed;
   const runStarts = new Uint8Array(count);
   for (let i = 0; i < count; ++i) {
     const a = order[i - 1];
     const b = order[i];
-    runStarts[i] = i === 0 || (texts[a] !== texts[b] && (hashes[a] !== hashes[b] || compare(texts[a], texts[b]) !== 0)) ? 1 : 0;
+    runStarts[i] = i === 0 ||
+            (texts[a] !== texts[b] &&
+             (hashes[a] !== hashes[b] || compare(texts[a], texts[b]) !== 0)) ?
+        1 :
+        0;
   }
   onProgress(1);
-  return { order: Int32Array.from(order), runStarts };
+  return {order: Int32Array.from(order), runStarts};
 }
 
 // The descending order from the ascending one: its runs of equal texts last
 // to first, each in record order.
-function descendingOrder({ order, runStarts }) {
+function descendingOrder({order, runStarts}) {
   const descending = new Int32Array(order.length);
   let at = 0;
   let end = order.length;

@@ -1,9 +1,7 @@
 // The worker's side of the page: one worker per opened file holds its only
 // copy and answers the table and the reports; the lister's lines and every
 // save run in workers of their own, which the page ends to cancel them, so
-// that the table answers while they run. Every
-// message is { id, op, args }; the answer is { id, result } or { id, error },
-// with { id, progress } and { id, chunk } on the way.
+// that the table answers while they run. The messages are protocol.js's.
 
 const state = {
   file: null,
@@ -26,7 +24,6 @@ const state = {
   ticket: 0,        // the latest view asked for
   shownTicket: -1,
   shown: new Int32Array(0),
-  cancelled: false,
 };
 
 // What a search compares: each byte as the code page's character folded to
@@ -66,13 +63,13 @@ async function columnTexts(column, count, stop, onProgress) {
 // All records in the order `sort` asks: a text column's ascending order is
 // kept, so that the other way round needs no sort.
 async function tableOrder(sort, count, stop, progress) {
-  if (!sort.column) return recordOrder(count, sort.descending);
+  if (TABLE_COLUMNS[sort.column].numeric) return recordOrder(count, sort.descending);
   const ascendingKey = `${count} ${sort.column} ${state.codePage}`;
   if (ascendingKey !== state.ascendingKey) {
-    const texts = await columnTexts(sort.column, count, stop, (f) => progress({ fraction: f / 4, what: 'sorting' }));
+    const texts = await columnTexts(sort.column, count, stop, (f) => progress({fraction: f / 4}));
     const keyed = state.queries.keyOrder(sort.column, firstLevelRanks(state.chars));
-    state.ascending = await ascendingOrder(count, texts, keyed,
-                                           { stop, onProgress: (f) => progress({ fraction: 0.25 + (3 * f) / 4, what: 'sorting' }) });
+    state.ascending = await ascendingOrder(
+        count, texts, keyed, {stop, onProgress: (f) => progress({fraction: 0.25 + (3 * f) / 4})});
     state.ascendingKey = ascendingKey;
   }
   return sort.descending ? descendingOrder(state.ascending) : state.ascending.order;
@@ -91,36 +88,42 @@ const OPS = {
   // Answers once the first records are in, and reads on meanwhile; `whole`
   // answers once the rest are in. Until then every query answers on the
   // records in so far.
-  async open({file, codePage, holds: held}) {
+  async[CALL.open]({file, codePage, holds: held}) {
     setHolds(held);
     state.file = file;
     let firstIn;
-    const first = new Promise((resolve) => { firstIn = resolve; });
+    const first = new Promise((resolve) => {
+      firstIn = resolve;
+    });
     state.reading = ForumFileQueries.open(file, {
       onFirstRecords: (queries) => firstIn(queries),
-      onProgress: (done, total) => state.onReading?.({ done, total, what: 'reading' }),
+      onProgress: (done, total) => state.onReading?.({done, total}),
     });
     // A failure before the first records fails this call, after them `whole`.
     state.reading.catch(() => {});
     state.queries = await Promise.race([first, state.reading]);
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
-    return { count: state.queries.recordCount, widths: [...state.queries.widths], chars: state.chars,
-             whole: state.queries.recordCount === Math.floor(file.size / 640) };
+    return {
+      count: state.queries.recordCount,
+      widths: [...state.queries.widths],
+      chars: state.chars,
+      whole: state.queries.recordCount === Math.floor(file.size / RECORD_SIZE)
+    };
   },
 
   // Once the whole file is in: its record count and the columns' widths.
-  async whole(args, {progress}) {
+  async[CALL.whole](args, {progress}) {
     state.onReading = progress;
     await state.reading;
     state.onReading = null;
-    return { count: state.queries.recordCount, widths: state.queries.widths };
+    return {count: state.queries.recordCount, widths: state.queries.widths};
   },
 
-  setCodePage({codePage}) {
+  [CALL.setCodePage]({codePage}) {
     state.codePage = codePage;
     state.chars = state.queries.codePage(codePage);
-    return { chars: state.chars };
+    return {chars: state.chars};
   },
 
   // The rows the table shows: the lister's selection for `forumList` (bytes,
@@ -129,13 +132,13 @@ const OPS = {
   // findings of `findingKind` when given (as findingBits takes it), in the
   // order `sort` asks. Says how many, of how many records (those in so far,
   // while the file is read in), and where `activeRecord` is.
-  async view(
-      {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord}, {progress}) {
+  async[CALL.view](
+      {ticket, forumList, search, findsNothing, findingKind = '', sort, activeRecord},
+      {progress, cancellation}) {
     state.ticket = ticket;
-    state.cancelled = false;
-    const { queries } = state;
+    const {queries} = state;
     const count = queries.recordCount;
-    const stop = () => state.cancelled || state.ticket !== ticket;
+    const stop = () => cancellation.cancelled || state.ticket !== ticket;
     // Each answer is kept for the records it was made on: the first views
     // of a file are made on its first records.
     const selectionKey = JSON.stringify([count, forumList]);
@@ -147,19 +150,27 @@ const OPS = {
       state.forumListProblem = problem;
       state.selectionKey = selectionKey;
     }
-    const searchKey = JSON.stringify([count, findsNothing ? 'nothing' : search === null ? null : `${state.codePage} ${search}`]);
+    const searchKey = JSON.stringify(
+        [count,
+         findsNothing        ? 'nothing' :
+             search === null ? null :
+                               `${state.codePage} ${search}`]);
     if (searchKey !== state.searchKey) {
       const fold = foldTable(state.chars);
       const needle = String.fromCharCode(...[...(search ?? '')].map((c) => fold[c.charCodeAt(0)]));
-      state.found = findsNothing ? new Uint8Array(count) : search === null ? null : await queries.search(needle, fold, stop);
+      state.found = findsNothing ? new Uint8Array(count) :
+          search === null        ? null :
+                                   await queries.search(needle, fold, stop);
       state.searchKey = searchKey;
     }
-    const orderKey = `${count} ${sort.column} ${sort.descending} ${sort.column ? state.codePage : ''}`;
+    // The number's order is the same in every code page.
+    const byText = !TABLE_COLUMNS[sort.column].numeric;
+    const orderKey = `${count} ${sort.column} ${sort.descending} ${byText ? state.codePage : ''}`;
     if (orderKey !== state.orderKey) {
       state.order = await tableOrder(sort, count, stop, progress);
       state.orderKey = orderKey;
     }
-    const { order, selection, found } = state;
+    const {order, selection, found} = state;
     const findings = findingBits(findingKind);
     const masks = state.findingMasks;
     const shown = new Int32Array(count);
@@ -184,7 +195,7 @@ const OPS = {
   // Which kinds of finding each record has, as vintrell-export --check
   // finds them: `kinds` in the order first found, and per record a bit for
   // each kind it has. The check runs in a worker of its own.
-  async findingKinds({file, records}) {
+  async[CALL.findingKinds]({file, records}) {
     const kinds = [];
     const masks = new Uint16Array(records);
     const decoder = new TextDecoder();
@@ -196,7 +207,7 @@ const OPS = {
       if (!kinds.includes(kind)) kinds.push(kind);
       masks[record - 1] |= 1 << kinds.indexOf(kind);
     };
-    await runProgram('vintrell-export', ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
+    await runProgram(PROGRAM.exporter, ['--check', '-f', 'jsonl', FILE], file, (bytes) => {
       const lines = (rest + decoder.decode(bytes, {stream: true})).split('\n');
       rest = lines.pop();
       lines.forEach(take);
@@ -207,7 +218,7 @@ const OPS = {
   },
 
   // Keeps what findingKinds found, for the views and the walk through them.
-  setFindingKinds({kinds, masks}) {
+  [CALL.setFindingKinds]({kinds, masks}) {
     state.findingKinds = kinds;
     state.findingMasks = masks;
   },
@@ -215,7 +226,7 @@ const OPS = {
   // The position in the latest view of the next forum after `record` (or
   // before it, `step` -1) with findings of `findingKind`, and its record;
   // position -1 when there is none.
-  nextWithFindings({record, step, findingKind}) {
+  [CALL.nextWithFindings]({record, step, findingKind}) {
     const {shown, findingMasks: masks} = state;
     const findings = findingBits(findingKind || '*');
     const from = shown.indexOf(record);
@@ -229,72 +240,77 @@ const OPS = {
   // The texts of the rows at positions first … last-1 of the latest view.
   // With `reports`, each record's report lines too, for the columns of
   // other fields the page shows.
-  rows({ticket, first, last, reports = false}) {
-    if (ticket !== state.shownTicket) return { stale: true };
+  [CALL.rows]({ticket, first, last, reports = false}) {
+    if (ticket !== state.shownTicket) return {stale: true};
     const records = state.shown.slice(first, last);
     return {
-      records: Array.from(records), rows: state.queries.rows(records, state.codePage),
+      records: Array.from(records),
+      rows: state.queries.rows(records, state.codePage),
       reports: reports ? Array.from(records, (record) => state.queries.report(record)) : null,
     };
   },
 
   // The record's fields, as the first record reads them: their names,
   // labels, places and kinds, which are every record's.
-  fields() {
+  [CALL.fields]() {
     return state.queries.recordCount > 0 ? state.queries.reading(0) : [];
   },
 
   // The table's texts for `records` (record indices), in any view.
-  recordRows({records}) {
+  [CALL.recordRows]({records}) {
     return state.queries.rows(Int32Array.from(records), state.codePage);
   },
 
   // Which records the latest view shows: one byte per record.
-  shownRecords() {
+  [CALL.shownRecords]() {
     const keep = new Uint8Array(state.queries.recordCount);
     for (const record of state.shown) keep[record] = 1;
     return keep;
   },
 
-  record({index}) {
-    const { queries } = state;
-    return { report: queries.report(index), reading: queries.reading(index), bytes: queries.recordBytes(index) };
+  [CALL.record]({index}) {
+    const {queries} = state;
+    return {
+      report: queries.report(index),
+      reading: queries.reading(index),
+      bytes: queries.recordBytes(index)
+    };
   },
 
   // The whole file's health check: long on a big file, so the page asks for
   // it once the table has its rows, and it answers the table meanwhile.
-  health() {
-    return state.queries.health();
+  [CALL.health](args, {progress, cancellation}) {
+    return state.queries.health(cancellation, (fraction) => progress({fraction}));
   },
 
-  recordHealth({index}) {
+  [CALL.recordHealth]({index}) {
     return state.queries.recordHealth(index);
   },
 
   // The lister's lines before its listing on `file`, for `forumList` (bytes,
   // or ''): the run ends once they are out. It runs in a worker of its own,
   // which the page ends when a newer list overtakes it.
-  async header({file, forumList}) {
+  async[CALL.header]({file, forumList}) {
     const parameters = [FILE, 'con'];
     if (forumList !== '') parameters.push('for=' + forumList);
     const limit = 8192;
     const stdout = new Uint8Array(limit);
     let size = 0;
     const title = '\r\nCondensed listing\r\n';
-    const run = await runProgram('vintrell', parameters, file, (bytes) => {
+    const run = await runProgram(PROGRAM.lister, parameters, file, (bytes) => {
       const take = Math.min(bytes.length, limit - size);
       stdout.set(bytes.subarray(0, take), size);
       size += take;
       return size === limit || latin1.decode(stdout.subarray(0, size)).includes(title);
     });
-    return { stdout: stdout.slice(0, size), stderr: run.stderr };
+    return {stdout: stdout.slice(0, size), stderr: run.stderr};
   },
 
   // Runs `program` and hands on what it prints: as chunks to the page when
   // `stream` (the page writes them to the file the user chose), else as one
   // Blob made of parts, which the browser keeps out of this process. With
   // `keep`, an export holds only the records it marks.
-  async save({file, program, parameters, format, keep, stream}, {chunk}) {
+  async[CALL.save]({file, program, parameters, format, keep, stream}, {chunk}) {
     const parts = [];
     const buffer = new Uint8Array(4 << 20);
     let used = 0;
@@ -303,8 +319,10 @@ const OPS = {
       if (!used) return;
       const bytes = buffer.slice(0, used);
       used = 0;
-      if (stream) chunk(bytes);
-      else parts.push(new Blob([bytes]));
+      if (stream)
+        chunk(bytes);
+      else
+        parts.push(new Blob([bytes]));
     };
     const put = (bytes) => {
       size += bytes.length;
@@ -323,25 +341,40 @@ const OPS = {
     });
     if (keep) feed.end();
     flush();
-    return { exitCode: run.exitCode, stderr: run.stderr, size, blob: stream ? null : new Blob(parts) };
+    return {
+      exitCode: run.exitCode,
+      stderr: run.stderr,
+      size,
+      blob: stream ? null : new Blob(parts)
+    };
   },
 };
 
-self.onmessage = async ({ data }) => {
-  const { id, op, args } = data;
-  if (op === 'cancel') {
-    state.cancelled = true;
+// The calls under way that a Cancel can stop, by id.
+const cancellations = new Map();
+
+self.onmessage = async ({data}) => {
+  const {id, op, args} = data;
+  if (op === CONTROL.cancel) {
+    cancellations.get(id)?.cancel();
     return;
   }
-  if (op === 'release') {
+  if (op === CONTROL.release) {
     setHolds(args);
     return;
   }
-  const progress = (value) => self.postMessage({ id, progress: value });
-  const chunk = (bytes) => self.postMessage({ id, chunk: bytes }, [bytes.buffer]);
+  const progress = (value) => self.postMessage({id, progress: value});
+  const chunk = (bytes) => self.postMessage({id, chunk: bytes}, [bytes.buffer]);
+  const cancellation = new Cancellation();
+  cancellations.set(id, cancellation);
   try {
-    self.postMessage({ id, result: await OPS[op](args, { progress, chunk }) });
+    self.postMessage({id, result: await OPS[op](args, {progress, chunk, cancellation})});
   } catch (error) {
-    self.postMessage({ id, error: [STOPPED, FILE_CHANGED].includes(error) ? error : String(error?.message ?? error) });
+    self.postMessage({
+      id,
+      error: [STOPPED, FILE_CHANGED].includes(error) ? error : String(error?.message ?? error)
+    });
+  } finally {
+    cancellations.delete(id);
   }
 };
