@@ -116,11 +116,4 @@ std::string ColumnNameList(const RecordStyle& style) {
   return list;
 }
 
-std::size_t ValueCount(const RecordStyle& style) {
-  std::size_t count = 0;
-  ForEachValueColumn(style, SqlTypes::kPortable,
-                     [&](std::string_view, std::string_view) { ++count; });
-  return count;
-}
-
 }  // namespace vintrell

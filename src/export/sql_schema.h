@@ -12,7 +12,7 @@
 #ifndef VINTRELL_EXPORT_SQL_SCHEMA_H_
 #define VINTRELL_EXPORT_SQL_SCHEMA_H_
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,9 +32,6 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
 
 // The quoted column names in the order values are written, comma-separated.
 std::string ColumnNameList(const RecordStyle& style);
-
-// How many values a record has: an enumerated field has two.
-std::size_t ValueCount(const RecordStyle& style);
 
 }  // namespace vintrell
 
