@@ -16,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/export_options.h"
 #include "export/health_check.h"
 #include "export/record_writers.h"
-#include "export/sql_writer.h"
+#include "export/sql_document.h"
 #include "tests/hex.h"
 #include "tests/record_builder.h"
 #include "tests/string_sink.h"
@@ -212,13 +213,11 @@ std::vector<std::vector<std::string>> CsvRows(std::string_view csv, char delimit
   return rows;
 }
 
-// Reads the INSERT at the start of `line`, up to its ");", and its values:
+// Reads the row at the start of `line`, "(" to its ")", and its values:
 // numbers and string literals joined by ||. Sets `used` to its length.
-std::vector<std::string> SqlValues(std::string_view line, std::string_view table,
-                                   std::size_t& used) {
-  const std::string start = "INSERT INTO \"" + std::string(table) + "\" VALUES (";
-  Require(line.substr(0, start.size()) == start, "SQL: INSERT expected");
-  std::size_t at = start.size();
+std::vector<std::string> SqlValues(std::string_view line, std::size_t& used) {
+  Require(!line.empty() && line[0] == '(', "SQL: row expected");
+  std::size_t at = 1;
   std::vector<std::string> values;
   while (true) {
     std::string value;
@@ -251,8 +250,8 @@ std::vector<std::string> SqlValues(std::string_view line, std::string_view table
       ++at;
       continue;
     }
-    Require(line.substr(at, 2) == ");", "SQL: INSERT not closed");
-    used = at + 2;
+    Require(at < line.size() && line[at] == ')', "SQL: row not closed");
+    used = at + 1;
     return values;
   }
 }
@@ -336,6 +335,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool guard = (data[0] & 4) != 0;
   const bool raw = (data[0] & 8) != 0;
   const bool chosen = (data[0] & 16) != 0;
+  ExportOptions sql_options;  // -f sql's rows per INSERT, 1 to 8
+  sql_options.format = ExportFormat::kSql;
+  sql_options.table = "t";
+  sql_options.batch = 1 + static_cast<std::size_t>(data[0] >> 5);
   RecordStyle style;
   style.page = static_cast<CodePage>(data[1] % 6);  // every page of the files' texts
   style.csv = MakeCsvDialect(kDelimiters[data[2] % std::size(kDelimiters)], guard);
@@ -365,7 +368,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t raw_index = IndexOf(names, "Raw");
   if (format == 1) out.Write('[');
   if (format == 2) WriteCsvHeader(out, style);
-  if (format == 3) WriteSqlHead(out, style, "t");
+  SqlDocument sql(out, sql_options, style);
+  if (format == 3) sql.Open();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const ForumRecord record(records[i]);
     if (format == 0) {
@@ -377,14 +381,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (format == 2) {
       WriteCsvRecord(out, record, i + 1, style);
     } else {
-      WriteSqlRecord(out, record, i + 1, style, "t");
+      sql.Add(record, i + 1);
     }
   }
   if (format == 1) {
     out.Write(records.empty() ? "]" : "\n]");
     out.EndLine();
   }
-  if (format == 3) WriteSqlTail(out);
+  if (format == 3) sql.Close(true);
   out.Finish();
   const std::string& text = sink.text;
   Require(IsUtf8(text), "output is not UTF-8");
@@ -417,22 +421,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (format == 3) {
     Require(text.find('\0') == std::string::npos, "SQL: a NUL");
     Require(text.find("\r\n") == std::string::npos, "SQL: CR LF, which SQLite's shell drops");
-    const std::size_t body = text.find("\n);\n");
-    Require(text.substr(0, 7) == "BEGIN;\n" && body != std::string::npos, "SQL: no CREATE TABLE");
-    std::string_view rest = std::string_view(text).substr(body + 4);
-    Require(rest.size() >= 8 && rest.substr(rest.size() - 8) == "COMMIT;\n", "SQL: no COMMIT");
+    // The comment on what a database needs, BEGIN, the CREATE TABLE; then
+    // INSERTs that name the columns, of `batch` rows each but the last.
+    std::string_view rest = text;
+    while (rest.starts_with("-- ")) {
+      const std::size_t end = rest.find('\n');
+      Require(end != std::string_view::npos, "SQL: comment not ended");
+      rest.remove_prefix(end + 1);
+    }
+    const std::size_t body = rest.find("\n);\n");
+    Require(rest.starts_with("BEGIN;\nCREATE TABLE \"t\" (\n") && body != std::string::npos,
+            "SQL: no CREATE TABLE");
+    rest.remove_prefix(body + 4);
+    Require(rest.ends_with("COMMIT;\n"), "SQL: no COMMIT");
     rest.remove_suffix(8);
+    std::string insert = "INSERT INTO \"t\" (";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      insert += (i == 0 ? "\"" : ",\"") + names[i] + "\"";
+    }
+    insert += ") VALUES\n";
     std::size_t count = 0;
+    std::size_t in_batch = 0;
     while (!rest.empty()) {
+      if (in_batch == 0) {
+        Require(rest.starts_with(insert), "SQL: INSERT does not name the columns");
+        rest.remove_prefix(insert.size());
+      }
       std::size_t used = 0;
-      const std::vector<std::string> values = SqlValues(rest, "t", used);
-      Require(used < rest.size() && rest[used] == '\n', "SQL: INSERT not ended by a line end");
+      const std::vector<std::string> values = SqlValues(rest, used);
       Require(count < records.size() && values.size() == names.size(), "SQL: a value a column");
       if (raw_index < names.size()) Require(values[raw_index] == Hex(records[count]), "SQL: Raw");
-      rest.remove_prefix(used + 1);
       ++count;
+      ++in_batch;
+      const std::string_view after = rest.substr(used, 2);
+      Require(after == ",\n" || after == ";\n", "SQL: row not followed by , or ;");
+      if (after == ";\n") {
+        Require(in_batch == sql_options.batch || count == records.size(), "SQL: a short INSERT");
+        in_batch = 0;
+      } else {
+        Require(in_batch < sql_options.batch, "SQL: an INSERT of more rows than the batch");
+      }
+      rest.remove_prefix(used + 2);
     }
-    Require(count == records.size(), "SQL: an INSERT a record");
+    Require(in_batch == 0, "SQL: the last INSERT not ended");
+    Require(count == records.size(), "SQL: a row a record");
   }
 
   // A text of any length, written in pieces: the whole input as one text.
