@@ -160,12 +160,12 @@ std::string CsvOf(const RecordBytes& record, const RecordStyle& style = RecordSt
   return sink.text;
 }
 
+// The record's row of an INSERT, as the SQL document writes it.
 std::string SqlOf(const RecordBytes& record, bool* replaced_nul = nullptr) {
   StringSink sink;
   Output out(sink, ExitWithCode, "\n");
-  const bool replaced =
-      WriteSqlRecord(out, ForumRecord(record), 1,
-                     StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn}), "forums");
+  const bool replaced = WriteSqlRow(out, ForumRecord(record), 1,
+                                    StyleOf({kRecordColumn, kForumNameColumn, kGoWordColumn}));
   if (replaced_nul != nullptr) *replaced_nul = replaced;
   out.Finish();
   return sink.text;
@@ -207,13 +207,13 @@ TEST(RecordWritersTest, EverySpecialByteAtEveryPlaceParsesBack) {
         // SQL: a NUL becomes U+2400, never a cut.
         bool replaced_nul = false;
         const std::string sql = SqlOf(record, &replaced_nul);
-        const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+        const std::string start = "(1,";
         ASSERT_EQ(sql.substr(0, start.size()), start);
         std::string from_sql;
         const std::size_t used =
             ParseSqlLiteral(std::string_view(sql).substr(start.size()), from_sql);
         ASSERT_GT(used, 0u) << "length " << length << " at " << at << " byte " << int{special};
-        ASSERT_EQ(sql.substr(start.size() + used), ",'g');\n");
+        ASSERT_EQ(sql.substr(start.size() + used), ",'g')");
         std::string expected_sql;
         for (const char c : text) {
           expected_sql += c == '\0' ? std::string(kSqlNul) : Decoded(std::string(1, c));
@@ -337,12 +337,12 @@ TEST(RecordWritersTest, AStoredLengthPastItsFieldReadsOnToTheRecordsEnd) {
 TEST(RecordWritersTest, SqlLiteralsNeverHoldCrLf) {
   for (const std::string text : {"\r\n", "a\r\nb", "\r\r\n\n", "x\r\ny\r\n", "\r", "'\r\n'"}) {
     const std::string sql = SqlOf(BuildRecord({{"ForumName", text}, {"GoWord", "g"}}));
-    const std::string start = "INSERT INTO \"forums\" VALUES (1,";
+    const std::string start = "(1,";
     std::string value;
     const std::size_t used = ParseSqlLiteral(std::string_view(sql).substr(start.size()), value);
     ASSERT_GT(used, 0u) << sql;
     EXPECT_EQ(value, text);
-    EXPECT_EQ(sql.substr(start.size() + used), ",'g');\n");
+    EXPECT_EQ(sql.substr(start.size() + used), ",'g')");
   }
 }
 

@@ -1,19 +1,11 @@
 #include "export/sql_writer.h"
 
-#include "export/sql_schema.h"
 #include "platform/line_writer.h"
 
 namespace vintrell {
 
 using record_layout::FieldDescription;
 using record_layout::FieldKind;
-
-void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table) {
-  out.Write("BEGIN;");
-  out.EndLine();
-  out.Write(CreateTableStatement(style, table, SqlTypes::kPortable));
-  out.EndLine();
-}
 
 namespace {
 
@@ -130,20 +122,6 @@ std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
   return room;
 }
 
-bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
-                    const RecordStyle& style, std::string_view table) {
-  bool replaced_nul = false;
-  LineWriter line(out, SqlRecordBound(record, style, table));
-  line.Put(kInsertStart);
-  line.Put(table);
-  line.Put(kInsertValues);
-  PutSqlValues(line, record, number, style, replaced_nul);
-  line.Put(kInsertEnd);
-  line.EndLine();
-  line.Commit();
-  return replaced_nul;
-}
-
 bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
                  const RecordStyle& style) {
   bool replaced_nul = false;
@@ -154,11 +132,6 @@ bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
   line.Put(')');
   line.Commit();
   return replaced_nul;
-}
-
-void WriteSqlTail(Output& out) {
-  out.Write("COMMIT;");
-  out.EndLine();
 }
 
 }  // namespace vintrell

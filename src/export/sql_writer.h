@@ -1,6 +1,5 @@
-// The records as SQL that both SQLite's shell and PostgreSQL's psql load
-// unchanged: one transaction holding a CREATE TABLE with typed columns and
-// an INSERT per record.
+// A record's values as SQL that both SQLite's shell and PostgreSQL's psql
+// load unchanged, as a row of the multi-row INSERTs of sql_document.h.
 //
 // Record, counts and enumerated codes are INTEGER, flags INTEGER 0 or 1,
 // texts (enumerated ones included) TEXT; an enumerated field is its text
@@ -18,27 +17,16 @@
 
 namespace vintrell {
 
-// BEGIN and the CREATE TABLE. REQUIRES: TableNameProblem(table) is empty.
-void WriteSqlHead(Output& out, const RecordStyle& style, std::string_view table);
-
-// One INSERT without column names (the exporter's name them: WriteSqlRow
-// and sql_document.h); returns true when a text of the record held a NUL.
-// REQUIRES: table.size() <= 63.
 // The most one INSERT of `record` into `table` takes, line end included;
 // also room enough for its row alone, or its COPY line.
+// REQUIRES: table.size() <= 63.
 std::size_t SqlRecordBound(const ForumRecord& record, const RecordStyle& style,
                            std::string_view table);
-
-bool WriteSqlRecord(Output& out, const ForumRecord& record, std::uint64_t number,
-                    const RecordStyle& style, std::string_view table);
 
 // One record's values in parentheses, as a row of a multi-row INSERT,
 // without a line end; returns true when a text of the record held a NUL.
 bool WriteSqlRow(Output& out, const ForumRecord& record, std::uint64_t number,
                  const RecordStyle& style);
-
-// The COMMIT.
-void WriteSqlTail(Output& out);
 
 }  // namespace vintrell
 
