@@ -1,5 +1,6 @@
-// Writes the fuzzers' seed corpus with our own record builder.
-// Run: vintrell_make_fuzz_seeds fuzz/corpus
+// Writes the fuzzers' seed corpus with our own record builder, one folder
+// a target; fuzz/run.sh makes it afresh for each run.
+// Run: vintrell_make_fuzz_seeds FOLDER
 #include <filesystem>
 #include <fstream>
 #include <string>
