@@ -25,6 +25,9 @@
 #include "tests/forum_fixtures.h"
 #include "tests/portable_sql.h"
 #include "tests/record_builder.h"
+#ifndef _WIN32
+#include "tests/posix_exec.h"
+#endif
 
 namespace vintrell {
 namespace {
