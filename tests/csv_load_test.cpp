@@ -12,6 +12,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_postgres.h"
 #include "tests/record_builder.h"
 
@@ -26,10 +27,8 @@ TEST_F(CsvLoad, PsqlCopyTakesEmptyTextsAsTextsWithNoOption) {
   SKIP_UNLESS_POSIX("the database runs on the host, which wine cannot start");
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
-  if (programs.empty()) {
-    if (DatabasesRequired()) FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
-    GTEST_SKIP() << "no PostgreSQL on this machine";
-  }
+  if (programs.empty())
+    SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
   // A record of empty texts but one; one with what CSV quotes (the
   // delimiter, quotes, CR LF) and 8-bit bytes; texts that spell NULL.
   const std::string input =

@@ -14,6 +14,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_mariadb.h"
 #include "tests/record_builder.h"
 #include "text/code_page.h"
@@ -67,8 +68,7 @@ TEST_F(MysqlDialect, LoadsExactValuesWhateverTheServerSettings) {
 #ifndef _WIN32
   const MariadbPrograms programs = FindMariadb();
   if (!programs.found()) {
-    if (DatabasesRequired()) FAIL() << "MariaDB's server, mariadb-install-db or client is missing";
-    GTEST_SKIP() << "no MariaDB on this machine";
+    SKIP_MISSING("MariaDB's server, mariadb-install-db or client", MustNotSkip::kDatabases);
   }
   PrivateMariadb server(programs, dir());
   ASSERT_EQ(server.Start({"--sql-mode=NO_ENGINE_SUBSTITUTION", "--character-set-server=latin1",
@@ -138,8 +138,7 @@ TEST_F(MysqlDialect, SeveralFilesAndLargeBatchesLoad) {
 #ifndef _WIN32
   const MariadbPrograms programs = FindMariadb();
   if (!programs.found()) {
-    if (DatabasesRequired()) FAIL() << "MariaDB's server, mariadb-install-db or client is missing";
-    GTEST_SKIP() << "no MariaDB on this machine";
+    SKIP_MISSING("MariaDB's server, mariadb-install-db or client", MustNotSkip::kDatabases);
   }
   PrivateMariadb server(programs, dir());
   ASSERT_EQ(server.Start({"--max-allowed-packet=2M"}), "");

@@ -4,7 +4,6 @@
 // other than UTF-8. The values must come out exact, the flags as BOOLEAN
 // and Raw as bytea. A machine without PostgreSQL skips these, unless
 // VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then they fail.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_postgres.h"
 #include "tests/record_builder.h"
 
@@ -47,12 +47,8 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
   SKIP_UNLESS_POSIX("the database runs on the host, which wine cannot start");
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
-  if (programs.empty()) {
-    if (DatabasesRequired()) {
-      FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
-    }
-    GTEST_SKIP() << "no PostgreSQL on this machine";
-  }
+  if (programs.empty())
+    SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
   const std::vector<RecordBytes> records = Fixtures();
   const std::string input = Write("FORUMS.DB", FileBytes(records));
   const std::string sql = dir() + "/forums.sql";

@@ -12,6 +12,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_postgres.h"
 #include "tests/record_builder.h"
 
@@ -125,10 +126,7 @@ class SqlLoad : public FolderTest {
 TEST_F(SqlLoad, SqliteShellLoadsTheFileAndAnswersExactly) {
   SKIP_UNLESS_POSIX("the database shells run on the host, which wine cannot start");
   const std::string sqlite3 = ToolPath("sqlite3");
-  if (sqlite3.empty()) {
-    if (DatabasesRequired()) FAIL() << "sqlite3 is not installed";
-    GTEST_SKIP() << "no sqlite3 on this machine";
-  }
+  if (sqlite3.empty()) SKIP_MISSING("the sqlite3 shell", MustNotSkip::kDatabases);
   const std::string sql = ExportSql();
   const std::vector<Query> queries = Queries(records_);
   const std::string queries_path = Write("queries.sql", Joined(queries, &Query::sqlite));
@@ -148,10 +146,8 @@ TEST_F(SqlLoad, PostgresLoadsTheSameFileAndAnswersTheSame) {
   SKIP_UNLESS_POSIX("the database shells run on the host, which wine cannot start");
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
-  if (programs.empty()) {
-    if (DatabasesRequired()) FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
-    GTEST_SKIP() << "no PostgreSQL on this machine";
-  }
+  if (programs.empty())
+    SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
   const std::string sql = ExportSql();
   const std::vector<Query> queries = Queries(records_);
   const std::string queries_path = Write("queries.sql", Joined(queries, &Query::postgres));

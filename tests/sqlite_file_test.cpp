@@ -23,6 +23,7 @@
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/missing_tools.h"
 #include "tests/portable_sql.h"
 #include "tests/record_builder.h"
 #ifndef _WIN32
@@ -39,21 +40,19 @@ bool Runs(const std::string& command) {
   return RunProgram("/bin/sh", {"-c", command + " >/dev/null 2>&1"}).exit_code == 0;
 }
 
-// Skips a test of -f sqlite in a build made without the SQLite library.
+// Ends a test of -f sqlite in a build made without the SQLite library.
 #ifdef VINTRELL_HAVE_SQLITE
 #define REQUIRE_SQLITE_FORMAT() static_cast<void>(0)
 #else
-#define REQUIRE_SQLITE_FORMAT() GTEST_SKIP() << "-f sqlite is not in this build"
+#define REQUIRE_SQLITE_FORMAT() SKIP_MISSING("-f sqlite in this build", MustNotSkip::kDatabases)
 #endif
 
-// Skips the test, or fails it in CI, when `command` does not run here.
-#define REQUIRE_READER(command, what)                                   \
-  do {                                                                  \
-    SKIP_UNLESS_POSIX("the readers run on the host, not under wine");   \
-    if (!Runs(command)) {                                               \
-      if (DatabasesRequired()) FAIL() << (what) << " is not installed"; \
-      GTEST_SKIP() << "no " << (what) << " on this machine";            \
-    }                                                                   \
+// Ends the test when `command`, which runs the reader `what`, does not run
+// here.
+#define REQUIRE_READER(command, what)                                 \
+  do {                                                                \
+    SKIP_UNLESS_POSIX("the readers run on the host, not under wine"); \
+    if (!Runs(command)) SKIP_MISSING(what, MustNotSkip::kDatabases);  \
   } while (false)
 
 // Texts that a binding gets wrong: quotes, a NUL (kept here, unlike in the

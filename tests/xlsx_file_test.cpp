@@ -1,7 +1,6 @@
 // vintrell-export -f xlsx -o FILE read back by openpyxl, every cell against
 // the JSON export. A machine without openpyxl skips these, unless
 // VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then they fail.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/missing_tools.h"
 #include "tests/record_builder.h"
 
 namespace vintrell {
@@ -57,20 +57,19 @@ std::vector<RecordBytes> Fixtures() {
   };
 }
 
+// Ends a test of -f xlsx in a build made without libxlsxwriter.
+#ifdef VINTRELL_HAVE_XLSX
+#define REQUIRE_XLSX_FORMAT() static_cast<void>(0)
+#else
+#define REQUIRE_XLSX_FORMAT() SKIP_MISSING("-f xlsx in this build", MustNotSkip::kDatabases)
+#endif
+
 class XlsxFile : public FolderTest {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: openpyxl runs on the host";
-#else
+    SKIP_UNLESS_POSIX("openpyxl runs on the host");
     python_ = PythonWithOpenpyxl();
-    if (python_.empty()) {
-      if (DatabasesRequired()) {
-        FAIL() << "openpyxl is not installed";
-      }
-      GTEST_SKIP() << "no openpyxl on this machine";
-    }
-#endif
+    if (python_.empty()) SKIP_MISSING("Python's openpyxl", MustNotSkip::kDatabases);
   }
   // One member of the book's zip, as text.
   std::string ZipMember(const std::string& book, const std::string& member) const {
@@ -84,9 +83,7 @@ class XlsxFile : public FolderTest {
 };
 
 TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
   struct Case {
     std::vector<std::string> options;
@@ -121,9 +118,7 @@ TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
 }
 
 TEST_F(XlsxFile, ATextThatSpellsAnEscapeIsStoredAsTyped) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   // Readers take _x0041_ in a string for "A", and Calc also _x2_, _xb_ and
   // _x1A_: the underscore of a text that spells _x, 1 to 4 hex digits and
   // _ is itself written as the escape _x005F_. Anything else is as typed.
@@ -147,14 +142,9 @@ TEST_F(XlsxFile, ATextThatSpellsAnEscapeIsStoredAsTyped) {
 // digits as typed. Skipped where LibreOffice is not installed, unless
 // VINTRELL_REQUIRE_DATABASES is set.
 TEST_F(XlsxFile, CalcShowsFlagsAndTextsAsExported) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string soffice = ToolPath("soffice");
-  if (soffice.empty()) {
-    if (DatabasesRequired()) FAIL() << "LibreOffice (soffice) is not installed";
-    GTEST_SKIP() << "no LibreOffice on this machine";
-  }
+  if (soffice.empty()) SKIP_MISSING("LibreOffice (soffice)", MustNotSkip::kDatabases);
   const std::string input = Write(
       "FORUMS.DB",
       FileBytes({BuildRecord(
@@ -186,9 +176,7 @@ TEST_F(XlsxFile, CalcShowsFlagsAndTextsAsExported) {
 // time, so that two exports of a file are the same bytes; one that is not
 // a count of seconds is refused before a file is made.
 TEST_F(XlsxFile, SourceDateEpochIsTheCreationTime) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string input = Write("FORUMS.DB", SomeForums(3));
   const auto made_at = [&](const std::string& book, const std::string& epoch) {
     return RunProgram(kExporter, {"-f", "xlsx", "-o", dir() + "/" + book, input},
@@ -252,9 +240,7 @@ TEST_F(XlsxFile, AFailedExportMakesNoFileAndUsageErrorsSaySo) {
 // size, before a row is written (the file here is sparse: its records are
 // never read), with no file left behind.
 TEST_F(XlsxFile, AFileTooLargeForASheetIsRefusedByItsSize) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string big = Write("BIG.DB", "");
   std::filesystem::resize_file(big, std::uintmax_t{1048576} * 640);
   const std::string book = dir() + "/book.xlsx";
