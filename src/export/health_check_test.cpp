@@ -218,6 +218,14 @@ TEST(HealthCheckTest, UncoveredRunsAreTheBytesNoRowCovers) {
     for (std::size_t at = run.offset; at < run.offset + run.size; ++at) ++owners[at];
   }
   for (std::size_t at = 0; at < kRecordSize; ++at) EXPECT_EQ(owners[at], 1) << "byte " << at;
+  // The runs the tests take their unread bytes from are these.
+  const std::vector<FieldPlace> runs = UncoveredRuns();
+  const std::vector<FieldPlace> tests_runs = UnreadRuns();
+  ASSERT_EQ(runs.size(), tests_runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].offset, tests_runs[i].offset) << i;
+    EXPECT_EQ(runs[i].size, tests_runs[i].size) << i;
+  }
 }
 
 TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {
