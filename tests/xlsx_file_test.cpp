@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
@@ -31,30 +32,26 @@ const std::string kTableCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/table
   return "";
 }
 
-// Texts a spreadsheet gets wrong: what looks like a formula, a number with
-// a leading zero, a date, CR LF, TAB and other control bytes, 8-bit bytes,
-// a NUL; flag bytes other than 0 and 1, an unnamed code.
+// The shared awkward records (quotes, CR LF, TAB and other control bytes,
+// 8-bit bytes, a NUL, lengths that lie; flag bytes other than 0 and 1, an
+// unnamed code), then what a spreadsheet alone gets wrong: what looks like
+// a formula, a number with a leading zero or a date, a name that fills its
+// room, and texts that spell the format's escapes.
 std::vector<RecordBytes> Fixtures() {
-  return {
-      BuildRecord({{"ForumName", "=SUM(A1:A9)"},
-                   {"GoWord", "0123"},
-                   {"Service", "1/2"},
-                   {"Path", "C:\\OZ\\+1"},
-                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f\x0b;")},
-                   {"UserName", "Caf\x82 \xe9t\xe9"},
-                   {"RemDupes", 7},
-                   {"QuickScan", "@cmd -2 'x'"},
-                   {"PurgeCount", 255}}),
-      BuildRecord({{"ForumName", std::string("ab\0cd", 5)}, {"Method", 9}, {"PurgeBy", 3}}),
-      BuildRecord({{"ForumName", std::string(40, 'W')}}),
-      // Texts that spell the format's escapes, beside the control byte one
-      // stands for: each must read back as typed.
-      BuildRecord({{"ForumName", "_x000D_ or \r"},
-                   {"GoWord", "_x2_"},
-                   {"Service", "_xb_"},
-                   {"Path", "_x1A_ _x005F_ _x0041_"},
-                   {"UserName", "a_x005F_x000D_b"}}),
-  };
+  std::vector<RecordBytes> records = awkward::AwkwardRecords();
+  records.push_back(BuildRecord({{"ForumName", "=SUM(A1:A9)"},
+                                 {"GoWord", "0123"},
+                                 {"Service", "1/2"},
+                                 {"Path", "C:\\OZ\\+1"},
+                                 {"QuickScan", "@cmd -2 'x'"}}));
+  records.push_back(BuildRecord({{"ForumName", std::string(40, 'W')}}));
+  // Beside the control byte one stands for: each must read back as typed.
+  records.push_back(BuildRecord({{"ForumName", "_x000D_ or \r"},
+                                 {"GoWord", "_x2_"},
+                                 {"Service", "_xb_"},
+                                 {"Path", "_x1A_ _x005F_ _x0041_"},
+                                 {"UserName", "a_x005F_x000D_b"}}));
+  return records;
 }
 
 // Ends a test of -f xlsx in a build made without libxlsxwriter.
@@ -84,7 +81,8 @@ class XlsxFile : public FolderTest {
 
 TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
   REQUIRE_XLSX_FORMAT();
-  const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
+  const std::vector<RecordBytes> records = Fixtures();
+  const std::string input = Write("FORUMS.DB", FileBytes(records));
   struct Case {
     std::vector<std::string> options;
     std::string sheet;
@@ -102,7 +100,8 @@ TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
     arguments.push_back(input);
     const RunResult exported = RunProgram(kExporter, arguments);
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
-    EXPECT_NE(exported.err.find("texts of 1 records hold NUL bytes, written as U+2400 in the "
+    // The NUL, and the NULs a lying length runs on through.
+    EXPECT_NE(exported.err.find("texts of 2 records hold NUL bytes, written as U+2400 in the "
                                 "spreadsheet"),
               std::string::npos)
         << exported.err;
@@ -113,7 +112,7 @@ TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
     const RunResult check =
         RunProgram("/usr/bin/env", {python_, kTableCheck, "xlsx", book, c.sheet, expected});
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-    EXPECT_EQ(check.out, "4 records match\n") << check.err;
+    EXPECT_EQ(check.out, std::to_string(records.size()) + " records match\n") << check.err;
   }
 }
 
