@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/column_names_list.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
 #include "tests/portable_sql.h"
@@ -722,12 +723,7 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
   EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')),
-            "vintrell-export: unknown column 'Bogus'; valid names: Record, ForumName, GoWord, "
-            "Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, "
-            "ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
-            "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
-            "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
-            "SaveOutBox, Raw, Source");
+            "vintrell-export: unknown column 'Bogus'; valid names: " + AllColumnNames());
 }
 
 TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {
