@@ -27,8 +27,9 @@ TEST_F(CsvLoad, PsqlCopyTakesEmptyTextsAsTextsWithNoOption) {
   SKIP_UNLESS_POSIX("the database runs on the host, which wine cannot start");
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
-  if (programs.empty())
+  if (programs.empty()) {
     SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
+  }
   // A record of empty texts but one; one with what CSV quotes (the
   // delimiter, quotes, CR LF) and 8-bit bytes; texts that spell NULL.
   const std::string input =

@@ -28,8 +28,9 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
   SKIP_UNLESS_POSIX("the database runs on the host, which wine cannot start");
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
-  if (programs.empty())
+  if (programs.empty()) {
     SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
+  }
   // What COPY's text format and the settings get wrong: backslashes (DOS
   // paths, a line of \. that ends COPY's data), TAB, LF and CR, quotes,
   // 8-bit bytes, a NUL; flag bytes other than 0 and 1.

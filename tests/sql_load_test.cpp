@@ -125,8 +125,9 @@ TEST_F(SqlLoad, PostgresLoadsTheSameFileAndAnswersTheSame) {
   SKIP_UNLESS_POSIX("the database shells run on the host, which wine cannot start");
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
-  if (programs.empty())
+  if (programs.empty()) {
     SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
+  }
   const std::string sql = ExportSql();
   const std::vector<Query> queries = Queries(records_);
   const std::string queries_path = Write("queries.sql", Joined(queries, &Query::postgres));
