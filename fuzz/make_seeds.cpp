@@ -1,10 +1,12 @@
-// Writes the fuzzers' seed corpus with our own record builder.
-// Run: vintrell_make_fuzz_seeds fuzz/corpus
+// Writes the fuzzers' seed corpus with our own record builder, one folder
+// a target; fuzz/run.sh makes it afresh for each run.
+// Run: vintrell_make_fuzz_seeds FOLDER
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/awkward_records.h"
 #include "tests/record_builder.h"
 
 namespace {
@@ -73,28 +75,22 @@ int main(int argc, char** argv) {
 
   // The export's option bytes (format and flags, code page, delimiter,
   // columns) before its records.
-  const RecordBytes awkward = BuildRecord({{"ForumName", "=Quote \"q\", comma;\ttab"},
-                                           {"GoWord", "awk"},
-                                           {"SavFile", Literal("a\r\nb\0c'd")},
-                                           {"UserName", "Caf\x82"},
-                                           {"RemDupes", 7},
-                                           {"PurgeBy", 9}});
-  Seed(root / "export", "jsonl", Literal("\x00\x00\x00\x00") + Bytes(sample) + Bytes(awkward));
+  const std::string awkward_file = FileBytes(awkward::AwkwardRecords());
+  Seed(root / "export", "jsonl", Literal("\x00\x00\x00\x00") + Bytes(sample) + awkward_file);
   Seed(root / "export", "json_raw", Literal("\x09\x04\x00\x00") + Bytes(overlong));
-  Seed(root / "export", "csv_guard", Literal("\x06\x01\x01\x00") + Bytes(awkward));
-  Seed(root / "export", "sql_columns",
-       Literal("\x1b\x02\x05\x11") + Bytes(awkward) + Bytes(sample));
+  Seed(root / "export", "csv_guard", Literal("\x06\x01\x01\x00") + awkward_file);
+  Seed(root / "export", "sql_columns", Literal("\x1b\x02\x05\x11") + awkward_file + Bytes(sample));
 
   // The check's option byte (format, delimiter, CSV options) before the
   // file's bytes.
-  Seed(root / "check", "text", Literal("\x00") + Bytes(sample) + Bytes(awkward) + Bytes(sample));
+  Seed(root / "check", "text", Literal("\x00") + Bytes(sample) + awkward_file + Bytes(sample));
   Seed(root / "check", "csv_left_over", Literal("\x27") + Bytes(overlong) + "left");
-  Seed(root / "check", "json", Literal("\x02") + Bytes(awkward) + Bytes(overlong));
+  Seed(root / "check", "json", Literal("\x02") + awkward_file + Bytes(overlong));
 
   // The import's option bytes (code page and name style, delimiter and
   // line end) before its records.
-  Seed(root / "import", "plain", Literal("\x00\x00") + Bytes(sample) + Bytes(awkward));
+  Seed(root / "import", "plain", Literal("\x00\x00") + Bytes(sample) + awkward_file);
   Seed(root / "import", "overlong", Literal("\x11\x1a") + Bytes(overlong));
-  Seed(root / "import", "tabs", Literal("\x05\x02") + Bytes(awkward) + Bytes(sample));
+  Seed(root / "import", "tabs", Literal("\x05\x02") + awkward_file + Bytes(sample));
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every target for SECONDS (default 30) on a
-# copy of its seed corpus; exits non-zero on any crash or sanitizer report.
+# Builds the fuzz preset and runs every target for SECONDS (default 30) on
+# the seeds vintrell_make_fuzz_seeds writes afresh for the run; exits
+# non-zero on any crash or sanitizer report.
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,14 +11,18 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(record_layouts message split_path options reader export check import)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+# The seed writer is a tool of the tests', which the fuzz preset builds
+# only when named.
+cmake --build --preset fuzz -j "$(nproc)" --target all vintrell_make_fuzz_seeds >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Seeds made from today's layout, one folder a target; each run grows its
+# corpus there, never in the source tree.
+build-fuzz/vintrell_make_fuzz_seeds "$work"
 status=0
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
-  cp fuzz/corpus/"$target"/* "$work/$target"/ 2>/dev/null || true
   log="$work/$target.log"
   # The reader's inputs must be able to span more than one block of records.
   if build-fuzz/fuzz_"$target" -max_total_time="$seconds" -max_len=70000 -timeout=10 \

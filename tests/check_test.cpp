@@ -154,7 +154,8 @@ TEST_F(Check, TheSameFindingInTwoRecordsNamesEach) {
   for (const char* go_word : {"one", "two"}) {
     RecordBytes bytes = BuildRecord(
         {{"ForumName", "Same"}, {"GoWord", go_word}, {"SavePrg", 9}, {"NewHmn", "ABCDEFGHIJ"}});
-    SetByte(bytes, 598, 12);  // NewHmn's length, past its room of 10
+    // NewHmn's length, past its room of 10.
+    SetByte(bytes, record_layout::FieldNamed("NewHmn").place.offset, 12);
     records.push_back(bytes);
   }
   const std::string path = Write("same.db", FileBytes(records));

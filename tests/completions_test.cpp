@@ -3,13 +3,13 @@
 // `complete -C`, and zsh's file read by zsh. A shell that is not installed
 // is skipped, unless VINTRELL_REQUIRE_SHELLS is set (as CI sets it).
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/folder_test.h"
+#include "tests/missing_tools.h"
 
 namespace vintrell {
 namespace {
@@ -46,12 +46,9 @@ bool HaveShell(const std::string& shell) {
   return RunProgram("/bin/sh", {"-c", "command -v " + shell + " >/dev/null"}).exit_code == 0;
 }
 
-#define REQUIRE_SHELL(shell)                                                        \
-  do {                                                                              \
-    if (!HaveShell(shell)) {                                                        \
-      if (std::getenv("VINTRELL_REQUIRE_SHELLS") != nullptr) FAIL() << "no " shell; \
-      GTEST_SKIP() << shell " is not installed";                                    \
-    }                                                                               \
+#define REQUIRE_SHELL(shell)                                          \
+  do {                                                                \
+    if (!HaveShell(shell)) SKIP_MISSING(shell, MustNotSkip::kShells); \
   } while (false)
 
 using Completions = FolderTest;

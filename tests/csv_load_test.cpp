@@ -12,6 +12,7 @@
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_postgres.h"
 #include "tests/record_builder.h"
 
@@ -27,8 +28,7 @@ TEST_F(CsvLoad, PsqlCopyTakesEmptyTextsAsTextsWithNoOption) {
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
   if (programs.empty()) {
-    if (DatabasesRequired()) FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
-    GTEST_SKIP() << "no PostgreSQL on this machine";
+    SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
   }
   // A record of empty texts but one; one with what CSV quotes (the
   // delimiter, quotes, CR LF) and 8-bit bytes; texts that spell NULL.

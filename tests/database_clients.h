@@ -1,17 +1,13 @@
-// Test-side: finding the database clients the read-back tests run, and
-// whether CI asks that a missing one fail the test rather than skip it.
+// Test-side: finding the database clients the read-back tests run. A test
+// that finds one missing ends through SKIP_MISSING (missing_tools.h).
 #ifndef VINTRELL_TESTS_DATABASE_CLIENTS_H_
 #define VINTRELL_TESTS_DATABASE_CLIENTS_H_
 
-#include <cstdlib>
 #include <string>
 
 #include "tests/program_runner.h"
 
 namespace vintrell {
-
-// Set by CI, where every client is installed: a missing one is a failure.
-inline bool DatabasesRequired() { return std::getenv("VINTRELL_REQUIRE_DATABASES") != nullptr; }
 
 // Where PATH finds `tool`; empty when it does not.
 inline std::string ToolPath(const std::string& tool) {

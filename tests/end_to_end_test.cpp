@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lister/full_report.h"
 #include "tests/folder_test.h"
 #include "tests/record_builder.h"
 #include "version.h"
@@ -138,7 +139,7 @@ TEST_F(EndToEnd, CondensedAndFullListingsOfATypicalFile) {
   ASSERT_EQ(full.out.substr(0, prefix.size()), prefix);
   const std::string reports = full.out.substr(prefix.size());
   EXPECT_EQ(reports.substr(0, 26), "1 IBM Communications Forum");
-  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 2 * 38);
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 2 * full_report::kLineCount);
   EXPECT_NE(reports.find("\r\n\r\n2 dBASE Forum\r\n"), std::string::npos);
   EXPECT_EQ(reports.substr(reports.size() - 4), "\r\n\r\n");
 }

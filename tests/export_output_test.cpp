@@ -27,6 +27,9 @@
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#ifndef _WIN32
+#include "tests/posix_exec.h"
+#endif
 
 namespace vintrell {
 namespace {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/column_names_list.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
 #include "tests/portable_sql.h"
@@ -102,8 +103,13 @@ TEST_F(Export, EveryFormatRoundTripsThroughARealParser) {
       EXPECT_EQ(r.at("PurgeByCode"), Hex("3"));
       EXPECT_EQ(r.at("ResetHmnCode"), Hex("0"));
     }
-    // Record and the 32 interpreted fields, with CSV's three code columns.
-    EXPECT_EQ(r.size(), format == "csv" ? 36u : 33u);
+    // Record and every interpreted field, with CSV's code columns of the
+    // enumerated ones.
+    std::size_t columns = 1 + std::size(record_layout::kFields);
+    for (const auto& field : record_layout::kFields) {
+      if (format == "csv" && record_layout::IsEnumerated(field.kind)) ++columns;
+    }
+    EXPECT_EQ(r.size(), columns);
     EXPECT_EQ(records[1].at("Record"), Hex("2"));
   }
 }
@@ -642,12 +648,14 @@ TEST_F(Export, SpreadsheetOptions) {
 TEST_F(Export, RawKeepsEveryByteInEveryFormat) {
   SKIP_UNLESS_POSIX("reads the output back with the host's Python, which wine cannot start");
   RecordBytes record = Awkward();
-  SetByte(record, 0, 0xA5);  // bytes no field reads
-  SetByte(record, 580, 0x00);
-  SetByte(record, 612, 0x80);
-  SetByte(record, 639, 0xFF);
-  SetByte(record, record_layout::FieldNamed("SavePrg").place.offset,
-          7);  // a flag that is not 0 or 1
+  // Bytes no field reads: each run's first, middle and last.
+  for (const FieldPlace run : UnreadRuns()) {
+    SetByte(record, run.offset, 0xA5);
+    SetByte(record, run.offset + run.size / 2, 0x80);
+    SetByte(record, run.offset + run.size - 1, 0xFF);
+  }
+  // A flag that is not 0 or 1.
+  SetByte(record, record_layout::FieldNamed("SavePrg").place.offset, 7);
   const std::string bytes(reinterpret_cast<const char*>(record.data()), record.size());
   const std::string path = Write("forums.db", FileBytes({record}));
   for (const std::string format : {"jsonl", "json", "csv"}) {
@@ -715,12 +723,7 @@ TEST_F(Export, ColumnsChooseAndOrderTheFieldsInEveryFormat) {
   EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')),
-            "vintrell-export: unknown column 'Bogus'; valid names: Record, ForumName, GoWord, "
-            "Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, "
-            "ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
-            "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
-            "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
-            "SaveOutBox, Raw, Source");
+            "vintrell-export: unknown column 'Bogus'; valid names: " + AllColumnNames());
 }
 
 TEST_F(Export, ForumTakesACommaListAndSaysWhatMatchedNothing) {
@@ -864,8 +867,9 @@ TEST_F(Export, FieldsAsTextJsonAndTheManualPage) {
        "p['Otherwise'])\n",
        dir() + "/fields.json"});
   EXPECT_EQ(check.exit_code, 0) << check.err;
-  EXPECT_EQ(check.out,
-            "32 enum Purge by ['Always', 'Never', 'Sessions', 'Days', 'Manual'] Unknown\n");
+  EXPECT_EQ(check.out, std::to_string(std::size(record_layout::kFields)) +
+                           " enum Purge by ['Always', 'Never', 'Sessions', 'Days', 'Manual'] "
+                           "Unknown\n");
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {

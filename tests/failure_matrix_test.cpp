@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lister/full_report.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 #include "tests/record_builder.h"
@@ -347,25 +348,26 @@ TEST_F(FailureMatrix, LengthBytesOf255RunOnButStayInTheRecord) {
        at = end + 2) {
     lines.push_back(result.out.substr(at, end - at));
   }
-  ASSERT_EQ(lines.size(), 8u + 2 * 38);
+  // The banner, count, forums and header lines, then two reports.
+  const std::size_t first = 8;
+  ASSERT_EQ(lines.size(), first + 2 * full_report::kLineCount);
   // Line 1 of the first report, then its label lines of texts: each value
   // is what the length byte claims, or what is left of the record.
-  const std::size_t first = 8;
   EXPECT_EQ(lines[first].size(), 2u + 255);
-  struct Expected {
-    int line;
-    std::size_t offset;
-  };
-  const Expected texts[] = {{3, 42},   {4, 63},   {5, 68},   {6, 149},  {7, 230},
-                            {15, 258}, {16, 309}, {26, 365}, {29, 598}, {32, 450},
-                            {34, 399}, {35, 378}, {36, 515}, {37, 502}};
-  for (const Expected& text : texts) {
-    const std::size_t length = std::min<std::size_t>(255, kRecordSize - text.offset - 1);
-    EXPECT_EQ(lines[first + text.line - 1].size(), 22 + length) << "line " << text.line;
-    EXPECT_EQ(lines[first + text.line - 1].substr(22),
-              std::string(reinterpret_cast<const char*>(record.data()) + text.offset + 1, length))
-        << "line " << text.line;
+  std::size_t texts = 0;
+  for (const auto& description : record_layout::kFields) {
+    if (description.kind != record_layout::FieldKind::kText) continue;
+    const std::size_t line = full_report::LineOf(description.name);
+    if (line == 0) continue;  // the forum name, on the number line
+    ++texts;
+    const std::size_t offset = description.place.offset;
+    const std::size_t length = std::min<std::size_t>(255, kRecordSize - offset - 1);
+    EXPECT_EQ(lines[first + line - 1].size(), 22 + length) << description.name;
+    EXPECT_EQ(lines[first + line - 1].substr(22),
+              std::string(reinterpret_cast<const char*>(record.data()) + offset + 1, length))
+        << description.name;
   }
+  EXPECT_GT(texts, 0u);
   const RunResult condensed = RunProgram(kProgram, {path, "con"});
   EXPECT_EQ(condensed.exit_code, 0);
   EXPECT_TRUE(Take(path) == before);

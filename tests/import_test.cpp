@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 #include "tests/hex.h"
@@ -40,25 +41,14 @@ std::string RandomRecords(int count) {
   return bytes;
 }
 
-// Records a sound builder would not write: lengths past their room, a
-// flag of 7, codes without names, bytes past a text and where no field
-// reads, 8-bit and control bytes and NULs in texts.
+// Records a sound builder would not write (awkward_records.h): lengths
+// past their room, a flag of 7, codes without names, bytes past a text and
+// where no field reads, 8-bit and control bytes and NULs in texts; then a
+// record of zeros.
 std::string DamagedRecords() {
-  RecordBytes first = BuildRecord({{"ForumName", std::string("Caf\x82 \x01\x00\r\n\"\\,;", 13)},
-                                   {"GoWord", "CAFE"},
-                                   {"RemDupes", 7},
-                                   {"Method", 200},
-                                   {"PurgeBy", 5},
-                                   {"ResetHmn", 255},
-                                   {"PurgeCount", 99}});
-  SetByte(first, FieldNamed("Service").place.offset, 250);  // runs on past Path
-  SetByte(first, FieldNamed("GoWord").place.offset + 12, 'x');
-  SetByte(first, 0, 0xAA);
-  SetByte(first, 620, 0x55);
-  RecordBytes second = BuildRecord({{"NewHmn", "=1+2"}, {"PermScript", "-cmd"}});
-  SetByte(second, FieldNamed("SaveOutBox").place.offset - 1, 0x10);
-  SetByte(second, FieldNamed("NewHmn").place.offset, 255);  // to the record's end
-  return FileBytes({first, second, RecordBytes{}});
+  std::vector<RecordBytes> records = awkward::AwkwardRecords();
+  records.push_back(RecordBytes{});
+  return FileBytes(records);
 }
 
 struct Format {

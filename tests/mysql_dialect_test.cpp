@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_mariadb.h"
 #include "tests/record_builder.h"
 #include "text/code_page.h"
@@ -24,28 +26,24 @@ namespace {
 const std::string kExporter = VINTRELL_EXPORTER;
 
 // Every byte value once, 64 to a record in SavFile, whose CR (0x0D) is
-// followed by 0x0E (SixtyFour(0) to SixtyFour(3)); then the texts the client or the server's modes
-// get wrong: backslashes (DOS paths, a quote after one, the client's \q and \g), CR LF, a line the
-// client would take for its delimiter command, comments, quotes of both kinds.
+// followed by 0x0E (SixtyFour(0) to SixtyFour(3)).
 [[maybe_unused]] std::string SixtyFour(int quarter) {
   std::string bytes;
   for (int b = 64 * quarter; b < 64 * (quarter + 1); ++b) bytes += static_cast<char>(b);
   return bytes;
 }
 
+// The shared awkward records, with the texts the client or the server's
+// modes get wrong (backslashes: DOS paths, a quote after one, the client's
+// \q and \g; CR LF, a line the client would take for its delimiter command,
+// comments, quotes of both kinds); then the four records of every byte.
+constexpr int kFirstOfEveryByte = 4;
 [[maybe_unused]] std::vector<RecordBytes> Fixtures() {
-  std::vector<RecordBytes> records;
+  std::vector<RecordBytes> records = awkward::AwkwardRecords();
   for (int quarter = 0; quarter < 4; ++quarter) {
     records.push_back(BuildRecord(
         {{"GoWord", "bytes" + std::to_string(quarter)}, {"SavFile", SixtyFour(quarter)}}));
   }
-  records.push_back(BuildRecord({{"ForumName", "O'Brien's \"Quoted\" C:\\"},
-                                 {"GoWord", "awkward"},
-                                 {"Path", "C:\\OZ\\IBMCOM\\'x"},
-                                 {"QuickScan", "a\r\nb\n\\q\n\\g\ndelimiter //\n-- c\n# d\n;"},
-                                 {"RemDupes", 7},
-                                 {"PurgeBy", 3},
-                                 {"PurgeCount", 255}}));
   return records;
 }
 
@@ -67,8 +65,7 @@ TEST_F(MysqlDialect, LoadsExactValuesWhateverTheServerSettings) {
 #ifndef _WIN32
   const MariadbPrograms programs = FindMariadb();
   if (!programs.found()) {
-    if (DatabasesRequired()) FAIL() << "MariaDB's server, mariadb-install-db or client is missing";
-    GTEST_SKIP() << "no MariaDB on this machine";
+    SKIP_MISSING("MariaDB's server, mariadb-install-db or client", MustNotSkip::kDatabases);
   }
   PrivateMariadb server(programs, dir());
   ASSERT_EQ(server.Start({"--sql-mode=NO_ENGINE_SUBSTITUTION", "--character-set-server=latin1",
@@ -101,21 +98,23 @@ TEST_F(MysqlDialect, LoadsExactValuesWhateverTheServerSettings) {
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
     const RunResult loaded = server.Client({"forums_db"}, sql);
     ASSERT_EQ(loaded.exit_code, 0) << page.name << ": " << loaded.out << loaded.err;
-    for (int record = 1; record <= 4; ++record) {
-      queries += text_hex(table, "SavFile", record);
-      expected += Hex(Loaded(SixtyFour(record - 1), page.page)) + "\n";
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      queries += text_hex(table, "SavFile", kFirstOfEveryByte + quarter);
+      expected += Hex(Loaded(SixtyFour(quarter), page.page)) + "\n";
     }
-    for (const std::string column : {"ForumName", "Path", "QuickScan", "Raw"}) {
-      queries += text_hex(table, column, 5);
+    for (const std::string column : {"ForumName", "Path", "QuickScan", "ShortScans", "Raw"}) {
+      queries += text_hex(table, column, 1);
     }
-    expected += Hex("O'Brien's \"Quoted\" C:\\") + "\n" + Hex("C:\\OZ\\IBMCOM\\'x") + "\n" +
-                Hex("a\r\nb\n\\q\n\\g\ndelimiter //\n-- c\n# d\n;") + "\n" + Hex(Hex(records[4])) +
-                "\n";
-    queries +=
-        "SELECT CONCAT(`RemDupes`, ' ', `PurgeBy`, ' ', `PurgeByCode`, ' ', `PurgeCount`) "
-        "FROM " +
-        table + " WHERE `Record` = 5;\n";
-    expected += "1 Days 3 255\n";
+    expected += Hex(awkward::kQuotes) + "\n" + Hex(awkward::kBackslashes) + "\n" +
+                Hex(awkward::kShellCommands) + "\n" + Hex(awkward::kClientCommands) + "\n" +
+                Hex(Hex(records[0])) + "\n";
+    queries += text_hex(table, "ForumName", 2) + text_hex(table, "Raw", 3);
+    expected += Hex(awkward::kNulShown) + "\n" + Hex(Hex(records[2])) + "\n";
+    queries += "SELECT CONCAT(`RemDupes`, ' ', `PurgeCount`) FROM " + table +
+               " WHERE `Record` = 1;\n"
+               "SELECT CONCAT(`PurgeBy`, ' ', `PurgeByCode`, ' ', `PurgeCount`) FROM " +
+               table + " WHERE `Record` = 2;\n";
+    expected += "1 255\nDays 3 42\n";
   }
   queries +=
       "SELECT CCSA.CHARACTER_SET_NAME, T.TABLE_COLLATION, T.ENGINE FROM "
@@ -138,8 +137,7 @@ TEST_F(MysqlDialect, SeveralFilesAndLargeBatchesLoad) {
 #ifndef _WIN32
   const MariadbPrograms programs = FindMariadb();
   if (!programs.found()) {
-    if (DatabasesRequired()) FAIL() << "MariaDB's server, mariadb-install-db or client is missing";
-    GTEST_SKIP() << "no MariaDB on this machine";
+    SKIP_MISSING("MariaDB's server, mariadb-install-db or client", MustNotSkip::kDatabases);
   }
   PrivateMariadb server(programs, dir());
   ASSERT_EQ(server.Start({"--max-allowed-packet=2M"}), "");

@@ -4,15 +4,16 @@
 // other than UTF-8. The values must come out exact, the flags as BOOLEAN
 // and Raw as bytea. A machine without PostgreSQL skips these, unless
 // VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then they fail.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_postgres.h"
 #include "tests/record_builder.h"
 
@@ -21,26 +22,6 @@ namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
 
-// What COPY's text format and the settings get wrong: backslashes (DOS
-// paths, a line of \. that ends COPY's data), TAB, LF and CR, quotes, 8-bit
-// bytes, a NUL; flag bytes other than 0 and 1.
-[[maybe_unused]] std::vector<RecordBytes> Fixtures() {
-  RecordBytes unread = BuildRecord({{"ForumName", "Bytes no field holds"}, {"GoWord", "raw"}});
-  SetByte(unread, 0, 0xA5);
-  SetByte(unread, 639, 0xFF);
-  return {
-      BuildRecord({{"ForumName", "O'Brien's \"Quoted\" Forum"},
-                   {"Path", "C:\\OZ\\NEW\\tab"},
-                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f;")},
-                   {"UserName", "Caf\x82 \xe9t\xe9"},
-                   {"RemDupes", 7},
-                   {"QuickScan", "first\n\\.\n\\N\n-- not a comment"},
-                   {"PurgeCount", 255}}),
-      BuildRecord({{"ForumName", std::string("ab\0cd", 5)}, {"Method", 9}, {"PurgeBy", 3}}),
-      unread,
-  };
-}
-
 class PostgresDialect : public FolderTest {};
 
 TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
@@ -48,18 +29,18 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
   if (programs.empty()) {
-    if (DatabasesRequired()) {
-      FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
-    }
-    GTEST_SKIP() << "no PostgreSQL on this machine";
+    SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
   }
-  const std::vector<RecordBytes> records = Fixtures();
+  // What COPY's text format and the settings get wrong: backslashes (DOS
+  // paths, a line of \. that ends COPY's data), TAB, LF and CR, quotes,
+  // 8-bit bytes, a NUL; flag bytes other than 0 and 1.
+  const std::vector<RecordBytes> records = awkward::AwkwardRecords();
   const std::string input = Write("FORUMS.DB", FileBytes(records));
   const std::string sql = dir() + "/forums.sql";
   const RunResult exported = RunProgram(kExporter, {"-f", "sql", "--dialect", "postgresql", "--raw",
                                                     "--schema", "replace", "-o", sql, input});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
-  EXPECT_NE(exported.err.find("texts of 1 records hold NUL bytes, written as U+2400"),
+  EXPECT_NE(exported.err.find("texts of 2 records hold NUL bytes, written as U+2400"),
             std::string::npos)
       << exported.err;
   PrivatePostgres server(programs, dir());
@@ -86,7 +67,8 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
             "SELECT max(\"PurgeCount\") FROM forums;\n"
             "SELECT encode(\"Raw\", 'hex') FROM forums WHERE \"Record\" = 3;\n" +
                 text_hex("ForumName", 1) + text_hex("Path", 1) + text_hex("SavFile", 1) +
-                text_hex("UserName", 1) + text_hex("QuickScan", 1) + text_hex("ForumName", 2));
+                text_hex("UserName", 1) + text_hex("QuickScan", 1) + text_hex("ShortScans", 1) +
+                text_hex("ForumName", 2));
   const RunResult answers =
       server.Psql({"-A", "-t", "-q", "-v", "ON_ERROR_STOP=1", "-f", queries}, "LATIN1");
   ASSERT_EQ(answers.exit_code, 0) << answers.err;
@@ -96,10 +78,10 @@ TEST_F(PostgresDialect, CopyLoadsExactValuesWhateverTheServerSettings) {
             "true,false,false\n"
             "Unknown 9 Days\n"
             "255\n" +
-                Hex(records[2]) + "\n" + Hex("O'Brien's \"Quoted\" Forum") + "\n" +
-                Hex("C:\\OZ\\NEW\\tab") + "\n" + Hex("a\r\nb\tc\x01\x1b\x7f;") + "\n" +
-                Hex("Caf\u00e9 \u0398t\u0398") + "\n" + Hex("first\n\\.\n\\N\n-- not a comment") +
-                "\n" + Hex("ab\u2400cd") + "\n");
+                Hex(records[2]) + "\n" + Hex(awkward::kQuotes) + "\n" + Hex(awkward::kBackslashes) +
+                "\n" + Hex(awkward::kControls) + "\n" + Hex(awkward::kHighBytesCp437) + "\n" +
+                Hex(awkward::kShellCommands) + "\n" + Hex(awkward::kClientCommands) + "\n" +
+                Hex(awkward::kNulShown) + "\n");
 #endif
 }
 

@@ -45,6 +45,17 @@ RecordBytes BuildRecord(const std::vector<FieldValue>& values) {
   return record;
 }
 
+std::vector<FieldPlace> UnreadRuns() {
+  std::vector<FieldPlace> runs;
+  std::size_t end = 0;  // of the last field seen
+  for (const record_layout::FieldDescription& field : record_layout::kFields) {
+    if (field.place.offset > end) runs.push_back({end, field.place.offset - end});
+    end = field.place.offset + field.place.size;
+  }
+  if (end < kRecordSize) runs.push_back({end, kRecordSize - end});
+  return runs;
+}
+
 std::string FileBytes(const std::vector<RecordBytes>& records) {
   std::string bytes;
   bytes.reserve(records.size() * kRecordSize);

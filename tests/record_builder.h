@@ -44,6 +44,11 @@ void SetByte(RecordBytes& record, std::size_t offset, std::uint8_t value);
 // Joins records into the bytes of a FORUMS.DB file.
 std::string FileBytes(const std::vector<RecordBytes>& records);
 
+// The runs of bytes no kFields row reads, in offset order: byte 0, the gaps
+// between fields and the record's tail. Tests take a byte no field reads
+// from here, so that a field added in a gap moves only these.
+std::vector<FieldPlace> UnreadRuns();
+
 }  // namespace vintrell
 
 #endif  // VINTRELL_TESTS_RECORD_BUILDER_H_

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/private_postgres.h"
 #include "tests/record_builder.h"
 
@@ -19,34 +21,6 @@ namespace vintrell {
 namespace {
 
 const std::string kExporter = VINTRELL_EXPORTER;
-
-// Texts that loaders get wrong: quotes of both kinds, a backslash opening a
-// line (psql's commands), lines that are the shells' commands and statement
-// ends (.quit, go, /), a semicolon, CR LF, control and 8-bit bytes, a NUL.
-std::vector<RecordBytes> Fixtures() {
-  RecordBytes unread = BuildRecord({{"ForumName", "Bytes no field holds"},
-                                    {"GoWord", "raw"},
-                                    {"RemDupes", 7},
-                                    {"PurgeCount", 5}});
-  SetByte(unread, 0, 0xA5);
-  SetByte(unread, 580, 0x01);
-  SetByte(unread, 639, 0xFF);
-  return {
-      BuildRecord({{"ForumName", "O'Brien's \"Quoted\" Forum"},
-                   {"GoWord", "quotes"},
-                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f;")},
-                   {"UserName", "Caf\x82 \xe9t\xe9"},
-                   {"RemDupes", 1},
-                   {"QuickScan", "first\n\\q \\' ;\n.quit\ngo\n/\n-- not a comment"},
-                   {"PurgeCount", 255}}),
-      BuildRecord({{"ForumName", std::string("ab\0cd", 5)},
-                   {"GoWord", "nul"},
-                   {"Method", 9},
-                   {"PurgeBy", 3},
-                   {"PurgeCount", 42}}),
-      unread,
-  };
-}
 
 struct Query {
   std::string sqlite;    // as SQLite's shell takes it
@@ -67,7 +41,7 @@ std::vector<Query> Queries(const std::vector<RecordBytes>& records) {
   };
   std::vector<Query> queries = {
       same("SELECT max(\"PurgeCount\") FROM archive_1995;", "255"),
-      same("SELECT count(*) FROM archive_1995 WHERE \"RemDupes\" = 1;", "2"),
+      same("SELECT count(*) FROM archive_1995 WHERE \"RemDupes\" = 1;", "1"),
       same("SELECT sum(\"MethodCode\") || ' ' || min(\"Method\") FROM archive_1995 WHERE "
            "\"Record\" = 2;",
            "9 Unknown"),
@@ -76,18 +50,24 @@ std::vector<Query> Queries(const std::vector<RecordBytes>& records) {
       same("SELECT count(*) FROM archive_1995;", "3"),
   };
   Query name = text_hex("ForumName", 1);
-  name.expected = Hex("O'Brien's \"Quoted\" Forum");
+  name.expected = Hex(awkward::kQuotes);
   Query user = text_hex("UserName", 1);
-  user.expected = Hex("Caf\u00e9 \u0398t\u0398");
+  user.expected = Hex(awkward::kHighBytesCp437);
   Query controls = text_hex("SavFile", 1);
-  controls.expected = Hex("a\r\nb\tc\x01\x1b\x7f;");
+  controls.expected = Hex(awkward::kControls);
   Query backslash = text_hex("QuickScan", 1);
-  backslash.expected = Hex("first\n\\q \\' ;\n.quit\ngo\n/\n-- not a comment");
+  backslash.expected = Hex(awkward::kShellCommands);
   Query nul = text_hex("ForumName", 2);
-  nul.expected = Hex("ab\u2400cd");
+  nul.expected = Hex(awkward::kNulShown);
+  Query path = text_hex("Path", 1);
+  path.expected = Hex(awkward::kBackslashes);
+  Query client = text_hex("ShortScans", 1);
+  client.expected = Hex(awkward::kClientCommands);
   Query raw = text_hex("Raw", 3);
   raw.expected = Hex(Hex(records[2]));
-  for (Query* q : {&name, &user, &controls, &backslash, &nul, &raw}) queries.push_back(*q);
+  for (Query* q : {&name, &user, &controls, &backslash, &path, &client, &nul, &raw}) {
+    queries.push_back(*q);
+  }
   return queries;
 }
 
@@ -107,14 +87,14 @@ class SqlLoad : public FolderTest {
  protected:
   // Exports the fixtures as SQL into a file and returns its path.
   std::string ExportSql() {
-    records_ = Fixtures();
+    records_ = awkward::AwkwardRecords();
     const std::string path = Write("FORUMS.DB", FileBytes(records_));
     const RunResult result =
         RunProgram(kExporter, {"-f", "sql", "--raw", "--table", "archive_1995", path},
                    {.stdout_path = dir() + "/forums.sql"});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     // The NUL is not cut, and the user is told what it became.
-    EXPECT_NE(result.err.find("warning: texts of 1 records hold NUL bytes, written as U+2400"),
+    EXPECT_NE(result.err.find("warning: texts of 2 records hold NUL bytes, written as U+2400"),
               std::string::npos)
         << result.err;
     return dir() + "/forums.sql";
@@ -125,10 +105,7 @@ class SqlLoad : public FolderTest {
 TEST_F(SqlLoad, SqliteShellLoadsTheFileAndAnswersExactly) {
   SKIP_UNLESS_POSIX("the database shells run on the host, which wine cannot start");
   const std::string sqlite3 = ToolPath("sqlite3");
-  if (sqlite3.empty()) {
-    if (DatabasesRequired()) FAIL() << "sqlite3 is not installed";
-    GTEST_SKIP() << "no sqlite3 on this machine";
-  }
+  if (sqlite3.empty()) SKIP_MISSING("the sqlite3 shell", MustNotSkip::kDatabases);
   const std::string sql = ExportSql();
   const std::vector<Query> queries = Queries(records_);
   const std::string queries_path = Write("queries.sql", Joined(queries, &Query::sqlite));
@@ -149,8 +126,7 @@ TEST_F(SqlLoad, PostgresLoadsTheSameFileAndAnswersTheSame) {
 #ifndef _WIN32
   const std::string programs = PostgresPrograms();
   if (programs.empty()) {
-    if (DatabasesRequired()) FAIL() << "PostgreSQL's initdb, pg_ctl or psql is not installed";
-    GTEST_SKIP() << "no PostgreSQL on this machine";
+    SKIP_MISSING("PostgreSQL's initdb, pg_ctl or psql", MustNotSkip::kDatabases);
   }
   const std::string sql = ExportSql();
   const std::vector<Query> queries = Queries(records_);

@@ -19,12 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/database_clients.h"
 #include "tests/fault_preloading.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/hex.h"
+#include "tests/missing_tools.h"
 #include "tests/portable_sql.h"
 #include "tests/record_builder.h"
+#ifndef _WIN32
+#include "tests/posix_exec.h"
+#endif
 
 namespace vintrell {
 namespace {
@@ -36,47 +42,26 @@ bool Runs(const std::string& command) {
   return RunProgram("/bin/sh", {"-c", command + " >/dev/null 2>&1"}).exit_code == 0;
 }
 
-// Skips a test of -f sqlite in a build made without the SQLite library.
+// Ends a test of -f sqlite in a build made without the SQLite library.
 #ifdef VINTRELL_HAVE_SQLITE
 #define REQUIRE_SQLITE_FORMAT() static_cast<void>(0)
 #else
-#define REQUIRE_SQLITE_FORMAT() GTEST_SKIP() << "-f sqlite is not in this build"
+#define REQUIRE_SQLITE_FORMAT() SKIP_MISSING("-f sqlite in this build", MustNotSkip::kDatabases)
 #endif
 
-// Skips the test, or fails it in CI, when `command` does not run here.
-#define REQUIRE_READER(command, what)                                   \
-  do {                                                                  \
-    SKIP_UNLESS_POSIX("the readers run on the host, not under wine");   \
-    if (!Runs(command)) {                                               \
-      if (DatabasesRequired()) FAIL() << (what) << " is not installed"; \
-      GTEST_SKIP() << "no " << (what) << " on this machine";            \
-    }                                                                   \
+// Ends the test when `command`, which runs the reader `what`, does not run
+// here.
+#define REQUIRE_READER(command, what)                                 \
+  do {                                                                \
+    SKIP_UNLESS_POSIX("the readers run on the host, not under wine"); \
+    if (!Runs(command)) SKIP_MISSING(what, MustNotSkip::kDatabases);  \
   } while (false)
 
-// Texts that a binding gets wrong: quotes, a NUL (kept here, unlike in the
-// SQL text), CR LF and other control bytes, 8-bit bytes to decode, a length
-// byte past the field's room; flag bytes other than 0 and 1, an unnamed code.
-std::vector<RecordBytes> Fixtures() {
-  RecordBytes lying = BuildRecord({{"ForumName", "runs on"}, {"GoWord", "lying"}});
-  SetByte(lying, 1, 200);  // ForumName's length runs into the next fields
-  SetByte(lying, 0, 0xA5);
-  SetByte(lying, 639, 0xFF);
-  return {
-      BuildRecord({{"ForumName", "O'Brien's \"Quoted\" Forum"},
-                   {"GoWord", "quotes"},
-                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f;")},
-                   {"UserName", "Caf\x82 \xe9t\xe9"},
-                   {"RemDupes", 7},
-                   {"Path", "C:\\OZ\\0123"},
-                   {"PurgeCount", 255}}),
-      BuildRecord({{"ForumName", std::string("ab\0cd", 5)},
-                   {"GoWord", "nul"},
-                   {"Method", 9},
-                   {"PurgeBy", 3},
-                   {"PurgeCount", 42}}),
-      lying,
-  };
-}
+// Texts that a binding gets wrong (awkward_records.h): quotes, a NUL (kept
+// here, unlike in the SQL text), CR LF and other control bytes, 8-bit bytes
+// to decode, a length byte past the field's room; flag bytes other than 0
+// and 1, an unnamed code.
+std::string AwkwardFile() { return FileBytes(awkward::AwkwardRecords()); }
 
 class SqliteFile : public FolderTest {
  protected:
@@ -100,7 +85,7 @@ class SqliteFile : public FolderTest {
 TEST_F(SqliteFile, PythonReadsEveryValueAsTheJsonExportHasIt) {
   REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("python3 -c 'import sqlite3'", "Python's sqlite3 module");
-  const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
+  const std::string input = Write("FORUMS.DB", AwkwardFile());
   struct Case {
     std::vector<std::string> options;
     std::string table;
@@ -131,12 +116,12 @@ TEST_F(SqliteFile, PythonReadsEveryValueAsTheJsonExportHasIt) {
 TEST_F(SqliteFile, TheShellReadsTheSameValuesAndTypes) {
   REQUIRE_SQLITE_FORMAT();
   REQUIRE_READER("sqlite3 -version", "the sqlite3 shell");
-  const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
+  const std::string input = Write("FORUMS.DB", AwkwardFile());
   const std::string db = dir() + "/forums.sqlite";
   ASSERT_EQ(RunProgram(kExporter, {"-f", "sqlite", "-o", db, "--raw", input}).exit_code, 0);
   const std::string queries =
       Write("queries.sql",
-            "SELECT hex(\"ForumName\") FROM forums WHERE \"Record\" = 2;\n"
+            "SELECT lower(hex(\"ForumName\")) FROM forums WHERE \"Record\" = 2;\n"
             "SELECT \"UserName\" FROM forums WHERE \"Record\" = 1;\n"
             "SELECT typeof(\"Raw\") || length(\"Raw\") FROM forums LIMIT 1;\n"
             "SELECT sum(\"RemDupes\"), max(\"PurgeCount\") FROM forums;\n"
@@ -147,15 +132,13 @@ TEST_F(SqliteFile, TheShellReadsTheSameValuesAndTypes) {
       "/usr/bin/env", {"sqlite3", "-batch", "-noheader", "-list", db}, {.stdin_path = queries});
   ASSERT_EQ(answers.exit_code, 0) << answers.err;
   EXPECT_EQ(answers.err, "");
-  // ForumName's length byte says 200: the text runs on to byte 201.
-  EXPECT_EQ(answers.out,
-            "6162006364\n"
-            "Caf\u00e9 \u0398t\u0398\n"
-            "blob640\n"
-            "1|255\n"
-            "Unknown|9\n"
-            "200\n"
-            "1\n");
+  // ForumName's length byte runs on past its room: the text runs on with it.
+  EXPECT_EQ(answers.out, Hex(awkward::kNul) + "\n" + std::string(awkward::kHighBytesCp437) +
+                             "\n"
+                             "blob640\n"
+                             "1|255\n"
+                             "Unknown|9\n" +
+                             std::to_string(awkward::kRunOnLength) + "\n1\n");
 }
 
 TEST_F(SqliteFile, AnExistingTableIsRefusedReplacedOrAppendedTo) {

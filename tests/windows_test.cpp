@@ -24,6 +24,7 @@
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
 #include "tests/record_builder.h"
+#include "tests/windows_process.h"
 #include "version.h"
 
 namespace vintrell {

@@ -1,16 +1,17 @@
 // vintrell-export -f xlsx -o FILE read back by openpyxl, every cell against
 // the JSON export. A machine without openpyxl skips these, unless
 // VINTRELL_REQUIRE_DATABASES is set (as CI sets it): then they fail.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/awkward_records.h"
 #include "tests/database_clients.h"
 #include "tests/folder_test.h"
 #include "tests/forum_fixtures.h"
+#include "tests/missing_tools.h"
 #include "tests/record_builder.h"
 
 namespace vintrell {
@@ -31,46 +32,41 @@ const std::string kTableCheck = std::string(VINTRELL_SOURCE_DIR) + "/tests/table
   return "";
 }
 
-// Texts a spreadsheet gets wrong: what looks like a formula, a number with
-// a leading zero, a date, CR LF, TAB and other control bytes, 8-bit bytes,
-// a NUL; flag bytes other than 0 and 1, an unnamed code.
+// The shared awkward records (quotes, CR LF, TAB and other control bytes,
+// 8-bit bytes, a NUL, lengths that lie; flag bytes other than 0 and 1, an
+// unnamed code), then what a spreadsheet alone gets wrong: what looks like
+// a formula, a number with a leading zero or a date, a name that fills its
+// room, and texts that spell the format's escapes.
 std::vector<RecordBytes> Fixtures() {
-  return {
-      BuildRecord({{"ForumName", "=SUM(A1:A9)"},
-                   {"GoWord", "0123"},
-                   {"Service", "1/2"},
-                   {"Path", "C:\\OZ\\+1"},
-                   {"SavFile", std::string("a\r\nb\tc\x01\x1b\x7f\x0b;")},
-                   {"UserName", "Caf\x82 \xe9t\xe9"},
-                   {"RemDupes", 7},
-                   {"QuickScan", "@cmd -2 'x'"},
-                   {"PurgeCount", 255}}),
-      BuildRecord({{"ForumName", std::string("ab\0cd", 5)}, {"Method", 9}, {"PurgeBy", 3}}),
-      BuildRecord({{"ForumName", std::string(40, 'W')}}),
-      // Texts that spell the format's escapes, beside the control byte one
-      // stands for: each must read back as typed.
-      BuildRecord({{"ForumName", "_x000D_ or \r"},
-                   {"GoWord", "_x2_"},
-                   {"Service", "_xb_"},
-                   {"Path", "_x1A_ _x005F_ _x0041_"},
-                   {"UserName", "a_x005F_x000D_b"}}),
-  };
+  std::vector<RecordBytes> records = awkward::AwkwardRecords();
+  records.push_back(BuildRecord({{"ForumName", "=SUM(A1:A9)"},
+                                 {"GoWord", "0123"},
+                                 {"Service", "1/2"},
+                                 {"Path", "C:\\OZ\\+1"},
+                                 {"QuickScan", "@cmd -2 'x'"}}));
+  records.push_back(BuildRecord({{"ForumName", std::string(40, 'W')}}));
+  // Beside the control byte one stands for: each must read back as typed.
+  records.push_back(BuildRecord({{"ForumName", "_x000D_ or \r"},
+                                 {"GoWord", "_x2_"},
+                                 {"Service", "_xb_"},
+                                 {"Path", "_x1A_ _x005F_ _x0041_"},
+                                 {"UserName", "a_x005F_x000D_b"}}));
+  return records;
 }
+
+// Ends a test of -f xlsx in a build made without libxlsxwriter.
+#ifdef VINTRELL_HAVE_XLSX
+#define REQUIRE_XLSX_FORMAT() static_cast<void>(0)
+#else
+#define REQUIRE_XLSX_FORMAT() SKIP_MISSING("-f xlsx in this build", MustNotSkip::kDatabases)
+#endif
 
 class XlsxFile : public FolderTest {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: openpyxl runs on the host";
-#else
+    SKIP_UNLESS_POSIX("openpyxl runs on the host");
     python_ = PythonWithOpenpyxl();
-    if (python_.empty()) {
-      if (DatabasesRequired()) {
-        FAIL() << "openpyxl is not installed";
-      }
-      GTEST_SKIP() << "no openpyxl on this machine";
-    }
-#endif
+    if (python_.empty()) SKIP_MISSING("Python's openpyxl", MustNotSkip::kDatabases);
   }
   // One member of the book's zip, as text.
   std::string ZipMember(const std::string& book, const std::string& member) const {
@@ -84,10 +80,9 @@ class XlsxFile : public FolderTest {
 };
 
 TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
-  const std::string input = Write("FORUMS.DB", FileBytes(Fixtures()));
+  REQUIRE_XLSX_FORMAT();
+  const std::vector<RecordBytes> records = Fixtures();
+  const std::string input = Write("FORUMS.DB", FileBytes(records));
   struct Case {
     std::vector<std::string> options;
     std::string sheet;
@@ -105,7 +100,8 @@ TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
     arguments.push_back(input);
     const RunResult exported = RunProgram(kExporter, arguments);
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
-    EXPECT_NE(exported.err.find("texts of 1 records hold NUL bytes, written as U+2400 in the "
+    // The NUL, and the NULs a lying length runs on through.
+    EXPECT_NE(exported.err.find("texts of 2 records hold NUL bytes, written as U+2400 in the "
                                 "spreadsheet"),
               std::string::npos)
         << exported.err;
@@ -116,14 +112,12 @@ TEST_F(XlsxFile, OpenpyxlReadsEveryCellAsTheJsonExportHasIt) {
     const RunResult check =
         RunProgram("/usr/bin/env", {python_, kTableCheck, "xlsx", book, c.sheet, expected});
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-    EXPECT_EQ(check.out, "4 records match\n") << check.err;
+    EXPECT_EQ(check.out, std::to_string(records.size()) + " records match\n") << check.err;
   }
 }
 
 TEST_F(XlsxFile, ATextThatSpellsAnEscapeIsStoredAsTyped) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   // Readers take _x0041_ in a string for "A", and Calc also _x2_, _xb_ and
   // _x1A_: the underscore of a text that spells _x, 1 to 4 hex digits and
   // _ is itself written as the escape _x005F_. Anything else is as typed.
@@ -147,14 +141,9 @@ TEST_F(XlsxFile, ATextThatSpellsAnEscapeIsStoredAsTyped) {
 // digits as typed. Skipped where LibreOffice is not installed, unless
 // VINTRELL_REQUIRE_DATABASES is set.
 TEST_F(XlsxFile, CalcShowsFlagsAndTextsAsExported) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string soffice = ToolPath("soffice");
-  if (soffice.empty()) {
-    if (DatabasesRequired()) FAIL() << "LibreOffice (soffice) is not installed";
-    GTEST_SKIP() << "no LibreOffice on this machine";
-  }
+  if (soffice.empty()) SKIP_MISSING("LibreOffice (soffice)", MustNotSkip::kDatabases);
   const std::string input = Write(
       "FORUMS.DB",
       FileBytes({BuildRecord(
@@ -186,9 +175,7 @@ TEST_F(XlsxFile, CalcShowsFlagsAndTextsAsExported) {
 // time, so that two exports of a file are the same bytes; one that is not
 // a count of seconds is refused before a file is made.
 TEST_F(XlsxFile, SourceDateEpochIsTheCreationTime) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string input = Write("FORUMS.DB", SomeForums(3));
   const auto made_at = [&](const std::string& book, const std::string& epoch) {
     return RunProgram(kExporter, {"-f", "xlsx", "-o", dir() + "/" + book, input},
@@ -252,9 +239,7 @@ TEST_F(XlsxFile, AFailedExportMakesNoFileAndUsageErrorsSaySo) {
 // size, before a row is written (the file here is sparse: its records are
 // never read), with no file left behind.
 TEST_F(XlsxFile, AFileTooLargeForASheetIsRefusedByItsSize) {
-#ifndef VINTRELL_HAVE_XLSX
-  GTEST_SKIP() << "-f xlsx is not in this build";
-#endif
+  REQUIRE_XLSX_FORMAT();
   const std::string big = Write("BIG.DB", "");
   std::filesystem::resize_file(big, std::uintmax_t{1048576} * 640);
   const std::string book = dir() + "/book.xlsx";

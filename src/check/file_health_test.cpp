@@ -128,18 +128,25 @@ TEST(FileHealthTest, TheBytesEachFindingIsAbout) {
                                    {"UserName", std::string("x\x01", 2)},
                                    {"Method", 7},
                                    {"RemDupes", 3}});
-  SetByte(bytes, 598, 11);  // NewHmn runs on
+  SetByte(bytes, record_layout::FieldNamed("NewHmn").place.offset, 11);  // NewHmn runs on
   SetByte(bytes, 20, 'z');  // behind ForumName's length, whose room ends at 41
-  SetByte(bytes, 580, 9);   // in the run 573 to 596, which no field reads
+  // Inside the first run between fields, which no field reads.
+  const FieldPlace run = UnreadRuns()[1];
+  const std::size_t unread = run.offset + run.size / 2;
+  SetByte(bytes, unread, 9);
   const std::vector<unsigned char> file = Bytes(FileBytes({bytes}));
   RecordFindings findings;
   ASSERT_TRUE(CheckRecordOfFile(file, 1, findings));
   std::vector<std::string> shown;
   for (const Finding& finding : findings) shown.push_back(Shown(finding));
-  const std::vector<std::string> expected = {
-      "1 bytes-past-length 20+22", "1 unknown-code 229+1",  "1 control-byte 232+1",
-      "1 flag-value 255+1",        "1 unread-bytes 580+17", "1 length-past-room 598+1",
-      "1 blank-in-go-word 44+1"};
+  const std::vector<std::string> expected = {"1 bytes-past-length 20+22",
+                                             "1 unknown-code 229+1",
+                                             "1 control-byte 232+1",
+                                             "1 flag-value 255+1",
+                                             "1 unread-bytes " + std::to_string(unread) + "+" +
+                                                 std::to_string(run.offset + run.size - unread),
+                                             "1 length-past-room 598+1",
+                                             "1 blank-in-go-word 44+1"};
   EXPECT_EQ(shown, expected);
 
   EXPECT_EQ(CheckWhole({}).file_findings, std::vector<std::string>{"0 no-records 0+0"});

@@ -50,8 +50,21 @@ struct Case {
   std::vector<std::string> expected;
 };
 
+// What the check says of `count` bytes other than 0 in `run`, the first of
+// them at `at`.
+std::string UnreadFinding(std::size_t at, std::size_t count, FieldPlace run) {
+  return "1 (not read) " + std::to_string(at) + " unread-bytes: " + std::to_string(count) +
+         (count == 1 ? " byte" : " bytes") + " other than 0 in bytes " +
+         std::to_string(run.offset) + " to " + std::to_string(run.offset + run.size - 1) +
+         ", which no field reads";
+}
+
 TEST(HealthCheckTest, EachKindOfFindingFromItsSmallestRecord) {
   const std::vector<FieldValue> clean = {{"ForumName", "Clean"}, {"GoWord", "clean"}};
+  const std::vector<FieldPlace> unread = UnreadRuns();
+  const FieldPlace first = unread.front();
+  const FieldPlace between = unread[1];  // the first run between fields
+  const FieldPlace last = unread.back();
   const auto with = [&](std::vector<FieldValue> more) {
     std::vector<FieldValue> values = clean;
     values.insert(values.end(), more.begin(), more.end());
@@ -107,20 +120,15 @@ TEST(HealthCheckTest, EachKindOfFindingFromItsSmallestRecord) {
        {{65, 1}, {67, 2}},
        {"1 Service 65 bytes-past-length: 2 bytes other than 0 in bytes 64 to 67, past the "
         "text's length"}},
-      {"byte 0",
+      {"byte 0", clean, {{first.offset, 1}}, {UnreadFinding(first.offset, 1, first)}},
+      {"a run between fields, at its ends",
        clean,
-       {{0, 1}},
-       {"1 (not read) 0 unread-bytes: 1 byte other than 0 in bytes 0 to 0, which no field reads"}},
-      {"the run in the middle",
+       {{between.offset, 9}, {between.offset + between.size - 1, 9}},
+       {UnreadFinding(between.offset, between.size > 1 ? 2 : 1, between)}},
+      {"the last run's last byte, the record's",
        clean,
-       {{580, 9}, {590, 9}},
-       {"1 (not read) 580 unread-bytes: 2 bytes other than 0 in bytes 573 to 596, which no "
-        "field reads"}},
-      {"the record's last byte",
-       clean,
-       {{639, 0x80}},
-       {"1 (not read) 639 unread-bytes: 1 byte other than 0 in bytes 614 to 639, which no "
-        "field reads"}},
+       {{last.offset + last.size - 1, 0x80}},
+       {UnreadFinding(last.offset + last.size - 1, 1, last)}},
       {"control bytes: the lowest, the highest below the blank and DEL",
        with({{"UserName", std::string("a\0b\x1F\x7F", 5)}}),
        {},
@@ -218,6 +226,14 @@ TEST(HealthCheckTest, UncoveredRunsAreTheBytesNoRowCovers) {
     for (std::size_t at = run.offset; at < run.offset + run.size; ++at) ++owners[at];
   }
   for (std::size_t at = 0; at < kRecordSize; ++at) EXPECT_EQ(owners[at], 1) << "byte " << at;
+  // The runs the tests take their unread bytes from are these.
+  const std::vector<FieldPlace> runs = UncoveredRuns();
+  const std::vector<FieldPlace> tests_runs = UnreadRuns();
+  ASSERT_EQ(runs.size(), tests_runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].offset, tests_runs[i].offset) << i;
+    EXPECT_EQ(runs[i].size, tests_runs[i].size) << i;
+  }
 }
 
 TEST(HealthCheckTest, SharedGoWordsAsTheFilterComparesThem) {

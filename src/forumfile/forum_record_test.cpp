@@ -74,10 +74,23 @@ TEST(ForumRecordTest, UninterpretedBytesAndBytesPastATextChangeNothing) {
   RecordBytes plain = BuildRecord({{"ForumName", "abc"}, {"GoWord", "go"}});
   const std::string name = std::string(ForumRecord(plain).ForumName());
   RecordBytes noisy = plain;
-  for (std::size_t offset : {0, 573, 596, 611, 612, 614, 639}) SetByte(noisy, offset, 0xAA);
-  SetByte(noisy, 1 + 1 + 3, 'X');  // behind ForumName's last character
+  for (const FieldPlace run : UnreadRuns()) {
+    SetByte(noisy, run.offset, 0xAA);
+    SetByte(noisy, run.offset + run.size - 1, 0xAA);
+  }
+  // Behind ForumName's last character.
+  SetByte(noisy, record_layout::FieldNamed("ForumName").place.offset + 1 + 3, 'X');
   EXPECT_EQ(ForumRecord(noisy).ForumName(), name);
   EXPECT_EQ(ForumRecord(noisy).GoWord(), "go");
+  for (const auto& field : record_layout::kFields) {
+    if (field.kind == record_layout::FieldKind::kText) {
+      EXPECT_EQ(ForumRecord(noisy).Text(field.place), ForumRecord(plain).Text(field.place))
+          << field.name;
+    } else {
+      EXPECT_EQ(ForumRecord(noisy).Byte(field.place), ForumRecord(plain).Byte(field.place))
+          << field.name;
+    }
+  }
 }
 
 TEST(ForumRecordTest, AnOverlongLengthRunsOnButStopsAtTheRecordEnd) {
@@ -88,10 +101,10 @@ TEST(ForumRecordTest, AnOverlongLengthRunsOnButStopsAtTheRecordEnd) {
   EXPECT_EQ(name.substr(40, 3), std::string_view("\x02go", 3));  // GoWord's bytes
 
   constexpr FieldPlace kNewHmn = record_layout::FieldNamed("NewHmn").place;
-  SetByte(record, kNewHmn.offset, 255);  // 41 bytes left after it
+  SetByte(record, kNewHmn.offset, 255);  // fewer bytes than that are left after it
   const std::string_view hmn = ForumRecord(record).Text(kNewHmn);
-  EXPECT_EQ(hmn.size(), kRecordSize - 599);
-  EXPECT_EQ(hmn.data() + hmn.size(), reinterpret_cast<const char*>(record.data()) + 640);
+  EXPECT_EQ(hmn.size(), kRecordSize - (kNewHmn.offset + 1));
+  EXPECT_EQ(hmn.data() + hmn.size(), reinterpret_cast<const char*>(record.data()) + kRecordSize);
 }
 
 TEST(RecordBuilderDeathTest, AValueThatNoRowTakesStops) {

@@ -40,8 +40,9 @@ RecordBytes DamagedRecord() {
                                     {"PurgeCount", 30}});
   SetByte(record, FieldNamed("Service").place.offset, 200);  // runs on into Path
   SetByte(record, FieldNamed("GoWord").place.offset + 15, 'Z');
-  SetByte(record, 0, 0x42);
-  SetByte(record, kRecordSize - 1, 0x99);
+  const std::vector<FieldPlace> unread = UnreadRuns();
+  SetByte(record, unread.front().offset, 0x42);
+  SetByte(record, unread.back().offset + unread.back().size - 1, 0x99);
   return record;
 }
 

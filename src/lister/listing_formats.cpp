@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lister/full_report.h"
 #include "platform/line_writer.h"
 #include "text/text_helpers.h"
 
@@ -20,56 +21,8 @@ using record_layout::FieldNamed;
 // listing is the program's hot path, and most of it is fixed text of known
 // length.
 
-// The full report's lines after its first, in order, which is not the
-// record's: a field's label line, a heading, or an empty line.
-struct ReportLine {
-  bool shows_field = false;
-  const FieldDescription* field = nullptr;
-  std::string_view heading;  // without a field; empty for an empty line
-};
-consteval ReportLine Shown(std::string_view name) { return {true, &FieldNamed(name), {}}; }
-consteval ReportLine Heading(std::string_view text) { return {false, nullptr, text}; }
-constexpr ReportLine kEmpty{};
-
-constexpr ReportLine kReportLines[] = {
-    Heading("   ** Forum Configuration"),
-    Shown("GoWord"),
-    Shown("Service"),
-    Shown("Path"),
-    Shown("SavFile"),
-    Shown("UserName"),
-    Shown("RemDupes"),
-    Shown("SaveOutBox"),
-    Shown("Method"),
-    kEmpty,
-    Heading("   ** Pass Option Settings"),
-    Shown("Pass1Active"),
-    Shown("Pass2Pending"),
-    Shown("ReadNew"),
-    Shown("QuickScan"),
-    Shown("ResetHmn"),
-    Shown("PurgeBy"),
-    Shown("PurgeCount"),
-    Shown("SavePrg"),
-    kEmpty,
-    Shown("ReaWaiPass1"),
-    Shown("SendOnPass1"),
-    Shown("DlOnPass1"),
-    Shown("UlOnPass1"),
-    Shown("PermScript"),
-    Shown("ReaWaiPass2"),
-    kEmpty,
-    Shown("NewHmn"),
-    Shown("GetNames"),
-    Shown("SetOptions"),
-    Shown("LongScans"),
-    Shown("UpdateLibs"),
-    Shown("ShortScans"),
-    Shown("Announcements"),
-    Shown("DefSections"),
-    Shown("TempScript"),
-    kEmpty,
-};
+using ReportLine = full_report::Line;
+constexpr const auto& kReportLines = full_report::kLines;
 constexpr std::size_t kCountWidth = 3;  // a count is shown in at least 3 columns
 
 // A label line starts with six blanks, the field's label filled to 14, a
@@ -123,7 +76,7 @@ constexpr std::size_t kMaxReportBytes = [] {
   return bytes;
 }();
 static_assert(kMaxReportBytes <= LineWriter::kMaxBound);
-static_assert(std::size(kReportLines) + 1 == 38);
+static_assert(full_report::kLineCount == 38);  // as listing_formats.h says
 
 // The condensed row after its number, in order: each column is the
 // character before it and a field, cut or filled to a width or whole.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lister/full_report.h"
 #include "tests/record_builder.h"
 #include "tests/string_sink.h"
 
@@ -131,12 +132,13 @@ TEST(ListingFormatsTest, LinesEndAsTheOutputEndsThem) {
   FullReport(out, ForumRecord(SampleRecord()), 2);
   out.Finish();
   EXPECT_EQ(sink.text.find('\r'), std::string::npos);
-  EXPECT_EQ(std::count(sink.text.begin(), sink.text.end(), '\n'), 5 + 1 + 38);
+  // The header's five lines, the row, the report.
+  EXPECT_EQ(std::count(sink.text.begin(), sink.text.end(), '\n'), 5 + 1 + full_report::kLineCount);
 }
 
 TEST(FullReportTest, WorkedExampleFirstTenLines) {
   const std::vector<std::string> lines = Report(SampleRecord(), 7);
-  ASSERT_EQ(lines.size(), 38u);
+  ASSERT_EQ(lines.size(), full_report::kLineCount);
   const std::vector<std::string> expected = {
       "7 Sample Users Forum",
       "   ** Forum Configuration",
@@ -216,20 +218,33 @@ TEST(FullReportTest, EveryFieldLandsOnItsLine) {
                                           {"ResetHmn", 2},
                                           {"ReaWaiPass2", 1}});
   const std::vector<std::string> lines = Report(record, 123456);
-  ASSERT_EQ(lines.size(), 38u);
-  const std::pair<int, std::string> expected[] = {
-      {1, "123456 Twenty-five characters!!!"}, {3, "      GO Word       : twelve-chars"},
-      {15, "      Read new      : rn"},        {16, "      Quick scan    : qs"},
-      {17, "      Reset HMN     : AfterQS "},  {18, "      Purge by      : Days     "},
-      {19, "      Purge count   : 255"},       {20, "      Save .PRG     : Yes"},
-      {22, "      REA WAI Pass1 : Yes"},       {23, "      Send on Pass1 : Yes"},
-      {24, "      DL on Pass1   : No "},       {26, "      Perm script   : perm"},
-      {27, "      REA WAI Pass2 : Yes"},       {29, "      New HMN       : hmn"},
-      {32, "      Long Scans    : ls"},        {34, "      Short Scans   : ss"},
-      {35, "      Announcements : ann"},       {36, "      Def. Sections : def"},
-      {37, "      Temp Script   : tmp"},
+  ASSERT_EQ(lines.size(), full_report::kLineCount);
+  EXPECT_EQ(lines[0], "123456 Twenty-five characters!!!");
+  const std::pair<std::string_view, std::string> expected[] = {
+      {"GoWord", "      GO Word       : twelve-chars"},
+      {"ReadNew", "      Read new      : rn"},
+      {"QuickScan", "      Quick scan    : qs"},
+      {"ResetHmn", "      Reset HMN     : AfterQS "},
+      {"PurgeBy", "      Purge by      : Days     "},
+      {"PurgeCount", "      Purge count   : 255"},
+      {"SavePrg", "      Save .PRG     : Yes"},
+      {"ReaWaiPass1", "      REA WAI Pass1 : Yes"},
+      {"SendOnPass1", "      Send on Pass1 : Yes"},
+      {"DlOnPass1", "      DL on Pass1   : No "},
+      {"PermScript", "      Perm script   : perm"},
+      {"ReaWaiPass2", "      REA WAI Pass2 : Yes"},
+      {"NewHmn", "      New HMN       : hmn"},
+      {"LongScans", "      Long Scans    : ls"},
+      {"ShortScans", "      Short Scans   : ss"},
+      {"Announcements", "      Announcements : ann"},
+      {"DefSections", "      Def. Sections : def"},
+      {"TempScript", "      Temp Script   : tmp"},
   };
-  for (const auto& [line, text] : expected) EXPECT_EQ(lines[line - 1], text) << line;
+  for (const auto& [field, text] : expected) {
+    const std::size_t line = full_report::LineOf(field);
+    ASSERT_GT(line, 0u) << field;
+    EXPECT_EQ(lines[line - 1], text) << field;
+  }
 }
 
 }  // namespace

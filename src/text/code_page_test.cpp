@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/missing_tools.h"
 #include "tests/temp_dir.h"
 
 namespace vintrell {
@@ -38,7 +39,7 @@ TEST(CodePageTest, MatchesTheHostsIconvForEveryByte) {
   };
   for (const auto& [page, name] : pages) {
     const std::string expected = IconvOfAllBytes(name);
-    if (expected.empty()) GTEST_SKIP() << "no iconv on this machine";
+    if (expected.empty()) SKIP_MISSING("iconv", MustNotSkip::kNever);
     std::string ours;
     for (int b = 0; b < 256; ++b) ours += Utf8Of(page, static_cast<unsigned char>(b));
     EXPECT_EQ(ours, expected) << name;

@@ -84,35 +84,4 @@ LongText ReplaceChar(LongText s, char old_char, char new_char) {
   return s;
 }
 
-LongText LeftText(LongText s, std::uint8_t n) {
-  s.Truncate(n);
-  return s;
-}
-
-namespace {
-
-// Finds `delim` in `s`; npos when it is empty or absent.
-std::size_t FindDelimiter(const LongText& delim, const LongText& s) {
-  if (delim.empty()) return std::string_view::npos;
-  return s.view().find(delim.view());
-}
-
-}  // namespace
-
-LongText TextBefore(LongText delim, LongText s) {
-  const std::size_t at = FindDelimiter(delim, s);
-  if (at == std::string_view::npos) return LongText();
-  return LongText(s.view().substr(0, at));
-}
-
-LongText TextAfter(LongText delim, LongText s) {
-  const std::size_t at = FindDelimiter(delim, s);
-  if (at == std::string_view::npos) return LongText();
-  return LongText(s.view().substr(at + delim.size()));
-}
-
-LongText ChooseText(std::uint8_t flag, LongText when_true, LongText when_false) {
-  return flag != 0 ? when_true : when_false;
-}
-
 }  // namespace vintrell

@@ -1,7 +1,6 @@
 // Pure helpers that shape texts: trimming, filling, fitting into a column,
-// ASCII case folding, replacing characters, splitting at a delimiter and
-// choosing between texts. Each takes its texts by value and returns a new one;
-// none can fail, and a result longer than its capacity keeps its first
+// ASCII case folding, replacing characters and showing a flag. Each takes its texts by value and
+// returns a new one; none can fail, and a result longer than its capacity keeps its first
 // characters.
 #ifndef VINTRELL_TEXT_TEXT_HELPERS_H_
 #define VINTRELL_TEXT_TEXT_HELPERS_H_
@@ -46,19 +45,8 @@ bool EqualFolded(std::string_view a, std::string_view b);
 // Replaces every `old_char` in `s` by `new_char`.
 LongText ReplaceChar(LongText s, char old_char, char new_char);
 
-// Returns the first `n` characters of `s` (all of it when it is shorter).
-LongText LeftText(LongText s, std::uint8_t n);
-
-// Return the part of `s` before (after) the first occurrence of `delim`, or
-// the empty text when `delim` is empty or does not occur: never `s` itself.
-LongText TextBefore(LongText delim, LongText s);
-LongText TextAfter(LongText delim, LongText s);
-
-// Returns `when_true` when `flag` is non-zero, else `when_false`.
-LongText ChooseText(std::uint8_t flag, LongText when_true, LongText when_false);
-
-// Returns "Yes" for a non-zero flag and "No " (three characters) for zero:
-// ChooseText's choice, inline because every report line of a flag uses it.
+// Returns "Yes" for a non-zero flag and "No " (three characters) for zero;
+// inline because every report line of a flag uses it.
 inline Text<8> YesNoText(std::uint8_t flag) {
   Text<8> answer;
   std::memcpy(answer.buffer(), flag != 0 ? "Yes" : "No ", 3);

@@ -96,36 +96,15 @@ TEST(LowerTextTest, FoldsOnlyTheCapitalsAToZ) {
   EXPECT_EQ(S(LowerText(T("GO Word \x8e"))), "go word \x8e");
 }
 
-TEST(ReplaceAndLeftTest, KeepTheLengthOrCut) {
+TEST(ReplaceCharTest, ReplacesEveryOneAndKeepsTheLength) {
   EXPECT_EQ(S(ReplaceChar(T(" 7/ 4"), ' ', '0')), "07/04");
-  EXPECT_EQ(S(LeftText(T("abcdef"), 3)), "abc");
-  EXPECT_EQ(S(LeftText(T("abc"), 9)), "abc");
-  EXPECT_EQ(S(LeftText(T("abc"), 0)), "");
 }
 
-TEST(TextBeforeAfterTest, GiveTheEmptyTextWhenTheDelimiterIsMissing) {
-  struct Case {
-    std::string_view delim, input, before, after;
-  };
-  const Case cases[] = {
-      {" ", "abc def", "abc", "def"}, {" ", "abc", "", ""},  // missing: empty, never the whole text
-      {";", ";x", "", "x"},           {";", "a;b;c", "a", "b;c"},
-      {";", "abc;", "abc", ""},       {"", "abc", "", ""},  // empty delimiter
-      {"b;", "a;b;c", "a;", "c"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(S(TextBefore(T(c.delim), T(c.input))), c.before) << c.input;
-    EXPECT_EQ(S(TextAfter(T(c.delim), T(c.input))), c.after) << c.input;
-  }
-}
-
-TEST(ChooseTextTest, YesNoKeepsTheBlankOfNo) {
+TEST(YesNoTextTest, KeepsTheBlankOfNo) {
   EXPECT_EQ(YesNoText(0).view(), "No ");
   for (const int flag : {1, 2, 255}) {
     EXPECT_EQ(YesNoText(static_cast<std::uint8_t>(flag)).view(), "Yes") << flag;
   }
-  EXPECT_EQ(S(ChooseText(7, T("a"), T("b"))), "a");
-  EXPECT_EQ(S(ChooseText(0, T("a"), T("b"))), "b");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "export/cli/format_support.h"
+#include "tests/column_names_list.h"
 
 namespace vintrell {
 namespace {
@@ -63,18 +64,9 @@ TEST(ParseExportOptionsTest, Errors) {
       {{"--forum", "ibmcom,,dbase", "f"}, "empty GO word in --forum 'ibmcom,,dbase'"},
       {{"--forum=", "f"}, "empty GO word in --forum ''"},
       {{"--columns", "Record,Nope", "f"},
-       "unknown column 'Nope'; valid names: Record, ForumName, GoWord, Service, Path, SavFile, "
-       "Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, ReadNew, QuickScan, SendOnPass1, "
-       "UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, PermScript, Announcements, ShortScans, "
-       "LongScans, GetNames, TempScript, DefSections, Pass2Pending, SetOptions, UpdateLibs, "
-       "SavePrg, NewHmn, ResetHmn, ReaWaiPass2, SaveOutBox, Raw, Source"},
+       "unknown column 'Nope'; valid names: " + AllColumnNames()},
       {{"--columns", "Record,", "f"},
-       "empty column name in --columns; valid names: Record, "
-       "ForumName, GoWord, Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, "
-       "ReaWaiPass1, ReadNew, QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, "
-       "PermScript, Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, "
-       "Pass2Pending, SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, "
-       "SaveOutBox, Raw, Source"},
+       "empty column name in --columns; valid names: " + AllColumnNames()},
       {{"--columns", "goword,GoWord", "f"}, "column 'GoWord' given twice"},
       {{"-f", "csv", "-d", "ab", "f"},
        "delimiter 'ab' is not one byte of TAB (\\t), the blank or ASCII punctuation other than "
@@ -176,11 +168,7 @@ TEST(ParseExportOptionsTest, MistypedNamesGetTheNearest) {
        "unknown --dialect 'postgres' (portable, postgresql or mysql); did you mean postgresql?"},
       {{"-f", "csv", "--eol", "crl", "f"}, "unknown --eol 'crl' (crlf or lf); did you mean crlf?"},
       {{"--columns", "Record,GoWrd", "f"},
-       "unknown column 'GoWrd' (did you mean GoWord?); valid names: Record, ForumName, GoWord, "
-       "Service, Path, SavFile, Method, UserName, RemDupes, Pass1Active, ReaWaiPass1, ReadNew, "
-       "QuickScan, SendOnPass1, UlOnPass1, DlOnPass1, PurgeBy, PurgeCount, PermScript, "
-       "Announcements, ShortScans, LongScans, GetNames, TempScript, DefSections, Pass2Pending, "
-       "SetOptions, UpdateLibs, SavePrg, NewHmn, ResetHmn, ReaWaiPass2, SaveOutBox, Raw, Source"},
+       "unknown column 'GoWrd' (did you mean GoWord?); valid names: " + AllColumnNames()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.error;

@@ -12,7 +12,7 @@
 #ifndef VINTRELL_EXPORT_FORMATS_SQL_SCHEMA_H_
 #define VINTRELL_EXPORT_FORMATS_SQL_SCHEMA_H_
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
