@@ -37,6 +37,10 @@ PipeRead ReadPipe(PipedChild& child, std::string& out, std::size_t most);
 
 bool IsRunning(const PipedChild& child);
 
+// Whether the pipe holds all it can, so that the child, if it writes,
+// waits on it.
+bool PipeIsFull(const PipedChild& child);
+
 // Ends the test's reading as `end` says.
 void EndReading(PipedChild& child, ReaderEnd end);
 

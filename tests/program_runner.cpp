@@ -56,9 +56,11 @@ BlockedRun RunBlocked(const std::string& program, const std::vector<std::string>
   }
   const auto deadline = std::chrono::steady_clock::now() + kBlockedRunLimit;
   // Its first pipe-full shows the program under way (past its first load);
-  // a moment later it waits on the pipe it has filled again.
+  // once it has filled the pipe again it waits on it.
   ReadPipeUntil(*child, run.out, kBlockedPipeBytes, deadline);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  while (IsRunning(*child) && !PipeIsFull(*child) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   run.blocked = IsRunning(*child);
   meanwhile();
   if (options.end == ReaderEnd::kDrain) {

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,12 @@ bool IsRunning(const PipedChild& child) {
   siginfo_t info{};
   return ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
          info.si_pid == 0;
+}
+
+bool PipeIsFull(const PipedChild& child) {
+  int held = 0;
+  const int room = ::fcntl(child.read_end, F_GETPIPE_SZ);
+  return room > 0 && ::ioctl(child.read_end, FIONREAD, &held) == 0 && held >= room;
 }
 
 void EndReading(PipedChild& child, ReaderEnd) {

@@ -245,6 +245,11 @@ bool IsRunning(const PipedChild& child) {
   return ::WaitForSingleObject(child.process, 0) == WAIT_TIMEOUT;
 }
 
+// A named pipe tells what it holds but not its room, and wine's may take
+// more than it was made with: past its first pipe-full the child is as far
+// as a test can know here.
+bool PipeIsFull(const PipedChild&) { return true; }
+
 void EndReading(PipedChild& child, ReaderEnd end) {
   if (end == ReaderEnd::kDisconnect) ::DisconnectNamedPipe(child.read_end);
   ::CloseHandle(child.read_end);
