@@ -4,7 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/commands/record_export.h"
+#include "export/formats/export_document.h"
 #include "export/formats/record_writers.h"
+#include "export/formats/sql_document.h"
 #include "text/code_page.h"
 #include "text/number_text.h"
 
@@ -251,6 +254,34 @@ void WriteFieldTableCsv(Output& out, const CsvDialect& dialect, bool header) {
     }
     out.EndLine();
   }
+}
+
+int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  if (output_file != nullptr) {
+    if (const int failed = output_file->Prepare(false); failed != 0) return failed;
+  }
+  switch (options.format) {
+    case ExportFormat::kJson:
+      WriteFieldTableJson(out, StyleOf(options));
+      break;
+    case ExportFormat::kJsonLines:
+      WriteFieldTableJsonLines(out);
+      break;
+    case ExportFormat::kCsv:
+      if (options.bom) out.Write(kByteOrderMark);
+      WriteFieldTableCsv(out, MakeCsvDialect(options.delimiter, false), options.header);
+      break;
+    case ExportFormat::kSql:
+      WriteSqlSchema(out, options, StyleOf(options));
+      break;
+    case ExportFormat::kText:
+    case ExportFormat::kSqlite:  // refused with --fields
+    case ExportFormat::kXlsx:
+      WriteFieldTable(out);
+      break;
+  }
+  out.Finish();
+  return 0;
 }
 
 }  // namespace vintrell

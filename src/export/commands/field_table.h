@@ -4,10 +4,16 @@
 #ifndef VINTRELL_EXPORT_COMMANDS_FIELD_TABLE_H_
 #define VINTRELL_EXPORT_COMMANDS_FIELD_TABLE_H_
 
+#include "export/cli/export_options.h"
 #include "export/formats/record_writers.h"
+#include "export/io/output_file.h"
 #include "platform/output.h"
 
 namespace vintrell {
+
+// --fields: the table in the format of `options` (-f sql: the CREATE
+// TABLE of its columns), into `out`; returns the exit code.
+int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file);
 
 // Aligned text: a row per field and per run of unread bytes, in offset
 // order; an enumerated field's codes on the line after it.
