@@ -251,13 +251,7 @@ constexpr ExportOptionRow kRows[] = {
      false},
 };
 
-// The row of the option named `long_name`; a name of none does not compile.
-consteval std::size_t RowOf(std::string_view long_name) {
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    if (kRows[i].name.long_name == long_name) return i;
-  }
-  throw "no such option";
-}
+consteval std::size_t Row(std::string_view long_name) { return RowOf(kRows, long_name); }
 
 std::string FormatsListed(FormatSet formats) { return Listed(BuiltNames(formats), "or"); }
 
@@ -296,7 +290,7 @@ std::string CheckTogether(ExportOptions& options, const TypedOptions& typed) {
   const Mode mode = options.mode;
   const ModeRow& modes = kModeRows[static_cast<std::size_t>(mode)];
   const FormatSet formats = FormatsOf(mode);
-  if (!given(RowOf("format"))) options.format = modes.default_format;
+  if (!given(Row("format"))) options.format = modes.default_format;
   if ((formats & Bit(options.format)) == 0) {
     return std::string(modes.name) + " writes " + FormatsListed(formats) + ", not -f " +
            std::string(FormatName(options.format));
@@ -306,10 +300,10 @@ std::string CheckTogether(ExportOptions& options, const TypedOptions& typed) {
       return NoEffect(kRows[row], mode, options.format);
     }
   }
-  if (given(RowOf("batch")) && options.dialect == SqlDialect::kPostgres) {
+  if (given(Row("batch")) && options.dialect == SqlDialect::kPostgres) {
     return "--batch has no effect with --dialect postgresql, whose rows go in one COPY";
   }
-  if (given(RowOf("replace")) && given(RowOf("append"))) {
+  if (given(Row("replace")) && given(Row("append"))) {
     return "--replace and --append do not go together";
   }
   const FormatRow& format = FormatRowOf(options.format);
@@ -319,9 +313,9 @@ std::string CheckTogether(ExportOptions& options, const TypedOptions& typed) {
   if (format.writes_file && options.output.empty()) {
     return "-f " + std::string(format.name) + " writes a file: name it with -o FILE";
   }
-  if (!given(RowOf("eol"))) options.line_end = format.line_end;
-  const bool raw = given(RowOf("raw"));
-  if (!given(RowOf("columns"))) options.columns = DefaultColumns(raw);
+  if (!given(Row("eol"))) options.line_end = format.line_end;
+  const bool raw = given(Row("raw"));
+  if (!given(Row("columns"))) options.columns = DefaultColumns(raw);
   if (raw && !options.columns.Has(kRawColumn)) options.columns.Add(kRawColumn);
   // Written to standard output, the other text formats keep the rest
   // anyway.
@@ -345,8 +339,8 @@ std::string TakeFiles(std::span<const std::string> files, const TypedOptions& ty
   options.files.assign(files.begin(), files.end());
   if (options.mode == Mode::kCheck) return "";
   // Each record says which FILE it comes from when there are several.
-  if (files.size() > 1 && !typed.given[RowOf("columns")]) {
-    options.columns = DefaultColumns(typed.given[RowOf("raw")], true);
+  if (files.size() > 1 && !typed.given[Row("columns")]) {
+    options.columns = DefaultColumns(typed.given[Row("raw")], true);
   }
   if (!options.columns.Has(kSourceColumn)) return "";
   for (const std::string& file : files) {

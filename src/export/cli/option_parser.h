@@ -70,6 +70,15 @@ std::vector<std::string_view> NamesOf() {
   return names;
 }
 
+// The row of `rows` named `long_name`; a name of none does not compile.
+template <typename Row, std::size_t N>
+consteval std::size_t RowOf(const Row (&rows)[N], std::string_view long_name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].name.long_name == long_name) return i;
+  }
+  throw "no such option";
+}
+
 // How a message names the option: its short form where it has one.
 std::string ShortestName(const OptionName& name);
 
