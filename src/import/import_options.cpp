@@ -46,12 +46,8 @@ constexpr ImportOptionRow kRows[] = {
      },
      FormatChoices},
     {{"encoding", 'e', OptionValue::kChoice},
-     [](std::string_view value, ImportOptions& options) -> std::string {
-       if (const std::optional<CodePage> page = CodePageNamed(value)) {
-         options.encoding = *page;
-         return "";
-       }
-       return UnknownChoice("encoding", value, NamesOf<kNamedCodePages>());
+     [](std::string_view value, ImportOptions& options) {
+       return ChooseCodePage(value, options.encoding);
      },
      NamesOf<kNamedCodePages>},
     {{"table", 0, OptionValue::kFree},

@@ -157,12 +157,8 @@ constexpr ExportOptionRow kRows[] = {
      nullptr,
      {kAll, kAll, kAll, kAll}},
     {{"encoding", 'e', Kind::kChoice},
-     [](std::string_view value, ExportOptions& options) -> std::string {
-       if (const std::optional<CodePage> page = CodePageNamed(value)) {
-         options.encoding = *page;
-         return "";
-       }
-       return UnknownChoice("encoding", value, NamesOf<kNamedCodePages>());
+     [](std::string_view value, ExportOptions& options) {
+       return ChooseCodePage(value, options.encoding);
      },
      NamesOf<kNamedCodePages>,
      {kAll, kNone, kNone, kNone}},

@@ -1,5 +1,7 @@
 #include "export/cli/option_parser.h"
 
+#include <optional>
+
 #include "platform/standard_streams.h"
 #include "text/suggestion.h"
 
@@ -25,6 +27,14 @@ std::string UnknownChoice(std::string_view what, std::string_view typed,
                           std::span<const std::string_view> names) {
   return "unknown " + std::string(what) + " '" + std::string(typed) + "' (" + Listed(names, "or") +
          ")" + DidYouMean(typed, names, "");
+}
+
+std::string ChooseCodePage(std::string_view typed, CodePage& page) {
+  if (const std::optional<CodePage> named = CodePageNamed(typed)) {
+    page = *named;
+    return "";
+  }
+  return UnknownChoice("encoding", typed, NamesOf<kNamedCodePages>());
 }
 
 std::string ShortestName(const OptionName& name) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "completion/command_spelling.h"
+#include "text/code_page.h"
 
 namespace vintrell {
 
@@ -62,6 +63,9 @@ std::string Choose(std::string_view what, std::string_view typed, const Named<T>
   }
   return UnknownChoice(what, typed, names);
 }
+
+// -e: one of text/code_page.h's named pages.
+std::string ChooseCodePage(std::string_view typed, CodePage& page);
 
 template <const auto& table>
 std::vector<std::string_view> NamesOf() {
