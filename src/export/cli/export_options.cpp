@@ -118,37 +118,104 @@ std::string SetMode(std::string_view, ExportOptions& options) {
 std::string Nothing(std::string_view, ExportOptions&) { return ""; }
 
 using Kind = OptionValue;
-constexpr FormatSet kL = Bit(ExportFormat::kJsonLines);
-constexpr FormatSet kJ = Bit(ExportFormat::kJson);
 constexpr FormatSet kC = Bit(ExportFormat::kCsv);
+constexpr FormatSet kJ = Bit(ExportFormat::kJson);
 constexpr FormatSet kQ = Bit(ExportFormat::kSql);
 constexpr FormatSet kS = Bit(ExportFormat::kSqlite);
 constexpr FormatSet kX = Bit(ExportFormat::kXlsx);
 constexpr FormatSet kNone = 0;
-constexpr FormatSet kAll = 0xFF;
+constexpr FormatSet kAll = kEveryFormat;
 
-struct ExportOptionRow {
-  OptionName name;
-  std::string (*apply)(std::string_view value, ExportOptions& options);
-  std::vector<std::string_view> (*choices)();  // null: not a choice
-  // Where it changes what is written: by Mode (export, --info, --fields,
-  // --check), the formats in which it has an effect. Anywhere else it is a
-  // usage error, so that no option is silently ignored.
-  FormatSet in[kModeCount];
-  bool shapes = true;  // false: a mode of its own, --help or --version
-  bool late = false;   // taken once the others are
-};
-
-// Every option, in the order messages list them.
+// Every option, in the order --help and messages list them. An empty help
+// is written by ExportHelp, as the build's formats change it.
 constexpr ExportOptionRow kRows[] = {
     {{"format", 'f', Kind::kChoice},
+     "FORMAT",
+     "",
      ApplyFormat,
      FormatChoices,
      {kAll, kAll, kAll, kAll},
      true,
      true},
+    {{"encoding", 'e', Kind::kChoice},
+     "PAGE",
+     "code page of the file's texts: cp437 (default), cp850,\ncp852, cp865, cp866 or latin1",
+     [](std::string_view value, ExportOptions& options) {
+       return ChooseCodePage(value, options.encoding);
+     },
+     NamesOf<kNamedCodePages>,
+     {kAll, kNone, kNone, kNone}},
+    {{"forum", 0, Kind::kFree, true},
+     "LIST",
+     "only forums whose GO word is one of LIST, a comma list;\ncompared as exported (decoded "
+     "with --encoding),\nA-Z folded; repeatable",
+     ApplyForums,
+     nullptr,
+     {kAll, kNone, kNone, kNone}},
+    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
+    {{"columns", 0, Kind::kFree},
+     "LIST",
+     "these columns only, in this order (see --fields)",
+     [](std::string_view value, ExportOptions& options) {
+       return ParseColumnList(value, options.columns);
+     },
+     nullptr,
+     {kAll, kNone, kJ | kQ, kNone}},
+    {{"raw", 0, Kind::kNone},
+     "",
+     "add Raw, the whole 640-byte record as hex",
+     Nothing,
+     nullptr,
+     {kAll, kNone, kJ | kQ, kNone}},
+    {{"names", 0, Kind::kChoice},
+     "snake",
+     "keys and column names as forum_name, purge_by_code, ...",
+     [](std::string_view value, ExportOptions& options) {
+       return Choose("--names", value, kNameStyles, options.names);
+     },
+     NamesOf<kNameStyles>,
+     {kAll, kNone, kJ | kQ, kNone}},
+    {{"fields", 0, Kind::kNone},
+     "",
+     "the fields of a record instead of a file's records:\n-f text (default), jsonl, json, csv; "
+     "with -f sql the\nCREATE TABLE",
+     SetMode<Mode::kFields>,
+     nullptr,
+     {kNone, kNone, kAll, kNone},
+     false},
+    {{"info", 0, Kind::kNone},
+     "",
+     "a summary of the file instead of its records",
+     SetMode<Mode::kInfo>,
+     nullptr,
+     {kNone, kAll, kNone, kNone},
+     false},
+    {{"lenient", 0, Kind::kNone},
+     "",
+     "export the whole records of a file with bytes left over",
+     Set<&ExportOptions::lenient, true>,
+     nullptr,
+     {kAll, kNone, kNone, kNone}},
+    {{"keep-going", 0, Kind::kNone},
+     "",
+     "keep the other FILEs' records when one is skipped (SQL\nand -o keep none by default)",
+     Set<&ExportOptions::keep_going, true>,
+     nullptr,
+     {kAll, kNone, kNone, kNone}},
+    {{"check", 0, Kind::kNone},
+     "",
+     "findings instead of records: lengths past their room,\nflags not 0 or 1, codes outside "
+     "their table, bytes\nother than 0 past a text or where no field reads,\ncontrol bytes in "
+     "texts, empty forum names or GO words,\nshared GO words and GO words with a blank, bytes "
+     "left\nover, no records; -f text (default), jsonl, json, csv",
+     SetMode<Mode::kCheck>,
+     nullptr,
+     {kNone, kNone, kNone, kAll},
+     false},
     // --fields -o: the table into a file.
     {{"output", 'o', Kind::kFile},
+     "FILE",
+     "write FILE, which appears only when the export is whole",
      [](std::string_view value, ExportOptions& options) -> std::string {
        if (value.empty()) return "an empty name for --output";
        options.output = value == "-" ? "" : value;  // "-": standard output
@@ -156,91 +223,94 @@ constexpr ExportOptionRow kRows[] = {
      },
      nullptr,
      {kAll, kAll, kAll, kAll}},
-    {{"encoding", 'e', Kind::kChoice},
-     [](std::string_view value, ExportOptions& options) {
-       return ChooseCodePage(value, options.encoding);
-     },
-     NamesOf<kNamedCodePages>,
-     {kAll, kNone, kNone, kNone}},
-    {{"forum", 0, Kind::kFree, true}, ApplyForums, nullptr, {kAll, kNone, kNone, kNone}},
-    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
-    {{"columns", 0, Kind::kFree},
-     [](std::string_view value, ExportOptions& options) {
-       return ParseColumnList(value, options.columns);
-     },
+    {{"delimiter", 'd', Kind::kFree},
+     "C",
+     "the field delimiter: one byte of punctuation, the blank\nor TAB (\\t); a comma by default",
+     ApplyDelimiter,
      nullptr,
-     {kAll, kNone, kJ | kQ, kNone}},
-    {{"raw", 0, Kind::kNone}, Nothing, nullptr, {kAll, kNone, kJ | kQ, kNone}},
-    {{"names", 0, Kind::kChoice},
-     [](std::string_view value, ExportOptions& options) {
-       return Choose("--names", value, kNameStyles, options.names);
-     },
-     NamesOf<kNameStyles>,
-     {kAll, kNone, kJ | kQ, kNone}},
-    {{"delimiter", 'd', Kind::kFree}, ApplyDelimiter, nullptr, {kC, kC, kC, kC}},
-    {{"bom", 0, Kind::kNone}, Set<&ExportOptions::bom, true>, nullptr, {kC, kC, kC, kC}},
-    {{"no-header", 0, Kind::kNone}, Set<&ExportOptions::header, false>, nullptr, {kC, kC, kC, kC}},
+     {kC, kC, kC, kC}},
+    {{"no-header", 0, Kind::kNone},
+     "",
+     "no header row",
+     Set<&ExportOptions::header, false>,
+     nullptr,
+     {kC, kC, kC, kC}},
+    {{"bom", 0, Kind::kNone},
+     "",
+     "a UTF-8 byte order mark first, for Excel",
+     Set<&ExportOptions::bom, true>,
+     nullptr,
+     {kC, kC, kC, kC}},
     // No label, Path or finding starts so.
     {{"guard-formulas", 0, Kind::kNone},
+     "",
+     "a ' before a text starting with = + - @ TAB or CR",
      Set<&ExportOptions::guard_formulas, true>,
      nullptr,
      {kC, kNone, kNone, kNone}},
+    {{"eol", 0, Kind::kChoice},
+     "crlf|lf",
+     "line ends: CR LF (default, as RFC 4180 has it) or LF",
+     [](std::string_view value, ExportOptions& options) {
+       return Choose("--eol", value, kLineEnds, options.line_end);
+     },
+     NamesOf<kLineEnds>,
+     {kC, kC, kC, kC}},
     {{"table", 0, Kind::kFree},
+     "NAME",
+     "",
      [](std::string_view value, ExportOptions& options) {
        options.table = value;
        return TableNameProblem(value);
      },
      nullptr,
      {kQ | kS | kX, kNone, kQ, kNone}},
-    {{"batch", 0, Kind::kFree}, ApplyBatch, nullptr, {kQ, kNone, kNone, kNone}},
+    {{"batch", 0, Kind::kFree},
+     "N",
+     "rows per INSERT, 1 to 10000 (default 100)",
+     ApplyBatch,
+     nullptr,
+     {kQ, kNone, kNone, kNone}},
     {{"schema", 0, Kind::kChoice},
+     "WHAT",
+     "create (default), replace (drop it first) or none",
      [](std::string_view value, ExportOptions& options) {
        return Choose("--schema", value, kSchemas, options.schema);
      },
      NamesOf<kSchemas>,
      {kQ, kNone, kQ, kNone}},
     {{"dialect", 0, Kind::kChoice},
+     "D",
+     "portable (default), postgresql (BOOLEAN, bytea, COPY)\nor mysql (MariaDB and MySQL: their "
+     "settings, utf8mb4)",
      [](std::string_view value, ExportOptions& options) {
        return Choose("--dialect", value, kDialects, options.dialect);
      },
      NamesOf<kDialects>,
      {kQ, kNone, kQ, kNone}},
     {{"replace", 0, Kind::kNone},
+     "",
+     "drop a table of that name first",
      Set<&ExportOptions::table_conflict, TableConflict::kReplace>,
      nullptr,
      {kS, kNone, kNone, kNone}},
     {{"append", 0, Kind::kNone},
+     "",
+     "add to a table of that name",
      Set<&ExportOptions::table_conflict, TableConflict::kAppend>,
      nullptr,
      {kS, kNone, kNone, kNone}},
-    {{"eol", 0, Kind::kChoice},
-     [](std::string_view value, ExportOptions& options) {
-       return Choose("--eol", value, kLineEnds, options.line_end);
-     },
-     NamesOf<kLineEnds>,
-     {kC, kC, kC, kC}},
-    {{"lenient", 0, Kind::kNone},
-     Set<&ExportOptions::lenient, true>,
-     nullptr,
-     {kAll, kNone, kNone, kNone}},
-    {{"keep-going", 0, Kind::kNone},
-     Set<&ExportOptions::keep_going, true>,
-     nullptr,
-     {kAll, kNone, kNone, kNone}},
-    {{"fields", 0, Kind::kNone},
-     SetMode<Mode::kFields>,
-     nullptr,
-     {kNone, kNone, kAll, kNone},
-     false},
-    {{"info", 0, Kind::kNone}, SetMode<Mode::kInfo>, nullptr, {kNone, kAll, kNone, kNone}, false},
-    {{"check", 0, Kind::kNone}, SetMode<Mode::kCheck>, nullptr, {kNone, kNone, kNone, kAll}, false},
     // Answered before any check.
     {{"help", 'h', Kind::kNone},
+     "",
+     "this text",
      Set<&ExportOptions::help, true>,
      nullptr,
      {kAll, kAll, kAll, kAll},
      false},
     {{"version", 0, Kind::kNone},
+     "",
+     "the program's version",
      Set<&ExportOptions::version, true>,
      nullptr,
      {kAll, kAll, kAll, kAll},
@@ -357,6 +427,8 @@ std::string TakeFiles(std::span<const std::string> files, const TypedOptions& ty
 }
 
 }  // namespace
+
+std::span<const ExportOptionRow> ExportOptionRows() { return kRows; }
 
 CommandSpelling ExportSpelling() {
   CommandSpelling spelling{.program = "vintrell-export", .options = {}};

@@ -13,6 +13,7 @@
 
 #include "completion/command_spelling.h"
 #include "export/cli/format_table.h"
+#include "export/cli/option_parser.h"
 #include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 #include "text/code_page.h"
@@ -60,6 +61,24 @@ struct ExportOptions {
 
   bool operator==(const ExportOptions&) const = default;
 };
+
+// An option of the exporter.
+struct ExportOptionRow {
+  OptionName name;
+  std::string_view value_name;  // as --help shows the value
+  std::string_view help;        // its lines in --help, "\n" between them
+  std::string (*apply)(std::string_view value, ExportOptions& options);
+  std::vector<std::string_view> (*choices)();  // null: not a choice
+  // Where it changes what is written: by Mode (export, --info, --fields,
+  // --check), the formats in which it has an effect. Anywhere else it is a
+  // usage error, so that no option is silently ignored.
+  FormatSet in[kModeCount];
+  bool shapes = true;  // false: a mode of its own, --help or --version
+  bool late = false;   // taken once the others are
+};
+
+// Every option, in the order --help and messages list them.
+std::span<const ExportOptionRow> ExportOptionRows();
 
 // The options, or the reason they are not usable (`error` not empty).
 struct ParsedExportOptions {

@@ -255,11 +255,12 @@ TEST(ParseExportOptionsTest, AnOptionGivenAgainMustSayTheSame) {
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
-  const std::string check = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
-  const std::string info = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
+  // In --help's order.
+  const std::string check = ", which takes only -f, -o, -d, --no-header, --bom and --eol";
+  const std::string info = check;
   const std::string fields =
-      ", which takes only -f, -o, --columns, --raw, --names, -d, --bom, --no-header, --table, "
-      "--schema, --dialect and --eol";
+      ", which takes only -f, --columns, --raw, --names, -o, -d, --no-header, --bom, --eol, "
+      "--table, --schema and --dialect";
   struct Case {
     std::vector<std::string_view> arguments;
     std::string error;  // empty: taken

@@ -22,6 +22,7 @@ using FormatSet = std::uint8_t;  // a bit per ExportFormat
 constexpr FormatSet Bit(ExportFormat format) {
   return static_cast<FormatSet>(1U << static_cast<unsigned>(format));
 }
+inline constexpr FormatSet kEveryFormat = 0xFF;
 using ModeSet = std::uint8_t;  // a bit per Mode
 constexpr ModeSet Bit(Mode mode) { return static_cast<ModeSet>(1U << static_cast<unsigned>(mode)); }
 
@@ -33,6 +34,9 @@ struct FormatRow {
   bool writes_file;           // through its library, into -o's file: never standard output
   std::string_view line_end;  // unless --eol: RFC 4180's for CSV, LF for the rest
   ModeSet modes;              // the modes that write it
+  // A format that writes a file: what --help calls it, and the file.
+  std::string_view help_as = "";
+  std::string_view help_file = "";
 };
 
 inline constexpr ModeSet kEveryMode =
@@ -45,8 +49,9 @@ inline constexpr FormatRow kFormatRows[] = {
     {"csv", ExportFormat::kCsv, true, "", false, "\r\n", kEveryMode},
     {"sql", ExportFormat::kSql, true, "", false, "\n", Bit(Mode::kExport) | Bit(Mode::kFields)},
     {"sqlite", ExportFormat::kSqlite, kHaveSqlite, "the SQLite library", true, "\n",
-     Bit(Mode::kExport)},
-    {"xlsx", ExportFormat::kXlsx, kHaveXlsx, "libxlsxwriter", true, "\n", Bit(Mode::kExport)},
+     Bit(Mode::kExport), "an SQLite database", "a database file"},
+    {"xlsx", ExportFormat::kXlsx, kHaveXlsx, "libxlsxwriter", true, "\n", Bit(Mode::kExport),
+     "an xlsx spreadsheet", "a spreadsheet"},
     {"text", ExportFormat::kText, true, "", false, "\n", Bit(Mode::kFields) | Bit(Mode::kCheck)},
 };
 
