@@ -257,7 +257,7 @@ TEST(ParseExportOptionsTest, AnOptionGivenAgainMustSayTheSame) {
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
   // In --help's order.
   const std::string check = ", which takes only -f, -o, -d, --no-header, --bom and --eol";
-  const std::string info = check;
+  const std::string& info = check;
   const std::string fields =
       ", which takes only -f, --columns, --raw, --names, -o, -d, --no-header, --bom, --eol, "
       "--table, --schema and --dialect";

@@ -35,8 +35,8 @@ struct FormatRow {
   std::string_view line_end;  // unless --eol: RFC 4180's for CSV, LF for the rest
   ModeSet modes;              // the modes that write it
   // A format that writes a file: what --help calls it, and the file.
-  std::string_view help_as = "";
-  std::string_view help_file = "";
+  std::string_view help_as{};
+  std::string_view help_file{};
 };
 
 inline constexpr ModeSet kEveryMode =
