@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "export/cli/option_parser.h"
-#include "export/cli/sheet_name.h"
 #include "platform/standard_streams.h"
 #include "text/code_page.h"
 #include "text/text_helpers.h"
@@ -348,6 +347,21 @@ std::string NoEffect(const ExportOptionRow& row, Mode mode, ExportFormat format)
   const std::string in_mode = mode == Mode::kExport ? "" : std::string(modes.name) + " ";
   return what + in_mode + "-f " + std::string(FormatName(format)) + ", only with -f " +
          FormatsListed(effective);
+}
+
+// What Excel takes as a sheet's name, on top of a table name's rules: at
+// most 31 characters, and not History, which it keeps for itself whatever
+// the case (it opens a book with such a sheet only after repairing it).
+std::string SheetNameProblem(std::string_view name) {
+  constexpr std::size_t kMaxSheetName = 31;
+  if (name.size() > kMaxSheetName) {
+    return "--table '" + std::string(name) + "' is longer than the " +
+           std::to_string(kMaxSheetName) + " characters a sheet name takes";
+  }
+  if (EqualFolded(name, "History")) {
+    return "--table '" + std::string(name) + "' is a sheet name Excel keeps for itself";
+  }
+  return "";
 }
 
 // The options that only make sense together, checked once all are read.
