@@ -23,12 +23,12 @@ constexpr Named<NameStyle> kNameStyles[] = {{"fields", NameStyle::kAsLabelled},
                                             {"snake", NameStyle::kSnake}};
 constexpr Named<std::string_view> kLineEnds[] = {{"crlf", "\r\n"}, {"lf", "\n"}};
 
-// The formats this build has of `formats`, as messages list them: text
-// first.
-std::vector<std::string_view> BuiltNames(FormatSet formats) {
+// The names of `formats` (of those this build has, when `built`), as
+// messages list them: text first.
+std::vector<std::string_view> FormatNames(FormatSet formats, bool built) {
   std::vector<std::string_view> names;
   for (const FormatRow& row : kFormatRows) {
-    if (row.built && (formats & Bit(row.format)) != 0) {
+    if ((row.built || !built) && (formats & Bit(row.format)) != 0) {
       names.insert(row.format == ExportFormat::kText ? names.begin() : names.end(), row.name);
     }
   }
@@ -56,7 +56,7 @@ std::string ApplyFormat(std::string_view value, ExportOptions& options) {
     options.format = row.format;
     return "";
   }
-  return UnknownChoice("format", value, BuiltNames(FormatsOf(options.mode)));
+  return UnknownChoice("format", value, FormatNames(FormatsOf(options.mode), true));
 }
 
 // A delimiter is one byte that cannot be part of a value written unquoted:
@@ -318,7 +318,8 @@ constexpr ExportOptionRow kRows[] = {
 
 consteval std::size_t Row(std::string_view long_name) { return RowOf(kRows, long_name); }
 
-std::string FormatsListed(FormatSet formats) { return Listed(BuiltNames(formats), "or"); }
+// Where an option or a mode works, whatever this build has.
+std::string FormatsListed(FormatSet formats) { return Listed(FormatNames(formats, false), "or"); }
 
 std::string_view FormatName(ExportFormat format) { return FormatRowOf(format).name; }
 
