@@ -231,7 +231,7 @@ TEST_F(Check, StandardInputIsReadToItsEnd) {
 
 TEST_F(Check, OptionsThatDoNotGoWithIt) {
   const std::string path = Write("damaged.db", DamagedFile());
-  const std::string kOnly = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
+  const std::string kOnly = ", which takes only -f, -o, -d, --no-header, --bom and --eol";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;

@@ -135,7 +135,7 @@ constexpr bool kXlsxInBuild = false;
 TEST_F(ExportModes, CheckRefusesWhatItHasNoUseFor) {
   const std::string path = Write("forums.db", FlaggedFile());
   const std::string target = dir() + kSeparator + "x";
-  const std::string only = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
+  const std::string only = ", which takes only -f, -o, -d, --no-header, --bom and --eol";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;

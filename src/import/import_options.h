@@ -1,10 +1,9 @@
-// The importer's command line, getopt-style as the exporter's:
+// The importer's command line, read as the exporter's (option_parser.h):
 //
 //   vintrell-import [-f jsonl|json|csv|sqlite] [-e CODEPAGE] [--table T] -o FORUMS.DB [FILE]
 //
-// Long options take their value as --name=VALUE or --name VALUE, short ones
-// as -fVALUE or -f VALUE; "--" ends the options. FILE "-" or none is
-// standard input (not for sqlite, which reads a file by name).
+// FILE "-" or none is standard input (not for sqlite, which reads a file by
+// name).
 #ifndef VINTRELL_IMPORT_IMPORT_OPTIONS_H_
 #define VINTRELL_IMPORT_IMPORT_OPTIONS_H_
 
@@ -27,6 +26,8 @@ struct ImportOptions {
   std::string file = "-";
   bool help = false;
   bool version = false;
+
+  bool operator==(const ImportOptions&) const = default;
 };
 
 struct ParsedImportOptions {

@@ -52,6 +52,12 @@ TEST(ImportOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--raw", "-o", "o"}, "unknown option '--raw'"},
       {{"--help=x"}, "option '--help' takes no value"},
       {{"-o"}, "option '-o' needs a value"},
+      // The exporter's parser: one value per option, the nearest name.
+      {{"-f", "csv", "-f", "json", "-o", "o"},
+       "-f is given twice with different values: 'csv' and 'json'"},
+      {{"--ouput", "o"}, "unknown option '--ouput'; did you mean --output?"},
+      {{"-f", "jsno", "-o", "o"},
+       "unknown format 'jsno' (jsonl, json, csv or sqlite); did you mean json?"},
   };
   for (const auto& [arguments, error] : cases) {
     EXPECT_EQ(Parse(arguments).error, error) << arguments[0];

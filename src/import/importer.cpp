@@ -87,7 +87,7 @@ int Import(const ImportOptions& options) {
   // The output rule: the input is never the output, by any name.
   if (options.format == ImportFormat::kSqlite) {
     path = ExpandPath(options.file);
-    if (const int refused = RefuseFileThatIsOutput(options.file, &output); refused != 0) {
+    if (const int refused = RefuseFilesThatAreOutput({&options.file, 1}, &output); refused != 0) {
       return refused;
     }
   } else if (const int failed = OpenInputFile(options.file, &output, input, path); failed != 0) {

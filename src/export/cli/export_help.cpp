@@ -1,6 +1,11 @@
 #include "export/cli/export_help.h"
 
 #include <string_view>
+#include <vector>
+
+#include "export/cli/export_options.h"
+#include "export/cli/format_table.h"
+#include "export/cli/option_parser.h"
 
 namespace vintrell {
 namespace {
@@ -12,53 +17,7 @@ constexpr std::string_view kUsage =
     "Writes the forums of FORUMS.DB files (each FILE, or - for standard input) as\n"
     "JSON Lines, JSON, CSV or SQL in UTF-8 on standard output";
 
-constexpr std::string_view kCommonOptions =
-    "  -e, --encoding PAGE    code page of the file's texts: cp437 (default), cp850,\n"
-    "                         cp852, cp865, cp866 or latin1\n"
-    "      --forum LIST       only forums whose GO word is one of LIST, a comma list;\n"
-    "                         compared as exported (decoded with --encoding),\n"
-    "                         A-Z folded; repeatable\n"
-    "      --columns LIST     these columns only, in this order (see --fields)\n"
-    "      --raw              add Raw, the whole 640-byte record as hex\n"
-    "      --names snake      keys and column names as forum_name, purge_by_code, ...\n"
-    "      --fields           the fields of a record instead of a file's records:\n"
-    "                         -f text (default), jsonl, json, csv; with -f sql the\n"
-    "                         CREATE TABLE\n"
-    "      --info             a summary of the file instead of its records\n"
-    "      --lenient          export the whole records of a file with bytes left over\n"
-    "      --keep-going       keep the other FILEs' records when one is skipped (SQL\n"
-    "                         and -o keep none by default)\n"
-    "      --check            findings instead of records: lengths past their room,\n"
-    "                         flags not 0 or 1, codes outside their table, bytes\n"
-    "                         other than 0 past a text or where no field reads,\n"
-    "                         control bytes in texts, empty forum names or GO words,\n"
-    "                         shared GO words and GO words with a blank, bytes left\n"
-    "                         over, no records; -f text (default), jsonl, json, csv\n"
-    "  -o, --output FILE      write FILE, which appears only when the export is whole\n"
-    "CSV:\n"
-    "  -d, --delimiter C      the field delimiter: one byte of punctuation, the blank\n"
-    "                         or TAB (\\t); a comma by default\n"
-    "      --no-header        no header row\n"
-    "      --bom              a UTF-8 byte order mark first, for Excel\n"
-    "      --guard-formulas   a ' before a text starting with = + - @ TAB or CR\n"
-    "      --eol crlf|lf      line ends: CR LF (default, as RFC 4180 has it) or LF\n"
-    "SQL:\n";
-
-constexpr std::string_view kSqlOptions =
-    "      --batch N          rows per INSERT, 1 to 10000 (default 100)\n"
-    "      --schema WHAT      create (default), replace (drop it first) or none\n"
-    "      --dialect D        portable (default), postgresql (BOOLEAN, bytea, COPY)\n"
-    "                         or mysql (MariaDB and MySQL: their settings, utf8mb4)\n";
-
-constexpr std::string_view kSqliteOptions =
-    "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n"
-    "      --replace          drop a table of that name first\n"
-    "      --append           add to a table of that name\n";
-
-constexpr std::string_view kEnd =
-    "\n"
-    "  -h, --help             this text\n"
-    "      --version          the program's version\n"
+constexpr std::string_view kExitCodes =
     "\n"
     "Exit codes: 0 success, 1 usage error, 2 the file cannot be found, opened or\n"
     "read, is also the output, or changed while being read, 3 its size is not a\n"
@@ -67,46 +26,94 @@ constexpr std::string_view kEnd =
     "by its reader ends it quietly: by SIGPIPE, or with 101 on Windows and where\n"
     "SIGPIPE is ignored.\n";
 
+constexpr std::size_t kHelpColumn = 25;  // where the options' texts start
+
+// The sections of --help, each a heading and the options whose effects put
+// them there, in the order shown.
+enum class Section { kCommon, kCsv, kSql, kSqlite, kAnswers };
+constexpr std::string_view kHeadings[] = {
+    "", "CSV:\n", "SQL:\n", "SQLite (-f sqlite -o FILE; FILE may hold other tables):\n", "\n"};
+
+Section SectionOf(const ExportOptionRow& row) {
+  FormatSet formats = 0;
+  bool everywhere = true;
+  for (const FormatSet in : row.in) {
+    formats |= in;
+    everywhere &= in != 0;
+  }
+  const auto only = [formats](FormatSet these) { return (formats & ~these) == 0; };
+  if (!row.shapes && everywhere) return Section::kAnswers;
+  if (only(Bit(ExportFormat::kCsv))) return Section::kCsv;
+  if (only(Bit(ExportFormat::kSqlite))) return Section::kSqlite;
+  const FormatSet tables =
+      Bit(ExportFormat::kSql) | Bit(ExportFormat::kSqlite) | Bit(ExportFormat::kXlsx);
+  return only(tables) ? Section::kSql : Section::kCommon;
+}
+
+// -f's text: the formats on standard output, and with -o those of this
+// build that write a file.
+std::string FormatHelp(const std::vector<const FormatRow*>& file_formats) {
+  if (file_formats.empty()) return "jsonl (default), json, csv or sql";
+  std::vector<std::string> kinds;
+  for (const FormatRow* row : file_formats) {
+    kinds.push_back(std::string(row->name) + " (" + std::string(row->help_file) + ")");
+  }
+  std::string listed = Listed(std::vector<std::string_view>(kinds.begin(), kinds.end()), "or");
+  // The line is full after the first name: its kind starts the next one.
+  listed.replace(file_formats.front()->name.size(), 1, "\n");
+  return "jsonl (default), json, csv, sql; with -o also " + listed;
+}
+
+// The option's lines: its names, then its text from kHelpColumn on.
+void AddOption(std::string& help, const ExportOptionRow& row, std::string_view text) {
+  std::string line = row.name.short_name != 0 ? std::string{' ', ' ', '-', row.name.short_name, ','}
+                                              : std::string("     ");
+  line += " --" + std::string(row.name.long_name);
+  if (!row.value_name.empty()) line += " " + std::string(row.value_name);
+  line.resize(kHelpColumn, ' ');
+  for (const char c : text) {
+    line += c;
+    if (c == '\n') line.append(kHelpColumn, ' ');
+  }
+  help += line + "\n";
+}
+
 }  // namespace
 
 std::string ExportHelp(bool sqlite, bool xlsx) {
-  std::string help(kUsage);
-  // The formats that write a file of their own, as this build has them.
-  std::string_view file_formats;
-  std::string_view format_line = "jsonl (default), json, csv or sql\n";
-  if (sqlite && xlsx) {
-    file_formats = ",\nor with -o as an SQLite database or an xlsx spreadsheet";
-    format_line =
-        "jsonl (default), json, csv, sql; with -o also sqlite\n"
-        "                         (a database file) or xlsx (a spreadsheet)\n";
-  } else if (sqlite) {
-    file_formats = ",\nor with -o as an SQLite database";
-    format_line =
-        "jsonl (default), json, csv, sql; with -o also sqlite\n"
-        "                         (a database file)\n";
-  } else if (xlsx) {
-    file_formats = ",\nor with -o as an xlsx spreadsheet";
-    format_line =
-        "jsonl (default), json, csv, sql; with -o also xlsx\n"
-        "                         (a spreadsheet)\n";
+  std::vector<const FormatRow*> file_formats;
+  for (const FormatRow& row : kFormatRows) {
+    if (row.format == ExportFormat::kSqlite ? sqlite : row.format == ExportFormat::kXlsx && xlsx) {
+      file_formats.push_back(&row);
+    }
   }
-  help += file_formats;
+  std::string help(kUsage);
+  std::vector<std::string_view> written_as;
+  for (const FormatRow* row : file_formats) written_as.push_back(row->help_as);
+  if (!written_as.empty()) help += ",\nor with -o as " + Listed(written_as, "or");
   help +=
       ".\n"
       "With several FILEs each record starts with Source, its FILE as given. An\n"
       "option that changes nothing in the mode and format chosen is a usage error.\n"
-      "\n"
-      "  -f, --format FORMAT    ";
-  help += format_line;
-  help += kCommonOptions;
-  help += xlsx
-              ? "      --table NAME       the table (or sheet) to make (default forums): letters,\n"
-                "                         digits, underscores\n"
-              : "      --table NAME       the table to create (default forums): letters, digits,\n"
-                "                         underscores\n";
-  help += kSqlOptions;
-  if (sqlite) help += kSqliteOptions;
-  help += kEnd;
+      "\n";
+  const std::string format_help = FormatHelp(file_formats);
+  const std::string_view table_help =
+      xlsx ? "the table (or sheet) to make (default forums): letters,\ndigits, underscores"
+           : "the table to create (default forums): letters, digits,\nunderscores";
+  for (const Section section :
+       {Section::kCommon, Section::kCsv, Section::kSql, Section::kSqlite, Section::kAnswers}) {
+    if (section == Section::kSqlite && !sqlite) continue;
+    help += kHeadings[static_cast<std::size_t>(section)];
+    for (const ExportOptionRow& row : ExportOptionRows()) {
+      if (SectionOf(row) != section) continue;
+      const std::string_view name = row.name.long_name;
+      AddOption(help, row,
+                name == "format"  ? std::string_view(format_help)
+                : name == "table" ? table_help
+                                  : row.help);
+    }
+  }
+  help += kExitCodes;
   return help;
 }
 

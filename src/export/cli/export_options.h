@@ -1,11 +1,8 @@
-// The exporter's command line: getopt-style short and long options.
+// The exporter's command line (read as option_parser.h reads it):
 //
 //   vintrell-export [OPTIONS] [-o OUTPUT] FILE...   (a FILE may be "-" for standard input)
 //   vintrell-export --fields [-f text|jsonl|json|csv|sql]
 //   vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...
-//
-// Long options take their value as --name=VALUE or --name VALUE, short ones
-// as -fVALUE or -f VALUE; "--" ends the options.
 #ifndef VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 #define VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 
@@ -15,14 +12,13 @@
 #include <vector>
 
 #include "completion/command_spelling.h"
+#include "export/cli/format_table.h"
+#include "export/cli/option_parser.h"
 #include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 #include "text/code_page.h"
 
 namespace vintrell {
-
-// kText is --check's own, and its default.
-enum class ExportFormat { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx, kText };
 
 // -f sql: what comes before the rows, and which database the SQL is for.
 enum class SqlSchema { kCreate, kReplace, kNone };
@@ -47,7 +43,7 @@ struct ExportOptions {
   bool bom = false;
   bool header = true;
   bool guard_formulas = false;
-  std::string_view csv_line_end = "\r\n";  // RFC 4180's; --eol lf
+  std::string_view line_end = "\n";  // the format's own, unless --eol
   // SQL only: checked to be a plain identifier.
   std::string table = "forums";
   TableConflict table_conflict = TableConflict::kRefuse;
@@ -55,19 +51,34 @@ struct ExportOptions {
   SqlDialect dialect = SqlDialect::kPortable;
   std::size_t batch = kDefaultSqlBatch;  // rows per INSERT
   NameStyle names = NameStyle::kAsLabelled;
-  bool info = false;
+  Mode mode = Mode::kExport;
   bool lenient = false;
-  bool fields = false;
   bool help = false;
   bool version = false;
-  bool check = false;
   bool keep_going = false;         // several FILEs: keep the rest when one fails
-  std::string file;                // the first of `files`
   std::vector<std::string> files;  // an export and --check take several
   std::string output;              // -o: the file to write; empty: standard output
 
   bool operator==(const ExportOptions&) const = default;
 };
+
+// An option of the exporter.
+struct ExportOptionRow {
+  OptionName name;
+  std::string_view value_name;  // as --help shows the value
+  std::string_view help;        // its lines in --help, "\n" between them
+  std::string (*apply)(std::string_view value, ExportOptions& options);
+  std::vector<std::string_view> (*choices)();  // null: not a choice
+  // Where it changes what is written: by Mode (export, --info, --fields,
+  // --check), the formats in which it has an effect. Anywhere else it is a
+  // usage error, so that no option is silently ignored.
+  FormatSet in[kModeCount];
+  bool shapes = true;  // false: a mode of its own, --help or --version
+  bool late = false;   // taken once the others are
+};
+
+// Every option, in the order --help and messages list them.
+std::span<const ExportOptionRow> ExportOptionRows();
 
 // The options, or the reason they are not usable (`error` not empty).
 struct ParsedExportOptions {

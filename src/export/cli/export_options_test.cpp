@@ -38,7 +38,7 @@ TEST(ParseExportOptionsTest, ShortAndLongForms) {
     EXPECT_EQ(parsed.options.format, c.format) << c.arguments[0];
     EXPECT_EQ(parsed.options.encoding, c.encoding) << c.arguments[0];
     EXPECT_EQ(parsed.options.forums, c.forums) << c.arguments[0];
-    EXPECT_EQ(parsed.options.file, c.file) << c.arguments[0];
+    EXPECT_EQ(parsed.options.files.front(), c.file) << c.arguments[0];
   }
 }
 
@@ -122,7 +122,7 @@ TEST(ParseExportOptionsTest, TheFilesAPatternStandsForAreTheFiles) {
     EXPECT_EQ(parsed.error, c.error) << c.arguments.back();
     if (!c.error.empty()) continue;
     EXPECT_EQ(parsed.options.files, c.files) << c.arguments.back();
-    EXPECT_EQ(parsed.options.file, c.files.front()) << c.arguments.back();
+    EXPECT_EQ(parsed.options.files.front(), c.files.front()) << c.arguments.back();
     EXPECT_EQ(parsed.options.columns.Has(kSourceColumn), c.source) << c.arguments.back();
   }
   // Without the host's expansion a FILE stands for itself.
@@ -155,6 +155,12 @@ TEST(ParseExportOptionsTest, MistypedNamesGetTheNearest) {
       {{"-f", "jsno", "f"}, "unknown format 'jsno' (" + formats + "); did you mean json?"},
       {{"--format=cvs", "f"}, "unknown format 'cvs' (" + formats + "); did you mean csv?"},
       {{"-f", "xml", "f"}, "unknown format 'xml' (" + formats + ")"},
+      // Each mode lists its own formats, wherever its option stands.
+      {{"-f", "xml", "--check", "f"}, "unknown format 'xml' (text, jsonl, json or csv)"},
+      {{"--check", "-f", "sqll", "f"}, "unknown format 'sqll' (text, jsonl, json or csv)"},
+      {{"-f", "sqll", "--fields"},
+       "unknown format 'sqll' (text, jsonl, json, csv or sql); did you mean sql?"},
+      {{"-f", "xml", "--info", "f"}, "unknown format 'xml' (jsonl, json or csv)"},
       {{"-e", "cp473", "f"},
        "unknown encoding 'cp473' (cp437, cp850, cp852, cp865, cp866 or latin1); did you mean "
        "cp437?"},
@@ -237,11 +243,12 @@ TEST(ParseExportOptionsTest, AnOptionGivenAgainMustSayTheSame) {
 // One rule for every mode: an option that changes nothing in the mode and
 // format chosen is a usage error that names both.
 TEST(ParseExportOptionsTest, AnOptionWithoutEffectIsAUsageError) {
-  const std::string check = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
-  const std::string info = ", which takes only -f, -o, -d, --bom, --no-header and --eol";
+  // In --help's order.
+  const std::string check = ", which takes only -f, -o, -d, --no-header, --bom and --eol";
+  const std::string& info = check;
   const std::string fields =
-      ", which takes only -f, -o, --columns, --raw, --names, -d, --bom, --no-header, --table, "
-      "--schema, --dialect and --eol";
+      ", which takes only -f, --columns, --raw, --names, -o, -d, --no-header, --bom, --eol, "
+      "--table, --schema and --dialect";
   struct Case {
     std::vector<std::string_view> arguments;
     std::string error;  // empty: taken
@@ -348,7 +355,7 @@ TEST(ParseExportOptionsTest, CsvLineEnds) {
     const ParsedExportOptions parsed = ParseExportOptions(c.arguments);
     EXPECT_EQ(parsed.error, c.error) << c.arguments[2];
     if (c.error.empty()) {
-      EXPECT_EQ(parsed.options.csv_line_end, c.line_end) << c.arguments[2];
+      EXPECT_EQ(parsed.options.line_end, c.line_end) << c.arguments[2];
     }
   }
 }

@@ -2,29 +2,20 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "export/cli/export_help.h"
 #include "export/cli/export_options.h"
-#include "export/cli/format_support.h"
 #include "export/commands/field_table.h"
+#include "export/commands/file_info.h"
 #include "export/commands/health_report.h"
-#include "export/formats/export_document.h"
-#include "export/formats/json_writer.h"
-#include "export/formats/sql_document.h"
+#include "export/commands/record_export.h"
 #include "export/io/export_input.h"
 #include "export/io/export_messages.h"
 #include "export/io/output_file.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
-#include "platform/output_files.h"
 #include "platform/standard_streams.h"
-#include "text/code_page.h"
-#include "text/number_text.h"
-#include "text/text_helpers.h"
 #include "version.h"
 
 namespace vintrell {
@@ -38,53 +29,6 @@ void StopOnOutputFailure(int code) {
 // The file's sink has said what failed and removed the file.
 void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
-std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
-
-// The --forum words and which of them some record matched. A word is
-// compared with the GO word as the export shows it, decoded from the
-// file's code page into UTF-8: that is what a user reads and can type
-// (the byte itself may not be typable at all).
-struct ForumFilter {
-  const std::vector<std::string>& words;
-  CodePage page;
-  std::vector<bool> matched = std::vector<bool>(words.size(), false);
-  std::string shown = {};  // the GO word decoded, kept for its capacity
-
-  bool Keeps(std::string_view go_word) {
-    if (words.empty()) return true;
-    shown.clear();
-    for (const char byte : go_word) shown += Utf8Of(page, static_cast<unsigned char>(byte));
-    bool kept = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      if (EqualFolded(words[i], shown)) kept = matched[i] = true;
-    }
-    return kept;
-  }
-};
-
-RecordStyle StyleOf(const ExportOptions& options) {
-  RecordStyle style;
-  style.columns = options.columns;
-  style.page = options.encoding;
-  style.csv = MakeCsvDialect(options.delimiter, options.guard_formulas);
-  style.names = options.names;
-  style.several_files = options.files.size() > 1;
-  return style;
-}
-
-bool IsLibraryFormat(ExportFormat format) {
-  return format == ExportFormat::kSqlite || format == ExportFormat::kXlsx;
-}
-
-// With -o, checks the target and makes the file beside it, before anything
-// is written; a library format's table makes (or opens) its file itself.
-// Returns the exit code.
-int PrepareOutput(const ExportOptions& options, OutputFile* output_file) {
-  if (output_file == nullptr) return 0;
-  const int refused = output_file->Check();
-  return refused != 0 || IsLibraryFormat(options.format) ? refused : output_file->Create();
-}
-
 int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
   if (options.help) {
     out.Write(ExportHelp(kHaveSqlite, kHaveXlsx));
@@ -95,332 +39,42 @@ int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
   return 0;
 }
 
-int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int failed = PrepareOutput(options, output_file); failed != 0) return failed;
-  switch (options.format) {
-    case ExportFormat::kJson:
-      WriteFieldTableJson(out, StyleOf(options));
-      break;
-    case ExportFormat::kJsonLines:
-      WriteFieldTableJsonLines(out);
-      break;
-    case ExportFormat::kCsv:
-      if (options.bom) out.Write(kByteOrderMark);
-      WriteFieldTableCsv(out, MakeCsvDialect(options.delimiter, false), options.header);
-      break;
-    case ExportFormat::kSql:
-      WriteSqlSchema(out, SqlChoicesOf(options), StyleOf(options));
-      break;
-    case ExportFormat::kText:
-    case ExportFormat::kSqlite:  // refused with --fields
-    case ExportFormat::kXlsx:
-      WriteFieldTable(out);
-      break;
+// --check: every FILE is held against the output, and -o's target checked
+// and made, before the report's frame is written; a report with any FILE
+// refused never takes the target's place.
+int CheckTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  if (const int refused = RefuseFilesThatAreOutput(options.files, output_file); refused != 0) {
+    return refused;
   }
-  out.Finish();
-  return 0;
+  if (output_file != nullptr) {
+    if (const int failed = output_file->Prepare(false); failed != 0) return failed;
+  }
+  return CheckFiles(out, options, output_file);
 }
 
-// Opens FILE for an export or --info: refused when it is also standard
-// output (written into, it would feed the export its own output, and the
-// file the exporter never writes would change) or the -o target, before a
-// byte is read or written.
-int OpenSource(const ExportOptions& options, const std::string& file, OutputFile* output_file,
-               ExportInput& input) {
-  if (const int failed = input.Open(file, output_file); failed != 0) return failed;
-  return PrepareOutput(options, output_file);
-}
-
-void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
-               std::int64_t size) {
-  const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
-  const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
-  const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  const std::string shown = HostNameUtf8(path);
-  const bool csv = options.format == ExportFormat::kCsv;
-  const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
-  constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
-  if (csv) {
-    if (options.bom) out.Write(kByteOrderMark);
-    if (options.header) {
-      out.Write("Path");
-      for (const std::string_view name : kNames) {
-        out.Write(dialect.delimiter);
-        out.Write(name);
-      }
-      out.EndLine();
-    }
-    WriteCsvField(out, shown, CodePage::kUtf8, dialect);
-  } else {
-    out.Write("{\"Path\":");
-    WriteJsonString(out, shown, CodePage::kUtf8);
-  }
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    if (csv) {
-      out.Write(dialect.delimiter);
-    } else {
-      out.Write(",\"");
-      out.Write(kNames[i]);
-      out.Write("\":");
-    }
-    out.Write(Number(values[i]));
-  }
-  if (!csv) out.Write('}');
-  out.EndLine();
-  out.Finish();
-}
-
-// --info: the summary of the file. A regular file's size is known when it
-// is opened; a stream is read to its end to learn it.
-int ExportInfo(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  ExportInput input;
-  if (const int failed = OpenSource(options, options.file, output_file, input); failed != 0) {
-    return failed;
-  }
-  if (input.described()) {
-    WriteInfo(out, options, input.path(), *input.described());
-    return 0;
-  }
-  for (std::size_t records = 1; records != 0;) {
-    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
-  }
-  WriteInfo(out, options, input.path(), input.size());
-  return 0;
-}
-
-// Whether the size rule refuses a file of `size` bytes: one that is not a
-// whole number of records, unless --lenient.
-bool LeftOverRefused(const ExportOptions& options, std::int64_t size) {
-  return size % static_cast<std::int64_t>(kRecordSize) != 0 && !options.lenient;
-}
-
-// The size rule, where the size is known before reading; a stream's size
-// shows only at its end (LeftOverAtEnd). Returns 0, or the exit code after
-// saying why.
-int SayLeftOverRefused(const ExportOptions& options, const ExportInput& input) {
-  const std::optional<std::int64_t> size = input.described();
-  if (!size || !LeftOverRefused(options, *size)) return 0;
-  SayExportProblem(input.path(), LeftOverReason(*size) + "; --lenient exports the whole records");
-  return kExportSizeError;
-}
-
-// Hands every record of `input` that the filter keeps to the document,
-// numbered through the file from 1. Returns 0, or the exit code of a read
-// or of the document's table.
-int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) {
-  std::uint64_t number = 0;
-  while (true) {
-    std::size_t records = 0;
-    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
-    if (records == 0) return 0;
-    for (std::size_t slot = 0; slot < records; ++slot) {
-      const ForumRecord record = input.Record(slot);
-      ++number;
-      if (!filter.Keeps(record.GoWord())) continue;
-      if (const int failed = document.Add(record, number); failed != 0) return failed;
-    }
-  }
-}
-
-// How many of a FILE's records have texts that hold a NUL byte.
-struct NulCount {
-  std::string path;  // as messages show it
-  std::uint64_t records = 0;
-};
-
-// The warnings of an export that went through: --forum words nothing
-// matched (`path` is the one FILE's, or empty for several), and for each
-// FILE the NUL bytes the format changes or some readers cut at.
-void WarnAbout(const ExportOptions& options, std::string_view path, const ForumFilter& filter,
-               const std::vector<NulCount>& nul_counts) {
-  for (std::size_t i = 0; i < options.forums.size(); ++i) {
-    if (!filter.matched[i]) {
-      SayExportProblem(path, "warning: no forum has the GO word '" + options.forums[i] + "'");
-    }
-  }
-  const bool csv = options.format == ExportFormat::kCsv;
-  const std::string_view where =
-      options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
-  for (const NulCount& count : nul_counts) {
-    SayExportProblem(count.path,
-                     "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
-                         (csv ? " records hold NUL bytes, written as they are in the CSV, "
-                                "where some readers cut a text at its first NUL"
-                              : " records hold NUL bytes, written as U+2400 in " +
-                                    std::string(where) + " (--raw keeps the bytes)"));
-  }
-}
-
-// The records of every FILE, in the order given, in one document. A FILE
-// that cannot be read or has an invalid size is said and skipped; the exit
-// code is then the first such failure's, and SQL and SQLite keep nothing
-// unless --keep-going. The document (and -o's file, and a library format's
-// table) is begun at the first FILE that can be exported, so that an export
-// of none writes nothing.
-class RecordExport {
- public:
-  RecordExport(Output& out, const ExportOptions& options, OutputFile* output_file)
-      : out_(out), options_(options), output_file_(output_file), style_(StyleOf(options)) {}
-
-  // Returns the exit code; sets `whole` when the output is to stand.
-  int Run(bool& whole) {
-    int first_failure = 0;
-    for (const std::string& file : options_.files) {
-      bool fatal = false;
-      const int failed = AddFile(file, fatal);
-      if (first_failure == 0) first_failure = failed;
-      if (fatal) {
-        if (document_) document_->Close(false);
-        return failed;
-      }
-    }
-    if (!document_) return first_failure;
-    const bool complete = first_failure == 0 || options_.keep_going;
-    if (const int failed = document_->Close(complete); failed != 0) return failed;
-    whole = complete;
-    WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, nul_counts_);
-    return first_failure;
-  }
-
- private:
-  // Exports one FILE; returns 0, or the exit code of why it was skipped
-  // (said). `fatal` is set for a failure that ends the whole export: the
-  // FILE is the -o target, or the output or its table failed.
-  int AddFile(const std::string& file, bool& fatal) {
-    ExportInput input;
-    if (const int failed = input.Open(file, output_file_); failed != 0) {
-      // Written, the target would replace one of the FILEs.
-      fatal = input.is_output() && output_file_ != nullptr;
-      return failed;
-    }
-    path_ = input.path();
-    if (const int refused = SayLeftOverRefused(options_, input); refused != 0) return refused;
-    source_ = HostNameUtf8(file);
-    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
-    if (!document_) {
-      if (const int failed = Begin(); failed != 0) {
-        fatal = true;
-        return failed;
-      }
-    }
-    style_.source = source_;
-    IncomingFile incoming{input.path(), std::nullopt, input.identity()};
-    // Unfiltered, a regular file's size tells how many records it adds.
-    if (const auto described = input.described(); described && options_.forums.empty()) {
-      incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
-    }
-    if (const int failed = document_->Expect(incoming); failed != 0) {
-      fatal = true;
-      return failed;
-    }
-    const std::uint64_t nul_before = document_->records_with_nul();
-    const int read_failed = ReadInto(input, filter_, *document_);
-    if (const std::uint64_t held = document_->records_with_nul() - nul_before; held > 0) {
-      nul_counts_.push_back({input.path(), held});  // what was written stays, with its warning
-    }
-    if (read_failed != 0) {
-      fatal = document_->failed();  // a table that failed is undone
-      return read_failed;
-    }
-    // Only a stream gets here with bytes left over without --lenient: its
-    // size shows at its end.
-    const std::int64_t size = input.size();
-    if (LeftOverRefused(options_, size)) {
-      SayExportProblem(input.path(), LeftOverReason(size));
-      return kExportSizeError;
-    }
-    if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
-      SayExportProblem(input.path(),
-                       "warning: " + LeftOverReason(size) + "; exported the whole records");
-    }
-    return 0;
-  }
-
-  // A table's key is (Source, Record), or Record: a FILE given again would
-  // repeat every key of its first time.
-  int RefuseRepeatedSource(std::string_view path) {
-    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
-    if (sources_.insert(source_).second) return 0;
-    SayExportProblem(path, "is given twice; a table takes each FILE once");
-    return kExportInputError;
-  }
-
-  int Begin() {
-    if (const int failed = PrepareOutput(options_, output_file_); failed != 0) {
-      return failed;
-    }
-    std::unique_ptr<ExportWriter> writer;
-    if (const int failed = OpenExportWriter(options_, style_, out_, output_file_, writer);
-        failed != 0) {
-      return failed;
-    }
-    document_.emplace(out_, std::move(writer));
-    return 0;
-  }
-
-  Output& out_;
-  const ExportOptions& options_;
-  OutputFile* output_file_;
-  RecordStyle style_;              // its Source changes from FILE to FILE
-  std::string source_;             // the FILE's name, which the style's Source views
-  std::set<std::string> sources_;  // SQL: those of the FILEs exported so far
-  ForumFilter filter_{options_.forums, options_.encoding};
-  std::optional<ExportDocument> document_;
-  std::string path_;                  // the last FILE's, as messages show it
-  std::vector<NulCount> nul_counts_;  // of each FILE whose texts held one
-};
-
-// --check -o: the target is checked and made before the first FILE is read
-// (the FILEs were held against it already, and each is again as it is
-// opened); a report with any FILE refused never takes the target's place.
-int PrepareCheckOutput(OutputFile* output_file) {
-  if (output_file == nullptr) return 0;
-  if (const int refused = output_file->Check(); refused != 0) return refused;
-  return output_file->Create();
-}
-
-// Holds every FILE against the output before a byte is written, where
-// something is written before each FILE is opened: a later FILE that is
-// the output would get the report's frame or the earlier FILEs' records.
-int RefuseFilesThatAreOutput(const ExportOptions& options, const OutputFile* output_file) {
-  for (const std::string& file : options.files) {
-    if (const int refused = RefuseFileThatIsOutput(file, output_file); refused != 0) return refused;
-  }
-  return 0;
-}
-
-// Does what the options ask; returns the exit code. With -o, `output_file`
-// is the target, checked against the input and made beside it before
-// anything is written.
+// Does what the options ask; returns the exit code and sets `whole` when
+// the output is to stand. With -o, `output_file` is the target, checked
+// against the input and made beside it before anything is written.
 int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
-  if (options.check) {
-    if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
-      return refused;
-    }
-    if (const int failed = PrepareCheckOutput(output_file); failed != 0) return failed;
-    const int code = CheckFiles(out, options, output_file);
-    // A check's findings are a whole report too.
-    whole = code == 0 || code == kCheckFoundSomething;
-    return code;
-  }
   int code = 0;
-  if (options.fields) {
-    code = WriteFields(out, options, output_file);
-  } else if (options.info) {
-    code = ExportInfo(out, options, output_file);
-  } else {
-    // One FILE is held against the output as it is opened, before anything
-    // is written; several are all held first.
-    if (options.files.size() > 1) {
-      if (const int refused = RefuseFilesThatAreOutput(options, output_file); refused != 0) {
-        return refused;
-      }
-    }
-    return RecordExport(out, options, output_file).Run(whole);
+  switch (options.mode) {
+    case Mode::kExport:
+      return ExportRecords(out, options, output_file, whole);
+    case Mode::kInfo:
+      code = WriteFileInfo(out, options, output_file);
+      break;
+    case Mode::kFields:
+      code = WriteFields(out, options, output_file);
+      break;
+    case Mode::kCheck:
+      code = CheckTo(out, options, output_file);
+      // A check's findings are a whole report too.
+      whole = code == kCheckFoundSomething;
+      break;
   }
-  whole = code == 0;
+  whole |= code == 0;
   return code;
 }
 
@@ -440,19 +94,15 @@ int RunExport(std::span<const std::string_view> arguments) {
     SayExportProblem("", "try 'vintrell-export --help'");
     return kExportUsageError;
   }
-  // CSV ends its lines with CR LF, as RFC 4180 has it, unless --eol lf;
-  // every other format with LF alone.
-  const std::string_view line_end =
-      options.format == ExportFormat::kCsv ? options.csv_line_end : "\n";
   // The Output lives on the heap: its 64 KiB buffer on the stack would
   // grow the stack past what the process starts with, and under an
   // address-space limit that growth is a crash, not a report.
+  bool whole = false;
   if (!options.output.empty() && !options.help && !options.version) {
     OutputFile output_file(options.output);
     const auto out =
-        std::make_unique<Output>(output_file.sink(), StopOnFileOutputFailure, line_end);
+        std::make_unique<Output>(output_file.sink(), StopOnFileOutputFailure, options.line_end);
     SetProgramOutput(out.get());
-    bool whole = false;
     int code = ExportTo(*out, options, &output_file, whole);
     SetProgramOutput(nullptr);
     // Only a whole export takes the target's place; the file beside it
@@ -463,9 +113,8 @@ int RunExport(std::span<const std::string_view> arguments) {
     return code;
   }
   StandardOutputSink sink;
-  const auto out = std::make_unique<Output>(sink, StopOnOutputFailure, line_end);
+  const auto out = std::make_unique<Output>(sink, StopOnOutputFailure, options.line_end);
   SetProgramOutput(out.get());
-  bool whole = false;
   const int code = ExportTo(*out, options, nullptr, whole);
   SetProgramOutput(nullptr);
   return code;

@@ -31,12 +31,16 @@ int FindInput(const std::string& file, std::string& name, std::string& resolved)
 
 }  // namespace
 
-int RefuseFileThatIsOutput(const std::string& file, const OutputFile* output) {
-  if (file == "-") return RefuseInputThatIsOutput(file, output);
-  std::string name;
-  std::string resolved;
-  return FindInput(file, name, resolved) == kNoError ? RefuseInputThatIsOutput(resolved, output)
-                                                     : 0;
+int RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output) {
+  for (const std::string& file : files) {
+    std::string name;
+    std::string resolved = file;
+    if (file != "-" && FindInput(file, name, resolved) != kNoError) continue;
+    if (const int refused = RefuseInputThatIsOutput(resolved, output); refused != 0) {
+      return refused;
+    }
+  }
+  return 0;
 }
 
 int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,

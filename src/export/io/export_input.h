@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,11 @@ class OutputFile;
 int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
                   std::string& path, bool* is_output = nullptr);
 
-// The same output rule for FILE before anything is opened or written, for
-// a mode that writes before it opens each FILE (several FILEs, a report's
-// frame). Returns 2 after saying so, else 0; a FILE that cannot be found
-// is left for its reader to say why.
-int RefuseFileThatIsOutput(const std::string& file, const OutputFile* output);
+// The same output rule for each FILE before anything is opened or written,
+// for a mode that writes before it opens each FILE (several FILEs, a
+// report's frame). Returns 2 after saying so of the first, else 0; a FILE
+// that cannot be found is left for its reader to say why.
+int RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output);
 
 // The reason a size that is not a whole number of records is one.
 std::string LeftOverReason(std::int64_t size);

@@ -34,6 +34,12 @@ class OutputFile {
   // Makes the file beside the target; returns 0, or 4 with the message
   // said.
   int Create();
+  // Check, then Create unless a library makes (or opens) the file itself;
+  // returns the exit code.
+  int Prepare(bool library_makes_it) {
+    const int refused = Check();
+    return refused != 0 || library_makes_it ? refused : Create();
+  }
 
   // The file being written and a sink into it. On its first failed write
   // the sink removes the file and says so; the failure stop then only ends
