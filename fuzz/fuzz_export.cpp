@@ -397,7 +397,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(record);
   }
 
-
   const std::vector<std::string> names = Names(style.columns, format >= 2);
   if (format == 6) {
     CheckTableValues(style, records, names, (data[1] & 128) != 0);
@@ -418,10 +417,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    : MakeSqlWriter(out, style, sql);
   std::uint64_t nul_rows = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    Require(writer->Add(ForumRecord(records[i]), i + 1) == 0, "a text format failed");
+    Require(writer->Add(ForumRecord(records[i]), i + 1) == kExportSuccess, "a text format failed");
     nul_rows += std::memchr(records[i].data(), 0, kRecordSize) != nullptr ? 1 : 0;
   }
-  Require(writer->Finish(true) == 0, "a text format did not finish");
+  Require(writer->Finish(true) == kExportSuccess, "a text format did not finish");
   Require(writer->records_with_nul() <= nul_rows, "more rows with a NUL than records with one");
   out.Finish();
   std::string_view text = sink.text;

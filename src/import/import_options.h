@@ -30,7 +30,7 @@ struct ImportOptions {
   bool operator==(const ImportOptions&) const = default;
 };
 
-struct ParsedImportOptions {
+struct [[nodiscard]] ParsedImportOptions {
   ImportOptions options;
   std::string error;  // empty: the options are usable
 };

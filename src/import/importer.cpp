@@ -45,7 +45,7 @@ constexpr std::string_view kHelp =
     "written, 5 not enough memory.\n";
 
 // The file's sink has said what failed and removed the file.
-void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError.value()); }
 
 // While it lives, `out` is the program output.
 class ProgramOutputScope {
@@ -59,7 +59,7 @@ class ProgramOutputScope {
 // The written file, closed (where a late write failure shows) and read
 // back before it takes the target's place; Windows lets no one read a file
 // open for writing.
-int CheckWritten(OutputFile& output, const RecordDigest& meant) {
+ExitCode CheckWritten(OutputFile& output, const RecordDigest& meant) {
   if (const int closed = output.file().Close(); closed != kNoError) {
     SayImportProblem(output.shown(), ExportErrorText(closed));
     return kExportOutputError;
@@ -76,21 +76,21 @@ int CheckWritten(OutputFile& output, const RecordDigest& meant) {
                      "the file written reads back otherwise; it was not put in place");
     return kExportOutputError;
   }
-  return 0;
+  return kExportSuccess;
 }
 
-int Import(const ImportOptions& options) {
+ExitCode Import(const ImportOptions& options) {
   FileHandle input;
   std::string path;
   OutputFile output(options.output, kImporterName);
-  if (const int refused = output.Check(); refused != 0) return refused;
+  if (const ExitCode refused = output.Check()) return refused;
   // The output rule: the input is never the output, by any name.
   if (options.format == ImportFormat::kSqlite) {
     path = ExpandPath(options.file);
-    if (const int refused = RefuseFilesThatAreOutput({&options.file, 1}, &output); refused != 0) {
+    if (const ExitCode refused = RefuseFilesThatAreOutput({&options.file, 1}, &output)) {
       return refused;
     }
-  } else if (const int failed = OpenInputFile(options.file, &output, input, path); failed != 0) {
+  } else if (const ExitCode failed = OpenInputFile(options.file, &output, input, path)) {
     return failed;
   }
   // The file's Output is the program output from before the file is made
@@ -98,19 +98,19 @@ int Import(const ImportOptions& options) {
   // it, which removes the file (StopImportOutOfMemory).
   const auto out = std::make_unique<Output>(output.sink(), StopOnFileOutputFailure, "\n");
   const ProgramOutputScope scope(*out);
-  if (const int failed = output.Create(); failed != 0) return failed;
+  if (const ExitCode failed = output.Create()) return failed;
   RecordDigest digest;
   // The file beside the target goes with `output` on every failure.
-  if (const int code = ImportRows(options, input, path, *out, digest); code != 0) return code;
+  if (const ExitCode code = ImportRows(options, input, path, *out, digest)) return code;
   out->Finish();
-  if (const int failed = CheckWritten(output, digest); failed != 0) return failed;
-  if (const int failed = output.Commit(); failed != 0) return failed;
+  if (const ExitCode failed = CheckWritten(output, digest)) return failed;
+  if (const ExitCode failed = output.Commit()) return failed;
   if (digest.records() > kMostDosRecords) {
     SayImportProblem(output.shown(), "warning: " + std::to_string(digest.records()) +
                                          " records, more than the DOS program counts (" +
                                          std::to_string(kMostDosRecords) + ")");
   }
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace
@@ -120,10 +120,10 @@ void StopImportOutOfMemory() {
   std::set_new_handler(nullptr);
   AbandonProgramOutput();
   WriteStandardErrorLine("vintrell-import: not enough memory");
-  ExitProcess(kExportMemoryError);
+  ExitProcess(kExportMemoryError.value());
 }
 
-int RunImport(std::span<const std::string_view> arguments) {
+ExitCode RunImport(std::span<const std::string_view> arguments) {
   const ParsedImportOptions parsed = ParseImportOptions(arguments);
   const ImportOptions& options = parsed.options;
   if (!parsed.error.empty()) {
@@ -137,13 +137,13 @@ int RunImport(std::span<const std::string_view> arguments) {
         sink,
         [](int code) {
           SayImportProblem("standard output", ExportErrorText(code));
-          ExitProcess(kExportOutputError);
+          ExitProcess(kExportOutputError.value());
         },
         "\n");
     out->Write(options.help ? kHelp
                             : "vintrell-import " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
     out->Finish();
-    return 0;
+    return kExportSuccess;
   }
   return Import(options);
 }

@@ -13,10 +13,12 @@
 #include <span>
 #include <string_view>
 
+#include "export/io/exit_codes.h"
+
 namespace vintrell {
 
 inline constexpr std::string_view kImporterName = "vintrell-import";
-inline constexpr int kImportValueError = 3;
+inline constexpr ExitCode kImportValueError{3};
 
 // The most records the DOS program counts (in 16 bits); more warn.
 inline constexpr std::uint64_t kMostDosRecords = 65535;
@@ -24,7 +26,7 @@ inline constexpr std::uint64_t kMostDosRecords = 65535;
 // Runs the importer on the arguments after the program name; returns the
 // exit code. A failed write of the output ends the process there (4), as
 // memory run out does (5, the new-handler).
-int RunImport(std::span<const std::string_view> arguments);
+ExitCode RunImport(std::span<const std::string_view> arguments);
 
 [[noreturn]] void StopImportOutOfMemory();
 

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   vintrell::PrepareStandardStreams();
   std::set_new_handler(vintrell::StopImportOutOfMemory);
   const vintrell::CommandLine command_line = vintrell::ReadCommandLine(argc, argv);
-  return vintrell::RunImport(command_line.texts);
+  return vintrell::RunImport(command_line.texts).value();
 }

@@ -47,7 +47,7 @@ class RowImport {
   RowImport(const ImportOptions& options, std::string_view path, Output& out)
       : path_(path), out_(out), assembly_(options.encoding) {}
 
-  int Run(RowReader& reader) {
+  ExitCode Run(RowReader& reader) {
     auto row = std::make_unique<ImportRow>();
     std::string problem;
     std::uint64_t number = 0;
@@ -84,7 +84,7 @@ class RowImport {
       SayImportProblem(path_, ExportErrorText(reader.read_error()));
       return kExportInputError;
     }
-    return bad ? kImportValueError : 0;
+    return bad ? kImportValueError : kExportSuccess;
   }
 
   const RecordDigest& digest() const { return digest_; }
@@ -99,8 +99,8 @@ class RowImport {
 };
 
 // Reads the header of a CSV or SQLite input; returns the exit code.
-int CheckColumns(std::string_view path, const std::string& problem,
-                 const std::vector<std::string>& unknown) {
+ExitCode CheckColumns(std::string_view path, const std::string& problem,
+                      const std::vector<std::string>& unknown) {
   if (!problem.empty()) {
     SayImportProblem(path, problem);
     return kImportValueError;
@@ -109,7 +109,7 @@ int CheckColumns(std::string_view path, const std::string& problem,
     SayImportProblem(path, UnknownColumns(unknown));
     return kExportUsageError;
   }
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace
@@ -118,10 +118,10 @@ void SayImportProblem(std::string_view path, std::string_view reason) {
   SayProblem(kImporterName, path, reason);
 }
 
-int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view path, Output& out,
-               RecordDigest& digest) {
+ExitCode ImportRows(const ImportOptions& options, FileHandle& input, std::string_view path,
+                    Output& out, RecordDigest& digest) {
   RowImport import(options, path, out);
-  int code = 0;
+  ExitCode code;
   if (options.format == ImportFormat::kSqlite) {
 #ifdef VINTRELL_HAVE_SQLITE
     // Found as every input is (DOS's folding of A to Z), then opened by
@@ -137,7 +137,7 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
       SayImportProblem(path, problem);
       return kExportInputError;
     }
-    if (const int failed = CheckColumns(path, "", rows.unknown_names()); failed != 0) {
+    if (const ExitCode failed = CheckColumns(path, "", rows.unknown_names())) {
       return failed;
     }
     code = import.Run(rows);
@@ -151,7 +151,7 @@ int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view
         SayImportProblem(path, ExportErrorText(text.error()));
         return kExportInputError;
       }
-      if (const int failed = CheckColumns(path, problem, rows.unknown_names()); failed != 0) {
+      if (const ExitCode failed = CheckColumns(path, problem, rows.unknown_names())) {
         return failed;
       }
       code = import.Run(rows);

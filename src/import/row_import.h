@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "export/io/exit_codes.h"
 #include "import/import_options.h"
 #include "import/read_back.h"
 #include "platform/host_files.h"
@@ -20,8 +21,8 @@ void SayImportProblem(std::string_view path, std::string_view reason);
 // shown as `path`, into `out`, each record also into `digest`. Returns 0,
 // or the exit code after saying why: 1 unknown columns, 2 the input cannot
 // be read, 3 a row or a value cannot be used (then nothing more is written).
-int ImportRows(const ImportOptions& options, FileHandle& input, std::string_view path, Output& out,
-               RecordDigest& digest);
+ExitCode ImportRows(const ImportOptions& options, FileHandle& input, std::string_view path,
+                    Output& out, RecordDigest& digest);
 
 }  // namespace vintrell
 

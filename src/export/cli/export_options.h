@@ -81,7 +81,7 @@ struct ExportOptionRow {
 std::span<const ExportOptionRow> ExportOptionRows();
 
 // The options, or the reason they are not usable (`error` not empty).
-struct ParsedExportOptions {
+struct [[nodiscard]] ParsedExportOptions {
   ExportOptions options;
   std::string error;
 };
@@ -103,7 +103,7 @@ CommandSpelling ExportSpelling();
 // name is 1 to 63 ASCII letters, digits and underscores, not starting with
 // a digit and not with sqlite_ (which SQLite keeps for itself): it goes into
 // SQL, quoted, and nothing in it can end the quoting.
-std::string TableNameProblem(std::string_view name);
+[[nodiscard]] std::string TableNameProblem(std::string_view name);
 
 }  // namespace vintrell
 

@@ -51,8 +51,8 @@ std::string UnknownChoice(std::string_view what, std::string_view typed,
 // Sets `value` to the one of `table` named `typed`; otherwise returns
 // UnknownChoice's error.
 template <typename T, std::size_t N>
-std::string Choose(std::string_view what, std::string_view typed, const Named<T> (&table)[N],
-                   T& value) {
+[[nodiscard]] std::string Choose(std::string_view what, std::string_view typed,
+                                 const Named<T> (&table)[N], T& value) {
   std::vector<std::string_view> names;
   for (const Named<T>& named : table) {
     if (typed == named.name) {
@@ -65,7 +65,7 @@ std::string Choose(std::string_view what, std::string_view typed, const Named<T>
 }
 
 // -e: one of text/code_page.h's named pages.
-std::string ChooseCodePage(std::string_view typed, CodePage& page);
+[[nodiscard]] std::string ChooseCodePage(std::string_view typed, CodePage& page);
 
 template <const auto& table>
 std::vector<std::string_view> NamesOf() {
@@ -97,9 +97,9 @@ struct TypedOptions {
 // The next option of `arguments` at `i`, which FindNext stopped at: sets
 // `row` and `value`, moving `i` past a value that is the next argument.
 // Returns the error, or empty.
-std::string FindOption(std::span<const OptionName> names,
-                       std::span<const std::string_view> arguments, std::size_t& i,
-                       std::size_t& row, std::string_view& value);
+[[nodiscard]] std::string FindOption(std::span<const OptionName> names,
+                                     std::span<const std::string_view> arguments, std::size_t& i,
+                                     std::size_t& row, std::string_view& value);
 
 // Moves `i` to the next option, taking the FILEs and help requests before
 // it into `typed`; false at the end.
@@ -114,8 +114,9 @@ std::string GivenTwice(const OptionName& name, std::string_view first, std::stri
 // all the others, as its value's meaning depends on them. Stops at the
 // first error and returns it.
 template <typename Row, typename Options>
-std::string ParseOptions(std::span<const Row> rows, std::span<const std::string_view> arguments,
-                         Options& options, TypedOptions& typed) {
+[[nodiscard]] std::string ParseOptions(std::span<const Row> rows,
+                                       std::span<const std::string_view> arguments,
+                                       Options& options, TypedOptions& typed) {
   std::vector<OptionName> names;
   for (const Row& row : rows) names.push_back(row.name);
   typed.given.assign(rows.size(), false);

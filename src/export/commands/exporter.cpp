@@ -23,31 +23,31 @@ namespace {
 
 void StopOnOutputFailure(int code) {
   SayExportProblem("standard output", ExportErrorText(code));
-  ExitProcess(kExportOutputError);
+  ExitProcess(kExportOutputError.value());
 }
 
 // The file's sink has said what failed and removed the file.
-void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError.value()); }
 
-int WriteHelpOrVersion(Output& out, const ExportOptions& options) {
+ExitCode WriteHelpOrVersion(Output& out, const ExportOptions& options) {
   if (options.help) {
     out.Write(ExportHelp(kHaveSqlite, kHaveXlsx));
   } else {
     out.Write("vintrell-export " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
   }
   out.Finish();
-  return 0;
+  return kExportSuccess;
 }
 
 // --check: every FILE is held against the output, and -o's target checked
 // and made, before the report's frame is written; a report with any FILE
 // refused never takes the target's place.
-int CheckTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const int refused = RefuseFilesThatAreOutput(options.files, output_file); refused != 0) {
+ExitCode CheckTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  if (const ExitCode refused = RefuseFilesThatAreOutput(options.files, output_file)) {
     return refused;
   }
   if (output_file != nullptr) {
-    if (const int failed = output_file->Prepare(false); failed != 0) return failed;
+    if (const ExitCode failed = output_file->Prepare(false)) return failed;
   }
   return CheckFiles(out, options, output_file);
 }
@@ -55,10 +55,10 @@ int CheckTo(Output& out, const ExportOptions& options, OutputFile* output_file) 
 // Does what the options ask; returns the exit code and sets `whole` when
 // the output is to stand. With -o, `output_file` is the target, checked
 // against the input and made beside it before anything is written.
-int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
+ExitCode ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
   whole = false;
   if (options.help || options.version) return WriteHelpOrVersion(out, options);
-  int code = 0;
+  ExitCode code;
   switch (options.mode) {
     case Mode::kExport:
       return ExportRecords(out, options, output_file, whole);
@@ -74,13 +74,13 @@ int ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file,
       whole = code == kCheckFoundSomething;
       break;
   }
-  whole |= code == 0;
+  whole |= !code;
   return code;
 }
 
 }  // namespace
 
-int RunExport(std::span<const std::string_view> arguments) {
+ExitCode RunExport(std::span<const std::string_view> arguments) {
   const ParsedExportOptions parsed = ParseExportOptions(arguments, ExpandFilePattern);
   const ExportOptions& options = parsed.options;
   // Records read from a terminal would be waited for until typed.
@@ -103,19 +103,19 @@ int RunExport(std::span<const std::string_view> arguments) {
     const auto out =
         std::make_unique<Output>(output_file.sink(), StopOnFileOutputFailure, options.line_end);
     SetProgramOutput(out.get());
-    int code = ExportTo(*out, options, &output_file, whole);
+    ExitCode code = ExportTo(*out, options, &output_file, whole);
     SetProgramOutput(nullptr);
     // Only a whole export takes the target's place; the file beside it
     // goes with `output_file` otherwise.
     if (whole) {
-      if (const int failed = output_file.Commit(); failed != 0) code = failed;
+      if (const ExitCode failed = output_file.Commit()) code = failed;
     }
     return code;
   }
   StandardOutputSink sink;
   const auto out = std::make_unique<Output>(sink, StopOnOutputFailure, options.line_end);
   SetProgramOutput(out.get());
-  const int code = ExportTo(*out, options, nullptr, whole);
+  const ExitCode code = ExportTo(*out, options, nullptr, whole);
   SetProgramOutput(nullptr);
   return code;
 }

@@ -19,7 +19,7 @@ namespace vintrell {
 // process where they happen as the program's named stops: a failed write
 // of the text output (4; the Output's failure stop, so that no formatting
 // code has to check a write) and memory run out (5; the new-handler).
-int RunExport(std::span<const std::string_view> arguments);
+ExitCode RunExport(std::span<const std::string_view> arguments);
 
 }  // namespace vintrell
 

@@ -179,9 +179,9 @@ void WriteCsv(Output& out, const CsvDialect& dialect, bool header) {
 
 }  // namespace
 
-int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
+ExitCode WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
   if (output_file != nullptr) {
-    if (const int failed = output_file->Prepare(false); failed != 0) return failed;
+    if (const ExitCode failed = output_file->Prepare(false)) return failed;
   }
   switch (options.format) {
     case ExportFormat::kJson:
@@ -207,7 +207,7 @@ int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_fi
       break;
   }
   out.Finish();
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace vintrell

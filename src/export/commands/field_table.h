@@ -27,7 +27,7 @@ namespace vintrell {
 
 // Writes the table in the format of `options` into `out`; returns the exit
 // code.
-int WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file);
+ExitCode WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file);
 
 }  // namespace vintrell
 

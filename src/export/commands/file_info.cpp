@@ -57,26 +57,26 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
 
 // A regular file's size is known when it is opened; a stream is read to
 // its end to learn it.
-int WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+ExitCode WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file) {
   // FILE is refused when it is also standard output (written into, it
   // would feed the export its own output) or the -o target, before a byte
   // is read or written.
   ExportInput input;
-  if (const int failed = input.Open(options.files.front(), output_file); failed != 0) {
+  if (const ExitCode failed = input.Open(options.files.front(), output_file)) {
     return failed;
   }
   if (output_file != nullptr) {
-    if (const int failed = output_file->Prepare(false); failed != 0) return failed;
+    if (const ExitCode failed = output_file->Prepare(false)) return failed;
   }
   if (input.described()) {
     WriteInfo(out, options, input.path(), *input.described());
-    return 0;
+    return kExportSuccess;
   }
   for (std::size_t records = 1; records != 0;) {
-    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
+    if (const ExitCode failed = input.ReadBlock(records)) return failed;
   }
   WriteInfo(out, options, input.path(), input.size());
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace vintrell

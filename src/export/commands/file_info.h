@@ -10,7 +10,7 @@
 namespace vintrell {
 
 // Writes the summary of `options.files`' one FILE; returns the exit code.
-int WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file);
+ExitCode WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file);
 
 }  // namespace vintrell
 

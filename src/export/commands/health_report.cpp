@@ -34,10 +34,10 @@ void AppendCsv(std::string_view text, const CsvDialect& dialect, std::string& li
 // Checks one FILE; returns 0, or the exit code of a failure to read it.
 // The file's findings are written as they are found, its summary only once
 // it was read to its end.
-int CheckFile(const std::string& name, const OutputFile* output, FindingWriter& writer,
-              bool& found) {
+ExitCode CheckFile(const std::string& name, const OutputFile* output, FindingWriter& writer,
+                   bool& found) {
   ExportInput input;
-  if (const int failed = input.Open(name, output); failed != 0) {
+  if (const ExitCode failed = input.Open(name, output)) {
     return failed;
   }
   writer.StartFile(input.path());
@@ -45,7 +45,7 @@ int CheckFile(const std::string& name, const OutputFile* output, FindingWriter& 
   FileCheck check(size ? static_cast<std::uint64_t>(*size) / kRecordSize : 0);
   while (true) {
     std::size_t records = 0;
-    if (const int failed = input.ReadBlock(records); failed != 0) {
+    if (const ExitCode failed = input.ReadBlock(records)) {
       return failed;
     }
     if (records == 0) {
@@ -61,7 +61,7 @@ int CheckFile(const std::string& name, const OutputFile* output, FindingWriter& 
   writer.Write(check.Finish(static_cast<std::uint64_t>(input.size())));
   writer.Summary(check.tally());
   found = found || check.tally().total() > 0;
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace
@@ -305,21 +305,21 @@ void FindingWriter::SummaryJson(const FindingTally& tally) {
   text_ += "}}";
 }
 
-int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output) {
+ExitCode CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output) {
   FindingWriter writer(out, options);
   writer.Begin();
-  int failed = 0;
+  ExitCode failed;
   bool found = false;
   for (const std::string& name : options.files) {
-    if (const int code = CheckFile(name, output, writer, found); code != 0) {
+    if (const ExitCode code = CheckFile(name, output, writer, found)) {
       failed = code;
     }
   }
   writer.End();
-  if (failed != 0) {
+  if (failed) {
     return failed;
   }
-  return found ? kCheckFoundSomething : 0;
+  return found ? kCheckFoundSomething : kExportSuccess;
 }
 
 }  // namespace vintrell

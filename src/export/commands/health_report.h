@@ -22,6 +22,7 @@
 
 #include "check/file_health.h"
 #include "export/cli/export_options.h"
+#include "export/io/exit_codes.h"
 #include "platform/output.h"
 #include "text/text_escapes.h"
 
@@ -29,15 +30,12 @@ namespace vintrell {
 
 class OutputFile;
 
-// What --check exits with when it found something.
-inline constexpr int kCheckFoundSomething = 6;
-
 // Checks every file of `options.files` in turn, reading each as an export
 // does; returns 0 when nothing was found, kCheckFoundSomething when
 // something was, and an input failure's code (after checking the other
 // files) when a file could not be read to its end. A file that is also the
 // output (`output`'s target, else standard output) is refused unread.
-int CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output);
+ExitCode CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output);
 
 // Writes the findings and summaries of one run in `options.format`: Begin,
 // then for each file StartFile, its findings and its Summary; then End.

@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
   vintrell::PrepareStandardStreams();
   std::set_new_handler(vintrell::StopExportOutOfMemory);
   const vintrell::CommandLine command_line = vintrell::ReadCommandLine(argc, argv);
-  return vintrell::RunExport(command_line.texts);
+  return vintrell::RunExport(command_line.texts).value();
 }

@@ -52,9 +52,9 @@ bool LeftOverRefused(const ExportOptions& options, std::int64_t size) {
 // The size rule, where the size is known before reading; a stream's size
 // shows only at its end (LeftOverAtEnd). Returns 0, or the exit code after
 // saying why.
-int SayLeftOverRefused(const ExportOptions& options, const ExportInput& input) {
+ExitCode SayLeftOverRefused(const ExportOptions& options, const ExportInput& input) {
   const std::optional<std::int64_t> size = input.described();
-  if (!size || !LeftOverRefused(options, *size)) return 0;
+  if (!size || !LeftOverRefused(options, *size)) return kExportSuccess;
   SayExportProblem(input.path(), LeftOverReason(*size) + "; --lenient exports the whole records");
   return kExportSizeError;
 }
@@ -62,17 +62,17 @@ int SayLeftOverRefused(const ExportOptions& options, const ExportInput& input) {
 // Hands every record of `input` that the filter keeps to the document,
 // numbered through the file from 1. Returns 0, or the exit code of a read
 // or of the document's table.
-int ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) {
+ExitCode ReadInto(ExportInput& input, ForumFilter& filter, ExportDocument& document) {
   std::uint64_t number = 0;
   while (true) {
     std::size_t records = 0;
-    if (const int failed = input.ReadBlock(records); failed != 0) return failed;
-    if (records == 0) return 0;
+    if (const ExitCode failed = input.ReadBlock(records)) return failed;
+    if (records == 0) return kExportSuccess;
     for (std::size_t slot = 0; slot < records; ++slot) {
       const ForumRecord record = input.Record(slot);
       ++number;
       if (!filter.Keeps(record.GoWord())) continue;
-      if (const int failed = document.Add(record, number); failed != 0) return failed;
+      if (const ExitCode failed = document.Add(record, number)) return failed;
     }
   }
 }
@@ -118,20 +118,20 @@ class RecordExport {
       : out_(out), options_(options), output_file_(output_file), style_(StyleOf(options)) {}
 
   // Returns the exit code; sets `whole` when the output is to stand.
-  int Run(bool& whole) {
-    int first_failure = 0;
+  ExitCode Run(bool& whole) {
+    ExitCode first_failure;
     for (const std::string& file : options_.files) {
       bool fatal = false;
-      const int failed = AddFile(file, fatal);
-      if (first_failure == 0) first_failure = failed;
+      const ExitCode failed = AddFile(file, fatal);
+      if (!first_failure) first_failure = failed;
       if (fatal) {
-        if (document_) document_->Close(false);
+        if (document_) static_cast<void>(document_->Close(false));  // the failure said wins
         return failed;
       }
     }
     if (!document_) return first_failure;
-    const bool complete = first_failure == 0 || options_.keep_going;
-    if (const int failed = document_->Close(complete); failed != 0) return failed;
+    const bool complete = !first_failure || options_.keep_going;
+    if (const ExitCode failed = document_->Close(complete)) return failed;
     whole = complete;
     WarnAbout(options_, options_.files.size() == 1 ? path_ : "", filter_, nul_counts_);
     return first_failure;
@@ -141,19 +141,19 @@ class RecordExport {
   // Exports one FILE; returns 0, or the exit code of why it was skipped
   // (said). `fatal` is set for a failure that ends the whole export: the
   // FILE is the -o target, or the output or its table failed.
-  int AddFile(const std::string& file, bool& fatal) {
+  ExitCode AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
-    if (const int failed = input.Open(file, output_file_); failed != 0) {
+    if (const ExitCode failed = input.Open(file, output_file_)) {
       // Written, the target would replace one of the FILEs.
       fatal = input.is_output() && output_file_ != nullptr;
       return failed;
     }
     path_ = input.path();
-    if (const int refused = SayLeftOverRefused(options_, input); refused != 0) return refused;
+    if (const ExitCode refused = SayLeftOverRefused(options_, input)) return refused;
     source_ = HostNameUtf8(file);
-    if (const int refused = RefuseRepeatedSource(input.path()); refused != 0) return refused;
+    if (const ExitCode refused = RefuseRepeatedSource(input.path())) return refused;
     if (!document_) {
-      if (const int failed = Begin(); failed != 0) {
+      if (const ExitCode failed = Begin()) {
         fatal = true;
         return failed;
       }
@@ -164,16 +164,16 @@ class RecordExport {
     if (const auto described = input.described(); described && options_.forums.empty()) {
       incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
     }
-    if (const int failed = document_->Expect(incoming); failed != 0) {
+    if (const ExitCode failed = document_->Expect(incoming)) {
       fatal = true;
       return failed;
     }
     const std::uint64_t nul_before = document_->records_with_nul();
-    const int read_failed = ReadInto(input, filter_, *document_);
+    const ExitCode read_failed = ReadInto(input, filter_, *document_);
     if (const std::uint64_t held = document_->records_with_nul() - nul_before; held > 0) {
       nul_counts_.push_back({input.path(), held});  // what was written stays, with its warning
     }
-    if (read_failed != 0) {
+    if (read_failed) {
       fatal = document_->failed();  // a table that failed is undone
       return read_failed;
     }
@@ -188,14 +188,16 @@ class RecordExport {
       SayExportProblem(input.path(),
                        "warning: " + LeftOverReason(size) + "; exported the whole records");
     }
-    return 0;
+    return kExportSuccess;
   }
 
   // A table's key is (Source, Record), or Record: a FILE given again would
   // repeat every key of its first time.
-  int RefuseRepeatedSource(std::string_view path) {
-    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) return 0;
-    if (sources_.insert(source_).second) return 0;
+  ExitCode RefuseRepeatedSource(std::string_view path) {
+    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) {
+      return kExportSuccess;
+    }
+    if (sources_.insert(source_).second) return kExportSuccess;
     SayExportProblem(path, "is given twice; a table takes each FILE once");
     return kExportInputError;
   }
@@ -203,18 +205,17 @@ class RecordExport {
   // With -o, checks the target and makes the file beside it, before
   // anything is written; a library format's table makes (or opens) its
   // file itself.
-  int Begin() {
+  ExitCode Begin() {
     const bool library = FormatRowOf(options_.format).writes_file;
     if (output_file_ != nullptr) {
-      if (const int failed = output_file_->Prepare(library); failed != 0) return failed;
+      if (const ExitCode failed = output_file_->Prepare(library)) return failed;
     }
     std::unique_ptr<ExportWriter> writer;
-    if (const int failed = OpenExportWriter(options_, style_, out_, output_file_, writer);
-        failed != 0) {
+    if (const ExitCode failed = OpenExportWriter(options_, style_, out_, output_file_, writer)) {
       return failed;
     }
     document_.emplace(out_, std::move(writer));
-    return 0;
+    return kExportSuccess;
   }
 
   Output& out_;
@@ -241,11 +242,12 @@ RecordStyle StyleOf(const ExportOptions& options) {
   return style;
 }
 
-int ExportRecords(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
+ExitCode ExportRecords(Output& out, const ExportOptions& options, OutputFile* output_file,
+                       bool& whole) {
   // One FILE is held against the output as it is opened, before anything
   // is written; several are all held first.
   if (options.files.size() > 1) {
-    if (const int refused = RefuseFilesThatAreOutput(options.files, output_file); refused != 0) {
+    if (const ExitCode refused = RefuseFilesThatAreOutput(options.files, output_file)) {
       return refused;
     }
   }

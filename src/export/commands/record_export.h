@@ -18,7 +18,8 @@ RecordStyle StyleOf(const ExportOptions& options);
 // cannot be read or has an invalid size is said and skipped; the exit code
 // is then the first such failure's, and SQL and SQLite keep nothing unless
 // --keep-going.
-int ExportRecords(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole);
+ExitCode ExportRecords(Output& out, const ExportOptions& options, OutputFile* output_file,
+                       bool& whole);
 
 }  // namespace vintrell
 

@@ -78,7 +78,7 @@ class CsvWriter : public ExportWriter {
     if (choices.header) WriteCsvHeader(out_, style);
   }
 
-  int Add(const ForumRecord& record, std::uint64_t number) override {
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
     line_.Clear();
     line_.Put(most_ + kMaxCsvBytesPerChar * style_.source.size(), [&](char* p) {
       CsvValues values{p, style_.csv, steps_};
@@ -89,10 +89,10 @@ class CsvWriter : public ExportWriter {
     if (std::memchr(row.data(), '\0', row.size()) != nullptr) ++records_with_nul_;
     out_.Write(row);
     out_.EndLine();
-    return 0;
+    return kExportSuccess;
   }
 
-  int Finish(bool /*complete*/) override { return 0; }
+  ExitCode Finish(bool /*complete*/) override { return kExportSuccess; }
 
   std::uint64_t records_with_nul() const override { return records_with_nul_; }
 
@@ -128,7 +128,7 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvD
 bool WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                     const RecordStyle& style) {
   CsvWriter writer(out, style, {.bom = false, .header = false});
-  writer.Add(record, number);
+  static_cast<void>(writer.Add(record, number));  // a text writer's Add does not fail
   return writer.records_with_nul() != 0;
 }
 

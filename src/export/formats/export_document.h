@@ -19,15 +19,15 @@ class ExportDocument {
       : out_(out), writer_(std::move(writer)) {}
 
   // Returns 0, or the exit code of a writer that failed (said, and undone).
-  int Add(const ForumRecord& record, std::uint64_t number) {
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) {
     return Note(writer_->Add(record, number));
   }
-  int Expect(const IncomingFile& file) { return Note(writer_->Expect(file)); }
+  ExitCode Expect(const IncomingFile& file) { return Note(writer_->Expect(file)); }
   // Ends the document; SQL ends in COMMIT only for a complete export (a
   // failed one is rolled back, so loading it leaves nothing half done).
   // Returns 0, or the exit code of a table that could not be made durable.
-  int Close(bool complete) {
-    const int failed = writer_->Finish(complete);
+  ExitCode Close(bool complete) {
+    const ExitCode failed = writer_->Finish(complete);
     out_.Finish();
     return failed;
   }
@@ -37,8 +37,8 @@ class ExportDocument {
   std::uint64_t records_with_nul() const { return writer_->records_with_nul(); }
 
  private:
-  int Note(int failed) {
-    failed_ = failed_ || failed != 0;
+  ExitCode Note(ExitCode failed) {
+    failed_ = failed_ || static_cast<bool>(failed);
     return failed;
   }
 

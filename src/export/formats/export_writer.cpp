@@ -13,25 +13,25 @@
 
 namespace vintrell {
 
-int OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
-                     OutputFile* output, std::unique_ptr<ExportWriter>& writer) {
+ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
+                          OutputFile* output, std::unique_ptr<ExportWriter>& writer) {
   writer.reset();
   // The options refuse a format this build lacks, and a library format
   // without -o, before anything opens.
   switch (options.format) {
     case ExportFormat::kJson:
       writer = MakeJsonWriter(out, style, true);
-      return 0;
+      return kExportSuccess;
     case ExportFormat::kJsonLines:
     case ExportFormat::kText:  // --check's, which writes no records
       writer = MakeJsonWriter(out, style, false);
-      return 0;
+      return kExportSuccess;
     case ExportFormat::kCsv:
       writer = MakeCsvWriter(out, style, {.bom = options.bom, .header = options.header});
-      return 0;
+      return kExportSuccess;
     case ExportFormat::kSql:
       writer = MakeSqlWriter(out, style, SqlChoicesOf(options));
-      return 0;
+      return kExportSuccess;
     case ExportFormat::kSqlite:
 #ifdef VINTRELL_HAVE_SQLITE
       return OpenSqliteWriter({options.table, options.table_conflict}, style, *output, writer);
@@ -46,7 +46,7 @@ int OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Out
 #endif
   }
   static_cast<void>(output);
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace vintrell

@@ -34,14 +34,14 @@ class ExportWriter {
   virtual ~ExportWriter() = default;
   // Returns 0, or the exit code of a failure (said, and the writer
   // undone); nothing is added after one.
-  virtual int Add(const ForumRecord& record, std::uint64_t number) = 0;
+  virtual ExitCode Add(const ForumRecord& record, std::uint64_t number) = 0;
   // Told of each FILE before its records are added: a writer that cannot
   // take them fails now (said, and undone), before a row is written.
-  virtual int Expect(const IncomingFile& /*file*/) { return 0; }
+  virtual ExitCode Expect(const IncomingFile& /*file*/) { return kExportSuccess; }
   // Ends the export so that what was written stays well-formed; a library
   // format makes a complete export durable and undoes an incomplete one,
   // leaving the target as it was. Returns 0, or the exit code of a failure.
-  virtual int Finish(bool complete) = 0;
+  virtual ExitCode Finish(bool complete) = 0;
   // How many records held a NUL the format writes otherwise, or as it is
   // where some readers cut at it.
   virtual std::uint64_t records_with_nul() const = 0;
@@ -51,8 +51,8 @@ class ExportWriter {
 // `out`, library formats open `output` (Check has passed). Returns the exit
 // code of a failure, with the message said, else 0 with `writer` set. All
 // it is given must outlive the writer.
-int OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
-                     OutputFile* output, std::unique_ptr<ExportWriter>& writer);
+ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
+                          OutputFile* output, std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

@@ -110,22 +110,22 @@ class JsonWriter : public ExportWriter {
     if (array_) out_.Write('[');
   }
 
-  int Add(const ForumRecord& record, std::uint64_t number) override {
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
     line_.Clear();
     if (array_) line_.Append(records_ == 0 ? "\n" : ",\n");
     objects_.Append(line_, record, number);
     out_.Write(line_.view());
     if (!array_) out_.EndLine();
     ++records_;
-    return 0;
+    return kExportSuccess;
   }
 
-  int Finish(bool /*complete*/) override {
+  ExitCode Finish(bool /*complete*/) override {
     if (array_) {
       out_.Write(records_ == 0 ? "]" : "\n]");
       out_.EndLine();
     }
-    return 0;
+    return kExportSuccess;
   }
 
   // JSON writes a NUL as \u0000, which every reader keeps.

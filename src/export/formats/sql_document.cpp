@@ -45,13 +45,13 @@ class SqlWriter : public ExportWriter {
     Open();
   }
 
-  int Add(const ForumRecord& record, std::uint64_t number) override {
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
     line_.Clear();
     if (IsPostgres()) {
       if (rows_in_batch_++ == 0) WriteLine(out_, rows_start_);
       Count(AppendSqlRow(line_, SqlRow::kCopy, plan_, record, number, style_.source));
       WriteLine(out_, line_.view());
-      return 0;
+      return kExportSuccess;
     }
     const bool replaced_nul =
         AppendSqlRow(line_, SqlRow::kInsert, plan_, record, number, style_.source);
@@ -71,13 +71,13 @@ class SqlWriter : public ExportWriter {
     out_.Write(line_.view());
     Count(replaced_nul);
     if (++rows_in_batch_ == choices_.batch) EndRows();
-    return 0;
+    return kExportSuccess;
   }
 
-  int Finish(bool complete) override {
+  ExitCode Finish(bool complete) override {
     EndRows();
     WriteLine(out_, complete ? "COMMIT;" : "ROLLBACK;");
-    return 0;
+    return kExportSuccess;
   }
 
   std::uint64_t records_with_nul() const override { return records_with_nul_; }

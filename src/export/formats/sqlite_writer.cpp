@@ -31,19 +31,18 @@ class SqliteTable : public ExportWriter {
       : choices_(choices), style_(style), output_(output), values_(plan_, false) {}
   ~SqliteTable() override { Close(); }
 
-  int Open() {
+  ExitCode Open() {
     fresh_ = !output_.exists();
     if (fresh_) {
-      if (const int failed = output_.Create(); failed != 0) return failed;
+      if (const ExitCode failed = output_.Create()) return failed;
       // The library opens the file by its name.
       if (output_.file().Close() != 0) return Fail("cannot close");
     }
-    if (const int failed = OpenDatabase(fresh_ ? output_.file().name() : output_.written());
-        failed != 0) {
+    if (const ExitCode failed = OpenDatabase(fresh_ ? output_.file().name() : output_.written())) {
       return failed;
     }
     bool exists = false;
-    if (const int failed = BeginTable(exists); failed != 0) return failed;
+    if (const ExitCode failed = BeginTable(exists)) return failed;
     const std::string quoted = QuotedIdentifier(choices_.table);
     std::string columns = ColumnNameList(style_);
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
@@ -69,10 +68,10 @@ class SqliteTable : public ExportWriter {
       // With --append, a table of other columns.
       return Fail("");
     }
-    return 0;
+    return kExportSuccess;
   }
 
-  int Add(const ForumRecord& record, std::uint64_t number) override {
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
     int at = 0;
     for (const TableValue& value : values_.Of(record, number, style_.source)) {
       switch (value.type) {
@@ -124,14 +123,14 @@ class SqliteTable : public ExportWriter {
       return Fail("");
     }
     sqlite3_reset(insert_);
-    return 0;
+    return kExportSuccess;
   }
 
   // Texts are bound with their length: a NUL stays a NUL.
   std::uint64_t records_with_nul() const override { return 0; }
 
-  int Expect(const IncomingFile& file) override {
-    if (sources_.empty() || !file.identity) return 0;
+  ExitCode Expect(const IncomingFile& file) override {
+    if (sources_.empty() || !file.identity) return kExportSuccess;
     // A FILE the table holds already under another name: the names it
     // was given then are looked up now, and one that is this file refuses
     // it. Under the same name the key decides (records of other forums of
@@ -157,13 +156,13 @@ class SqliteTable : public ExportWriter {
           "is already in table '" + choices_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
-    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? 0 : Fail("");
+    return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? kExportSuccess : Fail("");
   }
 
-  int Finish(bool complete) override {
+  ExitCode Finish(bool complete) override {
     if (!complete) {
       Close();
-      return 0;
+      return kExportSuccess;
     }
     sqlite3_finalize(insert_);
     insert_ = nullptr;
@@ -171,11 +170,11 @@ class SqliteTable : public ExportWriter {
     in_transaction_ = false;
     if (sqlite3_close(db_) != SQLITE_OK) return Fail("");
     db_ = nullptr;
-    if (!fresh_) return 0;
+    if (!fresh_) return kExportSuccess;
     // Put in place only where no file appeared meanwhile: a rename would
     // replace another export's database.
     const int placed = output_.file().CommitNew();
-    if (placed == kNoError) return 0;
+    if (placed == kNoError) return kExportSuccess;
     if (placed != kFileExists) return output_.Refuse(placed);
     return CopyIntoTheFileThatAppeared();
   }
@@ -192,7 +191,7 @@ class SqliteTable : public ExportWriter {
   // writing; one that cannot be opened is refused (4). (One the library
   // can open for reading only fails, unwritten, at the transaction's
   // start.)
-  int OpenDatabase(const std::string& name) {
+  ExitCode OpenDatabase(const std::string& name) {
     const std::string plain = PlainFileName(name);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (const int opened = sqlite3_open_v2(plain.c_str(), &db_, flags, nullptr);
@@ -205,12 +204,12 @@ class SqliteTable : public ExportWriter {
     // Another program may hold the file for a moment.
     sqlite3_busy_timeout(db_, 5000);
     opened_ = plain;
-    return 0;
+    return kExportSuccess;
   }
 
   // In a transaction, makes the table ready as the options ask.
   // Sets `exists` when the table was there before.
-  int BeginTable(bool& exists) {
+  ExitCode BeginTable(bool& exists) {
     // A new file that fails is removed, so it needs neither journal nor
     // syncs: the rename makes it appear whole.
     if (fresh_ && !Run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;")) {
@@ -239,17 +238,17 @@ class SqliteTable : public ExportWriter {
         !Run(CreateTableStatement(style_, choices_.table, SqlTypes::kSqlite))) {
       return Fail("");
     }
-    return 0;
+    return kExportSuccess;
   }
 
   // Another program made the target while the export was written beside
   // it: the export goes into that file as into any existing one, its rows
   // copied from the file made beside it, which then goes.
-  int CopyIntoTheFileThatAppeared() {
+  ExitCode CopyIntoTheFileThatAppeared() {
     fresh_ = false;
-    if (const int failed = OpenDatabase(output_.written()); failed != 0) return failed;
+    if (const ExitCode failed = OpenDatabase(output_.written())) return failed;
     bool exists = false;
-    if (const int failed = BeginTable(exists); failed != 0) return failed;
+    if (const ExitCode failed = BeginTable(exists)) return failed;
     const std::string quoted = QuotedIdentifier(choices_.table);
     const std::string columns = ColumnNameList(style_);
     std::string none;
@@ -266,7 +265,7 @@ class SqliteTable : public ExportWriter {
     if (sqlite3_close(db_) != SQLITE_OK) return Fail("");
     db_ = nullptr;
     output_.file().Discard();
-    return 0;
+    return kExportSuccess;
   }
 
   bool Run(const std::string& sql) {
@@ -355,7 +354,7 @@ class SqliteTable : public ExportWriter {
   // everything and returns the output's exit code, whatever failed: the
   // file, or what the export asked of it. Said of `path` where given, else
   // of the output.
-  int Fail(const std::string& reason, std::string_view path = {}) {
+  ExitCode Fail(const std::string& reason, std::string_view path = {}) {
     if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
     if (said.empty()) {
@@ -396,12 +395,12 @@ class SqliteTable : public ExportWriter {
 
 }  // namespace
 
-int OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
-                     std::unique_ptr<ExportWriter>& writer) {
+ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
+                          std::unique_ptr<ExportWriter>& writer) {
   auto sqlite = std::make_unique<SqliteTable>(choices, style, output);
-  if (const int failed = sqlite->Open(); failed != 0) return failed;
+  if (const ExitCode failed = sqlite->Open()) return failed;
   writer = std::move(sqlite);
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace vintrell

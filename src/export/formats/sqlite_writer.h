@@ -24,8 +24,8 @@ struct TableChoices {
 };
 
 // As OpenExportWriter, for -f sqlite.
-int OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
-                     std::unique_ptr<ExportWriter>& writer);
+ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
+                          std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

@@ -61,13 +61,13 @@ class XlsxTable : public ExportWriter {
     if (book_ != nullptr) lxw_workbook_free(book_);
   }
 
-  int Open() {
+  ExitCode Open() {
     const SourceDate made = ReadSourceDateEpoch(std::getenv("SOURCE_DATE_EPOCH"));
     if (!made.problem.empty()) {
       SayExportProblem("", made.problem);
       return kExportUsageError;
     }
-    if (const int failed = output_.Create(); failed != 0) return failed;
+    if (const ExitCode failed = output_.Create()) return failed;
     if (!quiet_.holding()) OutOfMemory();
     // The library writes the file by its name at the close.
     if (output_.file().Close() != 0) return Fail("cannot close the file");
@@ -101,7 +101,7 @@ class XlsxTable : public ExportWriter {
       lxw_doc_properties properties{};
       properties.created = static_cast<time_t>(std::max<std::int64_t>(*made.seconds, 1));
       Check(workbook_set_properties(book_, &properties));
-      if (failed_ != 0) return failed_;
+      if (failed_) return failed_;
     }
     bold_ = workbook_add_format(book_);
     flag_ = workbook_add_format(book_);
@@ -111,7 +111,7 @@ class XlsxTable : public ExportWriter {
     // in some rows and not others; this format shows TRUE and FALSE in
     // every row there, and changes nothing in Excel.
     format_set_num_format(flag_, "\"TRUE\";\"TRUE\";\"FALSE\"");
-    for (std::size_t i = 0; i < headings_.size() && failed_ == 0; ++i) {
+    for (std::size_t i = 0; i < headings_.size() && !failed_; ++i) {
       const std::string heading(headings_[i]);
       Check(worksheet_write_string(sheet_, 0, Column(i), heading.c_str(), bold_));
       widths_[i] = heading.size();
@@ -119,22 +119,22 @@ class XlsxTable : public ExportWriter {
     return failed_;
   }
 
-  int Expect(const IncomingFile& file) override {
-    if (failed_ != 0) return failed_;
-    if (!file.records || rows_ + *file.records < kMaxSheetRows) return 0;
+  ExitCode Expect(const IncomingFile& file) override {
+    if (failed_) return failed_;
+    if (!file.records || rows_ + *file.records < kMaxSheetRows) return kExportSuccess;
     return Fail(file.path,
                 "too many records for one sheet: " + std::to_string(rows_ + *file.records) +
                     " of at most " + std::to_string(kMaxSheetRows - 1));
   }
 
-  int Add(const ForumRecord& record, std::uint64_t number) override {
-    if (failed_ != 0) return failed_;
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
+    if (failed_) return failed_;
     if (++rows_ >= kMaxSheetRows) {
       return Fail("a sheet holds at most " + std::to_string(kMaxSheetRows - 1) + " records");
     }
     const auto row = static_cast<lxw_row_t>(rows_);
     const std::span<const TableValue> values = values_.Of(record, number, style_.source);
-    for (std::size_t i = 0; i < values.size() && failed_ == 0; ++i) {
+    for (std::size_t i = 0; i < values.size() && !failed_; ++i) {
       const TableValue& value = values[i];
       switch (value.type) {
         case TableValue::Type::kNumber:
@@ -157,18 +157,18 @@ class XlsxTable : public ExportWriter {
     return failed_;
   }
 
-  int Finish(bool complete) override {
+  ExitCode Finish(bool complete) override {
     // Undone, the book is freed and the file removed.
-    if (!complete || failed_ != 0) return failed_;
+    if (!complete || failed_) return failed_;
     const auto last_column = Column(headings_.size() - 1);
     worksheet_freeze_panes(sheet_, 1, 0);
     Check(worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(rows_), last_column));
-    for (std::size_t i = 0; i < headings_.size() && failed_ == 0; ++i) {
+    for (std::size_t i = 0; i < headings_.size() && !failed_; ++i) {
       // Room for the filter's button beside the heading; Excel's widest.
       const double width = static_cast<double>(std::min<std::size_t>(widths_[i] + 3, 255));
       Check(worksheet_set_column(sheet_, Column(i), Column(i), width, nullptr));
     }
-    if (failed_ != 0) return failed_;
+    if (failed_) return failed_;
     KeepHeadroom();
     errno = 0;
     const lxw_error closed = workbook_close(book_);
@@ -201,13 +201,13 @@ class XlsxTable : public ExportWriter {
   void Check(lxw_error error) {
     if (error == LXW_NO_ERROR) return;
     if (error == LXW_ERROR_MEMORY_MALLOC_FAILED || errno == ENOMEM) OutOfMemory();
-    Fail(lxw_strerror(error));
+    static_cast<void>(Fail(lxw_strerror(error)));  // failed_ holds it for the caller
   }
 
   // Says what failed, frees the book and removes the file, once.
-  int Fail(const std::string& reason) { return Fail(output_.shown(), reason); }
-  int Fail(std::string_view path, const std::string& reason) {
-    if (failed_ != 0) return failed_;
+  ExitCode Fail(const std::string& reason) { return Fail(output_.shown(), reason); }
+  ExitCode Fail(std::string_view path, const std::string& reason) {
+    if (failed_) return failed_;
     failed_ = kExportOutputError;
     SayExportProblem(path, reason);
     Undo();
@@ -256,17 +256,17 @@ class XlsxTable : public ExportWriter {
   lxw_format* flag_ = nullptr;
   std::uint64_t rows_ = 0;  // the records written
   std::uint64_t records_with_nul_ = 0;
-  int failed_ = 0;  // the exit code of the first failure
+  ExitCode failed_;  // the exit code of the first failure
 };
 
 }  // namespace
 
-int OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
-                   std::unique_ptr<ExportWriter>& writer) {
+ExitCode OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
+                        std::unique_ptr<ExportWriter>& writer) {
   auto xlsx = std::make_unique<XlsxTable>(std::move(sheet), style, output);
-  if (const int failed = xlsx->Open(); failed != 0) return failed;
+  if (const ExitCode failed = xlsx->Open()) return failed;
   writer = std::move(xlsx);
-  return 0;
+  return kExportSuccess;
 }
 
 }  // namespace vintrell

@@ -19,8 +19,8 @@ namespace vintrell {
 inline constexpr std::uint64_t kMaxSheetRows = 1048576;
 
 // As OpenExportWriter, for -f xlsx: one sheet called `sheet`.
-int OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
-                   std::unique_ptr<ExportWriter>& writer);
+ExitCode OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
+                        std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

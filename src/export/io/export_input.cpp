@@ -31,31 +31,31 @@ int FindInput(const std::string& file, std::string& name, std::string& resolved)
 
 }  // namespace
 
-int RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output) {
+ExitCode RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output) {
   for (const std::string& file : files) {
     std::string name;
     std::string resolved = file;
     if (file != "-" && FindInput(file, name, resolved) != kNoError) continue;
-    if (const int refused = RefuseInputThatIsOutput(resolved, output); refused != 0) {
+    if (const ExitCode refused = RefuseInputThatIsOutput(resolved, output)) {
       return refused;
     }
   }
-  return 0;
+  return kExportSuccess;
 }
 
-int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
-                  std::string& path, bool* is_output) {
+ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
+                       std::string& path, bool* is_output) {
   if (is_output != nullptr) *is_output = false;
   const auto refused = [&](std::string_view input) {
-    const int code = RefuseInputThatIsOutput(input, output);
-    if (is_output != nullptr) *is_output = code != 0;
+    const ExitCode code = RefuseInputThatIsOutput(input, output);
+    if (is_output != nullptr) *is_output = static_cast<bool>(code);
     return code;
   };
   if (file == "-") {
     path = "-";
-    if (const int code = refused(file); code != 0) return code;
+    if (const ExitCode code = refused(file)) return code;
     const int code = OpenStandardInput(handle);
-    if (code == kNoError) return 0;
+    if (code == kNoError) return kExportSuccess;
     SayProblem(ProgramOf(output), path,
                code == kInvalidHandle ? std::string("standard input is not open for reading")
                                       : ExportErrorText(code));
@@ -72,7 +72,7 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
   }
   path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
-    if (const int is = refused(resolved); is != 0) return is;
+    if (const ExitCode is = refused(resolved)) return is;
     // A named pipe or a device is read as a stream: to its end, waiting.
     code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
@@ -86,7 +86,7 @@ int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle&
                folder ? std::string(kFolderReason) : ExportErrorText(code));
     return kExportInputError;
   }
-  return 0;
+  return kExportSuccess;
 }
 
 std::string LeftOverReason(std::int64_t size) {
@@ -95,8 +95,8 @@ std::string LeftOverReason(std::int64_t size) {
          " bytes past the last whole record)";
 }
 
-int ExportInput::Open(const std::string& file, const OutputFile* output) {
-  if (const int failed = OpenInputFile(file, output, handle_, path_, &is_output_); failed != 0) {
+ExitCode ExportInput::Open(const std::string& file, const OutputFile* output) {
+  if (const ExitCode failed = OpenInputFile(file, output, handle_, path_, &is_output_)) {
     return failed;
   }
   if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
@@ -106,13 +106,13 @@ int ExportInput::Open(const std::string& file, const OutputFile* output) {
     return kExportInputError;
   }
   if (status_.regular) described_ = status_.size;
-  return 0;
+  return kExportSuccess;
 }
 
-int ExportInput::ReadBlock(std::size_t& records) {
+ExitCode ExportInput::ReadBlock(std::size_t& records) {
   records = 0;
   if (cut_short_) return ChangedWhileRead();
-  if (ended_) return 0;
+  if (ended_) return kExportSuccess;
   const std::size_t wanted = described_
                                  ? static_cast<std::size_t>(std::min<std::int64_t>(
                                        static_cast<std::int64_t>(BlockBytes), *described_ - size_))
@@ -140,22 +140,22 @@ int ExportInput::ReadBlock(std::size_t& records) {
       if (records == 0) return ChangedWhileRead();
     }
   }
-  return 0;
+  return kExportSuccess;
 }
 
 // Rewritten in place at the same size, a file reads to its described end:
 // only its status, taken once more after the last read, tells.
-int ExportInput::Changed() {
-  if (!described_) return 0;
+ExitCode ExportInput::Changed() {
+  if (!described_) return kExportSuccess;
   OpenFileStatus after;
   if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
       after.version != status_.version) {
     return ChangedWhileRead();
   }
-  return 0;
+  return kExportSuccess;
 }
 
-int ExportInput::ChangedWhileRead() {
+ExitCode ExportInput::ChangedWhileRead() {
   SayExportProblem(path_, "changed while being read");
   return kExportInputError;
 }

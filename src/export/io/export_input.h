@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/io/exit_codes.h"
 #include "forumfile/forum_reader.h"
 #include "platform/host_files.h"
 
@@ -28,14 +29,14 @@ class OutputFile;
 // opened. Returns the exit code of a failure, after saying why in the name
 // of `output`'s program, else 0 with `path` set to the name messages show.
 // `is_output`, when given, tells whether it was refused as the output.
-int OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
-                  std::string& path, bool* is_output = nullptr);
+ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
+                       std::string& path, bool* is_output = nullptr);
 
 // The same output rule for each FILE before anything is opened or written,
 // for a mode that writes before it opens each FILE (several FILEs, a
 // report's frame). Returns 2 after saying so of the first, else 0; a FILE
 // that cannot be found is left for its reader to say why.
-int RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output);
+ExitCode RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output);
 
 // The reason a size that is not a whole number of records is one.
 std::string LeftOverReason(std::int64_t size);
@@ -44,7 +45,7 @@ class ExportInput {
  public:
   // Opens `file` unless it is also the output (as OpenInputFile); returns
   // 0, or the exit code after saying why.
-  int Open(const std::string& file, const OutputFile* output);
+  ExitCode Open(const std::string& file, const OutputFile* output);
   // Whether Open refused it as the output.
   bool is_output() const { return is_output_; }
 
@@ -62,7 +63,7 @@ class ExportInput {
   // described size (the records of its last read are still handed out
   // first; a read that brings none is the failure), or that changed in
   // place, changed while being read.
-  int ReadBlock(std::size_t& records);
+  ExitCode ReadBlock(std::size_t& records);
   // The record in `slot` of the block read last; valid until the next read.
   ForumRecord Record(std::size_t slot) const { return SlotRecord(block_->slots, slot); }
   // The bytes read so far: at the end, the size of the whole input.
@@ -73,8 +74,8 @@ class ExportInput {
     RecordSlots slots;
   };
 
-  int Changed();
-  int ChangedWhileRead();  // says so; returns the exit code
+  ExitCode Changed();
+  ExitCode ChangedWhileRead();  // says so; returns the exit code
 
   FileHandle handle_;
   std::string path_;

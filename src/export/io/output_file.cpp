@@ -13,13 +13,13 @@ OutputFile::OutputFile(std::string_view target, std::string_view program)
       written_(target_),
       shown_(ExpandPath(target)) {}
 
-int OutputFile::Check() {
+ExitCode OutputFile::Check() {
   OutputTarget found;
   if (const int code = FindOutputTarget(target_, found); code != kNoError) return Refuse(code);
   written_ = found.file;
   switch (found.kind) {
     case OutputTarget::Kind::kMissing:
-      return 0;
+      return kExportSuccess;
     case OutputTarget::Kind::kDirectory:
       SayProblem(program_, shown_, "Is a directory");
       return kExportOutputError;
@@ -38,17 +38,17 @@ int OutputFile::Check() {
     return kExportOutputError;
   }
   exists_ = true;
-  return 0;
+  return kExportSuccess;
 }
 
-int OutputFile::Refuse(int code) {
+ExitCode OutputFile::Refuse(int code) {
   SayProblem(program_, shown_, ExportErrorText(code));
   return kExportOutputError;
 }
 
-int OutputFile::Create() {
+ExitCode OutputFile::Create() {
   const int code = file_.Create(written_);
-  if (code == kNoError) return 0;
+  if (code == kNoError) return kExportSuccess;
   if (code == kAccessDenied) {
     // The folder, not the file, refuses: say which, and what writes in
     // place instead.
@@ -61,10 +61,10 @@ int OutputFile::Create() {
   return Refuse(code);
 }
 
-int OutputFile::Commit() {
-  if (!file_.exists()) return 0;  // written in place
+ExitCode OutputFile::Commit() {
+  if (!file_.exists()) return kExportSuccess;  // written in place
   const int code = file_.Commit();
-  return code == kNoError ? 0 : Refuse(code);
+  return code == kNoError ? kExportSuccess : Refuse(code);
 }
 
 int OutputFile::FileSink::Write(std::string_view bytes) {
@@ -76,9 +76,9 @@ int OutputFile::FileSink::Write(std::string_view bytes) {
   return code;
 }
 
-int RefuseInputThatIsOutput(std::string_view input, const OutputFile* output) {
+ExitCode RefuseInputThatIsOutput(std::string_view input, const OutputFile* output) {
   if (!IsAlsoTheOutput(input, output != nullptr ? std::string_view(output->target()) : "")) {
-    return 0;
+    return kExportSuccess;
   }
   if (output != nullptr) {
     SayProblem(output->program(), output->shown(), "is also the input");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
 #include "platform/host_files.h"
 #include "platform/output.h"
@@ -26,19 +27,19 @@ class OutputFile {
   // pipe, directly or through links) and, on Windows, a read-only file:
   // exit code 4. Returns the exit code, 0 when the target will do; the
   // message is said.
-  int Check();
+  ExitCode Check();
 
   // Whether the target exists (known after Check).
   bool exists() const { return exists_; }
 
   // Makes the file beside the target; returns 0, or 4 with the message
   // said.
-  int Create();
+  ExitCode Create();
   // Check, then Create unless a library makes (or opens) the file itself;
   // returns the exit code.
-  int Prepare(bool library_makes_it) {
-    const int refused = Check();
-    return refused != 0 || library_makes_it ? refused : Create();
+  ExitCode Prepare(bool library_makes_it) {
+    const ExitCode refused = Check();
+    return refused || library_makes_it ? refused : Create();
   }
 
   // The file being written and a sink into it. On its first failed write
@@ -49,10 +50,10 @@ class OutputFile {
 
   // Puts the file in the target's place (nothing to do when the target was
   // written in place); returns 0, or 4 with the message said.
-  int Commit();
+  ExitCode Commit();
 
   // Says why the target cannot be written, the DOS code `code`; returns 4.
-  int Refuse(int code);
+  ExitCode Refuse(int code);
 
   // The name as typed, made ready to open.
   const std::string& target() const { return target_; }
@@ -87,7 +88,7 @@ class OutputFile {
 // read the output, that is `output`'s target, or standard output when
 // `output` is null. By name and status only: nothing is opened. Returns 2
 // after saying so, else 0.
-int RefuseInputThatIsOutput(std::string_view input, const OutputFile* output);
+ExitCode RefuseInputThatIsOutput(std::string_view input, const OutputFile* output);
 
 }  // namespace vintrell
 
