@@ -19,8 +19,9 @@ std::string SqlOf(const SqlChoices& choices, std::size_t count) {
   StringSink sink;
   Output out(sink, ExitWithCode, "\n");
   const auto writer = MakeSqlWriter(out, style, choices);
-  for (std::size_t i = 1; i <= count; ++i)
+  for (std::size_t i = 1; i <= count; ++i) {
     EXPECT_EQ(writer->Add(ForumRecord(record), i), kExportSuccess);
+  }
   EXPECT_EQ(writer->Finish(true), kExportSuccess);
   out.Finish();
   return sink.text;
