@@ -9,7 +9,9 @@
 // small number too, and 2 there is "File not found", not an exit code.
 #ifndef VINTRELL_EXPORT_IO_EXIT_CODES_H_
 #define VINTRELL_EXPORT_IO_EXIT_CODES_H_
+
 namespace vintrell {
+
 class [[nodiscard]] ExitCode {
  public:
   constexpr ExitCode() = default;  // success
@@ -22,6 +24,7 @@ class [[nodiscard]] ExitCode {
  private:
   int value_ = 0;
 };
+
 inline constexpr ExitCode kExportSuccess{};
 inline constexpr ExitCode kExportUsageError{1};
 inline constexpr ExitCode kExportInputError{2};
@@ -29,5 +32,7 @@ inline constexpr ExitCode kExportSizeError{3};
 inline constexpr ExitCode kExportOutputError{4};
 inline constexpr ExitCode kExportMemoryError{5};
 inline constexpr ExitCode kCheckFoundSomething{6};
+
 }  // namespace vintrell
+
 #endif  // VINTRELL_EXPORT_IO_EXIT_CODES_H_
