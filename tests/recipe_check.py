@@ -26,9 +26,14 @@ RECIPE = re.compile(r"<!-- recipe: ([\w-]+); needs: ([^>]*?) -->\s*"
                     r"```sh\n(.*?)```\s*```python\n(.*?)```", re.S)
 
 
-def available(need):
-    """A program on PATH, a Python module, or node:PACKAGE, one node can
-    require (from NODE_PATH)."""
+def available(need, exporter_dir):
+    """A program on PATH, a Python module, node:PACKAGE, one node can
+    require (from NODE_PATH), or format:NAME, a format this build of the
+    exporter writes (its --help lists only those)."""
+    if need.startswith("format:"):
+        shown = subprocess.run([os.path.join(exporter_dir, "vintrell-export"), "--help"],
+                               capture_output=True, text=True).stdout
+        return re.search(r"\b%s\b" % re.escape(need[7:]), shown) is not None
     if need.startswith("node:"):
         return shutil.which("node") is not None and subprocess.run(
             ["node", "-e", "require(process.argv[1])", need[5:]],
@@ -94,7 +99,7 @@ def main():
         return 1
     failed = False
     for name, needs, shell, python in recipes:
-        missing = [need for need in needs.split() if not available(need)]
+        missing = [need for need in needs.split() if not available(need, exporter_dir)]
         if missing:
             print("%s: skipped, no %s" % (name, " ".join(missing)))
             failed = failed or required
