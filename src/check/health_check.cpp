@@ -365,8 +365,11 @@ void CheckSections(std::span<const unsigned char, kRecordSize> bytes, std::uint6
 
 }  // namespace
 
-bool CheckRecord(const ForumRecord& record, std::uint64_t number, GoWordRegister& go_words,
-                 RecordFindings& findings) {
+// Out of line: inlined into the loop over a file's records (link-time
+// optimisation does that), it made --check of a damaged file a tenth to a
+// third slower, measured side by side.
+[[gnu::noinline]] bool CheckRecord(const ForumRecord& record, std::uint64_t number,
+                                   GoWordRegister& go_words, RecordFindings& findings) {
   findings.clear();
   const std::span<const unsigned char, kRecordSize> bytes = record.bytes();
   CheckSections(bytes, number, findings, std::make_index_sequence<kSections.size()>{});
