@@ -63,7 +63,8 @@ void WriteMessageLines(Output& out, LongText message, std::string_view outside_t
   }
 }
 
-void StopWithMessage(Output& out, LongText message, int exit_code, std::string_view outside_text) {
+void StopWithMessage(Output& out, LongText message, ExitCode exit_code,
+                     std::string_view outside_text) {
   WriteMessageLines(out, message, outside_text);
   out.Finish();
   ExitProcess(exit_code);
@@ -81,7 +82,8 @@ void RunTimeErrorStop(int code) {
   line.Append(": ");
   line.Append(ErrorText(described).view());
   WriteStandardErrorLine(line.view());
-  ExitProcess(code);
+  // As the DOS run time ends: its error number is the exit code.
+  ExitProcess(ExitCode(code));
 }
 
 }  // namespace vintrell

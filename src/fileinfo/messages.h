@@ -11,14 +11,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/exit_code.h"
 #include "platform/output.h"
 #include "text/text.h"
 
 namespace vintrell {
 
-// The exit code of every reported failure, so scripts can tell it from
-// success (0).
-inline constexpr int kReportedFailureExitCode = 1;
+// The lister's exit codes: success, and every reported failure, so that
+// scripts can tell them apart. A run-time error's code is its number.
+inline constexpr ExitCode kListerSuccess{};
+inline constexpr ExitCode kReportedFailureExitCode{1};
 
 // The last captured I/O result code: 0 at start, changed only by CheckIo.
 extern std::int16_t LastIoError;
@@ -41,7 +43,7 @@ void WriteMessageLines(Output& out, LongText message, std::string_view outside_t
 
 // Writes the message lines, then flushes the output and ends the program
 // with `exit_code`.
-[[noreturn]] void StopWithMessage(Output& out, LongText message, int exit_code,
+[[noreturn]] void StopWithMessage(Output& out, LongText message, ExitCode exit_code,
                                   std::string_view outside_text = {});
 
 // The run-time error stop: flushes what standard output holds (unless a

@@ -77,14 +77,14 @@ TEST(StopWithMessageDeathTest, ExitsWithItsCodeAndFlushes) {
       {
         StringSink sink;
         Output out(sink, RunTimeErrorStop);
-        StopWithMessage(out, LongText("bye"), 1);
+        StopWithMessage(out, LongText("bye"), kReportedFailureExitCode);
       },
       testing::ExitedWithCode(1), "");
   EXPECT_EXIT(
       {
         FullDiskSink sink;
         Output out(sink, RunTimeErrorStop);
-        StopWithMessage(out, LongText("bye"), 1);
+        StopWithMessage(out, LongText("bye"), kReportedFailureExitCode);
       },
       testing::ExitedWithCode(101), "^vintrell: run-time error 101: Disk write error\n$");
 }

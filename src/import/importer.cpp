@@ -45,7 +45,7 @@ constexpr std::string_view kHelp =
     "written, 5 not enough memory.\n";
 
 // The file's sink has said what failed and removed the file.
-void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError.value()); }
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
 // While it lives, `out` is the program output.
 class ProgramOutputScope {
@@ -120,7 +120,7 @@ void StopImportOutOfMemory() {
   std::set_new_handler(nullptr);
   AbandonProgramOutput();
   WriteStandardErrorLine("vintrell-import: not enough memory");
-  ExitProcess(kExportMemoryError.value());
+  ExitProcess(kExportMemoryError);
 }
 
 ExitCode RunImport(std::span<const std::string_view> arguments) {
@@ -137,7 +137,7 @@ ExitCode RunImport(std::span<const std::string_view> arguments) {
         sink,
         [](int code) {
           SayImportProblem("standard output", ExportErrorText(code));
-          ExitProcess(kExportOutputError.value());
+          ExitProcess(kExportOutputError);
         },
         "\n");
     out->Write(options.help ? kHelp

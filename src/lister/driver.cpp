@@ -83,7 +83,7 @@ void RedirectOutput() {
 
 void RestoreOutput(Output& out) { out.Finish(); }
 
-int RunLister(Output& out, ListerState& state, const CommandLine& command_line) {
+ExitCode RunLister(Output& out, ListerState& state, const CommandLine& command_line) {
   RedirectOutput();
   const std::span<const std::string_view> parameters = command_line.texts;
   const UnixRequest request = ReadUnixRequest(parameters);
@@ -91,7 +91,7 @@ int RunLister(Output& out, ListerState& state, const CommandLine& command_line) 
   if (request == UnixRequest::kVersion) {
     out.Write("vintrell " VINTRELL_VERSION "\n" VINTRELL_VERSION_NOTICE);
     out.Finish();
-    return 0;
+    return kListerSuccess;
   }
   const bool usage = parameters.empty() || request == UnixRequest::kHelp;
   ForumFileName name;
@@ -105,7 +105,7 @@ int RunLister(Output& out, ListerState& state, const CommandLine& command_line) 
   if (usage) {
     for (const std::string_view line : kUsage) WriteLine(out, line);
     out.Finish();
-    return 0;
+    return kListerSuccess;
   }
   NewForumBlock(state.Block, state.ForumFile);
   OpenForumFile(out, *state.Block, name);
@@ -114,7 +114,7 @@ int RunLister(Output& out, ListerState& state, const CommandLine& command_line) 
   ListForums(out, state);
   FreeForumBlock(state.Block);
   RestoreOutput(out);
-  return 0;
+  return kListerSuccess;
 }
 
 }  // namespace vintrell

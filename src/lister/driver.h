@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lister/lister_state.h"
+#include "platform/exit_code.h"
 #include "platform/output.h"
 #include "platform/standard_streams.h"
 
@@ -23,7 +24,7 @@ void RestoreOutput(Output& out);
 // first, when it names the file, as its host name) and
 // returns the exit code: 0 after a listing and after the usage text. A
 // reported failure or a run-time error ends the process from inside.
-int RunLister(Output& out, ListerState& state, const CommandLine& command_line);
+ExitCode RunLister(Output& out, ListerState& state, const CommandLine& command_line);
 
 }  // namespace vintrell
 

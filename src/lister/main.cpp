@@ -31,5 +31,5 @@ int main(int argc, char** argv) {
   vintrell::LastIoError = 0;
   const vintrell::CommandLine command_line =
       vintrell::ReadCommandLine(argc, argv, vintrell::ParameterBytes::kCodePage);
-  return vintrell::RunLister(out, state, command_line);
+  return vintrell::RunLister(out, state, command_line).value();
 }

@@ -38,9 +38,9 @@ void FlushProgramOutput() {
   if (program_output != nullptr) program_output->Flush();
 }
 
-void ExitProcess(int code) {
+void ExitProcess(ExitCode code) {
   FlushProgramOutput();
-  std::exit(code);
+  std::exit(code.value());
 }
 
 }  // namespace vintrell

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console_text.h"
+#include "platform/exit_code.h"
 #include "platform/output.h"
 
 namespace vintrell {
@@ -104,7 +105,7 @@ void AbandonProgramOutput();
 void FlushProgramOutput();
 
 // Ends the process with `code`, after flushing the program output.
-[[noreturn]] void ExitProcess(int code);
+[[noreturn]] void ExitProcess(ExitCode code);
 
 }  // namespace vintrell
 

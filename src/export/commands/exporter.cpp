@@ -23,11 +23,11 @@ namespace {
 
 void StopOnOutputFailure(int code) {
   SayExportProblem("standard output", ExportErrorText(code));
-  ExitProcess(kExportOutputError.value());
+  ExitProcess(kExportOutputError);
 }
 
 // The file's sink has said what failed and removed the file.
-void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError.value()); }
+void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
 ExitCode WriteHelpOrVersion(Output& out, const ExportOptions& options) {
   if (options.help) {

@@ -5,25 +5,14 @@
 // cannot be written or refuses the records, 5 not enough memory, 6 --check
 // found something.
 //
-// A type of their own: a DOS error number (platform/error_codes.h) is a
-// small number too, and 2 there is "File not found", not an exit code.
+// Of the type ExitCode (platform/exit_code.h), so that none is taken for
+// a DOS error number.
 #ifndef VINTRELL_EXPORT_IO_EXIT_CODES_H_
 #define VINTRELL_EXPORT_IO_EXIT_CODES_H_
 
+#include "platform/exit_code.h"
+
 namespace vintrell {
-
-class [[nodiscard]] ExitCode {
- public:
-  constexpr ExitCode() = default;  // success
-  constexpr explicit ExitCode(int value) : value_(value) {}
-  // Whether it is a failure (or --check's findings): anything but 0.
-  constexpr explicit operator bool() const { return value_ != 0; }
-  constexpr int value() const { return value_; }
-  constexpr bool operator==(const ExitCode&) const = default;
-
- private:
-  int value_ = 0;
-};
 
 inline constexpr ExitCode kExportSuccess{};
 inline constexpr ExitCode kExportUsageError{1};

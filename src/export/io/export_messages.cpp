@@ -38,7 +38,7 @@ void StopExportOutOfMemory() {
   // Said without the heap, after what was already written.
   FlushProgramOutput();
   WriteStandardErrorLine("vintrell-export: not enough memory");
-  ExitProcess(kExportMemoryError.value());
+  ExitProcess(kExportMemoryError);
 }
 
 }  // namespace vintrell
