@@ -10,16 +10,13 @@
 namespace vintrell {
 namespace {
 
-constexpr ColumnSlot kForumName = 1;
-constexpr ColumnSlot kGoWord = 2;
-constexpr ColumnSlot kMethod = 6;
+constexpr ColumnSlot kForumName = FieldSlot("ForumName");
+constexpr ColumnSlot kGoWord = FieldSlot("GoWord");
+constexpr ColumnSlot kMethod = FieldSlot("Method");
 
-struct Read {
+struct Read : ReadRows {
   std::string header_problem;
   std::vector<std::string> unknown;
-  std::vector<RowStatus> statuses;
-  std::vector<ImportRow> rows;
-  std::string problem;
 };
 
 Read ReadAll(std::string_view text) {
@@ -29,15 +26,7 @@ Read ReadAll(std::string_view text) {
   Read read;
   read.header_problem = rows.ReadHeader();
   read.unknown = rows.unknown_names();
-  if (!read.header_problem.empty()) return read;
-  ImportRow row;
-  while (true) {
-    const RowStatus status = rows.Next(row, read.problem);
-    if (status == RowStatus::kEnd) break;
-    read.statuses.push_back(status);
-    read.rows.push_back(row);
-    if (status == RowStatus::kBroken) break;
-  }
+  if (read.header_problem.empty()) ReadEveryRow(rows, read);
   return read;
 }
 

@@ -10,28 +10,15 @@
 namespace vintrell {
 namespace {
 
-constexpr ColumnSlot kForumName = 1;
-constexpr ColumnSlot kMethod = 6;  // the sixth field of kFields
+constexpr ColumnSlot kForumName = FieldSlot("ForumName");
+constexpr ColumnSlot kMethod = FieldSlot("Method");
 
-struct Read {
-  std::vector<RowStatus> statuses;
-  std::vector<ImportRow> rows;
-  std::string problem;
-};
-
-Read ReadAll(std::string_view text, bool array) {
+ReadRows ReadAll(std::string_view text, bool array) {
   TestInput file(text);
   TextInput input(file.handle());
   JsonRows rows(input, array);
-  Read read;
-  ImportRow row;
-  while (true) {
-    const RowStatus status = rows.Next(row, read.problem);
-    if (status == RowStatus::kEnd) break;
-    read.statuses.push_back(status);
-    read.rows.push_back(row);
-    if (status == RowStatus::kBroken) break;
-  }
+  ReadRows read;
+  ReadEveryRow(rows, read);
   return read;
 }
 
@@ -47,20 +34,20 @@ TEST(JsonRowsTest, ReadsLinesAndArraysInAnySpacing) {
       {" [ {\"ForumName\":\"A\"} , {\"forum_name\":\"B\"} ] ", "array"},
   };
   for (const auto& [text, form] : forms) {
-    const Read read = ReadAll(text, form == std::string_view("array"));
+    const ReadRows read = ReadAll(text, form == std::string_view("array"));
     ASSERT_EQ(read.rows.size(), 2u) << text << read.problem;
     EXPECT_EQ(read.rows[0].cells[kForumName].text, "A") << text;
     EXPECT_EQ(read.rows[1].cells[kForumName].text, "B") << text;
   }
   EXPECT_TRUE(ReadAll("[]", true).rows.empty());
-  const Read lines_as_array = ReadAll("{\"ForumName\":\"A\"}\n", true);
+  const ReadRows lines_as_array = ReadAll("{\"ForumName\":\"A\"}\n", true);
   ASSERT_EQ(lines_as_array.statuses, std::vector<RowStatus>{RowStatus::kBroken});
   EXPECT_EQ(lines_as_array.problem, "not JSON: not an array of rows (JSON Lines is -f jsonl)");
   EXPECT_TRUE(ReadAll("", false).rows.empty());
 }
 
 TEST(JsonRowsTest, TypesValuesAndSplitsAnEnumeratedObject) {
-  const Read read =
+  const ReadRows read =
       ReadAll(R"({"Record":7,"ForumName":"Jos\u00e9 \ud83d\ude00\"\\\/\t","RemDupes":true,)"
               R"("Pass1Active":false,"Method":{"Code":2,"Text":"Ask"},"GoWord":null,"Raw":"00"})",
               false);
@@ -80,7 +67,7 @@ TEST(JsonRowsTest, TypesValuesAndSplitsAnEnumeratedObject) {
 }
 
 TEST(JsonRowsTest, NamesNoColumnHasAreKept) {
-  const Read read =
+  const ReadRows read =
       ReadAll(R"({"ForumNam":"A","Method":{"Code":1,"Txt":"x"},"Extra":[1,{}]})", false);
   ASSERT_EQ(read.rows.size(), 1u) << read.problem;
   EXPECT_EQ(read.rows[0].unknown, (std::vector<std::string>{"ForumNam", "Method.Txt", "Extra"}));
@@ -105,7 +92,7 @@ TEST(JsonRowsTest, MalformedInputIsSaidAtItsRow) {
   };
   for (const auto& [text, what] : cases) {
     const bool array = text[0] == '[';
-    const Read read = ReadAll(text, array);
+    const ReadRows read = ReadAll(text, array);
     ASSERT_FALSE(read.statuses.empty()) << text;
     EXPECT_EQ(read.statuses.back(), array ? RowStatus::kBroken : RowStatus::kBadRow) << text;
     EXPECT_EQ(read.problem, "not JSON: " + std::string(what)) << text;
@@ -113,7 +100,7 @@ TEST(JsonRowsTest, MalformedInputIsSaidAtItsRow) {
 }
 
 TEST(JsonRowsTest, TheLineAfterABadLineIsRead) {
-  const Read read =
+  const ReadRows read =
       ReadAll("{\"ForumName\":\"A\"}\nnot JSON\n{\"ForumName\":}\n{\"ForumName\":\"B\"}\n", false);
   EXPECT_EQ(read.statuses, (std::vector<RowStatus>{RowStatus::kRow, RowStatus::kBadRow,
                                                    RowStatus::kBadRow, RowStatus::kRow}));
