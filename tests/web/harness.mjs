@@ -6,7 +6,6 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { after, before } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 function setting(name) {
@@ -155,26 +154,6 @@ export async function launchBrowser() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
   return { browser, userDataDir };
-}
-
-// What a test file's suites share: the fixtures, a downloads folder and
-// one browser, made before its first test and removed after its last. The
-// members are there once the file's first `before` has run.
-export function browserSuite() {
-  const suite = {};
-  before(async () => {
-    suite.fixtures = makeFixtures();
-    fs.mkdirSync(settings.output, { recursive: true });
-    suite.downloads = fs.mkdtempSync(path.join(suite.fixtures.folder, 'downloads-'));
-    ({ browser: suite.browser, userDataDir: suite.userDataDir } = await launchBrowser());
-  });
-  after(async () => {
-    await suite.browser?.close();
-    for (const folder of [suite.fixtures?.folder, suite.userDataDir]) {
-      if (folder) fs.rmSync(folder, { recursive: true, force: true });
-    }
-  });
-  return suite;
 }
 
 // The page, from its file:// URL unless told otherwise, with saved files

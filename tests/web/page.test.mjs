@@ -9,16 +9,26 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   COUNT, FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, countOf, counted, decode, dosGlyphs, drawnRows, dropFile, exporter,
-  findingsShown, healthShown, hold, browserSuite, lister, listerHeader, openFile, openPage, release,
+  findingsShown, healthShown, hold, launchBrowser, lister, listerHeader, makeFixtures, openFile, openPage, release,
   reportDrawn, reportOf, save, servePage, setCodePage, setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
+let userDataDir;
 let fixtures;
 let downloads;
 
-const suite = browserSuite();
-before(() => ({ browser, fixtures, downloads } = suite));
+before(async () => {
+  fixtures = makeFixtures();
+  fs.mkdirSync(settings.output, { recursive: true });
+  downloads = fs.mkdtempSync(path.join(fixtures.folder, 'downloads-'));
+  ({ browser, userDataDir } = await launchBrowser());
+});
+
+after(async () => {
+  await browser?.close();
+  for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+});
 
 // The table's cells for every record, as the exporter reads them.
 function expectedRows(file, codePage) {

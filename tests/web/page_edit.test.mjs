@@ -9,18 +9,27 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  FILE, axeViolations, chooseRow, counted, exporter, browserSuite, openFile, openPage,
+  FILE, axeViolations, chooseRow, counted, exporter, launchBrowser, makeFixtures, openFile, openPage,
 } from './harness.mjs';
 
 const importer = process.env.VINTRELL_IMPORTER;
 if (!importer) throw new Error('VINTRELL_IMPORTER is not set: run the browser tests through ctest');
 
 let browser;
+let userDataDir;
 let fixtures;
 let downloads;
 
-const suite = browserSuite();
-before(() => ({ browser, fixtures, downloads } = suite));
+before(async () => {
+  fixtures = makeFixtures();
+  downloads = fs.mkdtempSync(path.join(fixtures.folder, 'downloads-'));
+  ({ browser, userDataDir } = await launchBrowser());
+});
+
+after(async () => {
+  await browser?.close();
+  for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+});
 
 // The example open with forum `number`'s Edit mode shown, opened from the
 // keyboard.

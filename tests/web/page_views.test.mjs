@@ -8,16 +8,26 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  FILE, axeViolations, click, condensedNumbers, counted, decode, dosGlyphs, drawnRows, exporter, findingsShown, browserSuite, lister, openFile,
+  FILE, axeViolations, click, condensedNumbers, counted, decode, dosGlyphs, drawnRows, exporter, findingsShown, launchBrowser, lister, makeFixtures, openFile,
   openPage, reportDrawn, reportOf, save, setCodePage, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
+let userDataDir;
 let fixtures;
 let downloads;
 
-const suite = browserSuite();
-before(() => ({ browser, fixtures, downloads } = suite));
+before(async () => {
+  fixtures = makeFixtures();
+  fs.mkdirSync(settings.output, { recursive: true });
+  downloads = fs.mkdtempSync(path.join(fixtures.folder, 'downloads-'));
+  ({ browser, userDataDir } = await launchBrowser());
+});
+
+after(async () => {
+  await browser?.close();
+  for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+});
 
 // Chooses the row of record `number` with a click inside the page, found
 // and clicked in one step: the table redraws its rows (after a resize, or

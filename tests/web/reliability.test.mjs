@@ -11,16 +11,26 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  COUNT, FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, counted, drawnRows, healthShown, hold, browserSuite, lister,
-  listerHeader, openFile, openPage, release, save, setForumList, settings, settled, tableDrawn,
+  COUNT, FILE, FIRST_ROWS_BYTES, axeViolations, chooseRow, click, condensedNumbers, counted, drawnRows, healthShown, hold, launchBrowser, lister,
+  listerHeader, makeFixtures, openFile, openPage, release, save, setForumList, settings, settled, tableDrawn,
 } from './harness.mjs';
 
 let browser;
+let userDataDir;
 let fixtures;
 let downloads;
 
-const suite = browserSuite();
-before(() => ({ browser, fixtures, downloads } = suite));
+before(async () => {
+  fixtures = makeFixtures();
+  fs.mkdirSync(settings.output, { recursive: true });
+  downloads = fs.mkdtempSync(path.join(fixtures.folder, 'downloads-'));
+  ({ browser, userDataDir } = await launchBrowser());
+});
+
+after(async () => {
+  await browser?.close();
+  for (const folder of [fixtures?.folder, userDataDir]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+});
 
 // A copy of `file` in the fixtures' folder under `name`.
 function copyAs(file, name) {
