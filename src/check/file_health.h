@@ -12,7 +12,6 @@
 
 namespace vintrell {
 
-// Findings counted by kind, for the summary.
 struct FindingTally {
   std::uint64_t records = 0;
   std::uint64_t records_with_findings = 0;
@@ -23,8 +22,7 @@ struct FindingTally {
   std::array<std::uint64_t, kFindingKindCount> by_kind{};
 
   std::uint64_t total() const;
-  // Whether the file looks like a forum file at all: not when more than
-  // half of its records have a broken structure.
+  // Not when more than half of the records have a broken structure.
   bool LooksLikeForumFile() const { return records_with_broken_structure * 2 <= records; }
 };
 
@@ -39,9 +37,13 @@ class FileCheck {
   std::span<const Finding> Next(const ForumRecord& record);
 
   // Asks the memory for what checking `record` will look at, so that a
-  // block's GO words are on their way before they are asked for: a file of
-  // a million forums asks at a million places no cache holds.
+  // block's GO words are on their way before they are asked for.
   void Prefetch(const ForumRecord& record) const { go_words_.Prefetch(record.GoWord()); }
+
+  // Checks up to `count` more of the whole records of `file`, held whole in
+  // memory, so that the page's worker answers between slices; true once
+  // every one is.
+  bool CheckMore(std::span<const unsigned char> file, std::uint64_t count);
 
   // The file's own findings, from its `size` in bytes, counted in.
   std::span<const Finding> Finish(std::uint64_t size);
@@ -52,26 +54,6 @@ class FileCheck {
   FindingTally tally_;
   GoWordRegister go_words_;
   RecordFindings findings_;
-};
-
-// The check of a file held whole in memory, a slice of records at a time,
-// so that the page's worker answers the table between slices. The file is
-// passed each time, as the page holds it then.
-class SlicedFileCheck {
- public:
-  explicit SlicedFileCheck(std::uint64_t records) : records_(records), check_(records) {}
-
-  // Checks up to `count` more of the file's whole records; true once
-  // every one is.
-  bool CheckMore(std::span<const unsigned char> file, std::uint64_t count);
-
-  // Once every record is checked: the file's own findings, counted in.
-  std::span<const Finding> Finish(std::uint64_t file_size) { return check_.Finish(file_size); }
-  const FindingTally& tally() const { return check_.tally(); }
-
- private:
-  std::uint64_t records_;
-  FileCheck check_;
 };
 
 // Puts the findings of record `number` (from 1) of `file` into `findings`,

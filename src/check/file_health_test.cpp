@@ -28,7 +28,7 @@ struct WholeCheck {
 WholeCheck CheckWhole(const std::vector<unsigned char>& file,
                       std::uint64_t slice = std::uint64_t{1} << 40) {
   WholeCheck whole;
-  SlicedFileCheck check(file.size() / kRecordSize);
+  FileCheck check(file.size() / kRecordSize);
   while (!check.CheckMore(file, slice)) {
     ++whole.slices;
   }

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "text/code_page.h"
@@ -161,6 +163,20 @@ char* PutByteNumber(char* p, std::uint8_t byte);
 // Writes `number` in decimal: at most 20 digits.
 inline constexpr std::size_t kMaxNumberDigits = 20;
 char* PutNumber(char* p, std::uint64_t number);
+
+// Appends each piece to `text`: a text or a character as it is, a number in
+// decimal.
+inline void AppendPiece(std::string& text, std::string_view piece) { text += piece; }
+inline void AppendPiece(std::string& text, char piece) { text += piece; }
+template <std::unsigned_integral Number>
+void AppendPiece(std::string& text, Number number) {
+  char digits[kMaxNumberDigits];
+  text.append(digits, PutNumber(digits, number));
+}
+template <typename... Pieces>
+void Append(std::string& text, const Pieces&... pieces) {
+  (AppendPiece(text, pieces), ...);
+}
 
 // Writes the lower-case hex digits of `bytes`, two a byte.
 char* PutHex(char* p, std::string_view bytes);

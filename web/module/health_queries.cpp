@@ -52,7 +52,7 @@ void AppendFindings(std::span<const Finding> findings, std::string& to) {
 // "byKind":{"length-past-room":..,...},"fileFindings":[..]}, the last the
 // file's own findings (bytes left over, no records). Nothing
 // found is "findings":0.
-void WriteHealth(vintrell::SlicedFileCheck& check) {
+void WriteHealth(vintrell::FileCheck& check) {
   const std::span<const Finding> file_findings = check.Finish(vintrell_page::PageFile().size());
   const vintrell::FindingTally& tally = check.tally();
   std::string& answer = vintrell_page::PageAnswer();
@@ -79,7 +79,7 @@ extern "C" {
 // The whole file's health at once, as WriteHealth says it.
 EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
   const std::span<const unsigned char> file = vintrell_page::PageFile();
-  vintrell::SlicedFileCheck check(file.size() / vintrell::kRecordSize);
+  vintrell::FileCheck check(file.size() / vintrell::kRecordSize);
   check.CheckMore(file, file.size() / vintrell::kRecordSize);
   WriteHealth(check);
 }
@@ -89,22 +89,22 @@ EMSCRIPTEN_KEEPALIVE void vintrell_page_health() {
 // asks for `records` more at a time until the answer is 1, then finishes
 // it, which writes the answer and ends the check. A cancelled check is
 // dropped; ending the worker ends an unfinished one.
-EMSCRIPTEN_KEEPALIVE vintrell::SlicedFileCheck* vintrell_page_health_start() {
-  return new vintrell::SlicedFileCheck(vintrell_page::PageFile().size() / vintrell::kRecordSize);
+EMSCRIPTEN_KEEPALIVE vintrell::FileCheck* vintrell_page_health_start() {
+  return new vintrell::FileCheck(vintrell_page::PageFile().size() / vintrell::kRecordSize);
 }
 
-EMSCRIPTEN_KEEPALIVE int vintrell_page_health_step(vintrell::SlicedFileCheck* check,
+EMSCRIPTEN_KEEPALIVE int vintrell_page_health_step(vintrell::FileCheck* check,
                                                    std::size_t records) {
   return check->CheckMore(vintrell_page::PageFile(), records) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::SlicedFileCheck* check) {
-  const std::unique_ptr<vintrell::SlicedFileCheck> ended(check);
+EMSCRIPTEN_KEEPALIVE void vintrell_page_health_finish(vintrell::FileCheck* check) {
+  const std::unique_ptr<vintrell::FileCheck> ended(check);
   WriteHealth(*ended);
 }
 
-EMSCRIPTEN_KEEPALIVE void vintrell_page_health_drop(vintrell::SlicedFileCheck* check) {
-  const std::unique_ptr<vintrell::SlicedFileCheck> dropped(check);
+EMSCRIPTEN_KEEPALIVE void vintrell_page_health_drop(vintrell::FileCheck* check) {
+  const std::unique_ptr<vintrell::FileCheck> dropped(check);
 }
 
 // The findings of record `index` (from 0) as a JSON array of findings, in

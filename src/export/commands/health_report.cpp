@@ -9,11 +9,6 @@
 namespace vintrell {
 namespace {
 
-void AppendNumber(std::uint64_t value, std::string& text) {
-  char digits[kMaxNumberDigits];
-  text.append(digits, PutNumber(digits, value));
-}
-
 // Appends `text` as a JSON string, quotes included.
 void AppendJson(std::string_view text, std::string& line) {
   const std::size_t at = line.size();
@@ -75,13 +70,10 @@ void FindingWriter::Begin() {
       out_.Write("\xEF\xBB\xBF");
     }
     if (options_.header) {
-      constexpr std::string_view kNames[] = {"Path", "Record", "Field", "Offset", "Kind", "Detail"};
-      for (std::size_t i = 0; i < std::size(kNames); ++i) {
-        if (i > 0) {
-          out_.Write(csv_.delimiter);
-        }
-        out_.Write(kNames[i]);
-      }
+      const char d = csv_.delimiter;
+      text_.clear();
+      Append(text_, "Path", d, "Record", d, "Field", d, "Offset", d, "Kind", d, "Detail");
+      out_.Write(text_);
       out_.EndLine();
     }
   }
@@ -116,30 +108,24 @@ void FindingWriter::Write(std::span<const Finding> findings) {
   if (findings.empty()) {
     return;
   }
-  const bool file = findings[0].record == 0;
+  const std::uint64_t record = findings[0].record;  // 0: the file's own
   start_ = path_;
   switch (options_.format) {
     case ExportFormat::kCsv:
       start_ += csv_.delimiter;
-      if (!file) {
-        AppendNumber(findings[0].record, start_);
+      if (record != 0) {
+        Append(start_, record);
       }
       break;
     case ExportFormat::kJson:
     case ExportFormat::kJsonLines:
       start_ += ",\"Record\":";
-      if (file) {
-        start_ += "null";
-      } else {
-        AppendNumber(findings[0].record, start_);
-      }
+      record == 0 ? Append(start_, "null") : Append(start_, record);
       break;
     default:
       start_ += ": ";
-      if (!file) {
-        start_ += "record ";
-        AppendNumber(findings[0].record, start_);
-        start_ += ": ";
+      if (record != 0) {
+        Append(start_, "record ", record, ": ");
       }
       break;
   }
@@ -171,15 +157,12 @@ void FindingWriter::Write(std::span<const Finding> findings) {
 // kinds and details need no escapes in JSON: they are printable ASCII
 // without quotes or backslashes.
 void FindingWriter::AppendTail(const Finding& finding, std::string& to) {
+  const std::string_view kind = FindingName(finding.kind);
   switch (options_.format) {
     case ExportFormat::kCsv:
       to += csv_.delimiter;
       AppendCsv(FindingPlace(finding), csv_, to);
-      to += csv_.delimiter;
-      AppendNumber(finding.offset, to);
-      to += csv_.delimiter;
-      to += FindingName(finding.kind);
-      to += csv_.delimiter;
+      Append(to, csv_.delimiter, finding.offset, csv_.delimiter, kind, csv_.delimiter);
       detail_.clear();
       AppendFindingDetail(finding, detail_);
       AppendCsv(detail_, csv_, to);
@@ -189,25 +172,15 @@ void FindingWriter::AppendTail(const Finding& finding, std::string& to) {
       if (finding.field == nullptr) {
         to += ",\"Field\":null";
       } else {
-        to += ",\"Field\":\"";
-        to += finding.field->name;
-        to += '"';
+        Append(to, ",\"Field\":\"", finding.field->name, '"');
       }
-      to += ",\"Offset\":";
-      AppendNumber(finding.offset, to);
-      to += ",\"Kind\":\"";
-      to += FindingName(finding.kind);
-      to += "\",\"Detail\":\"";
+      Append(to, ",\"Offset\":", finding.offset, ",\"Kind\":\"", kind, "\",\"Detail\":\"");
       AppendFindingDetail(finding, to);
       to += "\"}";
       break;
     default:
-      to += finding.record == 0 ? "file" : FindingPlace(finding);
-      to += " at ";
-      AppendNumber(finding.offset, to);
-      to += ": ";
-      to += FindingName(finding.kind);
-      to += ": ";
+      const std::string_view place = finding.record == 0 ? "file" : FindingPlace(finding);
+      Append(to, place, " at ", finding.offset, ": ", kind, ": ");
       AppendFindingDetail(finding, to);
       break;
   }
@@ -217,7 +190,6 @@ void FindingWriter::AppendTail(const Finding& finding, std::string& to) {
 }
 
 void FindingWriter::Summary(const FindingTally& tally) {
-  text_.clear();
   switch (options_.format) {
     case ExportFormat::kCsv:
       return;  // a table of findings only
@@ -249,58 +221,41 @@ void FindingWriter::End() {
 }
 
 void FindingWriter::SummaryText(const FindingTally& tally) {
-  text_ += path_;
-  text_ += ": ";
-  AppendNumber(tally.records, text_);
-  text_ += tally.records == 1 ? " record checked, " : " records checked, ";
+  text_ = path_;
+  Append(text_, ": ", tally.records,
+         tally.records == 1 ? " record checked, " : " records checked, ");
   const std::uint64_t total = tally.total();
   if (total == 0) {
     text_ += "no findings";
     return;
   }
-  AppendNumber(tally.records_with_findings, text_);
-  text_ += " with findings; ";
-  AppendNumber(total, text_);
-  text_ += total == 1 ? " finding:" : " findings:";
+  Append(text_, tally.records_with_findings, " with findings; ", total,
+         total == 1 ? " finding:" : " findings:");
   const char* separator = " ";
   for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
-    if (tally.by_kind[kind] == 0) {
-      continue;
+    if (tally.by_kind[kind] != 0) {
+      Append(text_, separator, tally.by_kind[kind], ' ',
+             FindingName(static_cast<FindingKind>(kind)));
+      separator = ", ";
     }
-    text_ += separator;
-    separator = ", ";
-    AppendNumber(tally.by_kind[kind], text_);
-    text_ += ' ';
-    text_ += FindingName(static_cast<FindingKind>(kind));
   }
   // After the counts, which show what made the file look so.
   if (!tally.LooksLikeForumFile()) {
-    text_ += "; it does not look like a forum file: ";
-    AppendNumber(tally.records_with_broken_structure, text_);
-    text_ += " of ";
-    AppendNumber(tally.records, text_);
-    text_ += " records have a broken structure";
+    Append(text_, "; it does not look like a forum file: ", tally.records_with_broken_structure,
+           " of ", tally.records, " records have a broken structure");
   }
 }
 
 void FindingWriter::SummaryJson(const FindingTally& tally) {
-  text_ += path_;
-  text_ += ",\"Records\":";
-  AppendNumber(tally.records, text_);
-  text_ += ",\"RecordsWithFindings\":";
-  AppendNumber(tally.records_with_findings, text_);
-  text_ += ",\"RecordsWithBrokenStructure\":";
-  AppendNumber(tally.records_with_broken_structure, text_);
-  text_ +=
-      tally.LooksLikeForumFile() ? ",\"LooksLikeForumFile\":true" : ",\"LooksLikeForumFile\":false";
-  text_ += ",\"Findings\":";
-  AppendNumber(tally.total(), text_);
-  text_ += ",\"ByKind\":{";
+  text_ = path_;
+  Append(text_, ",\"Records\":", tally.records,
+         ",\"RecordsWithFindings\":", tally.records_with_findings,
+         ",\"RecordsWithBrokenStructure\":", tally.records_with_broken_structure,
+         ",\"LooksLikeForumFile\":", tally.LooksLikeForumFile() ? "true" : "false",
+         ",\"Findings\":", tally.total(), ",\"ByKind\":{");
   for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
-    text_ += kind == 0 ? "\"" : ",\"";
-    text_ += FindingName(static_cast<FindingKind>(kind));
-    text_ += "\":";
-    AppendNumber(tally.by_kind[kind], text_);
+    Append(text_, kind == 0 ? "\"" : ",\"", FindingName(static_cast<FindingKind>(kind)),
+           "\":", tally.by_kind[kind]);
   }
   text_ += "}}";
 }

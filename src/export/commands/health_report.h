@@ -29,16 +29,15 @@
 namespace vintrell {
 
 class OutputFile;
-
-// Checks every file of `options.files` in turn, reading each as an export
-// does; returns 0 when nothing was found, kCheckFoundSomething when
-// something was, and an input failure's code (after checking the other
-// files) when a file could not be read to its end. A file that is also the
-// output (`output`'s target, else standard output) is refused unread.
+// Checks every file of `options.files` in turn, read as an export reads
+// it; returns 0 when nothing was found, kCheckFoundSomething when something
+// was, and an input failure's code (after checking the other files) when a
+// file could not be read to its end. A file that is also the output
+// (`output`'s target, else standard output) is refused unread.
 ExitCode CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output);
 
-// Writes the findings and summaries of one run in `options.format`: Begin,
-// then for each file StartFile, its findings and its Summary; then End.
+// Writes one run's findings in `options.format`: Begin, then for each file
+// StartFile, its findings and its Summary; then End.
 class FindingWriter {
  public:
   FindingWriter(Output& out, const ExportOptions& options);
@@ -58,7 +57,7 @@ class FindingWriter {
   Output& out_;
   const ExportOptions& options_;
   const CsvDialect csv_;
-  std::string path_;    // the path as the format writes it
+  std::string path_;    // as the format writes it
   std::string start_;   // the path and record of the lines being made
   std::string text_;    // the lines being made: kept for its capacity
   std::string detail_;  // CSV: the detail before it is a field
