@@ -53,29 +53,24 @@ constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7
 // on the length to mispredict. Only a section that holds something is gone
 // through byte by byte.
 //
-// Whether a room of `Room` bytes holds a control byte among its `length`
-// characters or a byte other than 0 behind them (a run no field reads is a
-// room of no characters). The pass reads `Span` bytes, the room rounded up
-// to whole vectors where the record has them; every operand is a byte, so
-// that the compare runs on as many bytes at once as vectors hold.
-template <std::size_t Room, std::size_t Span>
-bool AnyAmissInRoom(const unsigned char* chars, std::uint8_t length) {
-  static_assert(Room <= Span && Span < 256);
+// Whether the `Room` bytes from `Offset` hold a control byte among their
+// first `length` or a byte other than 0 behind them. The pass reads whole
+// 16-byte vectors as far as the record goes and leaves the bytes past the
+// room out by their place; every operand is a byte, so that the compare
+// runs on as many bytes at once as vectors hold.
+template <std::size_t Offset, std::size_t Room>
+bool AnyAmiss(Bytes bytes, std::uint8_t length) {
+  constexpr std::size_t kSpan = std::min((Room + 15) / 16 * 16, kRecordSize - Offset);
+  static_assert(kSpan < 256);
   unsigned char amiss = 0;
-  for (unsigned i = 0; i < Span; ++i) {
-    const unsigned char byte = chars[i];
+  for (unsigned i = 0; i < kSpan; ++i) {
+    const unsigned char byte = bytes[Offset + i];
     const unsigned char in_room = i < Room ? 0xFF : 0;
     const unsigned char is_char = static_cast<unsigned char>(i) < length ? 0xFF : 0;
-    const unsigned char control = byte < 0x20 || byte == 0x7F ? 0xFF : 0;
+    const unsigned char control = IsControl(byte) ? 0xFF : 0;
     amiss |= static_cast<unsigned char>(in_room & ((is_char & control) | (~is_char & byte)));
   }
   return amiss != 0;
-}
-
-// The bytes a pass over `size` bytes from `offset` reads: whole 16-byte
-// vectors, as far as the record goes.
-constexpr std::size_t PassSpan(std::size_t offset, std::size_t size) {
-  return std::min((size + 15) / 16 * 16, kRecordSize - offset);
 }
 
 constexpr char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -123,18 +118,17 @@ template <std::size_t I>
 void CheckSection(Bytes bytes, std::uint64_t number, RecordFindings& findings) {
   constexpr FieldPlace place = kSections.at[I].place;
   if constexpr (kSections.at[I].field == kNoField) {
-    if (AnyAmissInRoom<place.size, place.size>(&bytes[place.offset], 0)) {
+    if (AnyAmiss<place.offset, place.size>(bytes, 0)) {
       AddNonZero(bytes, {FindingKind::kUnreadBytes, number, nullptr, 0, 0, place}, findings);
     }
   } else {
     constexpr const FieldDescription& field = kFields[kSections.at[I].field];
     const std::uint8_t byte = bytes[place.offset];
     if constexpr (field.kind == FieldKind::kText) {
-      constexpr std::size_t room = place.size - 1;
-      if (byte > room) {
+      if (byte > place.size - 1) {
         findings.push_back({FindingKind::kLengthPastRoom, number, &field, place.offset, byte});
       }
-      if (AnyAmissInRoom<room, PassSpan(place.offset + 1, room)>(&bytes[place.offset + 1], byte)) {
+      if (AnyAmiss<place.offset + 1, place.size - 1>(bytes, byte)) {
         CheckTextBytes(bytes, number, field, findings);
       }
     } else if constexpr (field.kind == FieldKind::kFlag) {
