@@ -1,7 +1,5 @@
 #include "check/file_health.h"
 
-#include <numeric>
-
 namespace vintrell {
 namespace {
 
@@ -20,12 +18,6 @@ bool Count(std::span<const Finding> findings, FindingTally& tally) {
 }
 
 }  // namespace
-
-std::uint64_t FindingTally::total() const {
-  return std::accumulate(by_kind.begin(), by_kind.end(), std::uint64_t{0});
-}
-
-FileCheck::FileCheck(std::uint64_t expected_records) { go_words_.Reserve(expected_records); }
 
 std::span<const Finding> FileCheck::Next(const ForumRecord& record) {
   CheckRecord(record, ++tally_.records, go_words_, findings_);

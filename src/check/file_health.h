@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <span>
 
 #include "check/health_check.h"
@@ -21,7 +22,9 @@ struct FindingTally {
   std::uint64_t records_with_broken_structure = 0;
   std::array<std::uint64_t, kFindingKindCount> by_kind{};
 
-  std::uint64_t total() const;
+  std::uint64_t total() const {
+    return std::accumulate(by_kind.begin(), by_kind.end(), std::uint64_t{0});
+  }
   // Not when more than half of the records have a broken structure.
   bool LooksLikeForumFile() const { return records_with_broken_structure * 2 <= records; }
 };
@@ -30,7 +33,7 @@ struct FindingTally {
 class FileCheck {
  public:
   // `expected_records`: how many the file is known to hold, or 0.
-  explicit FileCheck(std::uint64_t expected_records = 0);
+  explicit FileCheck(std::uint64_t expected_records = 0) { go_words_.Reserve(expected_records); }
 
   // Checks the next record and counts it; the findings stay valid until
   // the next call and as long as the record's bytes.

@@ -17,8 +17,7 @@ using Bytes = std::span<const unsigned char, kRecordSize>;
 constexpr const FieldDescription& kGoWord = record_layout::FieldNamed("GoWord");
 
 // The fields and the runs no field covers, in offset order, so that a
-// record's findings come in the order of its bytes; worked out at compile
-// time.
+// record's findings come in the order of its bytes.
 constexpr std::size_t kNoField = std::size(kFields);
 struct Section {
   FieldPlace place;
@@ -47,17 +46,12 @@ constexpr Sections kSections = [] {
 
 constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// Most records are sound, and a sound section is told from the others by
-// one pass over all its bytes, whatever its length byte says: a loop of
-// constant count, which compilers turn into vector compares, with no branch
-// on the length to mispredict. Only a section that holds something is gone
-// through byte by byte.
-//
 // Whether the `Room` bytes from `Offset` hold a control byte among their
-// first `length` or a byte other than 0 behind them. The pass reads whole
-// 16-byte vectors as far as the record goes and leaves the bytes past the
-// room out by their place; every operand is a byte, so that the compare
-// runs on as many bytes at once as vectors hold.
+// first `length` or a byte other than 0 behind them. Most records are
+// sound, so this is one pass of constant count over whole 16-byte vectors,
+// with no branch on the length and every operand a byte, which compilers
+// turn into vector compares; only a section amiss is gone through byte by
+// byte.
 template <std::size_t Offset, std::size_t Room>
 bool AnyAmiss(Bytes bytes, std::uint8_t length) {
   constexpr std::size_t kSpan = std::min((Room + 15) / 16 * 16, kRecordSize - Offset);

@@ -1,9 +1,7 @@
-// The health check of a forum file: what in it is not what the host
-// program would have written. Every rule is read off the kFields rows and
-// off the bytes they leave uncovered; nothing here names a field but the
-// two the lister's filter and condensed row need (ForumName, GoWord).
-// The rules are pure but for the shared GO words, which GoWordRegister
-// remembers for one file.
+// The health check of a forum file: what in it the host program would not
+// have written. Every rule is read off the kFields rows and the bytes they
+// leave uncovered; the rules are pure but for the shared GO words, which
+// GoWordRegister remembers for one file.
 #ifndef VINTRELL_CHECK_HEALTH_CHECK_H_
 #define VINTRELL_CHECK_HEALTH_CHECK_H_
 
@@ -113,12 +111,10 @@ void AppendFindingDetail(const Finding& finding, std::string& text);
 // The field's name, "(not read)" or "(file)".
 std::string_view FindingPlace(const Finding& finding);
 
-// The bytes a finding points at, from the record's start (the file's, for
-// the file's own): the length, flag or code byte; a run from its first byte
-// other than 0; the control bytes or the blank; an empty text's length
-// byte; a shared GO word's field; the bytes left over; none for no records.
+// The bytes a finding points at, for a view of them: from the record's
+// start, or the file's for the file's own (which may pass a size_t).
 struct ByteRange {
-  std::uint64_t offset;  // a file's may pass what a size_t holds
+  std::uint64_t offset;
   std::uint64_t size;
 };
 ByteRange FindingBytes(const Finding& finding);

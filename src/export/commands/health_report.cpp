@@ -26,6 +26,46 @@ void AppendCsv(std::string_view text, const CsvDialect& dialect, std::string& li
   line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
+void SummaryText(std::string_view path, const FindingTally& tally, std::string& text) {
+  text = path;
+  Append(text, ": ", tally.records,
+         tally.records == 1 ? " record checked, " : " records checked, ");
+  const std::uint64_t total = tally.total();
+  if (total == 0) {
+    text += "no findings";
+    return;
+  }
+  Append(text, tally.records_with_findings, " with findings; ", total,
+         total == 1 ? " finding:" : " findings:");
+  const char* separator = " ";
+  for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
+    if (tally.by_kind[kind] != 0) {
+      Append(text, separator, tally.by_kind[kind], ' ',
+             FindingName(static_cast<FindingKind>(kind)));
+      separator = ", ";
+    }
+  }
+  // After the counts, which show what made the file look so.
+  if (!tally.LooksLikeForumFile()) {
+    Append(text, "; it does not look like a forum file: ", tally.records_with_broken_structure,
+           " of ", tally.records, " records have a broken structure");
+  }
+}
+
+void SummaryJson(std::string_view path, const FindingTally& tally, std::string& text) {
+  text = path;
+  Append(text, ",\"Records\":", tally.records,
+         ",\"RecordsWithFindings\":", tally.records_with_findings,
+         ",\"RecordsWithBrokenStructure\":", tally.records_with_broken_structure,
+         ",\"LooksLikeForumFile\":", tally.LooksLikeForumFile() ? "true" : "false",
+         ",\"Findings\":", tally.total(), ",\"ByKind\":{");
+  for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
+    Append(text, kind == 0 ? "\"" : ",\"", FindingName(static_cast<FindingKind>(kind)),
+           "\":", tally.by_kind[kind]);
+  }
+  text += "}}";
+}
+
 // Checks one FILE; returns 0, or the exit code of a failure to read it.
 // The file's findings are written as they are found, its summary only once
 // it was read to its end.
@@ -194,14 +234,14 @@ void FindingWriter::Summary(const FindingTally& tally) {
     case ExportFormat::kCsv:
       return;  // a table of findings only
     case ExportFormat::kJson:
-      SummaryJson(tally);
+      SummaryJson(path_, tally, text_);
       summaries_.push_back(text_);
       return;
     case ExportFormat::kJsonLines:
-      SummaryJson(tally);
+      SummaryJson(path_, tally, text_);
       break;
     default:
-      SummaryText(tally);
+      SummaryText(path_, tally, text_);
       break;
   }
   text_ += '\n';
@@ -218,46 +258,6 @@ void FindingWriter::End() {
     out_.Write(summaries_.empty() ? "]}\n" : "\n]}\n");
   }
   out_.Finish();
-}
-
-void FindingWriter::SummaryText(const FindingTally& tally) {
-  text_ = path_;
-  Append(text_, ": ", tally.records,
-         tally.records == 1 ? " record checked, " : " records checked, ");
-  const std::uint64_t total = tally.total();
-  if (total == 0) {
-    text_ += "no findings";
-    return;
-  }
-  Append(text_, tally.records_with_findings, " with findings; ", total,
-         total == 1 ? " finding:" : " findings:");
-  const char* separator = " ";
-  for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
-    if (tally.by_kind[kind] != 0) {
-      Append(text_, separator, tally.by_kind[kind], ' ',
-             FindingName(static_cast<FindingKind>(kind)));
-      separator = ", ";
-    }
-  }
-  // After the counts, which show what made the file look so.
-  if (!tally.LooksLikeForumFile()) {
-    Append(text_, "; it does not look like a forum file: ", tally.records_with_broken_structure,
-           " of ", tally.records, " records have a broken structure");
-  }
-}
-
-void FindingWriter::SummaryJson(const FindingTally& tally) {
-  text_ = path_;
-  Append(text_, ",\"Records\":", tally.records,
-         ",\"RecordsWithFindings\":", tally.records_with_findings,
-         ",\"RecordsWithBrokenStructure\":", tally.records_with_broken_structure,
-         ",\"LooksLikeForumFile\":", tally.LooksLikeForumFile() ? "true" : "false",
-         ",\"Findings\":", tally.total(), ",\"ByKind\":{");
-  for (std::size_t kind = 0; kind < kFindingKindCount; ++kind) {
-    Append(text_, kind == 0 ? "\"" : ",\"", FindingName(static_cast<FindingKind>(kind)),
-           "\":", tally.by_kind[kind]);
-  }
-  text_ += "}}";
 }
 
 ExitCode CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output) {

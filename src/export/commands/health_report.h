@@ -51,8 +51,6 @@ class FindingWriter {
 
  private:
   void AppendTail(const Finding& finding, std::string& to);
-  void SummaryText(const FindingTally& tally);
-  void SummaryJson(const FindingTally& tally);
 
   Output& out_;
   const ExportOptions& options_;
