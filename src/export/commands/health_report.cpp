@@ -122,52 +122,44 @@ void FindingWriter::Begin() {
   }
 }
 
-// The path as each format writes it, made once a file, in UTF-8.
+// The path and the starts of the lines as each format writes them, made
+// once a file, in UTF-8.
 void FindingWriter::StartFile(std::string_view host_path) {
   const std::string path = HostNameUtf8(host_path);
   path_.clear();
   switch (options_.format) {
     case ExportFormat::kCsv:
       AppendCsv(path, csv_, path_);
+      record_start_ = path_ + csv_.delimiter;
+      file_start_ = record_start_;
       break;
     case ExportFormat::kJson:
     case ExportFormat::kJsonLines:
       path_ = "{\"Path\":";
       AppendJson(path, path_);
+      record_start_ = path_ + ",\"Record\":";
+      file_start_ = record_start_ + "null";
       break;
     default:
       path_ = path;
+      record_start_ = path_ + ": record ";
+      record_end_ = ": ";
+      file_start_ = path_ + ": ";
       break;
   }
 }
 
-// A line is its start, the path and the record as the format names them,
-// made once for all of a record's findings; then its tail, which says the
-// finding.
+// A line is its start, which names the path and the record, made once for
+// all of a record's findings; then its tail, which says the finding.
 void FindingWriter::Write(std::span<const Finding> findings) {
   if (findings.empty()) {
     return;
   }
-  const std::uint64_t record = findings[0].record;  // 0: the file's own
-  start_ = path_;
-  switch (options_.format) {
-    case ExportFormat::kCsv:
-      start_ += csv_.delimiter;
-      if (record != 0) {
-        Append(start_, record);
-      }
-      break;
-    case ExportFormat::kJson:
-    case ExportFormat::kJsonLines:
-      start_ += ",\"Record\":";
-      record == 0 ? Append(start_, "null") : Append(start_, record);
-      break;
-    default:
-      start_ += ": ";
-      if (record != 0) {
-        Append(start_, "record ", record, ": ");
-      }
-      break;
+  if (findings[0].record == 0) {
+    start_ = file_start_;
+  } else {
+    start_ = record_start_;
+    Append(start_, findings[0].record, record_end_);
   }
   for (const Finding& finding : findings) {
     if (options_.format == ExportFormat::kJson) {

@@ -55,8 +55,13 @@ class FindingWriter {
   Output& out_;
   const ExportOptions& options_;
   const CsvDialect csv_;
-  std::string path_;    // as the format writes it
-  std::string start_;   // the path and record of the lines being made
+  std::string path_;  // as the format writes it
+  // A line's start: a record's is record_start_, its number and
+  // record_end_; the file's own findings' is file_start_.
+  std::string record_start_;
+  std::string record_end_;
+  std::string file_start_;
+  std::string start_;   // the start of the lines being made
   std::string text_;    // the lines being made: kept for its capacity
   std::string detail_;  // CSV: the detail before it is a field
   // Indexed by field and byte: each is empty until made.
