@@ -43,9 +43,8 @@ class FileCheck {
   // block's GO words are on their way before they are asked for.
   void Prefetch(const ForumRecord& record) const { go_words_.Prefetch(record.GoWord()); }
 
-  // Checks up to `count` more of the whole records of `file`, held whole in
-  // memory, so that the page's worker answers between slices; true once
-  // every one is.
+  // Checks up to `count` more records of `file`, held whole in memory, so
+  // that the page's worker answers between slices; true once all are.
   bool CheckMore(std::span<const unsigned char> file, std::uint64_t count);
 
   // The file's own findings, from its `size` in bytes, counted in.
@@ -59,10 +58,9 @@ class FileCheck {
   RecordFindings findings_;
 };
 
-// Puts the findings of record `number` (from 1) of `file` into `findings`,
-// as the check of the whole file has them: the records before it are
-// checked too, for the GO words they hold. Returns false, with no findings,
-// when the file has no such record.
+// Puts the findings of record `number` (from 1) of `file` into `findings`
+// as the whole file's check has them, GO words of the records before
+// included; false, with no findings, when the file has no such record.
 bool CheckRecordOfFile(std::span<const unsigned char> file, std::uint64_t number,
                        RecordFindings& findings);
 

@@ -67,8 +67,7 @@ void SummaryJson(std::string_view path, const FindingTally& tally, std::string& 
 }
 
 // Checks one FILE; returns 0, or the exit code of a failure to read it.
-// The file's findings are written as they are found, its summary only once
-// it was read to its end.
+// Its findings are written as found, its summary once it is read whole.
 ExitCode CheckFile(const std::string& name, const OutputFile* output, FindingWriter& writer,
                    bool& found) {
   ExportInput input;

@@ -29,11 +29,10 @@
 namespace vintrell {
 
 class OutputFile;
-// Checks every file of `options.files` in turn, read as an export reads
-// it; returns 0 when nothing was found, kCheckFoundSomething when something
-// was, and an input failure's code (after checking the other files) when a
-// file could not be read to its end. A file that is also the output
-// (`output`'s target, else standard output) is refused unread.
+// Checks each of `options.files`, read as an export reads it: 0 when
+// nothing was found, else kCheckFoundSomething, or the code of a file that
+// could not be read to its end (the others checked all the same). A file
+// that is also the output (`output`'s, else standard output) is refused.
 ExitCode CheckFiles(Output& out, const ExportOptions& options, const OutputFile* output);
 
 // Writes one run's findings in `options.format`: Begin, then for each file
