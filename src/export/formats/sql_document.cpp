@@ -1,11 +1,47 @@
 #include "export/formats/sql_document.h"
 
-#include "export/formats/line_buffer.h"
 #include "export/formats/sql_schema.h"
-#include "export/formats/sql_writer.h"
+#include "text/code_page.h"
+#include "text/text.h"
+#include "text/text_escapes.h"
 
 namespace vintrell {
 namespace {
+
+// The most a text byte takes in a COPY row: a decoded character or U+2400.
+constexpr std::size_t kMaxCopyBytesPerChar = 3;
+static_assert(kSqlNul.size() <= kMaxCopyBytesPerChar);
+
+char* PutCopyText(char* p, std::string_view text, CodePage page, bool& replaced_nul) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case '\\':
+        p = PutLiteral(p, "\\\\");
+        break;
+      case '\t':
+        p = PutLiteral(p, "\\t");
+        break;
+      case '\n':
+        p = PutLiteral(p, "\\n");
+        break;
+      case '\r':
+        p = PutLiteral(p, "\\r");
+        break;
+      case 0:
+        replaced_nul = true;
+        p = CopyChars(p, kSqlNul);
+        break;
+      default:
+        if (byte < 0x80) {
+          *p++ = c;
+        } else {
+          p = CopyChars(p, Utf8Of(page, byte));
+        }
+    }
+  }
+  return p;
+}
 
 SqlTypes TypesFor(SqlDialect dialect) {
   switch (dialect) {
@@ -24,6 +60,50 @@ constexpr std::string_view kPortableSqlNeeds[] = {
     "-- standard_conforming_strings on and a UTF8 client encoding (--dialect",
     "-- postgresql sets both); MariaDB and MySQL need ANSI_QUOTES and",
     "-- NO_BACKSLASH_ESCAPES in utf8mb4 (--dialect mysql sets them).",
+};
+
+// How an INSERT's row or a COPY line writes each kind of value, after the
+// separator of each but the first.
+struct SqlValues {
+  LineBuffer& line;
+  bool copy;
+  bool replaced_nul = false;
+
+  void Lead(std::size_t i) {
+    if (i != 0) line.Append(copy ? '\t' : ',');
+  }
+  void Number(std::size_t, std::uint64_t number) {
+    line.Put(kMaxNumberDigits, [&](char* p) { return PutNumber(p, number); });
+  }
+  void Text(std::size_t, std::string_view text, CodePage page) {
+    if (copy) {
+      line.Put(kMaxCopyBytesPerChar * text.size(),
+               [&](char* p) { return PutCopyText(p, text, page, replaced_nul); });
+    } else {
+      line.Put(2 + kMaxSqlBytesPerChar * text.size(),
+               [&](char* p) { return PutSqlLiteral(p, text, page, replaced_nul); });
+    }
+  }
+  void Flag(std::size_t, bool on) { line.Append(copy ? (on ? 't' : 'f') : (on ? '1' : '0')); }
+  void Count(std::size_t, std::uint8_t count) {
+    line.Put(kByteNumberRoom, [&](char* p) { return PutByteNumber(p, count); });
+  }
+  void Enumerated(std::size_t, std::string_view name, std::uint8_t code) {
+    const std::string_view quote = copy ? "" : "'";
+    line.Append(quote);
+    line.Append(name);  // letters only
+    line.Append(quote);
+    Lead(1);
+    Count(1, code);
+  }
+  void Raw(std::size_t, std::span<const unsigned char, kRecordSize> bytes) {
+    // COPY: bytea's hex form, its backslash doubled for the text format.
+    line.Append(copy ? "\\\\x" : "'");
+    line.Put(2 * kRecordSize, [&](char* p) {
+      return PutHex(p, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    });
+    if (!copy) line.Append('\'');
+  }
 };
 
 // The most one INSERT of MariaDB's and MySQL's takes: well within the
@@ -133,6 +213,15 @@ class SqlWriter : public ExportWriter {
 };
 
 }  // namespace
+
+bool AppendSqlRow(LineBuffer& line, SqlRow form, const ValuePlan& plan, const ForumRecord& record,
+                  std::uint64_t number, std::string_view source) {
+  SqlValues values{line, form == SqlRow::kCopy};
+  if (!values.copy) line.Append('(');
+  WriteValues(plan, record, number, source, values);
+  if (!values.copy) line.Append(')');
+  return values.replaced_nul;
+}
 
 SqlChoices SqlChoicesOf(const ExportOptions& options) {
   return {options.table, options.dialect, options.schema, options.batch};
