@@ -4,13 +4,6 @@
 #include "export/formats/json_writer.h"
 #include "export/formats/sql_document.h"
 
-#ifdef VINTRELL_HAVE_SQLITE
-#include "export/formats/sqlite_writer.h"
-#endif
-#ifdef VINTRELL_HAVE_XLSX
-#include "export/formats/xlsx_writer.h"
-#endif
-
 namespace vintrell {
 
 ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "export/cli/export_options.h"
@@ -53,6 +54,19 @@ class ExportWriter {
 // it is given must outlive the writer.
 ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
                           OutputFile* output, std::unique_ptr<ExportWriter>& writer);
+
+// What -f sqlite adds to the style.
+struct TableChoices {
+  std::string table;  // TableNameProblem finds nothing in it
+  TableConflict conflict = TableConflict::kRefuse;
+};
+
+// As OpenExportWriter, for -f sqlite and -f xlsx (one sheet called `sheet`),
+// in the builds that have their libraries.
+ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
+                          std::unique_ptr<ExportWriter>& writer);
+ExitCode OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
+                        std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

@@ -1,5 +1,12 @@
-#include "export/formats/sqlite_writer.h"
-
+// -f sqlite: the records into a table of an SQLite database file: one
+// prepared INSERT, bound per record, in one transaction. Texts are bound as
+// UTF-8 with their length, so a NUL stays a NUL; flags are INTEGER 0 or 1,
+// Raw a BLOB of the record's 640 bytes.
+//
+// A new file is made beside the target and renamed into place when the
+// export is whole (output_file.h), without a journal since a failure
+// removes it. An existing file is written in place, the transaction keeping
+// it as it was until the COMMIT.
 #include <sqlite3.h>
 
 #include <initializer_list>
@@ -7,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "export/formats/export_writer.h"
 #include "export/formats/sql_schema.h"
 #include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"

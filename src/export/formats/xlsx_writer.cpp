@@ -1,15 +1,22 @@
-#include "export/formats/xlsx_writer.h"
-
+// -f xlsx: the records as one sheet of a spreadsheet. The sheet is named as
+// the table; its header row is bold, frozen and has an autofilter. Texts are
+// text cells (never formulas, so 0123, 1/2 and =A1 stay as written), counts
+// and codes numbers, flags booleans; each column is as wide as its longest
+// text. A NUL, which the library's strings cannot hold, is U+2400 as in the
+// SQL; other control bytes are the format's escapes, which readers turn
+// back into the bytes.
+#include <sys/types.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "export/formats/library_messages.h"
+#include "export/formats/export_writer.h"
 #include "export/formats/source_date_epoch.h"
 #include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
@@ -18,6 +25,42 @@
 
 namespace vintrell {
 namespace {
+
+// A sheet's rows, the header's among them.
+constexpr std::uint64_t kMaxSheetRows = 1048576;
+
+// Keeps the library's own "[ERROR]" lines, which it prints to the C stream
+// stderr, off standard error while it lives: the program says each failure
+// itself, to the descriptor, which this leaves alone. One at a time.
+class LibraryMessagesHeld {
+ public:
+  LibraryMessagesHeld()
+      : saved_(stderr),
+        dropping_(fopencookie(nullptr, "w",
+                              cookie_io_functions_t{nullptr, DropBytes, nullptr, nullptr})) {
+    // glibc's stderr is a variable a program may set; the library reads it
+    // at each message.
+    if (dropping_ != nullptr) stderr = dropping_;
+  }
+  ~LibraryMessagesHeld() {
+    if (dropping_ == nullptr) return;
+    stderr = saved_;
+    std::fclose(dropping_);
+  }
+  LibraryMessagesHeld(const LibraryMessagesHeld&) = delete;
+  LibraryMessagesHeld& operator=(const LibraryMessagesHeld&) = delete;
+
+  // False when the dropping stream could not be made: then nothing is held.
+  bool holding() const { return dropping_ != nullptr; }
+
+ private:
+  static ssize_t DropBytes(void* /*cookie*/, const char* /*bytes*/, size_t size) {
+    return static_cast<ssize_t>(size);
+  }
+
+  std::FILE* saved_;
+  std::FILE* dropping_;
+};
 
 constexpr bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
