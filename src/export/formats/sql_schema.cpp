@@ -1,7 +1,6 @@
 #include "export/formats/sql_schema.h"
 
 #include "export/cli/export_options.h"
-#include "export/columns/column_names.h"
 
 namespace vintrell {
 namespace {
