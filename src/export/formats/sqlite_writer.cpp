@@ -56,8 +56,14 @@ class SqliteTable : public ExportWriter {
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
     bool has_source = style_.columns.Has(kSourceColumn);
     if (exists && choices_.conflict == TableConflict::kAppend) {
-      bool table_has_source = false;
-      if (!HasColumn(source, table_has_source)) return Fail("");
+      // Whether the table has a Source, as SQLite matches names.
+      std::string count;
+      if (!Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
+                 {choices_.table, source}, count) ||
+          count.empty()) {
+        return Fail("");
+      }
+      const bool table_has_source = count != "0";
       // A table made from several FILEs takes one too: its Source is the
       // FILE as given, as it would have been among them.
       if (table_has_source && !has_source) {
@@ -226,8 +232,15 @@ class SqliteTable : public ExportWriter {
     if (!Run("BEGIN IMMEDIATE;")) return Fail("");
     in_transaction_ = true;
     const std::string quoted = QuotedIdentifier(choices_.table);
+    // What holds the table's name: "table", "index" or "view", which share
+    // their names, or empty for nothing; as SQLite matches names, ASCII case
+    // folded. Triggers are named apart.
     std::string kind;
-    if (!KindNamed(kind)) return Fail("");
+    if (!Query(
+            "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
+            {choices_.table}, kind)) {
+      return Fail("");
+    }
     if (!kind.empty() && kind != "table") {
       return Fail("'" + choices_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
                   " in the database, not a table: --table names another");
@@ -297,26 +310,6 @@ class SqliteTable : public ExportWriter {
     first = value != nullptr ? value : "";
     sqlite3_finalize(query);
     return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
-  }
-
-  // Whether the table has a column of this name, as SQLite matches names.
-  bool HasColumn(const std::string& name, bool& has) {
-    std::string count;
-    const bool ran =
-        Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
-              {choices_.table, name}, count);
-    has = ran && !count.empty() && count != "0";
-    return ran && !count.empty();
-  }
-
-  // Sets `kind` to what holds the table's name: "table", "index" or
-  // "view", which share their names, or empty for nothing. Names are
-  // matched as SQLite matches them, ASCII case folded; triggers are named
-  // apart and take no table's name.
-  bool KindNamed(std::string& kind) {
-    return Query(
-        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
-        {choices_.table}, kind);
   }
 
   // Undoes the transaction and closes the database.
