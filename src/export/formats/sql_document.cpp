@@ -1,6 +1,5 @@
 #include "export/formats/sql_document.h"
 
-#include "export/formats/sql_schema.h"
 #include "text/code_page.h"
 #include "text/text.h"
 #include "text/text_escapes.h"
@@ -41,6 +40,51 @@ char* PutCopyText(char* p, std::string_view text, CodePage page, bool& replaced_
     }
   }
   return p;
+}
+
+struct TypeNames {
+  std::string_view flag;
+  std::string_view raw;
+  std::string_view source;
+  std::string_view table_options;  // after the column list
+};
+
+// kMaxMysqlSource, spelled as the type needs it.
+constexpr std::string_view kMysqlSourceType = "VARCHAR(760)";
+static_assert(kMaxMysqlSource == 760);
+
+constexpr TypeNames TypesOf(SqlTypes types) {
+  switch (types) {
+    case SqlTypes::kPortable:
+      return {"INTEGER", "TEXT", "TEXT", ""};
+    case SqlTypes::kPostgres:
+      return {"BOOLEAN", "bytea", "TEXT", ""};
+    case SqlTypes::kSqlite:
+      return {"INTEGER", "BLOB", "TEXT", ""};
+    case SqlTypes::kMysql:
+      return {"INTEGER", "TEXT", kMysqlSourceType,
+              " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"};
+  }
+  return {"INTEGER", "TEXT", "TEXT", ""};
+}
+
+std::string_view ColumnType(ValueKind kind, bool is_code, const TypeNames& names) {
+  switch (kind) {
+    case ValueKind::kRecord:
+    case ValueKind::kCount:
+      return "INTEGER";
+    case ValueKind::kRaw:
+      return names.raw;
+    case ValueKind::kSource:
+      return names.source;
+    case ValueKind::kFlag:
+      return names.flag;
+    case ValueKind::kEnumerated:
+      return is_code ? "INTEGER" : "TEXT";
+    case ValueKind::kText:
+      break;
+  }
+  return "TEXT";
 }
 
 SqlTypes TypesFor(SqlDialect dialect) {
@@ -230,6 +274,49 @@ SqlChoices SqlChoicesOf(const ExportOptions& options) {
 std::unique_ptr<ExportWriter> MakeSqlWriter(Output& out, const RecordStyle& style,
                                             const SqlChoices& choices) {
   return std::make_unique<SqlWriter>(out, style, choices);
+}
+
+std::string QuotedIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  quoted += name;
+  quoted += '"';
+  return quoted;
+}
+
+std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types) {
+  std::string sql = "CREATE TABLE " + QuotedIdentifier(table) + " (\n";
+  // A record is known by its number in its file: with the file too when
+  // the rows have it; rows of several files without it have no key.
+  const bool by_source = style.columns.Has(kSourceColumn) && style.columns.Has(kRecordColumn);
+  const bool by_record = !by_source && !style.several_files;
+  const TypeNames names = TypesOf(types);
+  bool first = true;
+  ForEachTableColumn(PlanOf(style), [&](std::string_view name, ValueKind kind, bool is_code) {
+    sql += first ? "  " : ",\n  ";
+    first = false;
+    sql += QuotedIdentifier(name);
+    sql += ' ';
+    sql += ColumnType(kind, is_code, names);
+    sql += " NOT NULL";
+    if (name == ColumnKey(kRecordColumn, style.names) && by_record) sql += " PRIMARY KEY";
+  });
+  if (by_source) {
+    sql += ",\n  PRIMARY KEY (" + QuotedIdentifier(ColumnKey(kSourceColumn, style.names)) + ", " +
+           QuotedIdentifier(ColumnKey(kRecordColumn, style.names)) + ")";
+  }
+  sql += "\n)";
+  sql += names.table_options;
+  sql += ';';
+  return sql;
+}
+
+std::string ColumnNameList(const RecordStyle& style) {
+  std::string list;
+  ForEachTableColumn(PlanOf(style), [&](std::string_view name, ValueKind, bool) {
+    if (!list.empty()) list += ',';
+    list += QuotedIdentifier(name);
+  });
+  return list;
 }
 
 void WriteSqlSchema(Output& out, const SqlChoices& choices, const RecordStyle& style) {

@@ -18,12 +18,21 @@
 // TAB, LF and CR are \\, \t, \n and \r, so no value can end the data
 // early; flags are t and f, Raw a bytea in hex. A NUL, which neither
 // PostgreSQL's text nor every loader keeps, is U+2400 in both.
+//
+// The table: Record is the INTEGER PRIMARY KEY; counts and enumerated codes
+// are INTEGER; texts are TEXT; every column is NOT NULL. Flags and Raw
+// differ by database: INTEGER 0 or 1 and TEXT of hex digits in the portable
+// SQL, BOOLEAN and bytea in PostgreSQL's, INTEGER and BLOB in an SQLite
+// file. MariaDB's and MySQL's table is InnoDB in utf8mb4 with exact
+// (binary) comparison whatever the database's defaults, and Source, which
+// a key cannot take as TEXT, is a VARCHAR.
 #ifndef VINTRELL_EXPORT_FORMATS_SQL_DOCUMENT_H_
 #define VINTRELL_EXPORT_FORMATS_SQL_DOCUMENT_H_
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "export/cli/export_options.h"
 #include "export/formats/export_writer.h"
@@ -53,6 +62,19 @@ enum class SqlRow : std::uint8_t { kInsert, kCopy };
 // line, without a line end. Returns true when a text held a NUL.
 bool AppendSqlRow(LineBuffer& line, SqlRow form, const ValuePlan& plan, const ForumRecord& record,
                   std::uint64_t number, std::string_view source);
+
+enum class SqlTypes : std::uint8_t { kPortable, kPostgres, kSqlite, kMysql };
+
+// `name` double-quoted. REQUIRES: it holds no double quote (our own names
+// and checked table names never do).
+std::string QuotedIdentifier(std::string_view name);
+
+// CREATE TABLE "table" (...); with no line end after the semicolon.
+// REQUIRES: TableNameProblem(table) is empty.
+std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types);
+
+// The quoted column names in the order values are written, comma-separated.
+std::string ColumnNameList(const RecordStyle& style);
 
 // --fields -f sql: the CREATE TABLE alone, with its line end.
 void WriteSqlSchema(Output& out, const SqlChoices& choices, const RecordStyle& style);

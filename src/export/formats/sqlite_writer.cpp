@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "export/formats/export_writer.h"
-#include "export/formats/sql_schema.h"
+#include "export/formats/sql_document.h"
 #include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
