@@ -98,6 +98,18 @@ struct TableChoices {
   TableConflict conflict = TableConflict::kRefuse;
 };
 
+// SOURCE_DATE_EPOCH, which -f xlsx dates its book by instead of the clock,
+// so that a reproducible build's files are the same bytes
+// (reproducible-builds.org): seconds since 1970 in decimal digits.
+struct SourceDate {
+  std::optional<std::int64_t> seconds;  // none: the variable is unset or empty
+  std::string problem;                  // why a value set cannot be used, or empty
+};
+
+// Reads `value`, the variable's (null when unset). Up to the last second
+// of the year 9999, which dates in documents can still write.
+SourceDate ReadSourceDateEpoch(const char* value);
+
 // As OpenExportWriter, for -f sqlite and -f xlsx (one sheet called `sheet`),
 // in the builds that have their libraries.
 ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,

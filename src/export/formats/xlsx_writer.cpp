@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "export/formats/export_writer.h"
-#include "export/formats/source_date_epoch.h"
 #include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
