@@ -74,8 +74,11 @@ class SqliteTable : public ExportWriter {
       keyed_by_record_ = !table_has_source;
     }
     sources_ = has_source ? source : "";
-    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
-    for (std::size_t i = 0; i < Values(); ++i) insert += i == 0 ? "?" : ",?";
+    // A parameter for each name of the list; no name holds a comma.
+    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (?";
+    for (const char c : columns) {
+      if (c == ',') insert += ",?";
+    }
     insert += ");";
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
@@ -145,11 +148,9 @@ class SqliteTable : public ExportWriter {
 
   ExitCode Expect(const IncomingFile& file) override {
     if (sources_.empty() || !file.identity) return kExportSuccess;
-    // A FILE the table holds already under another name: the names it
-    // was given then are looked up now, and one that is this file refuses
-    // it. Under the same name the key decides (records of other forums of
-    // it may go in). A name no longer found (moved, or relative to another
-    // folder) tells nothing.
+    // A FILE the table holds under another name is refused: the names are
+    // looked up now. Under the same name the key decides (other forums of
+    // it may go in); a name no longer found tells nothing.
     const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
                             QuotedIdentifier(choices_.table) + ";";
     sqlite3_stmt* query = nullptr;
@@ -194,17 +195,8 @@ class SqliteTable : public ExportWriter {
   }
 
  private:
-  // How many values an INSERT binds.
-  std::size_t Values() const {
-    std::size_t values = source_after_ ? 1 : 0;
-    ForEachTableColumn(plan_, [&](std::string_view, ValueKind, bool) { ++values; });
-    return values;
-  }
-
-  // Opens the database file `name`, which must exist, for reading and
-  // writing; one that cannot be opened is refused (4). (One the library
-  // can open for reading only fails, unwritten, at the transaction's
-  // start.)
+  // Opens the existing database file `name` for reading and writing, or
+  // refuses it (4); a read-only one fails, unwritten, at BEGIN.
   ExitCode OpenDatabase(const std::string& name) {
     const std::string plain = PlainFileName(name);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -326,14 +318,12 @@ class SqliteTable : public ExportWriter {
     if (undone && !fresh_) RollBackAJournalLeft();
   }
 
-  // A write that failed (a full disk) can leave the library unable to undo
-  // its transaction itself: the file stays grown, its hot journal beside it
-  // for the next reader to roll back. The export is that next reader, so
-  // the file is as it was, and no journal is left, when the program ends.
-  // A journal whose header was never written (the disk filled as it was
-  // rewritten) is no hot one: the next reader leaves it where it is. Held
-  // exclusively, the database has no other writer whose journal it could
-  // be, so it goes too.
+  // A failed write (a full disk) can leave the library unable to undo its
+  // transaction: the file stays grown, its hot journal beside it for the
+  // next reader to roll back. The export is that next reader, so the file
+  // is as it was when the program ends. A journal whose header was never
+  // written is no hot one; held exclusively, the database has no other
+  // writer whose journal it could be, so it goes too.
   void RollBackAJournalLeft() {
     sqlite3* again = nullptr;
     if (sqlite3_open_v2(opened_.c_str(), &again, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -351,10 +341,9 @@ class SqliteTable : public ExportWriter {
     sqlite3_close(again);
   }
 
-  // Says what failed (the library's words when `reason` is empty), undoes
-  // everything and returns the output's exit code, whatever failed: the
-  // file, or what the export asked of it. Said of `path` where given, else
-  // of the output.
+  // Says what failed (the library's words when `reason` is empty) of
+  // `path` or else the output, undoes everything and returns the output's
+  // exit code, whatever failed.
   ExitCode Fail(const std::string& reason, std::string_view path = {}) {
     if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
