@@ -88,7 +88,8 @@ std::string ParseColumnList(std::string_view list, ColumnList& columns) {
   std::string valid_names = "; valid names: ";
   for (std::size_t id = 0; id < kColumnCount; ++id) {
     names.push_back(ColumnName(static_cast<ColumnId>(id)));
-    valid_names += (id == 0 ? "" : ", ") + std::string(names.back());
+    if (id != 0) valid_names += ", ";
+    valid_names += names.back();
   }
   columns = ColumnList{};
   while (true) {
