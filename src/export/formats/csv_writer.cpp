@@ -92,8 +92,6 @@ class CsvWriter : public ExportWriter {
     return kExportSuccess;
   }
 
-  ExitCode Finish(bool /*complete*/) override { return kExportSuccess; }
-
   std::uint64_t records_with_nul() const override { return records_with_nul_; }
 
  private:

@@ -42,10 +42,11 @@ class ExportWriter {
   // Ends the export so that what was written stays well-formed; a library
   // format makes a complete export durable and undoes an incomplete one,
   // leaving the target as it was. Returns 0, or the exit code of a failure.
-  virtual ExitCode Finish(bool complete) = 0;
+  virtual ExitCode Finish(bool /*complete*/) { return kExportSuccess; }
   // How many records held a NUL the format writes otherwise, or as it is
-  // where some readers cut at it.
-  virtual std::uint64_t records_with_nul() const = 0;
+  // where some readers cut at it: none where every reader keeps it (JSON's
+  // \u0000, a text bound to SQLite with its length).
+  virtual std::uint64_t records_with_nul() const { return 0; }
 };
 
 // An export's records in the writer of its format: what failed, and how

@@ -129,9 +129,6 @@ class JsonWriter : public ExportWriter {
     return kExportSuccess;
   }
 
-  // JSON writes a NUL as \u0000, which every reader keeps.
-  std::uint64_t records_with_nul() const override { return 0; }
-
   // Appends the record as one object to `line`.
   void Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const {
     line.Put(most_ + kMaxJsonBytesPerChar * style_.source.size(), [&](char* p) {

@@ -143,9 +143,6 @@ class SqliteTable : public ExportWriter {
     return kExportSuccess;
   }
 
-  // Texts are bound with their length: a NUL stays a NUL.
-  std::uint64_t records_with_nul() const override { return 0; }
-
   ExitCode Expect(const IncomingFile& file) override {
     if (sources_.empty() || !file.identity) return kExportSuccess;
     // A FILE the table holds under another name is refused: the names are
