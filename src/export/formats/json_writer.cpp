@@ -14,10 +14,6 @@
 namespace vintrell {
 namespace {
 
-const unsigned char* Bytes(std::string_view text) {
-  return reinterpret_cast<const unsigned char*>(text.data());
-}
-
 // The bytes before a column's value: {"Key": or ,"Key":, and {"Code": for
 // an enumerated field.
 struct JsonLead {
@@ -67,7 +63,8 @@ struct JsonValues {
       if constexpr (step() == 0) {
         return PutJsonChars(p, text, page);
       } else {
-        return PutJsonStep<step()>(p, Bytes(text), text.size(), page);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        return PutJsonStep<step()>(p, bytes, text.size(), page);
       }
     });
     *p++ = '"';
