@@ -1,31 +1,23 @@
-// -f sql: what comes before the rows, the rows, and the end.
+// -f sql. The portable SQL (SQLite's shell and psql load it unchanged) is a
+// comment on what other databases need, BEGIN, the schema --schema asks
+// for, INSERTs of up to --batch rows that name their columns, and COMMIT
+// (ROLLBACK for an export that failed part way). --dialect postgresql first
+// sets client_encoding and standard_conforming_strings, so that neither can
+// change a value, and sends the rows as one COPY ... FROM STDIN; --dialect
+// mysql first sets the character set and sql_mode the portable SQL needs,
+// and keeps each INSERT within a packet.
 //
-// The portable SQL (SQLite's shell and psql load it unchanged) is a
-// comment on what other settings or databases need, BEGIN,
-// the schema --schema asks for, the rows in INSERTs that name their columns
-// and hold up to --batch rows each, and COMMIT. --dialect postgresql first
-// sets client_encoding and standard_conforming_strings, so that neither
-// server setting can change a value, and sends the rows as one COPY ... FROM
-// STDIN, which psql reads from the script. --dialect
-// mysql first sets the connection's character set and the sql_mode the
-// portable SQL needs, and keeps each INSERT within a packet. An export that
-// fails part way ends in ROLLBACK instead of COMMIT.
+// Values: Record, counts and enumerated codes are integers; texts are
+// literals with the quote doubled and nothing else escaped, or in COPY's
+// text format with \\, \t, \n and \r for the bytes that could end its
+// data; a NUL, which not every database keeps, is U+2400. Flags are 0 or 1
+// (COPY: t and f), Raw hex digits (COPY: a bytea).
 //
-// In an INSERT, Record, counts and enumerated codes are integers, flags 0
-// or 1, texts (enumerated ones included) string literals with the quote
-// doubled and nothing else escaped; Raw is a literal of hex digits. In
-// COPY's text format values are split by TAB; in texts the backslash,
-// TAB, LF and CR are \\, \t, \n and \r, so no value can end the data
-// early; flags are t and f, Raw a bytea in hex. A NUL, which neither
-// PostgreSQL's text nor every loader keeps, is U+2400 in both.
-//
-// The table: Record is the INTEGER PRIMARY KEY; counts and enumerated codes
-// are INTEGER; texts are TEXT; every column is NOT NULL. Flags and Raw
-// differ by database: INTEGER 0 or 1 and TEXT of hex digits in the portable
-// SQL, BOOLEAN and bytea in PostgreSQL's, INTEGER and BLOB in an SQLite
-// file. MariaDB's and MySQL's table is InnoDB in utf8mb4 with exact
-// (binary) comparison whatever the database's defaults, and Source, which
-// a key cannot take as TEXT, is a VARCHAR.
+// The table: Record is the PRIMARY KEY and every column NOT NULL. Flags and
+// Raw are INTEGER and TEXT in the portable SQL, BOOLEAN and bytea in
+// PostgreSQL's, INTEGER and BLOB in an SQLite file. MariaDB's and MySQL's
+// table is InnoDB in utf8mb4 with binary comparison, and Source, which a
+// key cannot take as TEXT, a VARCHAR.
 #ifndef VINTRELL_EXPORT_FORMATS_SQL_DOCUMENT_H_
 #define VINTRELL_EXPORT_FORMATS_SQL_DOCUMENT_H_
 
