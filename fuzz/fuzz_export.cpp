@@ -405,7 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringSink sink;
   Output out(sink, ExitWithCode, format == 2 ? "\r\n" : "\n");
   const std::size_t raw_index = IndexOf(names, "Raw");
-  SqlChoices sql;
+  ExportOptions sql;
   sql.table = "t";
   sql.dialect = format == 4   ? SqlDialect::kPostgres
                 : format == 5 ? SqlDialect::kMysql

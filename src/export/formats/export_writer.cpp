@@ -23,11 +23,11 @@ ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style
       writer = MakeCsvWriter(out, style, {.bom = options.bom, .header = options.header});
       return kExportSuccess;
     case ExportFormat::kSql:
-      writer = MakeSqlWriter(out, style, SqlChoicesOf(options));
+      writer = MakeSqlWriter(out, style, options);
       return kExportSuccess;
     case ExportFormat::kSqlite:
 #ifdef VINTRELL_HAVE_SQLITE
-      return OpenSqliteWriter({options.table, options.table_conflict}, style, *output, writer);
+      return OpenSqliteWriter(options, style, *output, writer);
 #else
       break;
 #endif

@@ -93,12 +93,6 @@ class ExportDocument {
 ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
                           OutputFile* output, std::unique_ptr<ExportWriter>& writer);
 
-// What -f sqlite adds to the style.
-struct TableChoices {
-  std::string table;  // TableNameProblem finds nothing in it
-  TableConflict conflict = TableConflict::kRefuse;
-};
-
 // SOURCE_DATE_EPOCH, which -f xlsx dates its book by instead of the clock,
 // so that a reproducible build's files are the same bytes
 // (reproducible-builds.org): seconds since 1970 in decimal digits.
@@ -113,8 +107,8 @@ SourceDate ReadSourceDateEpoch(const char* value);
 
 // As OpenExportWriter, for -f sqlite and -f xlsx (one sheet called `sheet`),
 // in the builds that have their libraries.
-ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
-                          std::unique_ptr<ExportWriter>& writer);
+ExitCode OpenSqliteWriter(const ExportOptions& options, const RecordStyle& style,
+                          OutputFile& output, std::unique_ptr<ExportWriter>& writer);
 ExitCode OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
                         std::unique_ptr<ExportWriter>& writer);
 

@@ -161,9 +161,9 @@ void WriteLine(Output& out, std::string_view line) {
 
 class SqlWriter : public ExportWriter {
  public:
-  SqlWriter(Output& out, const RecordStyle& style, const SqlChoices& choices)
-      : out_(out), style_(style), choices_(choices), plan_(PlanOf(style)) {
-    const std::string head = QuotedIdentifier(choices.table) + " (" + ColumnNameList(style) + ")";
+  SqlWriter(Output& out, const RecordStyle& style, const ExportOptions& options)
+      : out_(out), style_(style), options_(options), plan_(PlanOf(style)) {
+    const std::string head = QuotedIdentifier(options.table) + " (" + ColumnNameList(style) + ")";
     rows_start_ =
         IsPostgres() ? "COPY " + head + " FROM STDIN;" : "INSERT INTO " + head + " VALUES";
     Open();
@@ -194,7 +194,7 @@ class SqlWriter : public ExportWriter {
     }
     out_.Write(line_.view());
     Count(replaced_nul);
-    if (++rows_in_batch_ == choices_.batch) EndRows();
+    if (++rows_in_batch_ == options_.batch) EndRows();
     return kExportSuccess;
   }
 
@@ -207,12 +207,12 @@ class SqlWriter : public ExportWriter {
   std::uint64_t records_with_nul() const override { return records_with_nul_; }
 
  private:
-  bool IsPostgres() const { return choices_.dialect == SqlDialect::kPostgres; }
-  bool IsMysql() const { return choices_.dialect == SqlDialect::kMysql; }
+  bool IsPostgres() const { return options_.dialect == SqlDialect::kPostgres; }
+  bool IsMysql() const { return options_.dialect == SqlDialect::kMysql; }
   void Count(bool replaced_nul) { records_with_nul_ += replaced_nul ? 1 : 0; }
 
   void Open() {
-    if (choices_.dialect == SqlDialect::kPortable) {
+    if (options_.dialect == SqlDialect::kPortable) {
       // What a database must be told for the values to load exact, where
       // whoever loads the file sees it.
       for (const std::string_view line : kPortableSqlNeeds) WriteLine(out_, line);
@@ -231,10 +231,10 @@ class SqlWriter : public ExportWriter {
                 "'ANSI_QUOTES,NO_BACKSLASH_ESCAPES,PIPES_AS_CONCAT,STRICT_ALL_TABLES';");
     }
     WriteLine(out_, "BEGIN;");
-    if (choices_.schema == SqlSchema::kReplace) {
-      WriteLine(out_, "DROP TABLE IF EXISTS " + QuotedIdentifier(choices_.table) + ";");
+    if (options_.schema == SqlSchema::kReplace) {
+      WriteLine(out_, "DROP TABLE IF EXISTS " + QuotedIdentifier(options_.table) + ";");
     }
-    if (choices_.schema != SqlSchema::kNone) WriteSqlSchema(out_, choices_, style_);
+    if (options_.schema != SqlSchema::kNone) WriteSqlSchema(out_, options_, style_);
   }
 
   void EndRows() {
@@ -247,7 +247,7 @@ class SqlWriter : public ExportWriter {
 
   Output& out_;
   const RecordStyle& style_;
-  const SqlChoices choices_;
+  const ExportOptions& options_;
   const ValuePlan plan_;
   LineBuffer line_;
   std::string rows_start_;          // INSERT INTO ... VALUES, or COPY ... FROM STDIN;
@@ -267,13 +267,9 @@ bool AppendSqlRow(LineBuffer& line, SqlRow form, const ValuePlan& plan, const Fo
   return values.replaced_nul;
 }
 
-SqlChoices SqlChoicesOf(const ExportOptions& options) {
-  return {options.table, options.dialect, options.schema, options.batch};
-}
-
 std::unique_ptr<ExportWriter> MakeSqlWriter(Output& out, const RecordStyle& style,
-                                            const SqlChoices& choices) {
-  return std::make_unique<SqlWriter>(out, style, choices);
+                                            const ExportOptions& options) {
+  return std::make_unique<SqlWriter>(out, style, options);
 }
 
 std::string QuotedIdentifier(std::string_view name) {
@@ -319,8 +315,8 @@ std::string ColumnNameList(const RecordStyle& style) {
   return list;
 }
 
-void WriteSqlSchema(Output& out, const SqlChoices& choices, const RecordStyle& style) {
-  WriteLine(out, CreateTableStatement(style, choices.table, TypesFor(choices.dialect)));
+void WriteSqlSchema(Output& out, const ExportOptions& options, const RecordStyle& style) {
+  WriteLine(out, CreateTableStatement(style, options.table, TypesFor(options.dialect)));
 }
 
 }  // namespace vintrell

@@ -34,19 +34,10 @@
 
 namespace vintrell {
 
-// What -f sql adds to the style.
-struct SqlChoices {
-  std::string table = "forums";  // TableNameProblem finds nothing in it
-  SqlDialect dialect = SqlDialect::kPortable;
-  SqlSchema schema = SqlSchema::kCreate;
-  std::size_t batch = kDefaultSqlBatch;  // rows per INSERT
-};
-
-SqlChoices SqlChoicesOf(const ExportOptions& options);
-
-// -f sql into `out`, its document begun.
+// -f sql into `out`, its document begun, as the options' table, dialect,
+// schema and batch ask. The options must outlive the writer.
 std::unique_ptr<ExportWriter> MakeSqlWriter(Output& out, const RecordStyle& style,
-                                            const SqlChoices& choices);
+                                            const ExportOptions& options);
 
 enum class SqlRow : std::uint8_t { kInsert, kCopy };
 
@@ -69,7 +60,7 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
 std::string ColumnNameList(const RecordStyle& style);
 
 // --fields -f sql: the CREATE TABLE alone, with its line end.
-void WriteSqlSchema(Output& out, const SqlChoices& choices, const RecordStyle& style);
+void WriteSqlSchema(Output& out, const ExportOptions& options, const RecordStyle& style);
 
 }  // namespace vintrell
 

@@ -35,8 +35,8 @@ std::string PlainFileName(const std::string& name) {
 
 class SqliteTable : public ExportWriter {
  public:
-  SqliteTable(const TableChoices& choices, const RecordStyle& style, OutputFile& output)
-      : choices_(choices), style_(style), output_(output), values_(plan_, false) {}
+  SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
+      : options_(options), style_(style), output_(output), values_(plan_, false) {}
   ~SqliteTable() override { Close(); }
 
   ExitCode Open() {
@@ -51,15 +51,15 @@ class SqliteTable : public ExportWriter {
     }
     bool exists = false;
     if (const ExitCode failed = BeginTable(exists)) return failed;
-    const std::string quoted = QuotedIdentifier(choices_.table);
+    const std::string quoted = QuotedIdentifier(options_.table);
     std::string columns = ColumnNameList(style_);
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
     bool has_source = style_.columns.Has(kSourceColumn);
-    if (exists && choices_.conflict == TableConflict::kAppend) {
+    if (exists && options_.table_conflict == TableConflict::kAppend) {
       // Whether the table has a Source, as SQLite matches names.
       std::string count;
       if (!Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
-                 {choices_.table, source}, count) ||
+                 {options_.table, source}, count) ||
           count.empty()) {
         return Fail("");
       }
@@ -115,7 +115,7 @@ class SqliteTable : public ExportWriter {
       const std::string record =
           "record " + std::to_string(number) +
           (style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "");
-      const std::string table = "table '" + choices_.table + "'";
+      const std::string table = "table '" + options_.table + "'";
       const std::string said = sqlite3_errmsg(db_);
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
         // Said plainly: such a table can never take another FILE's rows.
@@ -149,7 +149,7 @@ class SqliteTable : public ExportWriter {
     // looked up now. Under the same name the key decides (other forums of
     // it may go in); a name no longer found tells nothing.
     const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
-                            QuotedIdentifier(choices_.table) + ";";
+                            QuotedIdentifier(options_.table) + ";";
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
       return Fail("");
@@ -165,7 +165,7 @@ class SqliteTable : public ExportWriter {
     sqlite3_finalize(query);
     if (!held.empty()) {
       return Fail(
-          "is already in table '" + choices_.table + "' as '" + held + "'; nothing was written",
+          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
     return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? kExportSuccess : Fail("");
@@ -220,32 +220,32 @@ class SqliteTable : public ExportWriter {
     }
     if (!Run("BEGIN IMMEDIATE;")) return Fail("");
     in_transaction_ = true;
-    const std::string quoted = QuotedIdentifier(choices_.table);
+    const std::string quoted = QuotedIdentifier(options_.table);
     // What holds the table's name: "table", "index" or "view", which share
     // their names, or empty for nothing; as SQLite matches names, ASCII case
     // folded. Triggers are named apart.
     std::string kind;
     if (!Query(
             "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
-            {choices_.table}, kind)) {
+            {options_.table}, kind)) {
       return Fail("");
     }
     if (!kind.empty() && kind != "table") {
-      return Fail("'" + choices_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
+      return Fail("'" + options_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
                   " in the database, not a table: --table names another");
     }
     exists = !kind.empty();
-    if (exists && choices_.conflict == TableConflict::kRefuse) {
-      return Fail("table '" + choices_.table +
+    if (exists && options_.table_conflict == TableConflict::kRefuse) {
+      return Fail("table '" + options_.table +
                   "' is already there (--replace drops it first, "
                   "--append adds to it)");
     }
-    if (exists && choices_.conflict == TableConflict::kReplace &&
+    if (exists && options_.table_conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
       return Fail("");
     }
-    if ((!exists || choices_.conflict == TableConflict::kReplace) &&
-        !Run(CreateTableStatement(style_, choices_.table, SqlTypes::kSqlite))) {
+    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
       return Fail("");
     }
     return kExportSuccess;
@@ -259,7 +259,7 @@ class SqliteTable : public ExportWriter {
     if (const ExitCode failed = OpenDatabase(output_.written())) return failed;
     bool exists = false;
     if (const ExitCode failed = BeginTable(exists)) return failed;
-    const std::string quoted = QuotedIdentifier(choices_.table);
+    const std::string quoted = QuotedIdentifier(options_.table);
     const std::string columns = ColumnNameList(style_);
     std::string none;
     const bool attached =
@@ -365,7 +365,7 @@ class SqliteTable : public ExportWriter {
     StopExportOutOfMemory();
   }
 
-  const TableChoices choices_;
+  const ExportOptions& options_;
   const RecordStyle& style_;
   OutputFile& output_;
   const ValuePlan plan_ = PlanOf(style_);
@@ -382,9 +382,9 @@ class SqliteTable : public ExportWriter {
 
 }  // namespace
 
-ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
-                          std::unique_ptr<ExportWriter>& writer) {
-  auto sqlite = std::make_unique<SqliteTable>(choices, style, output);
+ExitCode OpenSqliteWriter(const ExportOptions& options, const RecordStyle& style,
+                          OutputFile& output, std::unique_ptr<ExportWriter>& writer) {
+  auto sqlite = std::make_unique<SqliteTable>(options, style, output);
   if (const ExitCode failed = sqlite->Open()) return failed;
   writer = std::move(sqlite);
   return kExportSuccess;
