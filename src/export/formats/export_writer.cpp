@@ -20,7 +20,7 @@ ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style
       writer = MakeJsonWriter(out, style, false);
       return kExportSuccess;
     case ExportFormat::kCsv:
-      writer = MakeCsvWriter(out, style, {.bom = options.bom, .header = options.header});
+      writer = MakeCsvWriter(out, style, options);
       return kExportSuccess;
     case ExportFormat::kSql:
       writer = MakeSqlWriter(out, style, options);
