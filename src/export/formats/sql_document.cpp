@@ -53,20 +53,14 @@ struct TypeNames {
 constexpr std::string_view kMysqlSourceType = "VARCHAR(760)";
 static_assert(kMaxMysqlSource == 760);
 
-constexpr TypeNames TypesOf(SqlTypes types) {
-  switch (types) {
-    case SqlTypes::kPortable:
-      return {"INTEGER", "TEXT", "TEXT", ""};
-    case SqlTypes::kPostgres:
-      return {"BOOLEAN", "bytea", "TEXT", ""};
-    case SqlTypes::kSqlite:
-      return {"INTEGER", "BLOB", "TEXT", ""};
-    case SqlTypes::kMysql:
-      return {"INTEGER", "TEXT", kMysqlSourceType,
-              " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"};
-  }
-  return {"INTEGER", "TEXT", "TEXT", ""};
-}
+// In the order of SqlTypes.
+constexpr TypeNames kTypeNames[] = {
+    {"INTEGER", "TEXT", "TEXT", ""},
+    {"BOOLEAN", "bytea", "TEXT", ""},
+    {"INTEGER", "BLOB", "TEXT", ""},
+    {"INTEGER", "TEXT", kMysqlSourceType,
+     " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"},
+};
 
 std::string_view ColumnType(ValueKind kind, bool is_code, const TypeNames& names) {
   switch (kind) {
@@ -272,12 +266,7 @@ std::unique_ptr<ExportWriter> MakeSqlWriter(Output& out, const RecordStyle& styl
   return std::make_unique<SqlWriter>(out, style, options);
 }
 
-std::string QuotedIdentifier(std::string_view name) {
-  std::string quoted = "\"";
-  quoted += name;
-  quoted += '"';
-  return quoted;
-}
+std::string QuotedIdentifier(std::string_view name) { return "\"" + std::string(name) + '"'; }
 
 std::string CreateTableStatement(const RecordStyle& style, std::string_view table, SqlTypes types) {
   std::string sql = "CREATE TABLE " + QuotedIdentifier(table) + " (\n";
@@ -285,7 +274,7 @@ std::string CreateTableStatement(const RecordStyle& style, std::string_view tabl
   // the rows have it; rows of several files without it have no key.
   const bool by_source = style.columns.Has(kSourceColumn) && style.columns.Has(kRecordColumn);
   const bool by_record = !by_source && !style.several_files;
-  const TypeNames names = TypesOf(types);
+  const TypeNames& names = kTypeNames[static_cast<std::size_t>(types)];
   bool first = true;
   ForEachTableColumn(PlanOf(style), [&](std::string_view name, ValueKind kind, bool is_code) {
     sql += first ? "  " : ",\n  ";
