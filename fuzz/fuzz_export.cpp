@@ -375,7 +375,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool guard = (data[0] & 8) != 0;
   const bool raw = (data[0] & 16) != 0;
   const bool chosen = (data[0] & 32) != 0;
-  const CsvChoices csv_choices{.bom = (data[0] & 64) != 0, .header = (data[0] & 128) == 0};
+  ExportOptions csv_options;
+  csv_options.bom = (data[0] & 64) != 0;
+  csv_options.header = (data[0] & 128) == 0;
   RecordStyle style;
   style.page = static_cast<CodePage>(data[1] % 6);  // every page of the files' texts
   style.csv = MakeCsvDialect(kDelimiters[data[2] % std::size(kDelimiters)], guard);
@@ -405,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringSink sink;
   Output out(sink, ExitWithCode, format == 2 ? "\r\n" : "\n");
   const std::size_t raw_index = IndexOf(names, "Raw");
-  SqlChoices sql;
+  ExportOptions sql;
   sql.table = "t";
   sql.dialect = format == 4   ? SqlDialect::kPostgres
                 : format == 5 ? SqlDialect::kMysql
@@ -413,7 +415,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sql.batch = 1 + data[3] % 5;
   const std::unique_ptr<ExportWriter> writer = format <= 1 ? MakeJsonWriter(out, style, format == 1)
                                                : format == 2
-                                                   ? MakeCsvWriter(out, style, csv_choices)
+                                                   ? MakeCsvWriter(out, style, csv_options)
                                                    : MakeSqlWriter(out, style, sql);
   std::uint64_t nul_rows = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -444,10 +446,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (raw_index < names.size()) Require(strings[raw_index] == Hex(records[i]), "JSON: Raw");
     }
   } else if (format == 2) {
-    Require(text.starts_with(kByteOrderMark) == csv_choices.bom, "CSV: the byte order mark");
-    if (csv_choices.bom) text.remove_prefix(kByteOrderMark.size());
+    Require(text.starts_with(kByteOrderMark) == csv_options.bom, "CSV: the byte order mark");
+    if (csv_options.bom) text.remove_prefix(kByteOrderMark.size());
     auto rows = CsvRows(text, style.csv.delimiter);
-    if (csv_choices.header) {
+    if (csv_options.header) {
       Require(!rows.empty() && rows[0] == names, "CSV: header is not the columns");
       rows.erase(rows.begin());
     }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "export/formats/export_document.h"
+#include "export/formats/csv_writer.h"
 #include "export/formats/json_writer.h"
 #include "import/csv_rows.h"
 #include "import/json_rows.h"

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 
 namespace vintrell {

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "export/formats/sql_schema.h"
+#include "export/formats/sql_document.h"
 
 namespace vintrell {
 

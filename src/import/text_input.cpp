@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "export/formats/export_document.h"
+#include "export/formats/csv_writer.h"
 #include "platform/error_codes.h"
 
 namespace vintrell {

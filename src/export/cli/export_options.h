@@ -14,7 +14,6 @@
 #include "completion/command_spelling.h"
 #include "export/cli/format_table.h"
 #include "export/cli/option_parser.h"
-#include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 #include "text/code_page.h"
 

@@ -1,9 +1,9 @@
-#include "export/columns/column_names.h"
-
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "export/columns/export_columns.h"
 
 namespace vintrell {
 namespace {

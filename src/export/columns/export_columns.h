@@ -2,6 +2,11 @@
 // number counting through the file), every field of record_layout::kFields,
 // and Raw (the whole record as hex, only when asked for). --columns picks
 // and orders them by name.
+//
+// An export calls them by the names of kFields as the host program's labels
+// have them (ForumName, PurgeByCode), or with --names snake the same in
+// lower case with underscores (forum_name, purge_by_code), which PostgreSQL
+// takes unquoted.
 #ifndef VINTRELL_EXPORT_COLUMNS_EXPORT_COLUMNS_H_
 #define VINTRELL_EXPORT_COLUMNS_EXPORT_COLUMNS_H_
 
@@ -55,6 +60,19 @@ const record_layout::FieldDescription& ColumnField(ColumnId id);
 
 // Record and every field; Raw too when `raw`; Source first when `source`.
 ColumnList DefaultColumns(bool raw, bool source = false);
+
+enum class NameStyle : std::uint8_t { kAsLabelled, kSnake };
+
+// `name` in snake case: an underscore before each capital that follows a
+// small letter or a digit, then every capital made small.
+std::string SnakeName(std::string_view name);
+
+// The column's key or heading. The view lives as long as the program.
+std::string_view ColumnKey(ColumnId id, NameStyle names);
+
+// The name of the column beside an enumerated field that holds its code
+// (MethodCode, method_code). REQUIRES: the column is an enumerated field.
+std::string_view CodeColumnKey(ColumnId id, NameStyle names);
 
 // Reads a comma list of column names, A to Z folded, into `columns`.
 // Returns the reason it is not usable (an unknown, repeated or empty name,

@@ -1,13 +1,19 @@
 #include "export/columns/value_plan.h"
 
 namespace vintrell {
+namespace {
+
+// What a field of each FieldKind writes, in FieldKind's order.
+constexpr ValueKind kFieldValueKinds[] = {ValueKind::kText, ValueKind::kFlag, ValueKind::kCount,
+                                          ValueKind::kEnumerated};
+
+}  // namespace
 
 ValuePlan MakeValuePlan(const ColumnList& columns, NameStyle names, CodePage page) {
-  using record_layout::FieldKind;
   ValuePlan plan;
   plan.page = page;
   for (const ColumnId id : columns.view()) {
-    PlannedColumn column;
+    PlannedColumn& column = plan.columns.emplace_back();
     column.key = ColumnKey(id, names);
     if (id == kRecordColumn) {
       column.kind = ValueKind::kRecord;
@@ -17,25 +23,11 @@ ValuePlan MakeValuePlan(const ColumnList& columns, NameStyle names, CodePage pag
       column.kind = ValueKind::kRaw;
     } else {
       const record_layout::FieldDescription& field = ColumnField(id);
+      column.kind = kFieldValueKinds[static_cast<std::size_t>(field.kind)];
       column.place = field.place;
       column.values = field.values;
-      switch (field.kind) {
-        case FieldKind::kText:
-          column.kind = ValueKind::kText;
-          break;
-        case FieldKind::kFlag:
-          column.kind = ValueKind::kFlag;
-          break;
-        case FieldKind::kCount:
-          column.kind = ValueKind::kCount;
-          break;
-        case FieldKind::kEnumerated:
-          column.kind = ValueKind::kEnumerated;
-          column.code_key = CodeColumnKey(id, names);
-          break;
-      }
+      if (column.kind == ValueKind::kEnumerated) column.code_key = CodeColumnKey(id, names);
     }
-    plan.columns.push_back(column);
   }
   return plan;
 }

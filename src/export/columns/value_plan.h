@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 #include "forumfile/forum_record.h"
 #include "text/code_page.h"

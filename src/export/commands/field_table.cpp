@@ -198,7 +198,7 @@ ExitCode WriteFields(Output& out, const ExportOptions& options, OutputFile* outp
       WriteCsv(out, MakeCsvDialect(options.delimiter, false), options.header);
       break;
     case ExportFormat::kSql:
-      WriteSqlSchema(out, SqlChoicesOf(options), StyleOf(options));
+      WriteSqlSchema(out, options, StyleOf(options));
       break;
     case ExportFormat::kText:
     case ExportFormat::kSqlite:  // refused with --fields

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "export/formats/export_document.h"
 #include "export/formats/export_writer.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_input.h"

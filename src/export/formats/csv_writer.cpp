@@ -68,14 +68,14 @@ struct CsvValues {
 
 class CsvWriter : public ExportWriter {
  public:
-  CsvWriter(Output& out, const RecordStyle& style, const CsvChoices& choices)
+  CsvWriter(Output& out, const RecordStyle& style, const ExportOptions& options)
       : out_(out), style_(style), plan_(PlanOf(style)) {
     for (const PlannedColumn& column : plan_.columns) {
       steps_.push_back(static_cast<std::uint8_t>(TextStep(column, true)));
       most_ += CsvValues::Most(column);
     }
-    if (choices.bom) out_.Write(kByteOrderMark);
-    if (choices.header) WriteCsvHeader(out_, style);
+    if (options.bom) out_.Write(kByteOrderMark);
+    if (options.header) WriteCsvHeader(out_, style);
   }
 
   ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
@@ -91,8 +91,6 @@ class CsvWriter : public ExportWriter {
     out_.EndLine();
     return kExportSuccess;
   }
-
-  ExitCode Finish(bool /*complete*/) override { return kExportSuccess; }
 
   std::uint64_t records_with_nul() const override { return records_with_nul_; }
 
@@ -127,14 +125,16 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvD
 
 bool WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                     const RecordStyle& style) {
-  CsvWriter writer(out, style, {.bom = false, .header = false});
+  ExportOptions row_alone;
+  row_alone.header = false;
+  CsvWriter writer(out, style, row_alone);
   static_cast<void>(writer.Add(record, number));  // a text writer's Add does not fail
   return writer.records_with_nul() != 0;
 }
 
 std::unique_ptr<ExportWriter> MakeCsvWriter(Output& out, const RecordStyle& style,
-                                            const CsvChoices& choices) {
-  return std::make_unique<CsvWriter>(out, style, choices);
+                                            const ExportOptions& options) {
+  return std::make_unique<CsvWriter>(out, style, options);
 }
 
 }  // namespace vintrell

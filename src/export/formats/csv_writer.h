@@ -20,12 +20,6 @@ namespace vintrell {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// What -f csv adds to the style.
-struct CsvChoices {
-  bool bom = false;    // the UTF-8 byte order mark first
-  bool header = true;  // the row of column names
-};
-
 // Writes the CSV header row, with its line end.
 void WriteCsvHeader(Output& out, const RecordStyle& style);
 
@@ -38,9 +32,10 @@ void WriteCsvField(Output& out, std::string_view text, CodePage page, const CsvD
 bool WriteCsvRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                     const RecordStyle& style);
 
-// -f csv into `out`, its document begun.
+// -f csv into `out`, its document begun: the byte order mark and the
+// header row as the options ask.
 std::unique_ptr<ExportWriter> MakeCsvWriter(Output& out, const RecordStyle& style,
-                                            const CsvChoices& choices);
+                                            const ExportOptions& options);
 
 }  // namespace vintrell
 

@@ -4,13 +4,6 @@
 #include "export/formats/json_writer.h"
 #include "export/formats/sql_document.h"
 
-#ifdef VINTRELL_HAVE_SQLITE
-#include "export/formats/sqlite_writer.h"
-#endif
-#ifdef VINTRELL_HAVE_XLSX
-#include "export/formats/xlsx_writer.h"
-#endif
-
 namespace vintrell {
 
 ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
@@ -27,14 +20,14 @@ ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style
       writer = MakeJsonWriter(out, style, false);
       return kExportSuccess;
     case ExportFormat::kCsv:
-      writer = MakeCsvWriter(out, style, {.bom = options.bom, .header = options.header});
+      writer = MakeCsvWriter(out, style, options);
       return kExportSuccess;
     case ExportFormat::kSql:
-      writer = MakeSqlWriter(out, style, SqlChoicesOf(options));
+      writer = MakeSqlWriter(out, style, options);
       return kExportSuccess;
     case ExportFormat::kSqlite:
 #ifdef VINTRELL_HAVE_SQLITE
-      return OpenSqliteWriter({options.table, options.table_conflict}, style, *output, writer);
+      return OpenSqliteWriter(options, style, *output, writer);
 #else
       break;
 #endif
@@ -47,6 +40,22 @@ ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style
   }
   static_cast<void>(output);
   return kExportSuccess;
+}
+
+SourceDate ReadSourceDateEpoch(const char* value) {
+  if (value == nullptr || *value == '\0') return {};
+  constexpr std::int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
+  const std::string_view text(value);
+  std::int64_t seconds = 0;
+  for (const char c : text) {
+    // Checked at each digit, so that the count never overflows.
+    seconds = c >= '0' && c <= '9' ? seconds * 10 + (c - '0') : kLast + 1;
+    if (seconds > kLast) {
+      return {{},
+              "SOURCE_DATE_EPOCH '" + std::string(text) + "' is not a count of seconds since 1970"};
+    }
+  }
+  return {seconds, ""};
 }
 
 }  // namespace vintrell

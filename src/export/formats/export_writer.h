@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "export/cli/export_options.h"
@@ -41,10 +42,48 @@ class ExportWriter {
   // Ends the export so that what was written stays well-formed; a library
   // format makes a complete export durable and undoes an incomplete one,
   // leaving the target as it was. Returns 0, or the exit code of a failure.
-  virtual ExitCode Finish(bool complete) = 0;
+  virtual ExitCode Finish(bool /*complete*/) { return kExportSuccess; }
   // How many records held a NUL the format writes otherwise, or as it is
-  // where some readers cut at it.
-  virtual std::uint64_t records_with_nul() const = 0;
+  // where some readers cut at it: none where every reader keeps it (JSON's
+  // \u0000, a text bound to SQLite with its length).
+  virtual std::uint64_t records_with_nul() const { return 0; }
+};
+
+// An export's records in the writer of its format: what failed, and how
+// many records held a NUL.
+class ExportDocument {
+ public:
+  // `out` must outlive the document.
+  ExportDocument(Output& out, std::unique_ptr<ExportWriter> writer)
+      : out_(out), writer_(std::move(writer)) {}
+
+  // Returns 0, or the exit code of a writer that failed (said, and undone).
+  ExitCode Add(const ForumRecord& record, std::uint64_t number) {
+    return Note(writer_->Add(record, number));
+  }
+  ExitCode Expect(const IncomingFile& file) { return Note(writer_->Expect(file)); }
+  // Ends the document; SQL ends in COMMIT only for a complete export (a
+  // failed one is rolled back, so loading it leaves nothing half done).
+  // Returns 0, or the exit code of a table that could not be made durable.
+  ExitCode Close(bool complete) {
+    const ExitCode failed = writer_->Finish(complete);
+    out_.Finish();
+    return failed;
+  }
+
+  // Whether the writer failed: it is undone, and takes nothing more.
+  bool failed() const { return failed_; }
+  std::uint64_t records_with_nul() const { return writer_->records_with_nul(); }
+
+ private:
+  ExitCode Note(ExitCode failed) {
+    failed_ = failed_ || static_cast<bool>(failed);
+    return failed;
+  }
+
+  Output& out_;
+  std::unique_ptr<ExportWriter> writer_;
+  bool failed_ = false;
 };
 
 // The writer of options.format, its document begun: text formats write to
@@ -53,6 +92,25 @@ class ExportWriter {
 // it is given must outlive the writer.
 ExitCode OpenExportWriter(const ExportOptions& options, const RecordStyle& style, Output& out,
                           OutputFile* output, std::unique_ptr<ExportWriter>& writer);
+
+// SOURCE_DATE_EPOCH, which -f xlsx dates its book by instead of the clock,
+// so that a reproducible build's files are the same bytes
+// (reproducible-builds.org): seconds since 1970 in decimal digits.
+struct SourceDate {
+  std::optional<std::int64_t> seconds;  // none: the variable is unset or empty
+  std::string problem;                  // why a value set cannot be used, or empty
+};
+
+// Reads `value`, the variable's (null when unset). Up to the last second
+// of the year 9999, which dates in documents can still write.
+SourceDate ReadSourceDateEpoch(const char* value);
+
+// As OpenExportWriter, for -f sqlite and -f xlsx (one sheet called `sheet`),
+// in the builds that have their libraries.
+ExitCode OpenSqliteWriter(const ExportOptions& options, const RecordStyle& style,
+                          OutputFile& output, std::unique_ptr<ExportWriter>& writer);
+ExitCode OpenXlsxWriter(std::string sheet, const RecordStyle& style, OutputFile& output,
+                        std::unique_ptr<ExportWriter>& writer);
 
 }  // namespace vintrell
 

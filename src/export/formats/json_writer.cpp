@@ -14,32 +14,12 @@
 namespace vintrell {
 namespace {
 
-const unsigned char* Bytes(std::string_view text) {
-  return reinterpret_cast<const unsigned char*>(text.data());
-}
-
 // The bytes before a column's value: {"Key": or ,"Key":, and {"Code": for
 // an enumerated field.
 struct JsonLead {
   static constexpr std::size_t kRoom = 32;
   std::array<char, kRoom> chars{};
   std::uint8_t size = 0;
-};
-
-// The style's records as JSON objects, the plan made once.
-class JsonObjects {
- public:
-  explicit JsonObjects(const RecordStyle& style);
-
-  // Appends the record as one object to `line`.
-  void Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const;
-
- private:
-  const RecordStyle& style_;
-  ValuePlan plan_;
-  std::vector<JsonLead> leads_;
-  std::vector<std::uint8_t> steps_;  // each column's TextStep
-  std::size_t most_ = 2;             // an object takes, its Source's characters aside
 };
 
 // How JSON writes each kind of value after its column's lead, through a
@@ -83,7 +63,8 @@ struct JsonValues {
       if constexpr (step() == 0) {
         return PutJsonChars(p, text, page);
       } else {
-        return PutJsonStep<step()>(p, Bytes(text), text.size(), page);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        return PutJsonStep<step()>(p, bytes, text.size(), page);
       }
     });
     *p++ = '"';
@@ -106,14 +87,31 @@ struct JsonValues {
 class JsonWriter : public ExportWriter {
  public:
   JsonWriter(Output& out, const RecordStyle& style, bool array)
-      : out_(out), objects_(style), array_(array) {
+      : out_(out), style_(style), plan_(PlanOf(style)), array_(array) {
+    for (const PlannedColumn& column : plan_.columns) {
+      std::string lead = leads_.empty() ? "{\"" : ",\"";
+      lead += column.key;
+      lead += "\":";
+      if (column.kind == ValueKind::kEnumerated) lead += "{\"Code\":";
+      if (lead.size() > JsonLead::kRoom) {  // a field's name grew
+        std::fputs("program fault: JsonWriter: a key does not fit its lead\n", stderr);
+        std::abort();
+      }
+      JsonLead& made = leads_.emplace_back();
+      std::memcpy(made.chars.data(), lead.data(), lead.size());
+      made.size = static_cast<std::uint8_t>(lead.size());
+      // The fields longer than 64 are DOS paths, whose backslashes JSON
+      // always escapes: there a step would only add a scan.
+      steps_.push_back(static_cast<std::uint8_t>(TextStep(column, false)));
+      most_ += JsonLead::kRoom + JsonValues::Most(column);
+    }
     if (array_) out_.Write('[');
   }
 
   ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
     line_.Clear();
     if (array_) line_.Append(records_ == 0 ? "\n" : ",\n");
-    objects_.Append(line_, record, number);
+    Append(line_, record, number);
     out_.Write(line_.view());
     if (!array_) out_.EndLine();
     ++records_;
@@ -128,46 +126,28 @@ class JsonWriter : public ExportWriter {
     return kExportSuccess;
   }
 
-  // JSON writes a NUL as \u0000, which every reader keeps.
-  std::uint64_t records_with_nul() const override { return 0; }
+  // Appends the record as one object to `line`.
+  void Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const {
+    line.Put(most_ + kMaxJsonBytesPerChar * style_.source.size(), [&](char* p) {
+      JsonValues values{p, leads_, steps_};
+      WriteValues(plan_, record, number, style_.source, values);
+      return CopyChars(values.p, leads_.empty() ? "{}" : "}");
+    });
+  }
 
  private:
   Output& out_;
-  const JsonObjects objects_;
+  const RecordStyle& style_;
+  const ValuePlan plan_;
+  std::vector<JsonLead> leads_;
+  std::vector<std::uint8_t> steps_;  // each column's TextStep
+  std::size_t most_ = 2;             // an object takes, its Source's characters aside
   const bool array_;
   LineBuffer line_;
   std::uint64_t records_ = 0;
 };
 
 }  // namespace
-
-JsonObjects::JsonObjects(const RecordStyle& style) : style_(style), plan_(PlanOf(style)) {
-  for (const PlannedColumn& column : plan_.columns) {
-    std::string lead = leads_.empty() ? "{\"" : ",\"";
-    lead += column.key;
-    lead += "\":";
-    if (column.kind == ValueKind::kEnumerated) lead += "{\"Code\":";
-    if (lead.size() > JsonLead::kRoom) {  // a field's name grew
-      std::fputs("program fault: JsonObjects: a key does not fit its lead\n", stderr);
-      std::abort();
-    }
-    JsonLead& made = leads_.emplace_back();
-    std::memcpy(made.chars.data(), lead.data(), lead.size());
-    made.size = static_cast<std::uint8_t>(lead.size());
-    // The fields longer than 64 are DOS paths, whose backslashes JSON
-    // always escapes: there a step would only add a scan.
-    steps_.push_back(static_cast<std::uint8_t>(TextStep(column, false)));
-    most_ += JsonLead::kRoom + JsonValues::Most(column);
-  }
-}
-
-void JsonObjects::Append(LineBuffer& line, const ForumRecord& record, std::uint64_t number) const {
-  line.Put(most_ + kMaxJsonBytesPerChar * style_.source.size(), [&](char* p) {
-    JsonValues values{p, leads_, steps_};
-    WriteValues(plan_, record, number, style_.source, values);
-    return CopyChars(values.p, leads_.empty() ? "{}" : "}");
-  });
-}
 
 void WriteJsonString(Output& out, std::string_view text, CodePage page) {
   LineBuffer line;
@@ -183,7 +163,7 @@ void WriteJsonString(Output& out, std::string_view text, CodePage page) {
 void WriteJsonRecord(Output& out, const ForumRecord& record, std::uint64_t number,
                      const RecordStyle& style) {
   LineBuffer line;
-  JsonObjects(style).Append(line, record, number);
+  JsonWriter(out, style, false).Append(line, record, number);
   out.Write(line.view());
 }
 

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 #include "export/columns/value_plan.h"
 #include "text/code_page.h"

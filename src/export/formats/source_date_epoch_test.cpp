@@ -1,6 +1,6 @@
-#include "export/formats/source_date_epoch.h"
-
 #include <gtest/gtest.h>
+
+#include "export/formats/export_writer.h"
 
 namespace vintrell {
 namespace {

@@ -12,13 +12,13 @@ namespace vintrell {
 namespace {
 
 // The SQL of `count` copies of a record, every column and Raw chosen.
-std::string SqlOf(const SqlChoices& choices, std::size_t count) {
+std::string SqlOf(const ExportOptions& options, std::size_t count) {
   RecordStyle style;
   style.columns = DefaultColumns(true);
   const RecordBytes record = BuildRecord({{"ForumName", "Forum"}, {"GoWord", "go"}});
   StringSink sink;
   Output out(sink, ExitWithCode, "\n");
-  const auto writer = MakeSqlWriter(out, style, choices);
+  const auto writer = MakeSqlWriter(out, style, options);
   for (std::size_t i = 1; i <= count; ++i) {
     EXPECT_EQ(writer->Add(ForumRecord(record), i), kExportSuccess);
   }
@@ -61,10 +61,10 @@ TEST(SqlDocumentTest, RowsGoInBatchesAndMysqlsStatementsStayWithinAPacket) {
       {SqlDialect::kMysql, 2, 3, {2, 1}},
   };
   for (const Case& c : cases) {
-    SqlChoices choices;
-    choices.dialect = c.dialect;
-    choices.batch = c.batch;
-    const std::string sql = SqlOf(choices, c.records);
+    ExportOptions options;
+    options.dialect = c.dialect;
+    options.batch = c.batch;
+    const std::string sql = SqlOf(options, c.records);
     std::vector<std::size_t> rows;
     for (const Statement& statement : RowStatements(sql, "INSERT INTO", ");\n")) {
       rows.push_back(statement.rows);
@@ -72,7 +72,7 @@ TEST(SqlDocumentTest, RowsGoInBatchesAndMysqlsStatementsStayWithinAPacket) {
     EXPECT_EQ(rows, c.rows) << c.batch;
     EXPECT_TRUE(sql.ends_with(");\nCOMMIT;\n"));
   }
-  SqlChoices mysql;
+  ExportOptions mysql;
   mysql.dialect = SqlDialect::kMysql;
   mysql.batch = 10000;
   const std::vector<Statement> statements =
@@ -87,10 +87,10 @@ TEST(SqlDocumentTest, RowsGoInBatchesAndMysqlsStatementsStayWithinAPacket) {
 }
 
 TEST(SqlDocumentTest, CopysRowsAreOneBlockEndedByItsMark) {
-  SqlChoices choices;
-  choices.dialect = SqlDialect::kPostgres;
-  choices.batch = 2;  // COPY takes every row at once
-  const std::string sql = SqlOf(choices, 5);
+  ExportOptions options;
+  options.dialect = SqlDialect::kPostgres;
+  options.batch = 2;  // COPY takes every row at once
+  const std::string sql = SqlOf(options, 5);
   const std::size_t copy = sql.find("COPY \"forums\" (");
   ASSERT_NE(copy, std::string::npos);
   EXPECT_EQ(sql.find("COPY", copy + 1), std::string::npos);
@@ -99,7 +99,7 @@ TEST(SqlDocumentTest, CopysRowsAreOneBlockEndedByItsMark) {
   std::size_t lines = 0;
   for (const char c : rows) lines += c == '\n' ? 1 : 0;
   EXPECT_EQ(lines, 5u + 2u);
-  EXPECT_EQ(SqlOf(choices, 0).find("COPY"), std::string::npos);
+  EXPECT_EQ(SqlOf(options, 0).find("COPY"), std::string::npos);
 }
 
 }  // namespace

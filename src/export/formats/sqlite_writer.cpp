@@ -1,5 +1,12 @@
-#include "export/formats/sqlite_writer.h"
-
+// -f sqlite: the records into a table of an SQLite database file: one
+// prepared INSERT, bound per record, in one transaction. Texts are bound as
+// UTF-8 with their length, so a NUL stays a NUL; flags are INTEGER 0 or 1,
+// Raw a BLOB of the record's 640 bytes.
+//
+// A new file is made beside the target and renamed into place when the
+// export is whole (output_file.h), without a journal since a failure
+// removes it. An existing file is written in place, the transaction keeping
+// it as it was until the COMMIT.
 #include <sqlite3.h>
 
 #include <initializer_list>
@@ -7,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "export/formats/sql_schema.h"
+#include "export/formats/export_writer.h"
+#include "export/formats/sql_document.h"
 #include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
@@ -27,8 +35,8 @@ std::string PlainFileName(const std::string& name) {
 
 class SqliteTable : public ExportWriter {
  public:
-  SqliteTable(const TableChoices& choices, const RecordStyle& style, OutputFile& output)
-      : choices_(choices), style_(style), output_(output), values_(plan_, false) {}
+  SqliteTable(const ExportOptions& options, const RecordStyle& style, OutputFile& output)
+      : options_(options), style_(style), output_(output), values_(plan_, false) {}
   ~SqliteTable() override { Close(); }
 
   ExitCode Open() {
@@ -43,13 +51,19 @@ class SqliteTable : public ExportWriter {
     }
     bool exists = false;
     if (const ExitCode failed = BeginTable(exists)) return failed;
-    const std::string quoted = QuotedIdentifier(choices_.table);
+    const std::string quoted = QuotedIdentifier(options_.table);
     std::string columns = ColumnNameList(style_);
     const std::string source = std::string(ColumnKey(kSourceColumn, style_.names));
     bool has_source = style_.columns.Has(kSourceColumn);
-    if (exists && choices_.conflict == TableConflict::kAppend) {
-      bool table_has_source = false;
-      if (!HasColumn(source, table_has_source)) return Fail("");
+    if (exists && options_.table_conflict == TableConflict::kAppend) {
+      // Whether the table has a Source, as SQLite matches names.
+      std::string count;
+      if (!Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
+                 {options_.table, source}, count) ||
+          count.empty()) {
+        return Fail("");
+      }
+      const bool table_has_source = count != "0";
       // A table made from several FILEs takes one too: its Source is the
       // FILE as given, as it would have been among them.
       if (table_has_source && !has_source) {
@@ -60,8 +74,11 @@ class SqliteTable : public ExportWriter {
       keyed_by_record_ = !table_has_source;
     }
     sources_ = has_source ? source : "";
-    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (";
-    for (std::size_t i = 0; i < Values(); ++i) insert += i == 0 ? "?" : ",?";
+    // A parameter for each name of the list; no name holds a comma.
+    std::string insert = "INSERT INTO " + quoted + " (" + columns + ") VALUES (?";
+    for (const char c : columns) {
+      if (c == ',') insert += ",?";
+    }
     insert += ");";
     if (sqlite3_prepare_v2(db_, insert.c_str(), static_cast<int>(insert.size()), &insert_,
                            nullptr) != SQLITE_OK) {
@@ -98,7 +115,7 @@ class SqliteTable : public ExportWriter {
       const std::string record =
           "record " + std::to_string(number) +
           (style_.columns.Has(kSourceColumn) ? " of " + std::string(style_.source) : "");
-      const std::string table = "table '" + choices_.table + "'";
+      const std::string table = "table '" + options_.table + "'";
       const std::string said = sqlite3_errmsg(db_);
       if (stepped == SQLITE_CONSTRAINT_PRIMARYKEY) {
         // Said plainly: such a table can never take another FILE's rows.
@@ -126,18 +143,13 @@ class SqliteTable : public ExportWriter {
     return kExportSuccess;
   }
 
-  // Texts are bound with their length: a NUL stays a NUL.
-  std::uint64_t records_with_nul() const override { return 0; }
-
   ExitCode Expect(const IncomingFile& file) override {
     if (sources_.empty() || !file.identity) return kExportSuccess;
-    // A FILE the table holds already under another name: the names it
-    // was given then are looked up now, and one that is this file refuses
-    // it. Under the same name the key decides (records of other forums of
-    // it may go in). A name no longer found (moved, or relative to another
-    // folder) tells nothing.
+    // A FILE the table holds under another name is refused: the names are
+    // looked up now. Under the same name the key decides (other forums of
+    // it may go in); a name no longer found tells nothing.
     const std::string sql = "SELECT DISTINCT " + QuotedIdentifier(sources_) + " FROM " +
-                            QuotedIdentifier(choices_.table) + ";";
+                            QuotedIdentifier(options_.table) + ";";
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
       return Fail("");
@@ -153,7 +165,7 @@ class SqliteTable : public ExportWriter {
     sqlite3_finalize(query);
     if (!held.empty()) {
       return Fail(
-          "is already in table '" + choices_.table + "' as '" + held + "'; nothing was written",
+          "is already in table '" + options_.table + "' as '" + held + "'; nothing was written",
           file.path);
     }
     return stepped == SQLITE_ROW || stepped == SQLITE_DONE ? kExportSuccess : Fail("");
@@ -180,17 +192,8 @@ class SqliteTable : public ExportWriter {
   }
 
  private:
-  // How many values an INSERT binds.
-  std::size_t Values() const {
-    std::size_t values = source_after_ ? 1 : 0;
-    ForEachTableColumn(plan_, [&](std::string_view, ValueKind, bool) { ++values; });
-    return values;
-  }
-
-  // Opens the database file `name`, which must exist, for reading and
-  // writing; one that cannot be opened is refused (4). (One the library
-  // can open for reading only fails, unwritten, at the transaction's
-  // start.)
+  // Opens the existing database file `name` for reading and writing, or
+  // refuses it (4); a read-only one fails, unwritten, at BEGIN.
   ExitCode OpenDatabase(const std::string& name) {
     const std::string plain = PlainFileName(name);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -217,25 +220,32 @@ class SqliteTable : public ExportWriter {
     }
     if (!Run("BEGIN IMMEDIATE;")) return Fail("");
     in_transaction_ = true;
-    const std::string quoted = QuotedIdentifier(choices_.table);
+    const std::string quoted = QuotedIdentifier(options_.table);
+    // What holds the table's name: "table", "index" or "view", which share
+    // their names, or empty for nothing; as SQLite matches names, ASCII case
+    // folded. Triggers are named apart.
     std::string kind;
-    if (!KindNamed(kind)) return Fail("");
+    if (!Query(
+            "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
+            {options_.table}, kind)) {
+      return Fail("");
+    }
     if (!kind.empty() && kind != "table") {
-      return Fail("'" + choices_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
+      return Fail("'" + options_.table + "' is " + (kind == "index" ? "an " : "a ") + kind +
                   " in the database, not a table: --table names another");
     }
     exists = !kind.empty();
-    if (exists && choices_.conflict == TableConflict::kRefuse) {
-      return Fail("table '" + choices_.table +
+    if (exists && options_.table_conflict == TableConflict::kRefuse) {
+      return Fail("table '" + options_.table +
                   "' is already there (--replace drops it first, "
                   "--append adds to it)");
     }
-    if (exists && choices_.conflict == TableConflict::kReplace &&
+    if (exists && options_.table_conflict == TableConflict::kReplace &&
         !Run("DROP TABLE " + quoted + ";")) {
       return Fail("");
     }
-    if ((!exists || choices_.conflict == TableConflict::kReplace) &&
-        !Run(CreateTableStatement(style_, choices_.table, SqlTypes::kSqlite))) {
+    if ((!exists || options_.table_conflict == TableConflict::kReplace) &&
+        !Run(CreateTableStatement(style_, options_.table, SqlTypes::kSqlite))) {
       return Fail("");
     }
     return kExportSuccess;
@@ -249,7 +259,7 @@ class SqliteTable : public ExportWriter {
     if (const ExitCode failed = OpenDatabase(output_.written())) return failed;
     bool exists = false;
     if (const ExitCode failed = BeginTable(exists)) return failed;
-    const std::string quoted = QuotedIdentifier(choices_.table);
+    const std::string quoted = QuotedIdentifier(options_.table);
     const std::string columns = ColumnNameList(style_);
     std::string none;
     const bool attached =
@@ -291,26 +301,6 @@ class SqliteTable : public ExportWriter {
     return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
   }
 
-  // Whether the table has a column of this name, as SQLite matches names.
-  bool HasColumn(const std::string& name, bool& has) {
-    std::string count;
-    const bool ran =
-        Query("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE;",
-              {choices_.table, name}, count);
-    has = ran && !count.empty() && count != "0";
-    return ran && !count.empty();
-  }
-
-  // Sets `kind` to what holds the table's name: "table", "index" or
-  // "view", which share their names, or empty for nothing. Names are
-  // matched as SQLite matches them, ASCII case folded; triggers are named
-  // apart and take no table's name.
-  bool KindNamed(std::string& kind) {
-    return Query(
-        "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'trigger';",
-        {choices_.table}, kind);
-  }
-
   // Undoes the transaction and closes the database.
   void Close() {
     if (insert_ != nullptr) sqlite3_finalize(insert_);
@@ -325,14 +315,12 @@ class SqliteTable : public ExportWriter {
     if (undone && !fresh_) RollBackAJournalLeft();
   }
 
-  // A write that failed (a full disk) can leave the library unable to undo
-  // its transaction itself: the file stays grown, its hot journal beside it
-  // for the next reader to roll back. The export is that next reader, so
-  // the file is as it was, and no journal is left, when the program ends.
-  // A journal whose header was never written (the disk filled as it was
-  // rewritten) is no hot one: the next reader leaves it where it is. Held
-  // exclusively, the database has no other writer whose journal it could
-  // be, so it goes too.
+  // A failed write (a full disk) can leave the library unable to undo its
+  // transaction: the file stays grown, its hot journal beside it for the
+  // next reader to roll back. The export is that next reader, so the file
+  // is as it was when the program ends. A journal whose header was never
+  // written is no hot one; held exclusively, the database has no other
+  // writer whose journal it could be, so it goes too.
   void RollBackAJournalLeft() {
     sqlite3* again = nullptr;
     if (sqlite3_open_v2(opened_.c_str(), &again, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -350,10 +338,9 @@ class SqliteTable : public ExportWriter {
     sqlite3_close(again);
   }
 
-  // Says what failed (the library's words when `reason` is empty), undoes
-  // everything and returns the output's exit code, whatever failed: the
-  // file, or what the export asked of it. Said of `path` where given, else
-  // of the output.
+  // Says what failed (the library's words when `reason` is empty) of
+  // `path` or else the output, undoes everything and returns the output's
+  // exit code, whatever failed.
   ExitCode Fail(const std::string& reason, std::string_view path = {}) {
     if (db_ != nullptr && (sqlite3_errcode(db_) & 0xFF) == SQLITE_NOMEM) OutOfMemory();
     std::string said = reason;
@@ -378,7 +365,7 @@ class SqliteTable : public ExportWriter {
     StopExportOutOfMemory();
   }
 
-  const TableChoices choices_;
+  const ExportOptions& options_;
   const RecordStyle& style_;
   OutputFile& output_;
   const ValuePlan plan_ = PlanOf(style_);
@@ -395,9 +382,9 @@ class SqliteTable : public ExportWriter {
 
 }  // namespace
 
-ExitCode OpenSqliteWriter(const TableChoices& choices, const RecordStyle& style, OutputFile& output,
-                          std::unique_ptr<ExportWriter>& writer) {
-  auto sqlite = std::make_unique<SqliteTable>(choices, style, output);
+ExitCode OpenSqliteWriter(const ExportOptions& options, const RecordStyle& style,
+                          OutputFile& output, std::unique_ptr<ExportWriter>& writer) {
+  auto sqlite = std::make_unique<SqliteTable>(options, style, output);
   if (const ExitCode failed = sqlite->Open()) return failed;
   writer = std::move(sqlite);
   return kExportSuccess;

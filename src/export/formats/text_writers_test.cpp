@@ -5,7 +5,7 @@
 
 #include "export/formats/csv_writer.h"
 #include "export/formats/json_writer.h"
-#include "export/formats/sql_writer.h"
+#include "export/formats/sql_document.h"
 #include "tests/record_builder.h"
 #include "tests/string_sink.h"
 

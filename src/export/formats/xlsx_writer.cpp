@@ -1,16 +1,22 @@
-#include "export/formats/xlsx_writer.h"
-
+// -f xlsx: the records as one sheet of a spreadsheet. The sheet is named as
+// the table; its header row is bold, frozen and has an autofilter. Texts are
+// text cells (never formulas, so 0123, 1/2 and =A1 stay as written), counts
+// and codes numbers, flags booleans; each column is as wide as its longest
+// text. A NUL, which the library's strings cannot hold, is U+2400 as in the
+// SQL; other control bytes are the format's escapes, which readers turn
+// back into the bytes.
+#include <sys/types.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "export/formats/library_messages.h"
-#include "export/formats/source_date_epoch.h"
+#include "export/formats/export_writer.h"
 #include "export/formats/table_values.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_messages.h"
@@ -18,6 +24,42 @@
 
 namespace vintrell {
 namespace {
+
+// A sheet's rows, the header's among them.
+constexpr std::uint64_t kMaxSheetRows = 1048576;
+
+// Keeps the library's own "[ERROR]" lines, which it prints to the C stream
+// stderr, off standard error while it lives: the program says each failure
+// itself, to the descriptor, which this leaves alone. One at a time.
+class LibraryMessagesHeld {
+ public:
+  LibraryMessagesHeld()
+      : saved_(stderr),
+        dropping_(fopencookie(nullptr, "w",
+                              cookie_io_functions_t{nullptr, DropBytes, nullptr, nullptr})) {
+    // glibc's stderr is a variable a program may set; the library reads it
+    // at each message.
+    if (dropping_ != nullptr) stderr = dropping_;
+  }
+  ~LibraryMessagesHeld() {
+    if (dropping_ == nullptr) return;
+    stderr = saved_;
+    std::fclose(dropping_);
+  }
+  LibraryMessagesHeld(const LibraryMessagesHeld&) = delete;
+  LibraryMessagesHeld& operator=(const LibraryMessagesHeld&) = delete;
+
+  // False when the dropping stream could not be made: then nothing is held.
+  bool holding() const { return dropping_ != nullptr; }
+
+ private:
+  static ssize_t DropBytes(void* /*cookie*/, const char* /*bytes*/, size_t size) {
+    return static_cast<ssize_t>(size);
+  }
+
+  std::FILE* saved_;
+  std::FILE* dropping_;
+};
 
 constexpr bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -71,10 +113,9 @@ class XlsxTable : public ExportWriter {
     if (!quiet_.holding()) OutOfMemory();
     // The library writes the file by its name at the close.
     if (output_.file().Close() != 0) return Fail("cannot close the file");
-    // Rows go out to a temporary file as they are written, so memory
-    // stays flat at any size; the temporary file is made beside the
-    // output, where the room for the export is, not in a /tmp that may
-    // be memory itself.
+    // Rows go out to a temporary file as they are written, so memory stays
+    // flat; it is made beside the output, where the room for the export
+    // is, not in a /tmp that may be memory itself.
     lxw_workbook_options book_options{};
     book_options.constant_memory = LXW_TRUE;
     book_options.use_zip64 = LXW_TRUE;  // a large sheet passes 4 GB unpacked
@@ -94,10 +135,8 @@ class XlsxTable : public ExportWriter {
       return Fail("cannot make the sheet's temporary file in " + folder);
     }
     if (made.seconds) {
-      // The one part of the book that is not the records': with it fixed,
-      // two exports of a file are the same bytes.
-      // The library takes 0 for "now": the first second of 1970 stands
-      // in for it.
+      // The one part of the book that is not the records. The library
+      // takes 0 for "now": the first second of 1970 stands in for it.
       lxw_doc_properties properties{};
       properties.created = static_cast<time_t>(std::max<std::int64_t>(*made.seconds, 1));
       Check(workbook_set_properties(book_, &properties));
@@ -107,9 +146,8 @@ class XlsxTable : public ExportWriter {
     flag_ = workbook_add_format(book_);
     if (bold_ == nullptr || flag_ == nullptr) OutOfMemory();
     format_set_bold(bold_);
-    // Calc shows a boolean cell as 1 or 0 once it has been edited, or
-    // in some rows and not others; this format shows TRUE and FALSE in
-    // every row there, and changes nothing in Excel.
+    // Calc shows a boolean cell as 1 or 0 once edited, or in some rows
+    // only; this shows TRUE and FALSE in every row, and changes no Excel.
     format_set_num_format(flag_, "\"TRUE\";\"TRUE\";\"FALSE\"");
     for (std::size_t i = 0; i < headings_.size() && !failed_; ++i) {
       const std::string heading(headings_[i]);
@@ -122,9 +160,9 @@ class XlsxTable : public ExportWriter {
   ExitCode Expect(const IncomingFile& file) override {
     if (failed_) return failed_;
     if (!file.records || rows_ + *file.records < kMaxSheetRows) return kExportSuccess;
-    return Fail(file.path,
-                "too many records for one sheet: " + std::to_string(rows_ + *file.records) +
-                    " of at most " + std::to_string(kMaxSheetRows - 1));
+    return Fail("too many records for one sheet: " + std::to_string(rows_ + *file.records) +
+                    " of at most " + std::to_string(kMaxSheetRows - 1),
+                file.path);
   }
 
   ExitCode Add(const ForumRecord& record, std::uint64_t number) override {
@@ -152,8 +190,7 @@ class XlsxTable : public ExportWriter {
           break;
       }
     }
-    const bool held_nul = values_.held_nul();
-    if (held_nul) ++records_with_nul_;
+    if (values_.held_nul()) ++records_with_nul_;
     return failed_;
   }
 
@@ -204,34 +241,31 @@ class XlsxTable : public ExportWriter {
     static_cast<void>(Fail(lxw_strerror(error)));  // failed_ holds it for the caller
   }
 
-  // Says what failed, frees the book and removes the file, once.
-  ExitCode Fail(const std::string& reason) { return Fail(output_.shown(), reason); }
-  ExitCode Fail(std::string_view path, const std::string& reason) {
+  // Says what failed, of `path` or else the output, frees the book and
+  // removes the file, once.
+  ExitCode Fail(const std::string& reason, std::string_view path = {}) {
     if (failed_) return failed_;
     failed_ = kExportOutputError;
-    SayExportProblem(path, reason);
+    SayExportProblem(path.empty() ? std::string_view(output_.shown()) : path, reason);
     Undo();
     return kExportOutputError;
   }
 
-  // Frees the book and removes the file, then stops as every allocation
-  // that fails stops the program.
+  // Undoes, then stops as every failed allocation stops the program.
   [[noreturn]] void OutOfMemory() {
     Undo();
     StopExportOutOfMemory();
   }
 
   // The library does not always survive its own failed allocations (a
-  // worksheet half made is freed through pointers never set), so the
-  // calls that allocate most are given room first: an allocation that
-  // fails here is the program's clean stop, and the room, given back, is
-  // there for the library's.
+  // worksheet half made is freed through pointers never set): the calls
+  // that allocate most are given room first, so that an allocation fails
+  // here, a clean stop, and the room, given back, is there for theirs.
   void KeepHeadroom() {
     constexpr std::size_t kHeadroom = std::size_t{4} << 20;
     void* const room = std::malloc(kHeadroom);
     if (room == nullptr) OutOfMemory();
-    // An allocation freed unused may be left out by the compiler (clang
-    // does): this says the memory is used.
+    // Else the compiler may leave out an allocation freed unused.
     asm volatile("" : : "r"(room) : "memory");
     std::free(room);
   }
