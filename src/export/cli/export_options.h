@@ -6,6 +6,7 @@
 #ifndef VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 #define VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,17 +63,19 @@ struct ExportOptions {
   bool operator==(const ExportOptions&) const = default;
 };
 
+// Where an option changes what is written: by Mode (export, --info,
+// --fields, --check), the formats in which it has an effect. Anywhere else
+// it is a usage error, so that no option is silently ignored.
+using FormatsByMode = std::array<FormatSet, kModeCount>;
+
 // An option of the exporter.
 struct ExportOptionRow {
   OptionName name;
-  std::string_view value_name;  // as --help shows the value
-  std::string_view help;        // its lines in --help, "\n" between them
-  std::string (*apply)(std::string_view value, ExportOptions& options);
+  std::string_view value_name;                 // as --help shows the value
   std::vector<std::string_view> (*choices)();  // null: not a choice
-  // Where it changes what is written: by Mode (export, --info, --fields,
-  // --check), the formats in which it has an effect. Anywhere else it is a
-  // usage error, so that no option is silently ignored.
-  FormatSet in[kModeCount];
+  FormatsByMode in;
+  std::string_view help;  // its lines in --help, "\n" between them
+  std::string (*apply)(std::string_view value, ExportOptions& options);
   bool shapes = true;  // false: a mode of its own, --help or --version
   bool late = false;   // taken once the others are
 };
