@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "export/cli/export_options.h"
-#include "export/cli/format_support.h"
 #include "export/cli/option_parser.h"
 
 namespace vintrell {

@@ -14,6 +14,25 @@ namespace {
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+struct ModeRow {
+  std::string_view name;  // as messages say it
+  ExportFormat default_format;
+};
+constexpr ModeRow kModeRows[kModeCount] = {
+    {"an export", ExportFormat::kJsonLines},
+    {"--info", ExportFormat::kJsonLines},
+    {"--fields", ExportFormat::kText},
+    {"--check", ExportFormat::kText},
+};
+
+constexpr FormatSet FormatsOf(Mode mode) {
+  FormatSet formats = 0;
+  for (const FormatRow& row : kFormatRows) {
+    if ((row.modes & Bit(mode)) != 0) formats |= Bit(row.format);
+  }
+  return formats;
+}
+
 constexpr Named<SqlSchema> kSchemas[] = {
     {"create", SqlSchema::kCreate}, {"replace", SqlSchema::kReplace}, {"none", SqlSchema::kNone}};
 constexpr Named<SqlDialect> kDialects[] = {{"portable", SqlDialect::kPortable},

@@ -7,19 +7,84 @@
 #define VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "completion/command_spelling.h"
-#include "export/cli/format_table.h"
 #include "export/cli/option_parser.h"
 #include "export/columns/column_names.h"
 #include "export/columns/export_columns.h"
 #include "text/code_page.h"
 
 namespace vintrell {
+
+// Formats that need a library are left out of a build without it (the
+// Windows cross build); asking for one is then a usage error that says so.
+#ifdef VINTRELL_HAVE_SQLITE
+inline constexpr bool kHaveSqlite = true;
+#else
+inline constexpr bool kHaveSqlite = false;
+#endif
+
+#ifdef VINTRELL_HAVE_XLSX
+inline constexpr bool kHaveXlsx = true;
+#else
+inline constexpr bool kHaveXlsx = false;
+#endif
+
+// kText is --check's and --fields' own, and their default.
+enum class ExportFormat : std::uint8_t { kJsonLines, kJson, kCsv, kSql, kSqlite, kXlsx, kText };
+
+// What the exporter does: the option that chooses it, or an export.
+enum class Mode : std::uint8_t { kExport, kInfo, kFields, kCheck };
+inline constexpr std::size_t kModeCount = 4;
+
+using FormatSet = std::uint8_t;  // a bit per ExportFormat
+constexpr FormatSet Bit(ExportFormat format) {
+  return static_cast<FormatSet>(1U << static_cast<unsigned>(format));
+}
+inline constexpr FormatSet kEveryFormat = 0xFF;
+using ModeSet = std::uint8_t;  // a bit per Mode
+constexpr ModeSet Bit(Mode mode) { return static_cast<ModeSet>(1U << static_cast<unsigned>(mode)); }
+
+struct FormatRow {
+  std::string_view name;  // as -f takes it
+  ExportFormat format;
+  bool built;                 // false: its library was missing from this build
+  std::string_view library;   // what a build without it lacks
+  bool writes_file;           // through its library, into -o's file: never standard output
+  std::string_view line_end;  // unless --eol: RFC 4180's for CSV, LF for the rest
+  ModeSet modes;              // the modes that write it
+  // A format that writes a file: what --help calls it, and the file.
+  std::string_view help_as{};
+  std::string_view help_file{};
+};
+
+inline constexpr ModeSet kEveryMode = (1U << kModeCount) - 1;
+
+// In the order -f's errors and the completions list them.
+inline constexpr FormatRow kFormatRows[] = {
+    {"jsonl", ExportFormat::kJsonLines, true, "", false, "\n", kEveryMode},
+    {"json", ExportFormat::kJson, true, "", false, "\n", kEveryMode},
+    {"csv", ExportFormat::kCsv, true, "", false, "\r\n", kEveryMode},
+    {"sql", ExportFormat::kSql, true, "", false, "\n", Bit(Mode::kExport) | Bit(Mode::kFields)},
+    {"sqlite", ExportFormat::kSqlite, kHaveSqlite, "the SQLite library", true, "\n",
+     Bit(Mode::kExport), "an SQLite database", "a database file"},
+    {"xlsx", ExportFormat::kXlsx, kHaveXlsx, "libxlsxwriter", true, "\n", Bit(Mode::kExport),
+     "an xlsx spreadsheet", "a spreadsheet"},
+    {"text", ExportFormat::kText, true, "", false, "\n", Bit(Mode::kFields) | Bit(Mode::kCheck)},
+};
+
+constexpr const FormatRow& FormatRowOf(ExportFormat format) {
+  for (const FormatRow& row : kFormatRows) {
+    if (row.format == format) return row;
+  }
+  return kFormatRows[0];
+}
 
 // -f sql: what comes before the rows, and which database the SQL is for.
 enum class SqlSchema { kCreate, kReplace, kNone };
@@ -107,6 +172,9 @@ CommandSpelling ExportSpelling();
 // a digit and not with sqlite_ (which SQLite keeps for itself): it goes into
 // SQL, quoted, and nothing in it can end the quoting.
 [[nodiscard]] std::string TableNameProblem(std::string_view name);
+
+// --help for a build with or without the formats that need a library.
+std::string ExportHelp(bool sqlite, bool xlsx);
 
 }  // namespace vintrell
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "export/cli/format_support.h"
 #include "tests/column_names_list.h"
 
 namespace vintrell {
