@@ -14,16 +14,8 @@ namespace {
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-struct ModeRow {
-  std::string_view name;  // as messages say it
-  ExportFormat default_format;
-};
-constexpr ModeRow kModeRows[kModeCount] = {
-    {"an export", ExportFormat::kJsonLines},
-    {"--info", ExportFormat::kJsonLines},
-    {"--fields", ExportFormat::kText},
-    {"--check", ExportFormat::kText},
-};
+// As messages name the modes.
+constexpr std::string_view kModeNames[kModeCount] = {"an export", "--info", "--fields", "--check"};
 
 constexpr FormatSet FormatsOf(Mode mode) {
   FormatSet formats = 0;
@@ -273,11 +265,9 @@ std::string TakenBy(Mode mode) {
 std::string NoEffect(const ExportOptionRow& row, Mode mode, ExportFormat format) {
   const FormatSet effective = row.in[static_cast<std::size_t>(mode)];
   const std::string what = "--" + std::string(row.name.long_name) + " has no effect with ";
-  const ModeRow& modes = kModeRows[static_cast<std::size_t>(mode)];
-  if (effective == kNone) {
-    return what + std::string(modes.name) + ", which takes only " + TakenBy(mode);
-  }
-  const std::string in_mode = mode == Mode::kExport ? "" : std::string(modes.name) + " ";
+  const std::string mode_name(kModeNames[static_cast<std::size_t>(mode)]);
+  if (effective == kNone) return what + mode_name + ", which takes only " + TakenBy(mode);
+  const std::string in_mode = mode == Mode::kExport ? "" : mode_name + " ";
   return what + in_mode + "-f " + std::string(FormatName(format)) + ", only with -f " +
          FormatsListed(effective);
 }
@@ -301,12 +291,13 @@ std::string SheetNameProblem(std::string_view name) {
 std::string CheckTogether(ExportOptions& options, const TypedOptions& typed) {
   const auto given = [&typed](std::size_t row) { return static_cast<bool>(typed.given[row]); };
   const Mode mode = options.mode;
-  const ModeRow& modes = kModeRows[static_cast<std::size_t>(mode)];
   const FormatSet formats = FormatsOf(mode);
-  if (!given(Row("format"))) options.format = modes.default_format;
+  // The modes that write text write it unless told otherwise.
+  const bool text = (formats & Bit(ExportFormat::kText)) != 0;
+  if (!given(Row("format"))) options.format = text ? ExportFormat::kText : ExportFormat::kJsonLines;
   if ((formats & Bit(options.format)) == 0) {
-    return std::string(modes.name) + " writes " + FormatsListed(formats) + ", not -f " +
-           std::string(FormatName(options.format));
+    return std::string(kModeNames[static_cast<std::size_t>(mode)]) + " writes " +
+           FormatsListed(formats) + ", not -f " + std::string(FormatName(options.format));
   }
   for (std::size_t row = 0; row < std::size(kRows); ++row) {
     if (given(row) && (kRows[row].in[static_cast<std::size_t>(mode)] & Bit(options.format)) == 0) {
@@ -381,13 +372,9 @@ CommandSpelling ExportSpelling() {
   CommandSpelling spelling{.program = "vintrell-export", .options = {}};
   for (const ExportOptionRow& row : kRows) {
     // Only what this build can write with: -f sqlite's options go with it.
-    bool offered = false;
-    for (std::size_t mode = 0; mode < kModeCount; ++mode) {
-      for (const FormatRow& format : kFormatRows) {
-        offered |= format.built && (row.in[mode] & Bit(format.format)) != 0;
-      }
-    }
-    if (offered) spelling.options.push_back(SpellingOf(row));
+    FormatSet formats = 0;
+    for (const FormatSet in : row.in) formats |= in;
+    if (!FormatNames(formats, true).empty()) spelling.options.push_back(SpellingOf(row));
   }
   return spelling;
 }
