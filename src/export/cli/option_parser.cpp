@@ -16,6 +16,9 @@ std::string Listed(std::span<const std::string_view> items, std::string_view las
   return listed;
 }
 
+namespace {
+
+// "; did you mean PREFIXNAME?" when `typed` is a slip of one of `names`.
 std::string DidYouMean(std::string_view typed, std::span<const std::string_view> names,
                        std::string_view prefix) {
   const std::string_view nearest = NearestName(typed, names);
@@ -23,42 +26,8 @@ std::string DidYouMean(std::string_view typed, std::span<const std::string_view>
                          : "; did you mean " + std::string(prefix) + std::string(nearest) + "?";
 }
 
-std::string UnknownChoice(std::string_view what, std::string_view typed,
-                          std::span<const std::string_view> names) {
-  return "unknown " + std::string(what) + " '" + std::string(typed) + "' (" + Listed(names, "or") +
-         ")" + DidYouMean(typed, names, "");
-}
-
-std::string ChooseCodePage(std::string_view typed, CodePage& page) {
-  if (const std::optional<CodePage> named = CodePageNamed(typed)) {
-    page = *named;
-    return "";
-  }
-  return UnknownChoice("encoding", typed, NamesOf<kNamedCodePages>());
-}
-
-std::string ShortestName(const OptionName& name) {
-  return name.short_name != 0 ? std::string{'-', name.short_name}
-                              : "--" + std::string(name.long_name);
-}
-
-bool FindNext(std::span<const std::string_view> arguments, std::size_t& i, bool& options_ended,
-              TypedOptions& typed) {
-  for (; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (!options_ended && IsHostHelpRequest(argument)) {
-      typed.help = true;
-    } else if (options_ended || argument == "-" || argument.empty() || argument[0] != '-') {
-      typed.files.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else {
-      return true;
-    }
-  }
-  return false;
-}
-
+// The option at `arguments[i]`: sets `row` and `value`, moving `i` past a
+// value that is the next argument. Returns the error, or empty.
 std::string FindOption(std::span<const OptionName> names,
                        std::span<const std::string_view> arguments, std::size_t& i,
                        std::size_t& row, std::string_view& value) {
@@ -96,6 +65,52 @@ std::string FindOption(std::span<const OptionName> names,
   if (i + 1 == arguments.size()) return "option '" + std::string(argument) + "' needs a value";
   value = arguments[++i];
   return "";
+}
+
+}  // namespace
+
+std::string UnknownChoice(std::string_view what, std::string_view typed,
+                          std::span<const std::string_view> names) {
+  return "unknown " + std::string(what) + " '" + std::string(typed) + "' (" + Listed(names, "or") +
+         ")" + DidYouMean(typed, names, "");
+}
+
+std::string ChooseCodePage(std::string_view typed, CodePage& page) {
+  if (const std::optional<CodePage> named = CodePageNamed(typed)) {
+    page = *named;
+    return "";
+  }
+  return UnknownChoice("encoding", typed, NamesOf<kNamedCodePages>());
+}
+
+std::string ShortestName(const OptionName& name) {
+  return name.short_name != 0 ? std::string{'-', name.short_name}
+                              : "--" + std::string(name.long_name);
+}
+
+TypedOptions ReadArguments(std::span<const OptionName> names,
+                           std::span<const std::string_view> arguments) {
+  TypedOptions typed;
+  typed.given.assign(names.size(), false);
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (!options_ended && IsHostHelpRequest(argument)) {
+      typed.help = true;
+    } else if (options_ended || argument == "-" || argument.empty() || argument[0] != '-') {
+      typed.files.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else {
+      std::size_t row = 0;
+      std::string_view value;
+      typed.error = FindOption(names, arguments, i, row, value);
+      if (!typed.error.empty()) break;
+      typed.options.emplace_back(row, value);
+      typed.given[row] = true;
+    }
+  }
+  return typed;
 }
 
 std::string GivenTwice(const OptionName& name, std::string_view first, std::string_view second) {
