@@ -396,7 +396,7 @@ std::string TableNameProblem(std::string_view name) {
 }
 
 ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
-                                       FileExpansion expand) {
+                                       std::vector<std::string> (*expand)(std::string_view)) {
   ParsedExportOptions parsed;
   ExportOptions& options = parsed.options;
   TypedOptions typed;

@@ -154,14 +154,12 @@ struct [[nodiscard]] ParsedExportOptions {
   std::string error;
 };
 
-// The files a FILE stands for: the host's expansion of a pattern
-// (ExpandFilePattern), or a stand-in in tests.
-using FileExpansion = std::vector<std::string> (*)(std::string_view file);
-
 // Reads the arguments after the program name; each FILE but "-" is
-// replaced by the files `expand` gives for it, when given.
-ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
-                                       FileExpansion expand = nullptr);
+// replaced by the files `expand` gives for it, when given: the host's
+// expansion of a pattern (ExpandFilePattern), or a stand-in in tests.
+ParsedExportOptions ParseExportOptions(
+    std::span<const std::string_view> arguments,
+    std::vector<std::string> (*expand)(std::string_view file) = nullptr);
 
 // The exporter's command line as the shell completions offer it: every
 // option this build takes, with the values of those that take a choice.

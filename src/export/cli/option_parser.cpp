@@ -34,28 +34,23 @@ std::string FindOption(std::span<const OptionName> names,
   const std::string_view argument = arguments[i];
   const bool is_long = argument.starts_with("--");
   const std::string_view body = argument.substr(is_long ? 2 : 1);
-  const std::string_view long_name = body.substr(0, body.find('='));
-  bool has_value = false;
+  // --name=VALUE or -fVALUE: the name, and whether a value comes with it.
+  const std::string_view typed_name = body.substr(0, is_long ? body.find('=') : 1);
+  const bool has_value = typed_name.size() < body.size();
+  value = has_value ? body.substr(typed_name.size() + (is_long ? 1 : 0)) : "";
   row = names.size();
   for (std::size_t candidate = 0; candidate < names.size(); ++candidate) {
     const OptionName& name = names[candidate];
-    const bool takes_value = name.value != OptionValue::kNone;
-    if (is_long && name.long_name == long_name) {
-      row = candidate;
-      has_value = long_name.size() < body.size();
-      value = has_value ? body.substr(long_name.size() + 1) : "";
-    } else if (!is_long && name.short_name != 0 && name.short_name == body[0] &&
-               (body.size() == 1 || takes_value)) {  // no bundling of flags
-      row = candidate;
-      has_value = body.size() > 1;
-      value = body.substr(1);
-    }
+    // No bundling of flags: -hv is not -h.
+    const bool short_match = !is_long && name.short_name != 0 && name.short_name == body[0] &&
+                             (!has_value || name.value != OptionValue::kNone);
+    if ((is_long && name.long_name == typed_name) || short_match) row = candidate;
   }
   if (row == names.size()) {
     std::vector<std::string_view> long_names;
     for (const OptionName& name : names) long_names.push_back(name.long_name);
     return "unknown option '" + std::string(argument) + "'" +
-           (is_long ? DidYouMean(long_name, long_names, "--") : "");
+           (is_long ? DidYouMean(typed_name, long_names, "--") : "");
   }
   const OptionName& name = names[row];
   if (name.value == OptionValue::kNone) {
