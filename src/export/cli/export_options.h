@@ -1,8 +1,5 @@
-// The exporter's command line (read as option_parser.h reads it):
-//
-//   vintrell-export [OPTIONS] [-o OUTPUT] FILE...   (a FILE may be "-" for standard input)
-//   vintrell-export --fields [-f text|jsonl|json|csv|sql]
-//   vintrell-export --check [-f text|jsonl|json|csv] [-o OUTPUT] FILE...
+// The exporter's command line, read as option_parser.h reads it: its
+// formats, modes and options, and the usage --help shows.
 #ifndef VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 #define VINTRELL_EXPORT_CLI_EXPORT_OPTIONS_H_
 
@@ -145,7 +142,7 @@ struct ExportOptionRow {
   bool late = false;   // taken once the others are
 };
 
-// Every option, in the order --help and messages list them.
+// In the order --help and messages list them.
 std::span<const ExportOptionRow> ExportOptionRows();
 
 // The options, or the reason they are not usable (`error` not empty).

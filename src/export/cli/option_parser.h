@@ -110,23 +110,21 @@ template <typename Row, typename Options>
   std::vector<OptionName> names;
   for (const Row& row : rows) names.push_back(row.name);
   typed = ReadArguments(names, arguments);
-  std::vector<std::string_view> first(rows.size());
-  std::vector<bool> taken(rows.size(), false);
+  std::vector<const std::string_view*> first(rows.size(), nullptr);  // by row: its first value
   for (const bool late : {false, true}) {
     for (const auto& [index, value] : typed.options) {
       const Row& row = rows[index];
       if (row.late != late) continue;
       std::string error;
-      if (!taken[index] || row.name.value == OptionValue::kNone || row.name.repeatable) {
-        taken[index] = true;
-        first[index] = value;
+      if (first[index] == nullptr || row.name.value == OptionValue::kNone || row.name.repeatable) {
+        first[index] = &value;
         error = row.apply(value, options);
       } else {
         // The same choice again changes nothing; another is not silently
         // the last one.
         Options again = options;
         error = row.apply(value, again);
-        if (error.empty() && !(again == options)) error = GivenTwice(row.name, first[index], value);
+        if (error.empty() && again != options) error = GivenTwice(row.name, *first[index], value);
       }
       if (!error.empty()) return error;
     }
