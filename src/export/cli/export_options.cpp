@@ -245,8 +245,6 @@ consteval std::size_t Row(std::string_view long_name) { return RowOf(kRows, long
 // Where an option or a mode works, whatever this build has.
 std::string FormatsListed(FormatSet formats) { return Listed(FormatNames(formats, false), "or"); }
 
-std::string_view FormatName(ExportFormat format) { return FormatRowOf(format).name; }
-
 // The options the mode takes in some format (--help and --version aside).
 std::string TakenBy(Mode mode) {
   std::vector<std::string> names;
@@ -268,7 +266,7 @@ std::string NoEffect(const ExportOptionRow& row, Mode mode, ExportFormat format)
   const std::string mode_name(kModeNames[static_cast<std::size_t>(mode)]);
   if (effective == kNone) return what + mode_name + ", which takes only " + TakenBy(mode);
   const std::string in_mode = mode == Mode::kExport ? "" : mode_name + " ";
-  return what + in_mode + "-f " + std::string(FormatName(format)) + ", only with -f " +
+  return what + in_mode + "-f " + std::string(FormatRowOf(format).name) + ", only with -f " +
          FormatsListed(effective);
 }
 
@@ -297,7 +295,7 @@ std::string CheckTogether(ExportOptions& options, const TypedOptions& typed) {
   if (!given(Row("format"))) options.format = text ? ExportFormat::kText : ExportFormat::kJsonLines;
   if ((formats & Bit(options.format)) == 0) {
     return std::string(kModeNames[static_cast<std::size_t>(mode)]) + " writes " +
-           FormatsListed(formats) + ", not -f " + std::string(FormatName(options.format));
+           FormatsListed(formats) + ", not -f " + std::string(FormatRowOf(options.format).name);
   }
   for (std::size_t row = 0; row < std::size(kRows); ++row) {
     if (given(row) && (kRows[row].in[static_cast<std::size_t>(mode)] & Bit(options.format)) == 0) {
