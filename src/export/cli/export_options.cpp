@@ -167,7 +167,7 @@ constexpr ExportOptionRow kRows[] = {
     {Name{"names", 0, Kind::kChoice}, "snake", NamesOf<kNameStyles>, kRecordShape,
      "keys and column names as forum_name, purge_by_code, ...",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--names", value, kNameStyles, options.names);
+       return Choose<kNameStyles>("--names", value, options.names);
      }},
     {Name{"fields", 0, Kind::kNone}, "", nullptr, In{kNone, kNone, kAll, kNone},
      "the fields of a record instead of a file's records:\n-f text (default), jsonl, json, csv; "
@@ -208,7 +208,7 @@ constexpr ExportOptionRow kRows[] = {
     {Name{"eol", 0, Kind::kChoice}, "crlf|lf", NamesOf<kLineEnds>, kCsvAnywhere,
      "line ends: CR LF (default, as RFC 4180 has it) or LF",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--eol", value, kLineEnds, options.line_end);
+       return Choose<kLineEnds>("--eol", value, options.line_end);
      }},
     {Name{"table", 0, Kind::kFree}, "NAME", nullptr, In{kQ | kS | kX, kNone, kQ, kNone}, "",
      [](std::string_view value, ExportOptions& options) {
@@ -220,13 +220,13 @@ constexpr ExportOptionRow kRows[] = {
     {Name{"schema", 0, Kind::kChoice}, "WHAT", NamesOf<kSchemas>, In{kQ, kNone, kQ, kNone},
      "create (default), replace (drop it first) or none",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--schema", value, kSchemas, options.schema);
+       return Choose<kSchemas>("--schema", value, options.schema);
      }},
     {Name{"dialect", 0, Kind::kChoice}, "D", NamesOf<kDialects>, In{kQ, kNone, kQ, kNone},
      "portable (default), postgresql (BOOLEAN, bytea, COPY)\nor mysql (MariaDB and MySQL: their "
      "settings, utf8mb4)",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--dialect", value, kDialects, options.dialect);
+       return Choose<kDialects>("--dialect", value, options.dialect);
      }},
     {Name{"replace", 0, Kind::kNone}, "", nullptr, In{kS, kNone, kNone, kNone},
      "drop a table of that name first",

@@ -44,31 +44,28 @@ std::string Listed(std::span<const std::string_view> items, std::string_view las
 std::string UnknownChoice(std::string_view what, std::string_view typed,
                           std::span<const std::string_view> names);
 
-// Sets `value` to the one of `table` named `typed`; otherwise returns
-// UnknownChoice's error.
-template <typename T, std::size_t N>
-[[nodiscard]] std::string Choose(std::string_view what, std::string_view typed,
-                                 const Named<T> (&table)[N], T& value) {
-  std::vector<std::string_view> names;
-  for (const Named<T>& named : table) {
-    if (typed == named.name) {
-      value = named.value;
-      return "";
-    }
-    names.push_back(named.name);
-  }
-  return UnknownChoice(what, typed, names);
-}
-
-// -e: one of text/code_page.h's named pages.
-[[nodiscard]] std::string ChooseCodePage(std::string_view typed, CodePage& page);
-
 template <const auto& table>
 std::vector<std::string_view> NamesOf() {
   std::vector<std::string_view> names;
   for (const auto& named : table) names.push_back(named.name);
   return names;
 }
+
+// Sets `value` to the one of `table` named `typed`; otherwise returns
+// UnknownChoice's error.
+template <const auto& table, typename T>
+[[nodiscard]] std::string Choose(std::string_view what, std::string_view typed, T& value) {
+  for (const auto& named : table) {
+    if (typed == named.name) {
+      value = named.value;
+      return "";
+    }
+  }
+  return UnknownChoice(what, typed, NamesOf<table>());
+}
+
+// -e: one of text/code_page.h's named pages.
+[[nodiscard]] std::string ChooseCodePage(std::string_view typed, CodePage& page);
 
 // The row of `rows` named `long_name`; a name of none does not compile.
 template <typename Row, std::size_t N>
