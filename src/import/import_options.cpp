@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "export/cli/export_options.h"
-#include "export/cli/format_support.h"
 #include "export/cli/option_parser.h"
 
 namespace vintrell {
@@ -42,7 +41,7 @@ constexpr ImportOptionRow kRows[] = {
        if (value == "sqlite" && !kHaveSqlite) {
          return std::string("-f sqlite is not in this build (made without the SQLite library)");
        }
-       return Choose("format", value, kFormats, options.format);
+       return Choose<kFormats>("format", value, options.format);
      },
      FormatChoices},
     {{"encoding", 'e', OptionValue::kChoice},

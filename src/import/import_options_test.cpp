@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/cli/format_support.h"
+#include "export/cli/export_options.h"
 
 namespace vintrell {
 namespace {

@@ -1,11 +1,10 @@
-#include "export/cli/export_help.h"
-
+// vintrell-export --help: the usage text of the formats this build has;
+// what a build leaves out is not offered.
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "export/cli/export_options.h"
-#include "export/cli/format_table.h"
-#include "export/cli/option_parser.h"
 
 namespace vintrell {
 namespace {

@@ -1,8 +1,8 @@
-#include "export/cli/export_help.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "export/cli/export_options.h"
 
 namespace vintrell {
 namespace {

@@ -14,6 +14,17 @@ namespace {
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// As messages name the modes.
+constexpr std::string_view kModeNames[kModeCount] = {"an export", "--info", "--fields", "--check"};
+
+constexpr FormatSet FormatsOf(Mode mode) {
+  FormatSet formats = 0;
+  for (const FormatRow& row : kFormatRows) {
+    if ((row.modes & Bit(mode)) != 0) formats |= Bit(row.format);
+  }
+  return formats;
+}
+
 constexpr Named<SqlSchema> kSchemas[] = {
     {"create", SqlSchema::kCreate}, {"replace", SqlSchema::kReplace}, {"none", SqlSchema::kNone}};
 constexpr Named<SqlDialect> kDialects[] = {{"portable", SqlDialect::kPortable},
@@ -116,6 +127,8 @@ std::string SetMode(std::string_view, ExportOptions& options) {
 }
 std::string Nothing(std::string_view, ExportOptions&) { return ""; }
 
+using Name = OptionName;
+using In = FormatsByMode;
 using Kind = OptionValue;
 constexpr FormatSet kC = Bit(ExportFormat::kCsv);
 constexpr FormatSet kJ = Bit(ExportFormat::kJson);
@@ -124,204 +137,113 @@ constexpr FormatSet kS = Bit(ExportFormat::kSqlite);
 constexpr FormatSet kX = Bit(ExportFormat::kXlsx);
 constexpr FormatSet kNone = 0;
 constexpr FormatSet kAll = kEveryFormat;
+constexpr FormatsByMode kAnywhere{kAll, kAll, kAll, kAll};
+constexpr FormatsByMode kExportOnly{kAll, kNone, kNone, kNone};
+// --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
+constexpr FormatsByMode kRecordShape{kAll, kNone, kJ | kQ, kNone};
+constexpr FormatsByMode kCsvAnywhere{kC, kC, kC, kC};
 
 // Every option, in the order --help and messages list them. An empty help
 // is written by ExportHelp, as the build's formats change it.
 constexpr ExportOptionRow kRows[] = {
-    {{"format", 'f', Kind::kChoice},
-     "FORMAT",
-     "",
-     ApplyFormat,
-     FormatChoices,
-     {kAll, kAll, kAll, kAll},
-     true,
+    {Name{"format", 'f', Kind::kChoice}, "FORMAT", FormatChoices, kAnywhere, "", ApplyFormat, true,
      true},
-    {{"encoding", 'e', Kind::kChoice},
-     "PAGE",
+    {Name{"encoding", 'e', Kind::kChoice}, "PAGE", NamesOf<kNamedCodePages>, kExportOnly,
      "code page of the file's texts: cp437 (default), cp850,\ncp852, cp865, cp866 or latin1",
      [](std::string_view value, ExportOptions& options) {
        return ChooseCodePage(value, options.encoding);
-     },
-     NamesOf<kNamedCodePages>,
-     {kAll, kNone, kNone, kNone}},
-    {{"forum", 0, Kind::kFree, true},
-     "LIST",
+     }},
+    {Name{"forum", 0, Kind::kFree, true}, "LIST", nullptr, kExportOnly,
      "only forums whose GO word is one of LIST, a comma list;\ncompared as exported (decoded "
      "with --encoding),\nA-Z folded; repeatable",
-     ApplyForums,
-     nullptr,
-     {kAll, kNone, kNone, kNone}},
-    // --fields -f sql: the CREATE TABLE's; -f json: the CSV's loader types.
-    {{"columns", 0, Kind::kFree},
-     "LIST",
+     ApplyForums},
+    {Name{"columns", 0, Kind::kFree}, "LIST", nullptr, kRecordShape,
      "these columns only, in this order (see --fields)",
      [](std::string_view value, ExportOptions& options) {
        return ParseColumnList(value, options.columns);
-     },
-     nullptr,
-     {kAll, kNone, kJ | kQ, kNone}},
-    {{"raw", 0, Kind::kNone},
-     "",
-     "add Raw, the whole 640-byte record as hex",
-     Nothing,
-     nullptr,
-     {kAll, kNone, kJ | kQ, kNone}},
-    {{"names", 0, Kind::kChoice},
-     "snake",
+     }},
+    {Name{"raw", 0, Kind::kNone}, "", nullptr, kRecordShape,
+     "add Raw, the whole 640-byte record as hex", Nothing},
+    {Name{"names", 0, Kind::kChoice}, "snake", NamesOf<kNameStyles>, kRecordShape,
      "keys and column names as forum_name, purge_by_code, ...",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--names", value, kNameStyles, options.names);
-     },
-     NamesOf<kNameStyles>,
-     {kAll, kNone, kJ | kQ, kNone}},
-    {{"fields", 0, Kind::kNone},
-     "",
+       return Choose<kNameStyles>("--names", value, options.names);
+     }},
+    {Name{"fields", 0, Kind::kNone}, "", nullptr, In{kNone, kNone, kAll, kNone},
      "the fields of a record instead of a file's records:\n-f text (default), jsonl, json, csv; "
      "with -f sql the\nCREATE TABLE",
-     SetMode<Mode::kFields>,
-     nullptr,
-     {kNone, kNone, kAll, kNone},
-     false},
-    {{"info", 0, Kind::kNone},
-     "",
-     "a summary of the file instead of its records",
-     SetMode<Mode::kInfo>,
-     nullptr,
-     {kNone, kAll, kNone, kNone},
-     false},
-    {{"lenient", 0, Kind::kNone},
-     "",
-     "export the whole records of a file with bytes left over",
-     Set<&ExportOptions::lenient, true>,
-     nullptr,
-     {kAll, kNone, kNone, kNone}},
-    {{"keep-going", 0, Kind::kNone},
-     "",
+     SetMode<Mode::kFields>, false},
+    {Name{"info", 0, Kind::kNone}, "", nullptr, In{kNone, kAll, kNone, kNone},
+     "a summary of the file instead of its records", SetMode<Mode::kInfo>, false},
+    {Name{"lenient", 0, Kind::kNone}, "", nullptr, kExportOnly,
+     "export the whole records of a file with bytes left over", Set<&ExportOptions::lenient, true>},
+    {Name{"keep-going", 0, Kind::kNone}, "", nullptr, kExportOnly,
      "keep the other FILEs' records when one is skipped (SQL\nand -o keep none by default)",
-     Set<&ExportOptions::keep_going, true>,
-     nullptr,
-     {kAll, kNone, kNone, kNone}},
-    {{"check", 0, Kind::kNone},
-     "",
+     Set<&ExportOptions::keep_going, true>},
+    {Name{"check", 0, Kind::kNone}, "", nullptr, In{kNone, kNone, kNone, kAll},
      "findings instead of records: lengths past their room,\nflags not 0 or 1, codes outside "
      "their table, bytes\nother than 0 past a text or where no field reads,\ncontrol bytes in "
      "texts, empty forum names or GO words,\nshared GO words and GO words with a blank, bytes "
      "left\nover, no records; -f text (default), jsonl, json, csv",
-     SetMode<Mode::kCheck>,
-     nullptr,
-     {kNone, kNone, kNone, kAll},
-     false},
+     SetMode<Mode::kCheck>, false},
     // --fields -o: the table into a file.
-    {{"output", 'o', Kind::kFile},
-     "FILE",
+    {Name{"output", 'o', Kind::kFile}, "FILE", nullptr, kAnywhere,
      "write FILE, which appears only when the export is whole",
      [](std::string_view value, ExportOptions& options) -> std::string {
        if (value.empty()) return "an empty name for --output";
        options.output = value == "-" ? "" : value;  // "-": standard output
        return "";
-     },
-     nullptr,
-     {kAll, kAll, kAll, kAll}},
-    {{"delimiter", 'd', Kind::kFree},
-     "C",
+     }},
+    {Name{"delimiter", 'd', Kind::kFree}, "C", nullptr, kCsvAnywhere,
      "the field delimiter: one byte of punctuation, the blank\nor TAB (\\t); a comma by default",
-     ApplyDelimiter,
-     nullptr,
-     {kC, kC, kC, kC}},
-    {{"no-header", 0, Kind::kNone},
-     "",
-     "no header row",
-     Set<&ExportOptions::header, false>,
-     nullptr,
-     {kC, kC, kC, kC}},
-    {{"bom", 0, Kind::kNone},
-     "",
-     "a UTF-8 byte order mark first, for Excel",
-     Set<&ExportOptions::bom, true>,
-     nullptr,
-     {kC, kC, kC, kC}},
+     ApplyDelimiter},
+    {Name{"no-header", 0, Kind::kNone}, "", nullptr, kCsvAnywhere, "no header row",
+     Set<&ExportOptions::header, false>},
+    {Name{"bom", 0, Kind::kNone}, "", nullptr, kCsvAnywhere,
+     "a UTF-8 byte order mark first, for Excel", Set<&ExportOptions::bom, true>},
     // No label, Path or finding starts so.
-    {{"guard-formulas", 0, Kind::kNone},
-     "",
+    {Name{"guard-formulas", 0, Kind::kNone}, "", nullptr, In{kC, kNone, kNone, kNone},
      "a ' before a text starting with = + - @ TAB or CR",
-     Set<&ExportOptions::guard_formulas, true>,
-     nullptr,
-     {kC, kNone, kNone, kNone}},
-    {{"eol", 0, Kind::kChoice},
-     "crlf|lf",
+     Set<&ExportOptions::guard_formulas, true>},
+    {Name{"eol", 0, Kind::kChoice}, "crlf|lf", NamesOf<kLineEnds>, kCsvAnywhere,
      "line ends: CR LF (default, as RFC 4180 has it) or LF",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--eol", value, kLineEnds, options.line_end);
-     },
-     NamesOf<kLineEnds>,
-     {kC, kC, kC, kC}},
-    {{"table", 0, Kind::kFree},
-     "NAME",
-     "",
+       return Choose<kLineEnds>("--eol", value, options.line_end);
+     }},
+    {Name{"table", 0, Kind::kFree}, "NAME", nullptr, In{kQ | kS | kX, kNone, kQ, kNone}, "",
      [](std::string_view value, ExportOptions& options) {
        options.table = value;
        return TableNameProblem(value);
-     },
-     nullptr,
-     {kQ | kS | kX, kNone, kQ, kNone}},
-    {{"batch", 0, Kind::kFree},
-     "N",
-     "rows per INSERT, 1 to 10000 (default 100)",
-     ApplyBatch,
-     nullptr,
-     {kQ, kNone, kNone, kNone}},
-    {{"schema", 0, Kind::kChoice},
-     "WHAT",
+     }},
+    {Name{"batch", 0, Kind::kFree}, "N", nullptr, In{kQ, kNone, kNone, kNone},
+     "rows per INSERT, 1 to 10000 (default 100)", ApplyBatch},
+    {Name{"schema", 0, Kind::kChoice}, "WHAT", NamesOf<kSchemas>, In{kQ, kNone, kQ, kNone},
      "create (default), replace (drop it first) or none",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--schema", value, kSchemas, options.schema);
-     },
-     NamesOf<kSchemas>,
-     {kQ, kNone, kQ, kNone}},
-    {{"dialect", 0, Kind::kChoice},
-     "D",
+       return Choose<kSchemas>("--schema", value, options.schema);
+     }},
+    {Name{"dialect", 0, Kind::kChoice}, "D", NamesOf<kDialects>, In{kQ, kNone, kQ, kNone},
      "portable (default), postgresql (BOOLEAN, bytea, COPY)\nor mysql (MariaDB and MySQL: their "
      "settings, utf8mb4)",
      [](std::string_view value, ExportOptions& options) {
-       return Choose("--dialect", value, kDialects, options.dialect);
-     },
-     NamesOf<kDialects>,
-     {kQ, kNone, kQ, kNone}},
-    {{"replace", 0, Kind::kNone},
-     "",
+       return Choose<kDialects>("--dialect", value, options.dialect);
+     }},
+    {Name{"replace", 0, Kind::kNone}, "", nullptr, In{kS, kNone, kNone, kNone},
      "drop a table of that name first",
-     Set<&ExportOptions::table_conflict, TableConflict::kReplace>,
-     nullptr,
-     {kS, kNone, kNone, kNone}},
-    {{"append", 0, Kind::kNone},
-     "",
-     "add to a table of that name",
-     Set<&ExportOptions::table_conflict, TableConflict::kAppend>,
-     nullptr,
-     {kS, kNone, kNone, kNone}},
+     Set<&ExportOptions::table_conflict, TableConflict::kReplace>},
+    {Name{"append", 0, Kind::kNone}, "", nullptr, In{kS, kNone, kNone, kNone},
+     "add to a table of that name", Set<&ExportOptions::table_conflict, TableConflict::kAppend>},
     // Answered before any check.
-    {{"help", 'h', Kind::kNone},
-     "",
-     "this text",
-     Set<&ExportOptions::help, true>,
-     nullptr,
-     {kAll, kAll, kAll, kAll},
-     false},
-    {{"version", 0, Kind::kNone},
-     "",
-     "the program's version",
-     Set<&ExportOptions::version, true>,
-     nullptr,
-     {kAll, kAll, kAll, kAll},
-     false},
+    {Name{"help", 'h', Kind::kNone}, "", nullptr, kAnywhere, "this text",
+     Set<&ExportOptions::help, true>, false},
+    {Name{"version", 0, Kind::kNone}, "", nullptr, kAnywhere, "the program's version",
+     Set<&ExportOptions::version, true>, false},
 };
 
 consteval std::size_t Row(std::string_view long_name) { return RowOf(kRows, long_name); }
 
 // Where an option or a mode works, whatever this build has.
 std::string FormatsListed(FormatSet formats) { return Listed(FormatNames(formats, false), "or"); }
-
-std::string_view FormatName(ExportFormat format) { return FormatRowOf(format).name; }
 
 // The options the mode takes in some format (--help and --version aside).
 std::string TakenBy(Mode mode) {
@@ -341,12 +263,10 @@ std::string TakenBy(Mode mode) {
 std::string NoEffect(const ExportOptionRow& row, Mode mode, ExportFormat format) {
   const FormatSet effective = row.in[static_cast<std::size_t>(mode)];
   const std::string what = "--" + std::string(row.name.long_name) + " has no effect with ";
-  const ModeRow& modes = kModeRows[static_cast<std::size_t>(mode)];
-  if (effective == kNone) {
-    return what + std::string(modes.name) + ", which takes only " + TakenBy(mode);
-  }
-  const std::string in_mode = mode == Mode::kExport ? "" : std::string(modes.name) + " ";
-  return what + in_mode + "-f " + std::string(FormatName(format)) + ", only with -f " +
+  const std::string mode_name(kModeNames[static_cast<std::size_t>(mode)]);
+  if (effective == kNone) return what + mode_name + ", which takes only " + TakenBy(mode);
+  const std::string in_mode = mode == Mode::kExport ? "" : mode_name + " ";
+  return what + in_mode + "-f " + std::string(FormatRowOf(format).name) + ", only with -f " +
          FormatsListed(effective);
 }
 
@@ -369,12 +289,13 @@ std::string SheetNameProblem(std::string_view name) {
 std::string CheckTogether(ExportOptions& options, const TypedOptions& typed) {
   const auto given = [&typed](std::size_t row) { return static_cast<bool>(typed.given[row]); };
   const Mode mode = options.mode;
-  const ModeRow& modes = kModeRows[static_cast<std::size_t>(mode)];
   const FormatSet formats = FormatsOf(mode);
-  if (!given(Row("format"))) options.format = modes.default_format;
+  // The modes that write text write it unless told otherwise.
+  const bool text = (formats & Bit(ExportFormat::kText)) != 0;
+  if (!given(Row("format"))) options.format = text ? ExportFormat::kText : ExportFormat::kJsonLines;
   if ((formats & Bit(options.format)) == 0) {
-    return std::string(modes.name) + " writes " + FormatsListed(formats) + ", not -f " +
-           std::string(FormatName(options.format));
+    return std::string(kModeNames[static_cast<std::size_t>(mode)]) + " writes " +
+           FormatsListed(formats) + ", not -f " + std::string(FormatRowOf(options.format).name);
   }
   for (std::size_t row = 0; row < std::size(kRows); ++row) {
     if (given(row) && (kRows[row].in[static_cast<std::size_t>(mode)] & Bit(options.format)) == 0) {
@@ -449,13 +370,9 @@ CommandSpelling ExportSpelling() {
   CommandSpelling spelling{.program = "vintrell-export", .options = {}};
   for (const ExportOptionRow& row : kRows) {
     // Only what this build can write with: -f sqlite's options go with it.
-    bool offered = false;
-    for (std::size_t mode = 0; mode < kModeCount; ++mode) {
-      for (const FormatRow& format : kFormatRows) {
-        offered |= format.built && (row.in[mode] & Bit(format.format)) != 0;
-      }
-    }
-    if (offered) spelling.options.push_back(SpellingOf(row));
+    FormatSet formats = 0;
+    for (const FormatSet in : row.in) formats |= in;
+    if (!FormatNames(formats, true).empty()) spelling.options.push_back(SpellingOf(row));
   }
   return spelling;
 }
@@ -477,7 +394,7 @@ std::string TableNameProblem(std::string_view name) {
 }
 
 ParsedExportOptions ParseExportOptions(std::span<const std::string_view> arguments,
-                                       FileExpansion expand) {
+                                       std::vector<std::string> (*expand)(std::string_view)) {
   ParsedExportOptions parsed;
   ExportOptions& options = parsed.options;
   TypedOptions typed;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "export/cli/format_support.h"
 #include "tests/column_names_list.h"
 
 namespace vintrell {
@@ -84,6 +83,14 @@ TEST(ParseExportOptionsTest, Errors) {
        "delimiter '\xa7' is not one byte of TAB (\\t), the blank or ASCII punctuation other "
        "than the quote"},
       {{"--fields", "f"}, "--fields describes every file and takes no FILE"},
+      // The first fault in the order typed is the one told; -f's value,
+      // read after the others, after every other fault.
+      {{"-e", "utf8", "--bogus", "f"},
+       "unknown encoding 'utf8' (cp437, cp850, cp852, cp865, cp866 or latin1)"},
+      {{"--bogus", "-e", "utf8", "f"}, "unknown option '--bogus'"},
+      {{"-f", "nope", "--bogus", "f"}, "unknown option '--bogus'"},
+      {{"-e", "cp437", "-e", "cp850", "--bogus", "f"},
+       "-e is given twice with different values: 'cp437' and 'cp850'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseExportOptions(c.arguments).error, c.error) << c.error;

@@ -16,12 +16,53 @@ std::string Listed(std::span<const std::string_view> items, std::string_view las
   return listed;
 }
 
+namespace {
+
+// "; did you mean PREFIXNAME?" when `typed` is a slip of one of `names`.
 std::string DidYouMean(std::string_view typed, std::span<const std::string_view> names,
                        std::string_view prefix) {
   const std::string_view nearest = NearestName(typed, names);
   return nearest.empty() ? ""
                          : "; did you mean " + std::string(prefix) + std::string(nearest) + "?";
 }
+
+// The option at `arguments[i]`: sets `row` and `value`, moving `i` past a
+// value that is the next argument. Returns the error, or empty.
+std::string FindOption(std::span<const OptionName> names,
+                       std::span<const std::string_view> arguments, std::size_t& i,
+                       std::size_t& row, std::string_view& value) {
+  const std::string_view argument = arguments[i];
+  const bool is_long = argument.starts_with("--");
+  const std::string_view body = argument.substr(is_long ? 2 : 1);
+  // --name=VALUE or -fVALUE: the name, and whether a value comes with it.
+  const std::string_view typed_name = body.substr(0, is_long ? body.find('=') : 1);
+  const bool has_value = typed_name.size() < body.size();
+  value = has_value ? body.substr(typed_name.size() + (is_long ? 1 : 0)) : "";
+  row = names.size();
+  for (std::size_t candidate = 0; candidate < names.size(); ++candidate) {
+    const OptionName& name = names[candidate];
+    // No bundling of flags: -hv is not -h.
+    const bool short_match = !is_long && name.short_name != 0 && name.short_name == body[0] &&
+                             (!has_value || name.value != OptionValue::kNone);
+    if ((is_long && name.long_name == typed_name) || short_match) row = candidate;
+  }
+  if (row == names.size()) {
+    std::vector<std::string_view> long_names;
+    for (const OptionName& name : names) long_names.push_back(name.long_name);
+    return "unknown option '" + std::string(argument) + "'" +
+           (is_long ? DidYouMean(typed_name, long_names, "--") : "");
+  }
+  const OptionName& name = names[row];
+  if (name.value == OptionValue::kNone) {
+    return has_value ? "option '--" + std::string(name.long_name) + "' takes no value" : "";
+  }
+  if (has_value) return "";
+  if (i + 1 == arguments.size()) return "option '" + std::string(argument) + "' needs a value";
+  value = arguments[++i];
+  return "";
+}
+
+}  // namespace
 
 std::string UnknownChoice(std::string_view what, std::string_view typed,
                           std::span<const std::string_view> names) {
@@ -42,9 +83,12 @@ std::string ShortestName(const OptionName& name) {
                               : "--" + std::string(name.long_name);
 }
 
-bool FindNext(std::span<const std::string_view> arguments, std::size_t& i, bool& options_ended,
-              TypedOptions& typed) {
-  for (; i < arguments.size(); ++i) {
+TypedOptions ReadArguments(std::span<const OptionName> names,
+                           std::span<const std::string_view> arguments) {
+  TypedOptions typed;
+  typed.given.assign(names.size(), false);
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (!options_ended && IsHostHelpRequest(argument)) {
       typed.help = true;
@@ -53,49 +97,15 @@ bool FindNext(std::span<const std::string_view> arguments, std::size_t& i, bool&
     } else if (argument == "--") {
       options_ended = true;
     } else {
-      return true;
+      std::size_t row = 0;
+      std::string_view value;
+      typed.error = FindOption(names, arguments, i, row, value);
+      if (!typed.error.empty()) break;
+      typed.options.emplace_back(row, value);
+      typed.given[row] = true;
     }
   }
-  return false;
-}
-
-std::string FindOption(std::span<const OptionName> names,
-                       std::span<const std::string_view> arguments, std::size_t& i,
-                       std::size_t& row, std::string_view& value) {
-  const std::string_view argument = arguments[i];
-  const bool is_long = argument.starts_with("--");
-  const std::string_view body = argument.substr(is_long ? 2 : 1);
-  const std::string_view long_name = body.substr(0, body.find('='));
-  bool has_value = false;
-  row = names.size();
-  for (std::size_t candidate = 0; candidate < names.size(); ++candidate) {
-    const OptionName& name = names[candidate];
-    const bool takes_value = name.value != OptionValue::kNone;
-    if (is_long && name.long_name == long_name) {
-      row = candidate;
-      has_value = long_name.size() < body.size();
-      value = has_value ? body.substr(long_name.size() + 1) : "";
-    } else if (!is_long && name.short_name != 0 && name.short_name == body[0] &&
-               (body.size() == 1 || takes_value)) {  // no bundling of flags
-      row = candidate;
-      has_value = body.size() > 1;
-      value = body.substr(1);
-    }
-  }
-  if (row == names.size()) {
-    std::vector<std::string_view> long_names;
-    for (const OptionName& name : names) long_names.push_back(name.long_name);
-    return "unknown option '" + std::string(argument) + "'" +
-           (is_long ? DidYouMean(long_name, long_names, "--") : "");
-  }
-  const OptionName& name = names[row];
-  if (name.value == OptionValue::kNone) {
-    return has_value ? "option '--" + std::string(name.long_name) + "' takes no value" : "";
-  }
-  if (has_value) return "";
-  if (i + 1 == arguments.size()) return "option '" + std::string(argument) + "' needs a value";
-  value = arguments[++i];
-  return "";
+  return typed;
 }
 
 std::string GivenTwice(const OptionName& name, std::string_view first, std::string_view second) {

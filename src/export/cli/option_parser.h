@@ -39,33 +39,10 @@ struct Named {
 // "a, b or c", or with "and".
 std::string Listed(std::span<const std::string_view> items, std::string_view last_joint);
 
-// "; did you mean PREFIXNAME?" when `typed` is a slip of one of `names`.
-std::string DidYouMean(std::string_view typed, std::span<const std::string_view> names,
-                       std::string_view prefix);
-
 // The error for `typed`, which is none of `names`: "unknown WHAT 'typed'
 // (names)" and the nearest.
 std::string UnknownChoice(std::string_view what, std::string_view typed,
                           std::span<const std::string_view> names);
-
-// Sets `value` to the one of `table` named `typed`; otherwise returns
-// UnknownChoice's error.
-template <typename T, std::size_t N>
-[[nodiscard]] std::string Choose(std::string_view what, std::string_view typed,
-                                 const Named<T> (&table)[N], T& value) {
-  std::vector<std::string_view> names;
-  for (const Named<T>& named : table) {
-    if (typed == named.name) {
-      value = named.value;
-      return "";
-    }
-    names.push_back(named.name);
-  }
-  return UnknownChoice(what, typed, names);
-}
-
-// -e: one of text/code_page.h's named pages.
-[[nodiscard]] std::string ChooseCodePage(std::string_view typed, CodePage& page);
 
 template <const auto& table>
 std::vector<std::string_view> NamesOf() {
@@ -73,6 +50,22 @@ std::vector<std::string_view> NamesOf() {
   for (const auto& named : table) names.push_back(named.name);
   return names;
 }
+
+// Sets `value` to the one of `table` named `typed`; otherwise returns
+// UnknownChoice's error.
+template <const auto& table, typename T>
+[[nodiscard]] std::string Choose(std::string_view what, std::string_view typed, T& value) {
+  for (const auto& named : table) {
+    if (typed == named.name) {
+      value = named.value;
+      return "";
+    }
+  }
+  return UnknownChoice(what, typed, NamesOf<table>());
+}
+
+// -e: one of text/code_page.h's named pages.
+[[nodiscard]] std::string ChooseCodePage(std::string_view typed, CodePage& page);
 
 // The row of `rows` named `long_name`; a name of none does not compile.
 template <typename Row, std::size_t N>
@@ -86,25 +79,19 @@ consteval std::size_t RowOf(const Row (&rows)[N], std::string_view long_name) {
 // How a message names the option: its short form where it has one.
 std::string ShortestName(const OptionName& name);
 
-// What was typed beside the options, by row of the table.
+// What was typed: each option as its row of the table and its value, in
+// order, up to the first that is none of them or lacks its value (that
+// one's `error`); and the FILEs.
 struct TypedOptions {
-  std::vector<bool> given;
-  std::vector<std::string_view> values;  // the first value given
+  std::vector<std::pair<std::size_t, std::string_view>> options;
+  std::string error;
+  std::vector<bool> given;  // by row
   std::vector<std::string_view> files;
   bool help = false;  // the host's own way of asking (/? on Windows)
 };
 
-// The next option of `arguments` at `i`, which FindNext stopped at: sets
-// `row` and `value`, moving `i` past a value that is the next argument.
-// Returns the error, or empty.
-[[nodiscard]] std::string FindOption(std::span<const OptionName> names,
-                                     std::span<const std::string_view> arguments, std::size_t& i,
-                                     std::size_t& row, std::string_view& value);
-
-// Moves `i` to the next option, taking the FILEs and help requests before
-// it into `typed`; false at the end.
-bool FindNext(std::span<const std::string_view> arguments, std::size_t& i, bool& options_ended,
-              TypedOptions& typed);
+TypedOptions ReadArguments(std::span<const OptionName> names,
+                           std::span<const std::string_view> arguments);
 
 // The message of an option given twice with different values.
 std::string GivenTwice(const OptionName& name, std::string_view first, std::string_view second);
@@ -119,39 +106,26 @@ template <typename Row, typename Options>
                                        Options& options, TypedOptions& typed) {
   std::vector<OptionName> names;
   for (const Row& row : rows) names.push_back(row.name);
-  typed.given.assign(rows.size(), false);
-  typed.values.assign(rows.size(), {});
-  const auto take = [&](std::size_t index, std::string_view value) -> std::string {
-    const Row& row = rows[index];
-    if (!typed.given[index] || row.name.value == OptionValue::kNone || row.name.repeatable) {
-      typed.given[index] = true;
-      typed.values[index] = value;
-      return row.apply(value, options);
+  typed = ReadArguments(names, arguments);
+  std::vector<const std::string_view*> first(rows.size(), nullptr);  // by row: its first value
+  for (const bool late : {false, true}) {
+    for (const auto& [index, value] : typed.options) {
+      const Row& row = rows[index];
+      if (row.late != late) continue;
+      std::string error;
+      if (first[index] == nullptr || row.name.value == OptionValue::kNone || row.name.repeatable) {
+        first[index] = &value;
+        error = row.apply(value, options);
+      } else {
+        // The same choice again changes nothing; another is not silently
+        // the last one.
+        Options again = options;
+        error = row.apply(value, again);
+        if (error.empty() && again != options) error = GivenTwice(row.name, *first[index], value);
+      }
+      if (!error.empty()) return error;
     }
-    // The same choice again changes nothing; another is not silently the
-    // last one.
-    Options again = options;
-    std::string error = row.apply(value, again);
-    if (error.empty() && !(again == options)) {
-      error = GivenTwice(row.name, typed.values[index], value);
-    }
-    return error;
-  };
-  std::vector<std::pair<std::size_t, std::string_view>> late;
-  bool options_ended = false;
-  for (std::size_t i = 0; FindNext(arguments, i, options_ended, typed); ++i) {
-    std::size_t index = 0;
-    std::string_view value;
-    std::string error = FindOption(names, arguments, i, index, value);
-    if (error.empty() && rows[index].late) {
-      late.emplace_back(index, value);
-      continue;
-    }
-    if (error.empty()) error = take(index, value);
-    if (!error.empty()) return error;
-  }
-  for (const auto& [index, value] : late) {
-    if (std::string error = take(index, value); !error.empty()) return error;
+    if (!typed.error.empty()) return typed.error;
   }
   return "";
 }

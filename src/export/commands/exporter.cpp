@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "export/cli/export_help.h"
 #include "export/cli/export_options.h"
 #include "export/commands/field_table.h"
 #include "export/commands/file_info.h"
