@@ -1,10 +1,8 @@
-#include "export/commands/field_table.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "export/commands/record_export.h"
+#include "export/commands/export_modes.h"
 #include "export/formats/csv_writer.h"
 #include "export/formats/sql_document.h"
 #include "text/code_page.h"
@@ -180,9 +178,7 @@ void WriteCsv(Output& out, const CsvDialect& dialect, bool header) {
 }  // namespace
 
 ExitCode WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (output_file != nullptr) {
-    if (const ExitCode failed = output_file->Prepare(false)) return failed;
-  }
+  if (const ExitCode failed = PrepareOutput(output_file)) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
       WriteJson(out, StyleOf(options));

@@ -1,7 +1,6 @@
-#include "export/commands/file_info.h"
-
 #include <string>
 
+#include "export/commands/export_modes.h"
 #include "export/formats/csv_writer.h"
 #include "export/formats/json_writer.h"
 #include "export/io/export_input.h"
@@ -65,9 +64,7 @@ ExitCode WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* ou
   if (const ExitCode failed = input.Open(options.files.front(), output_file)) {
     return failed;
   }
-  if (output_file != nullptr) {
-    if (const ExitCode failed = output_file->Prepare(false)) return failed;
-  }
+  if (const ExitCode failed = PrepareOutput(output_file)) return failed;
   if (input.described()) {
     WriteInfo(out, options, input.path(), *input.described());
     return kExportSuccess;

@@ -6,14 +6,11 @@
 #include "export/io/export_messages.h"
 #include "export/io/output_file.h"
 #include "platform/error_codes.h"
-#include "text/number_text.h"
 
 namespace vintrell {
 namespace {
 
 constexpr std::string_view kFolderReason = "Is a directory";
-
-std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
 // Who speaks of an input: the program whose output it would be.
 std::string_view ProgramOf(const OutputFile* output) {
@@ -87,12 +84,6 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
     return kExportInputError;
   }
   return kExportSuccess;
-}
-
-std::string LeftOverReason(std::int64_t size) {
-  return "size " + Number(size) + " is not a whole number of 640-byte records (" +
-         Number(size % static_cast<std::int64_t>(kRecordSize)) +
-         " bytes past the last whole record)";
 }
 
 ExitCode ExportInput::Open(const std::string& file, const OutputFile* output) {

@@ -38,9 +38,6 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
 // that cannot be found is left for its reader to say why.
 ExitCode RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output);
 
-// The reason a size that is not a whole number of records is one.
-std::string LeftOverReason(std::int64_t size);
-
 class ExportInput {
  public:
   // Opens `file` unless it is also the output (as OpenInputFile); returns

@@ -76,6 +76,12 @@ int OutputFile::FileSink::Write(std::string_view bytes) {
   return code;
 }
 
+ExitCode PrepareOutput(OutputFile* output, bool library_makes_it) {
+  if (output == nullptr) return kExportSuccess;
+  const ExitCode refused = output->Check();
+  return refused || library_makes_it ? refused : output->Create();
+}
+
 ExitCode RefuseInputThatIsOutput(std::string_view input, const OutputFile* output) {
   if (!IsAlsoTheOutput(input, output != nullptr ? std::string_view(output->target()) : "")) {
     return kExportSuccess;

@@ -35,12 +35,6 @@ class OutputFile {
   // Makes the file beside the target; returns 0, or 4 with the message
   // said.
   ExitCode Create();
-  // Check, then Create unless a library makes (or opens) the file itself;
-  // returns the exit code.
-  ExitCode Prepare(bool library_makes_it) {
-    const ExitCode refused = Check();
-    return refused || library_makes_it ? refused : Create();
-  }
 
   // The file being written and a sink into it. On its first failed write
   // the sink removes the file and says so; the failure stop then only ends
@@ -82,6 +76,10 @@ class OutputFile {
   FileBeside file_;
   FileSink sink_{*this};
 };
+
+// Without -o (`output` null) nothing; else Check, then Create unless a
+// library makes (or opens) the file itself. Returns the exit code.
+ExitCode PrepareOutput(OutputFile* output, bool library_makes_it = false);
 
 // The output rule of every mode: refuses the input `input` ("-" for
 // standard input, else FILE's host name as found) when reading it would
