@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kFolderReason = "Is a directory";
 
-// Who speaks of an input: the program whose output it would be.
-std::string_view ProgramOf(const OutputFile* output) {
-  return output != nullptr ? output->program() : kExporterName;
-}
-
 // Finds FILE as the exporter opens it: as typed, relative names relative,
 // then as DOS finds names. Returns ResolveName's code.
 int FindInput(const std::string& file, std::string& name, std::string& resolved) {
@@ -42,21 +37,23 @@ ExitCode RefuseFilesThatAreOutput(std::span<const std::string> files, const Outp
 
 ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
                        std::string& path, bool* is_output) {
-  if (is_output != nullptr) *is_output = false;
+  // Who speaks of an input: the program whose output it would be.
+  const std::string_view program = output != nullptr ? output->program() : kExporterName;
+  const auto fail = [&](std::string_view reason) {
+    SayProblem(program, path, reason);
+    return kExportInputError;
+  };
   const auto refused = [&](std::string_view input) {
     const ExitCode code = RefuseInputThatIsOutput(input, output);
-    if (is_output != nullptr) *is_output = static_cast<bool>(code);
+    if (code && is_output != nullptr) *is_output = true;
     return code;
   };
   if (file == "-") {
     path = "-";
     if (const ExitCode code = refused(file)) return code;
     const int code = OpenStandardInput(handle);
-    if (code == kNoError) return kExportSuccess;
-    SayProblem(ProgramOf(output), path,
-               code == kInvalidHandle ? std::string("standard input is not open for reading")
-                                      : ExportErrorText(code));
-    return kExportInputError;
+    if (code == kInvalidHandle) return fail("standard input is not open for reading");
+    return code == kNoError ? kExportSuccess : fail(ExportErrorText(code));
   }
   std::string name;
   std::string resolved;
@@ -73,17 +70,13 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
     // A named pipe or a device is read as a stream: to its end, waiting.
     code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
-  if (code != kNoError) {
-    // The host refuses to open a folder as it refuses a protected file;
-    // the user is told which of the two it was.
-    const std::optional<DirectoryEntry> entry =
-        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
-    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    SayProblem(ProgramOf(output), path,
-               folder ? std::string(kFolderReason) : ExportErrorText(code));
-    return kExportInputError;
-  }
-  return kExportSuccess;
+  if (code == kNoError) return kExportSuccess;
+  // The host refuses to open a folder as it refuses a protected file; the
+  // user is told which of the two it was.
+  const std::optional<DirectoryEntry> entry =
+      code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
+  const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
+  return fail(folder ? kFolderReason : ExportErrorText(code));
 }
 
 ExitCode ExportInput::Open(const std::string& file, const OutputFile* output) {
@@ -110,7 +103,12 @@ ExitCode ExportInput::ReadBlock(std::size_t& records) {
                                  : BlockBytes;
   if (wanted == 0) {
     ended_ = true;
-    return Changed();
+    // Rewritten in place at the same size, a file reads to its described
+    // end: only its status, taken once more after the last read, tells.
+    OpenFileStatus after;
+    const bool same = StatOpenFile(handle_, after) == kNoError &&
+                      after.identity == status_.identity && after.version == status_.version;
+    return same ? kExportSuccess : ChangedWhileRead();
   }
   if (!block_) block_ = std::make_unique<Block>();
   const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
@@ -130,18 +128,6 @@ ExitCode ExportInput::ReadBlock(std::size_t& records) {
       cut_short_ = true;
       if (records == 0) return ChangedWhileRead();
     }
-  }
-  return kExportSuccess;
-}
-
-// Rewritten in place at the same size, a file reads to its described end:
-// only its status, taken once more after the last read, tells.
-ExitCode ExportInput::Changed() {
-  if (!described_) return kExportSuccess;
-  OpenFileStatus after;
-  if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
-      after.version != status_.version) {
-    return ChangedWhileRead();
   }
   return kExportSuccess;
 }
