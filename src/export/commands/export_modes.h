@@ -27,22 +27,8 @@ ExitCode ExportRecords(Output& out, const ExportOptions& options, OutputFile* ou
 ExitCode WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file);
 
 // --fields: the record's layout as record_layout::kFields and the value
-// tables give it, with the bytes no field reads; the manual page's FIELDS
-// section is its text.
-// text:  aligned, a row per field and per run of unread bytes in offset
-//        order; an enumerated field's codes on the line after it.
-// jsonl: those rows: a field as in the JSON's Fields, a run no field reads
-//        as {"Name":"(not read)","Offset":...,"Size":...}.
-// json:  one object: RecordSize, Fields (Name, Offset, Size, Kind, Label,
-//        and Values and Otherwise for an enumerated field), Unread (Offset,
-//        Size), and CsvTypes: each column of the CSV of these options with
-//        the type a loader should read it as, named so that pandas (dtype=)
-//        and DuckDB (types=) both take the object as it is: "string", "int"
-//        or "bool".
-// csv:   the rows: Name, Offset, Size, Kind, Label and Values (an enumerated
-//        field's codes as the text writes them), after a header row unless
-//        --no-header.
-// sql:   the CREATE TABLE of the export's columns.
+// tables give it, with the bytes no field reads, in each format as the
+// manual page's --fields describes it (its FIELDS section is the text).
 ExitCode WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file);
 
 }  // namespace vintrell

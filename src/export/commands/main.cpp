@@ -37,17 +37,6 @@ void StopOnOutputFailure(int code) {
 // The file's sink has said what failed and removed the file.
 void StopOnFileOutputFailure(int) { ExitProcess(kExportOutputError); }
 
-// --check: every FILE is held against the output, and -o's target checked
-// and made, before the report's frame is written; a report with any FILE
-// refused never takes the target's place.
-ExitCode CheckTo(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (const ExitCode refused = RefuseFilesThatAreOutput(options.files, output_file)) {
-    return refused;
-  }
-  if (const ExitCode failed = PrepareOutput(output_file)) return failed;
-  return CheckFiles(out, options, output_file);
-}
-
 // Does what the options ask; returns the exit code and sets `whole` when
 // the output is to stand.
 ExitCode ExportTo(Output& out, const ExportOptions& options, OutputFile* output_file, bool& whole) {
@@ -68,7 +57,12 @@ ExitCode ExportTo(Output& out, const ExportOptions& options, OutputFile* output_
       code = WriteFields(out, options, output_file);
       break;
     case Mode::kCheck:
-      code = CheckTo(out, options, output_file);
+      // Every FILE is held against the output, and -o's target checked and
+      // made, before the report's frame is written; a report with any FILE
+      // refused never takes the target's place.
+      code = RefuseFilesThatAreOutput(options.files, output_file);
+      if (!code) code = PrepareOutput(output_file);
+      if (!code) code = CheckFiles(out, options, output_file);
       break;
   }
   // A check's findings are a whole report too.
