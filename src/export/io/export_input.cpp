@@ -11,6 +11,7 @@ namespace vintrell {
 namespace {
 
 constexpr std::string_view kFolderReason = "Is a directory";
+constexpr std::string_view kChanged = "changed while being read";
 
 // Finds FILE as the exporter opens it: as typed, relative names relative,
 // then as DOS finds names. Returns ResolveName's code.
@@ -85,17 +86,14 @@ ExitCode ExportInput::Open(const std::string& file, const OutputFile* output) {
   }
   if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
   // A folder as standard input opens, and fails only at its first read.
-  if (status_.directory) {
-    SayExportProblem(path_, kFolderReason);
-    return kExportInputError;
-  }
+  if (status_.directory) return Fail(kFolderReason);
   if (status_.regular) described_ = status_.size;
   return kExportSuccess;
 }
 
 ExitCode ExportInput::ReadBlock(std::size_t& records) {
   records = 0;
-  if (cut_short_) return ChangedWhileRead();
+  if (cut_short_) return Fail(kChanged);
   if (ended_) return kExportSuccess;
   const std::size_t wanted = described_
                                  ? static_cast<std::size_t>(std::min<std::int64_t>(
@@ -108,14 +106,11 @@ ExitCode ExportInput::ReadBlock(std::size_t& records) {
     OpenFileStatus after;
     const bool same = StatOpenFile(handle_, after) == kNoError &&
                       after.identity == status_.identity && after.version == status_.version;
-    return same ? kExportSuccess : ChangedWhileRead();
+    return same ? kExportSuccess : Fail(kChanged);
   }
   if (!block_) block_ = std::make_unique<Block>();
   const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
-  if (run.code != kNoError) {
-    SayExportProblem(path_, ExportErrorText(run.code));
-    return kExportInputError;
-  }
+  if (run.code != kNoError) return Fail(ExportErrorText(run.code));
   size_ += static_cast<std::int64_t>(run.bytes());
   records = run.records;
   if (run.bytes() < wanted) {  // the end: a read fills all it can
@@ -126,14 +121,14 @@ ExitCode ExportInput::ReadBlock(std::size_t& records) {
     // it for the end.
     if (described_) {
       cut_short_ = true;
-      if (records == 0) return ChangedWhileRead();
+      if (records == 0) return Fail(kChanged);
     }
   }
   return kExportSuccess;
 }
 
-ExitCode ExportInput::ChangedWhileRead() {
-  SayExportProblem(path_, "changed while being read");
+ExitCode ExportInput::Fail(std::string_view reason) {
+  SayExportProblem(path_, reason);
   return kExportInputError;
 }
 

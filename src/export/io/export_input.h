@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "export/io/exit_codes.h"
 #include "forumfile/forum_reader.h"
@@ -68,7 +69,7 @@ class ExportInput {
     RecordSlots slots;
   };
 
-  ExitCode ChangedWhileRead();
+  ExitCode Fail(std::string_view reason);  // says it; returns 2
 
   FileHandle handle_;
   std::string path_;
