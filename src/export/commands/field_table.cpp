@@ -1,14 +1,12 @@
-#include "export/commands/field_table.h"
-
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "export/commands/record_export.h"
+#include "export/commands/export_modes.h"
 #include "export/formats/csv_writer.h"
 #include "export/formats/sql_document.h"
 #include "text/code_page.h"
-#include "text/number_text.h"
 
 namespace vintrell {
 namespace {
@@ -42,8 +40,25 @@ std::vector<TableRow> Rows() {
   return rows;
 }
 
-std::string Number(std::size_t value) {
-  return std::string(IntText(static_cast<std::int64_t>(value), 0).view());
+// A row as the text and the CSV show it: Name, Offset, Size, Kind, Label
+// and Values, an enumerated field's codes ("0 Always, 1 Never, ..., other
+// Unknown"); a run no field reads has the last three empty.
+using Cells = std::array<std::string, 6>;
+
+Cells CellsOf(const TableRow& row) {
+  const std::string offset = std::to_string(row.place.offset);
+  const std::string size = std::to_string(row.place.size);
+  const FieldDescription* field = row.field;
+  if (field == nullptr) return {std::string(kUnreadName), offset, size, "", "", ""};
+  std::string values;
+  if (field->values != nullptr) {
+    for (std::size_t code = 0; code < field->values->names.size(); ++code) {
+      values += std::to_string(code) + " " + std::string(field->values->names[code]) + ", ";
+    }
+    values += "other " + std::string(EnumeratedName(*field->values, 255));
+  }
+  return {std::string(field->name),  offset, size, std::string(KindName(field->kind)),
+          std::string(field->label), values};
 }
 
 // `text` padded with blanks to `width`, on the right or (`right`) the left.
@@ -52,68 +67,66 @@ std::string Padded(std::string_view text, std::size_t width, bool right = false)
   return right ? blanks + std::string(text) : std::string(text) + blanks;
 }
 
-// An enumerated field's codes: "0 Always, 1 Never, ..., other Unknown".
-std::string ValuesText(const FieldDescription& field) {
-  std::string values;
-  if (field.values == nullptr) return values;
-  for (std::size_t code = 0; code < field.values->names.size(); ++code) {
-    values += Number(code) + " " + std::string(field.values->names[code]) + ", ";
-  }
-  return values + "other " + std::string(EnumeratedName(*field.values, 255));
-}
-
 void WriteText(Output& out) {
   out.Write("Name          Offset Size  Kind  Label");
   out.EndLine();
   for (const TableRow& row : Rows()) {
-    const FieldDescription* field = row.field;
-    std::string line = Padded(field != nullptr ? field->name : kUnreadName, 14) +
-                       Padded(Number(row.place.offset), 6, true) +
-                       Padded(Number(row.place.size), 5, true) + "  " +
-                       Padded(field != nullptr ? KindName(field->kind) : "", 6) +
-                       std::string(field != nullptr ? field->label : "");
+    const Cells cells = CellsOf(row);
+    std::string line = Padded(cells[0], 14) + Padded(cells[1], 6, true) +
+                       Padded(cells[2], 5, true) + "  " + Padded(cells[3], 6) + cells[4];
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out.Write(line);
     out.EndLine();
-    if (field == nullptr || field->values == nullptr) continue;
-    out.Write("    " + ValuesText(*field));
+    if (cells[5].empty()) continue;
+    out.Write("    " + cells[5]);
     out.EndLine();
   }
 }
 
+void WriteCsv(Output& out, const CsvDialect& dialect, bool header) {
+  // A run no field reads leaves its last `bare` cells bare, not "".
+  const auto line = [&](const Cells& cells, std::size_t bare) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out.Write(dialect.delimiter);
+      if (i < cells.size() - bare) WriteCsvField(out, cells[i], CodePage::kUtf8, dialect);
+    }
+    out.EndLine();
+  };
+  if (header) line({"Name", "Offset", "Size", "Kind", "Label", "Values"}, 0);
+  for (const TableRow& row : Rows()) line(CellsOf(row), row.field == nullptr ? 3 : 0);
+}
+
 // Our own names, kinds and labels: ASCII without quotes or backslashes.
-void WritePlaceJson(Output& out, FieldPlace place) {
-  out.Write("\"Offset\":" + Number(place.offset) + ",\"Size\":" + Number(place.size));
+std::string PlaceJson(FieldPlace place) {
+  return "\"Offset\":" + std::to_string(place.offset) + ",\"Size\":" + std::to_string(place.size);
 }
 
 // A row as one JSON object, without a line end.
-void WriteRowJson(Output& out, const TableRow& row) {
+std::string RowJson(const TableRow& row) {
   const FieldDescription* field = row.field;
-  out.Write("{\"Name\":\"" + std::string(field != nullptr ? field->name : kUnreadName) + "\",");
-  WritePlaceJson(out, row.place);
-  if (field != nullptr) {
-    out.Write(",\"Kind\":\"" + std::string(KindName(field->kind)) + "\",\"Label\":\"" +
-              std::string(field->label) + "\"");
-  }
-  if (field != nullptr && field->values != nullptr) {
-    out.Write(",\"Values\":[");
+  std::string json = "{\"Name\":\"" + std::string(field != nullptr ? field->name : kUnreadName) +
+                     "\"," + PlaceJson(row.place);
+  if (field == nullptr) return json + "}";
+  json += ",\"Kind\":\"" + std::string(KindName(field->kind)) + "\",\"Label\":\"" +
+          std::string(field->label) + "\"";
+  if (field->values != nullptr) {
+    json += ",\"Values\":[";
     for (std::size_t code = 0; code < field->values->names.size(); ++code) {
-      out.Write((code == 0 ? "{\"Code\":" : ",{\"Code\":") + Number(code) + ",\"Text\":\"" +
-                std::string(field->values->names[code]) + "\"}");
+      json += (code == 0 ? "{\"Code\":" : ",{\"Code\":") + std::to_string(code) + ",\"Text\":\"" +
+              std::string(field->values->names[code]) + "\"}";
     }
-    out.Write("],\"Otherwise\":\"" + std::string(EnumeratedName(*field->values, 255)) + "\"");
+    json += "],\"Otherwise\":\"" + std::string(EnumeratedName(*field->values, 255)) + "\"";
   }
-  out.Write("}");
+  return json + "}";
 }
 
 // A CSV column's loader type: texts must stay strings (0123, NA and 1-12
 // are texts here), counts and codes are whole numbers, flags true/false.
-void WriteCsvTypes(Output& out, const RecordStyle& style) {
-  bool first = true;
+std::string CsvTypesJson(const RecordStyle& style) {
+  std::string json;
   const auto type = [&](std::string_view column, std::string_view name) {
-    out.Write(std::string(first ? "\"" : ",\"") + std::string(column) + "\":\"" +
-              std::string(name) + "\"");
-    first = false;
+    json +=
+        (json.empty() ? "\"" : ",\"") + std::string(column) + "\":\"" + std::string(name) + "\"";
   };
   for (const ColumnId id : style.columns.view()) {
     const std::string_view key = ColumnKey(id, style.names);
@@ -125,71 +138,35 @@ void WriteCsvTypes(Output& out, const RecordStyle& style) {
     type(key, kind == FieldKind::kFlag ? "bool" : kind == FieldKind::kCount ? "int" : "string");
     if (kind == FieldKind::kEnumerated) type(CodeColumnKey(id, style.names), "int");
   }
+  return json;
 }
 
 void WriteJson(Output& out, const RecordStyle& style) {
-  const std::vector<TableRow> rows = Rows();
-  out.Write("{\"RecordSize\":" + Number(kRecordSize) + ",\"Fields\":[");
-  std::string_view joint = "\n";
-  for (const TableRow& row : rows) {
-    if (row.field == nullptr) continue;
-    out.Write(joint);
-    joint = ",\n";
-    WriteRowJson(out, row);
-  }
-  out.Write("\n],\"Unread\":[");
-  joint = "{";
-  for (const TableRow& row : rows) {
-    if (row.field != nullptr) continue;
-    out.Write(joint);
-    joint = ",{";
-    WritePlaceJson(out, row.place);
-    out.Write("}");
-  }
-  out.Write("],\n\"CsvTypes\":{");
-  WriteCsvTypes(out, style);
-  out.Write("}}");
-  out.EndLine();
-}
-
-void WriteCsv(Output& out, const CsvDialect& dialect, bool header) {
-  // A run no field reads leaves its last `bare` cells bare, not "".
-  const auto cells = [&](std::initializer_list<std::string_view> texts, std::size_t bare = 0) {
-    bool first = true;
-    for (const std::string_view text : texts) {
-      if (!first) out.Write(dialect.delimiter);
-      first = false;
-      WriteCsvField(out, text, CodePage::kUtf8, dialect);
-    }
-    for (; bare > 0; --bare) out.Write(dialect.delimiter);
-    out.EndLine();
-  };
-  if (header) cells({"Name", "Offset", "Size", "Kind", "Label", "Values"});
+  std::string fields;
+  std::string unread;
   for (const TableRow& row : Rows()) {
-    const std::string offset = Number(row.place.offset);
-    const std::string size = Number(row.place.size);
-    if (row.field == nullptr) {
-      cells({kUnreadName, offset, size}, 3);
+    if (row.field != nullptr) {
+      fields += (fields.empty() ? "\n" : ",\n") + RowJson(row);
     } else {
-      cells({row.field->name, offset, size, KindName(row.field->kind), row.field->label,
-             ValuesText(*row.field)});
+      unread += (unread.empty() ? "{" : ",{") + PlaceJson(row.place) + "}";
     }
   }
+  out.Write("{\"RecordSize\":" + std::to_string(kRecordSize) + ",\"Fields\":[" + fields +
+            "\n],\"Unread\":[" + unread + "],\n\"CsvTypes\":{" + CsvTypesJson(style) + "}}");
+  out.EndLine();
 }
 
 }  // namespace
 
 ExitCode WriteFields(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  if (output_file != nullptr) {
-    if (const ExitCode failed = output_file->Prepare(false)) return failed;
-  }
+  if (const ExitCode failed = PrepareOutput(output_file)) return failed;
   switch (options.format) {
     case ExportFormat::kJson:
       WriteJson(out, StyleOf(options));
       break;
     case ExportFormat::kJsonLines:
       for (const TableRow& row : Rows()) {
-        WriteRowJson(out, row);
+        out.Write(RowJson(row));
         out.EndLine();
       }
       break;

@@ -1,29 +1,35 @@
-#include "export/commands/file_info.h"
-
 #include <string>
 
+#include "export/commands/export_modes.h"
 #include "export/formats/csv_writer.h"
 #include "export/formats/json_writer.h"
 #include "export/io/export_input.h"
 #include "platform/host_files.h"
 #include "text/code_page.h"
-#include "text/number_text.h"
 
 namespace vintrell {
-namespace {
 
-std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
-
-void WriteInfo(Output& out, const ExportOptions& options, const std::string& path,
-               std::int64_t size) {
-  const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
-  const std::int64_t records = size / static_cast<std::int64_t>(kRecordSize);
-  const std::int64_t left_over = size % static_cast<std::int64_t>(kRecordSize);
-  const std::string shown = HostNameUtf8(path);
-  const bool csv = options.format == ExportFormat::kCsv;
-  const std::int64_t values[] = {size, static_cast<std::int64_t>(kRecordSize), records, left_over};
+ExitCode WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file) {
+  // FILE is refused when it is also standard output (written into, it
+  // would feed the export its own output) or the -o target, before a byte
+  // is read or written.
+  ExportInput input;
+  if (const ExitCode failed = input.Open(options.files.front(), output_file)) return failed;
+  if (const ExitCode failed = PrepareOutput(output_file)) return failed;
+  // A regular file's size is known when it is opened; a stream is read to
+  // its end to learn it.
+  if (!input.described()) {
+    for (std::size_t records = 1; records != 0;) {
+      if (const ExitCode failed = input.ReadBlock(records)) return failed;
+    }
+  }
+  const std::int64_t size = input.described().value_or(input.size());
+  const auto record_size = static_cast<std::int64_t>(kRecordSize);
+  const std::int64_t values[] = {size, record_size, size / record_size, size % record_size};
   constexpr std::string_view kNames[] = {"Size", "RecordSize", "Records", "LeftOver"};
-  if (csv) {
+  const std::string shown = HostNameUtf8(input.path());
+  if (options.format == ExportFormat::kCsv) {
+    const CsvDialect dialect = MakeCsvDialect(options.delimiter, options.guard_formulas);
     if (options.bom) out.Write(kByteOrderMark);
     if (options.header) {
       out.Write("Path");
@@ -34,48 +40,20 @@ void WriteInfo(Output& out, const ExportOptions& options, const std::string& pat
       out.EndLine();
     }
     WriteCsvField(out, shown, CodePage::kUtf8, dialect);
+    for (const std::int64_t value : values) {
+      out.Write(dialect.delimiter);
+      out.Write(std::to_string(value));
+    }
   } else {
     out.Write("{\"Path\":");
     WriteJsonString(out, shown, CodePage::kUtf8);
-  }
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    if (csv) {
-      out.Write(dialect.delimiter);
-    } else {
-      out.Write(",\"");
-      out.Write(kNames[i]);
-      out.Write("\":");
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      out.Write(",\"" + std::string(kNames[i]) + "\":" + std::to_string(values[i]));
     }
-    out.Write(Number(values[i]));
+    out.Write('}');
   }
-  if (!csv) out.Write('}');
   out.EndLine();
   out.Finish();
-}
-
-}  // namespace
-
-// A regular file's size is known when it is opened; a stream is read to
-// its end to learn it.
-ExitCode WriteFileInfo(Output& out, const ExportOptions& options, OutputFile* output_file) {
-  // FILE is refused when it is also standard output (written into, it
-  // would feed the export its own output) or the -o target, before a byte
-  // is read or written.
-  ExportInput input;
-  if (const ExitCode failed = input.Open(options.files.front(), output_file)) {
-    return failed;
-  }
-  if (output_file != nullptr) {
-    if (const ExitCode failed = output_file->Prepare(false)) return failed;
-  }
-  if (input.described()) {
-    WriteInfo(out, options, input.path(), *input.described());
-    return kExportSuccess;
-  }
-  for (std::size_t records = 1; records != 0;) {
-    if (const ExitCode failed = input.ReadBlock(records)) return failed;
-  }
-  WriteInfo(out, options, input.path(), input.size());
   return kExportSuccess;
 }
 

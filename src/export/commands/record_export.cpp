@@ -1,24 +1,20 @@
-#include "export/commands/record_export.h"
-
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "export/commands/export_modes.h"
 #include "export/formats/export_writer.h"
 #include "export/io/exit_codes.h"
 #include "export/io/export_input.h"
 #include "export/io/export_messages.h"
 #include "platform/host_files.h"
 #include "text/code_page.h"
-#include "text/number_text.h"
 #include "text/text_helpers.h"
 
 namespace vintrell {
 namespace {
-
-std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
 
 // The --forum words and which of them some record matched. A word is
 // compared with the GO word as the export shows it, decoded from the
@@ -42,20 +38,10 @@ struct ForumFilter {
   }
 };
 
-// Whether the size rule refuses a file of `size` bytes: one that is not a
-// whole number of records, unless --lenient.
-bool LeftOverRefused(const ExportOptions& options, std::int64_t size) {
-  return size % static_cast<std::int64_t>(kRecordSize) != 0 && !options.lenient;
-}
-
-// The size rule, where the size is known before reading; a stream's size
-// shows only at its end (LeftOverAtEnd). Returns 0, or the exit code after
-// saying why.
-ExitCode SayLeftOverRefused(const ExportOptions& options, const ExportInput& input) {
-  const std::optional<std::int64_t> size = input.described();
-  if (!size || !LeftOverRefused(options, *size)) return kExportSuccess;
-  SayExportProblem(input.path(), LeftOverReason(*size) + "; --lenient exports the whole records");
-  return kExportSizeError;
+std::string LeftOverReason(std::int64_t size) {
+  return "size " + std::to_string(size) + " is not a whole number of 640-byte records (" +
+         std::to_string(size % static_cast<std::int64_t>(kRecordSize)) +
+         " bytes past the last whole record)";
 }
 
 // Hands every record of `input` that the filter keeps to the document,
@@ -97,7 +83,7 @@ void WarnAbout(const ExportOptions& options, std::string_view path, const ForumF
       options.format == ExportFormat::kXlsx ? "the spreadsheet" : "the SQL";
   for (const NulCount& count : nul_counts) {
     SayExportProblem(count.path,
-                     "warning: texts of " + Number(static_cast<std::int64_t>(count.records)) +
+                     "warning: texts of " + std::to_string(count.records) +
                          (csv ? " records hold NUL bytes, written as they are in the CSV, "
                                 "where some readers cut a text at its first NUL"
                               : " records hold NUL bytes, written as U+2400 in " +
@@ -105,25 +91,22 @@ void WarnAbout(const ExportOptions& options, std::string_view path, const ForumF
   }
 }
 
-// The records of every FILE, in the order given, in one document. A FILE
-// that cannot be read or has an invalid size is said and skipped; the exit
-// code is then the first such failure's, and SQL and SQLite keep nothing
-// unless --keep-going. The document (and -o's file, and a library format's
-// table) is begun at the first FILE that can be exported, so that an export
-// of none writes nothing.
+// The document (and -o's file, and a library format's table) is begun at
+// the first FILE that can be exported, so that an export of none writes
+// nothing.
 class RecordExport {
  public:
   RecordExport(Output& out, const ExportOptions& options, OutputFile* output_file)
       : out_(out), options_(options), output_file_(output_file), style_(StyleOf(options)) {}
 
-  // Returns the exit code; sets `whole` when the output is to stand.
   ExitCode Run(bool& whole) {
     ExitCode first_failure;
     for (const std::string& file : options_.files) {
       bool fatal = false;
       const ExitCode failed = AddFile(file, fatal);
       if (!first_failure) first_failure = failed;
-      if (fatal) {
+      // A table that failed is undone and takes nothing more.
+      if (fatal || (document_ && document_->failed())) {
         if (document_) static_cast<void>(document_->Close(false));  // the failure said wins
         return failed;
       }
@@ -138,8 +121,8 @@ class RecordExport {
 
  private:
   // Exports one FILE; returns 0, or the exit code of why it was skipped
-  // (said). `fatal` is set for a failure that ends the whole export: the
-  // FILE is the -o target, or the output or its table failed.
+  // (said). `fatal` is set when the FILE is the -o target or the output
+  // cannot be begun: the whole export ends.
   ExitCode AddFile(const std::string& file, bool& fatal) {
     ExportInput input;
     if (const ExitCode failed = input.Open(file, output_file_)) {
@@ -148,72 +131,54 @@ class RecordExport {
       return failed;
     }
     path_ = input.path();
-    if (const ExitCode refused = SayLeftOverRefused(options_, input)) return refused;
+    const std::optional<std::int64_t> described = input.described();
+    if (described && *described % static_cast<std::int64_t>(kRecordSize) != 0 &&
+        !options_.lenient) {
+      SayExportProblem(path_, LeftOverReason(*described) + "; --lenient exports the whole records");
+      return kExportSizeError;
+    }
     source_ = HostNameUtf8(file);
-    if (const ExitCode refused = RefuseRepeatedSource(input.path())) return refused;
+    // A table's key is (Source, Record), or Record: a FILE given again would
+    // repeat every key of its first time.
+    const bool table =
+        options_.format == ExportFormat::kSql || options_.format == ExportFormat::kSqlite;
+    if (table && !sources_.insert(source_).second) {
+      SayExportProblem(path_, "is given twice; a table takes each FILE once");
+      return kExportInputError;
+    }
     if (!document_) {
-      if (const ExitCode failed = Begin()) {
+      // A library format's table makes (or opens) its file itself.
+      std::unique_ptr<ExportWriter> writer;
+      ExitCode failed = PrepareOutput(output_file_, FormatRowOf(options_.format).writes_file);
+      if (!failed) failed = OpenExportWriter(options_, style_, out_, output_file_, writer);
+      if (failed) {
         fatal = true;
         return failed;
       }
+      document_.emplace(out_, std::move(writer));
     }
     style_.source = source_;
-    IncomingFile incoming{input.path(), std::nullopt, input.identity()};
+    IncomingFile incoming{path_, std::nullopt, input.identity()};
     // Unfiltered, a regular file's size tells how many records it adds.
-    if (const auto described = input.described(); described && options_.forums.empty()) {
+    if (described && options_.forums.empty()) {
       incoming.records = static_cast<std::uint64_t>(*described) / kRecordSize;
     }
-    if (const ExitCode failed = document_->Expect(incoming)) {
-      fatal = true;
-      return failed;
-    }
+    if (const ExitCode failed = document_->Expect(incoming)) return failed;
     const std::uint64_t nul_before = document_->records_with_nul();
     const ExitCode read_failed = ReadInto(input, filter_, *document_);
     if (const std::uint64_t held = document_->records_with_nul() - nul_before; held > 0) {
-      nul_counts_.push_back({input.path(), held});  // what was written stays, with its warning
+      nul_counts_.push_back({path_, held});  // what was written stays, with its warning
     }
-    if (read_failed) {
-      fatal = document_->failed();  // a table that failed is undone
-      return read_failed;
-    }
+    if (read_failed) return read_failed;
     // Only a stream gets here with bytes left over without --lenient: its
     // size shows at its end.
     const std::int64_t size = input.size();
-    if (LeftOverRefused(options_, size)) {
-      SayExportProblem(input.path(), LeftOverReason(size));
+    if (size % static_cast<std::int64_t>(kRecordSize) == 0) return kExportSuccess;
+    if (!options_.lenient) {
+      SayExportProblem(path_, LeftOverReason(size));
       return kExportSizeError;
     }
-    if (size % static_cast<std::int64_t>(kRecordSize) != 0) {
-      SayExportProblem(input.path(),
-                       "warning: " + LeftOverReason(size) + "; exported the whole records");
-    }
-    return kExportSuccess;
-  }
-
-  // A table's key is (Source, Record), or Record: a FILE given again would
-  // repeat every key of its first time.
-  ExitCode RefuseRepeatedSource(std::string_view path) {
-    if (options_.format != ExportFormat::kSql && options_.format != ExportFormat::kSqlite) {
-      return kExportSuccess;
-    }
-    if (sources_.insert(source_).second) return kExportSuccess;
-    SayExportProblem(path, "is given twice; a table takes each FILE once");
-    return kExportInputError;
-  }
-
-  // With -o, checks the target and makes the file beside it, before
-  // anything is written; a library format's table makes (or opens) its
-  // file itself.
-  ExitCode Begin() {
-    const bool library = FormatRowOf(options_.format).writes_file;
-    if (output_file_ != nullptr) {
-      if (const ExitCode failed = output_file_->Prepare(library)) return failed;
-    }
-    std::unique_ptr<ExportWriter> writer;
-    if (const ExitCode failed = OpenExportWriter(options_, style_, out_, output_file_, writer)) {
-      return failed;
-    }
-    document_.emplace(out_, std::move(writer));
+    SayExportProblem(path_, "warning: " + LeftOverReason(size) + "; exported the whole records");
     return kExportSuccess;
   }
 

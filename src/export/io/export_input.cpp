@@ -6,19 +6,12 @@
 #include "export/io/export_messages.h"
 #include "export/io/output_file.h"
 #include "platform/error_codes.h"
-#include "text/number_text.h"
 
 namespace vintrell {
 namespace {
 
 constexpr std::string_view kFolderReason = "Is a directory";
-
-std::string Number(std::int64_t value) { return std::string(IntText(value, 0).view()); }
-
-// Who speaks of an input: the program whose output it would be.
-std::string_view ProgramOf(const OutputFile* output) {
-  return output != nullptr ? output->program() : kExporterName;
-}
+constexpr std::string_view kChanged = "changed while being read";
 
 // Finds FILE as the exporter opens it: as typed, relative names relative,
 // then as DOS finds names. Returns ResolveName's code.
@@ -45,21 +38,23 @@ ExitCode RefuseFilesThatAreOutput(std::span<const std::string> files, const Outp
 
 ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
                        std::string& path, bool* is_output) {
-  if (is_output != nullptr) *is_output = false;
+  // Who speaks of an input: the program whose output it would be.
+  const std::string_view program = output != nullptr ? output->program() : kExporterName;
+  const auto fail = [&](std::string_view reason) {
+    SayProblem(program, path, reason);
+    return kExportInputError;
+  };
   const auto refused = [&](std::string_view input) {
     const ExitCode code = RefuseInputThatIsOutput(input, output);
-    if (is_output != nullptr) *is_output = static_cast<bool>(code);
+    if (code && is_output != nullptr) *is_output = true;
     return code;
   };
   if (file == "-") {
     path = "-";
     if (const ExitCode code = refused(file)) return code;
     const int code = OpenStandardInput(handle);
-    if (code == kNoError) return kExportSuccess;
-    SayProblem(ProgramOf(output), path,
-               code == kInvalidHandle ? std::string("standard input is not open for reading")
-                                      : ExportErrorText(code));
-    return kExportInputError;
+    if (code == kInvalidHandle) return fail("standard input is not open for reading");
+    return code == kNoError ? kExportSuccess : fail(ExportErrorText(code));
   }
   std::string name;
   std::string resolved;
@@ -76,23 +71,13 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
     // A named pipe or a device is read as a stream: to its end, waiting.
     code = OpenForReading(resolved, handle, StreamWait::kWait);
   }
-  if (code != kNoError) {
-    // The host refuses to open a folder as it refuses a protected file;
-    // the user is told which of the two it was.
-    const std::optional<DirectoryEntry> entry =
-        code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
-    const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
-    SayProblem(ProgramOf(output), path,
-               folder ? std::string(kFolderReason) : ExportErrorText(code));
-    return kExportInputError;
-  }
-  return kExportSuccess;
-}
-
-std::string LeftOverReason(std::int64_t size) {
-  return "size " + Number(size) + " is not a whole number of 640-byte records (" +
-         Number(size % static_cast<std::int64_t>(kRecordSize)) +
-         " bytes past the last whole record)";
+  if (code == kNoError) return kExportSuccess;
+  // The host refuses to open a folder as it refuses a protected file; the
+  // user is told which of the two it was.
+  const std::optional<DirectoryEntry> entry =
+      code == kAccessDenied ? ProbeEntry(path) : std::nullopt;
+  const bool folder = entry && (entry->attributes & kDirectoryAttribute) != 0;
+  return fail(folder ? kFolderReason : ExportErrorText(code));
 }
 
 ExitCode ExportInput::Open(const std::string& file, const OutputFile* output) {
@@ -101,17 +86,14 @@ ExitCode ExportInput::Open(const std::string& file, const OutputFile* output) {
   }
   if (StatOpenFile(handle_, status_) != kNoError) status_ = OpenFileStatus{};
   // A folder as standard input opens, and fails only at its first read.
-  if (status_.directory) {
-    SayExportProblem(path_, kFolderReason);
-    return kExportInputError;
-  }
+  if (status_.directory) return Fail(kFolderReason);
   if (status_.regular) described_ = status_.size;
   return kExportSuccess;
 }
 
 ExitCode ExportInput::ReadBlock(std::size_t& records) {
   records = 0;
-  if (cut_short_) return ChangedWhileRead();
+  if (cut_short_) return Fail(kChanged);
   if (ended_) return kExportSuccess;
   const std::size_t wanted = described_
                                  ? static_cast<std::size_t>(std::min<std::int64_t>(
@@ -119,14 +101,16 @@ ExitCode ExportInput::ReadBlock(std::size_t& records) {
                                  : BlockBytes;
   if (wanted == 0) {
     ended_ = true;
-    return Changed();
+    // Rewritten in place at the same size, a file reads to its described
+    // end: only its status, taken once more after the last read, tells.
+    OpenFileStatus after;
+    const bool same = StatOpenFile(handle_, after) == kNoError &&
+                      after.identity == status_.identity && after.version == status_.version;
+    return same ? kExportSuccess : Fail(kChanged);
   }
   if (!block_) block_ = std::make_unique<Block>();
   const RecordRun run = ReadRecords(handle_, block_->slots, wanted);
-  if (run.code != kNoError) {
-    SayExportProblem(path_, ExportErrorText(run.code));
-    return kExportInputError;
-  }
+  if (run.code != kNoError) return Fail(ExportErrorText(run.code));
   size_ += static_cast<std::int64_t>(run.bytes());
   records = run.records;
   if (run.bytes() < wanted) {  // the end: a read fills all it can
@@ -137,26 +121,14 @@ ExitCode ExportInput::ReadBlock(std::size_t& records) {
     // it for the end.
     if (described_) {
       cut_short_ = true;
-      if (records == 0) return ChangedWhileRead();
+      if (records == 0) return Fail(kChanged);
     }
   }
   return kExportSuccess;
 }
 
-// Rewritten in place at the same size, a file reads to its described end:
-// only its status, taken once more after the last read, tells.
-ExitCode ExportInput::Changed() {
-  if (!described_) return kExportSuccess;
-  OpenFileStatus after;
-  if (StatOpenFile(handle_, after) != kNoError || after.identity != status_.identity ||
-      after.version != status_.version) {
-    return ChangedWhileRead();
-  }
-  return kExportSuccess;
-}
-
-ExitCode ExportInput::ChangedWhileRead() {
-  SayExportProblem(path_, "changed while being read");
+ExitCode ExportInput::Fail(std::string_view reason) {
+  SayExportProblem(path_, reason);
   return kExportInputError;
 }
 

@@ -28,7 +28,7 @@ class OutputFile;
 // rule, output_file.h), decided once its name is found and before it is
 // opened. Returns the exit code of a failure, after saying why in the name
 // of `output`'s program, else 0 with `path` set to the name messages show.
-// `is_output`, when given, tells whether it was refused as the output.
+// `is_output`, when given, is set when it was refused as the output.
 ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHandle& handle,
                        std::string& path, bool* is_output = nullptr);
 
@@ -38,18 +38,14 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
 // that cannot be found is left for its reader to say why.
 ExitCode RefuseFilesThatAreOutput(std::span<const std::string> files, const OutputFile* output);
 
-// The reason a size that is not a whole number of records is one.
-std::string LeftOverReason(std::int64_t size);
-
+// Every failure is said and returns its exit code.
 class ExportInput {
  public:
-  // Opens `file` unless it is also the output (as OpenInputFile); returns
-  // 0, or the exit code after saying why.
+  // As OpenInputFile.
   ExitCode Open(const std::string& file, const OutputFile* output);
   // Whether Open refused it as the output.
   bool is_output() const { return is_output_; }
 
-  FileHandle& handle() { return handle_; }
   const std::string& path() const { return path_; }
   // The size a regular file had when opened; none for a stream.
   std::optional<std::int64_t> described() const { return described_; }
@@ -58,11 +54,10 @@ class ExportInput {
     return described_ ? std::optional(status_.identity) : std::nullopt;
   }
 
-  // Reads the next block; returns 0 with `records` set (0 at the end), or
-  // the exit code after saying why. A regular file that ends short of its
-  // described size (the records of its last read are still handed out
-  // first; a read that brings none is the failure), or that changed in
-  // place, changed while being read.
+  // Reads the next block; sets `records` (0 at the end). A regular file
+  // that ends short of its described size (the records of its last read
+  // are still handed out first; a read that brings none is the failure),
+  // or that changed in place, changed while being read.
   ExitCode ReadBlock(std::size_t& records);
   // The record in `slot` of the block read last; valid until the next read.
   ForumRecord Record(std::size_t slot) const { return SlotRecord(block_->slots, slot); }
@@ -74,8 +69,7 @@ class ExportInput {
     RecordSlots slots;
   };
 
-  ExitCode Changed();
-  ExitCode ChangedWhileRead();  // says so; returns the exit code
+  ExitCode Fail(std::string_view reason);  // says it; returns 2
 
   FileHandle handle_;
   std::string path_;

@@ -10,19 +10,10 @@
 
 namespace vintrell {
 
-void SayExportProblem(std::string_view path, std::string_view reason) {
-  SayProblem(kExporterName, path, reason);
-}
-
 void SayProblem(std::string_view program, std::string_view path, std::string_view reason) {
-  std::string line(program);
-  line += ": ";
-  if (!path.empty()) {
-    line += path;
-    line += ": ";
-  }
-  line += reason;
-  WriteStandardErrorLine(line);
+  std::string line = std::string(program) + ": ";
+  if (!path.empty()) line += std::string(path) + ": ";
+  WriteStandardErrorLine(line + std::string(reason));
 }
 
 std::string ExportErrorText(int code) {

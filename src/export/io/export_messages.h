@@ -8,12 +8,14 @@
 
 namespace vintrell {
 
-void SayExportProblem(std::string_view path, std::string_view reason);
+inline constexpr std::string_view kExporterName = "vintrell-export";
 
 // The same for any of the programs: "PROGRAM: PATH: reason".
 void SayProblem(std::string_view program, std::string_view path, std::string_view reason);
 
-inline constexpr std::string_view kExporterName = "vintrell-export";
+inline void SayExportProblem(std::string_view path, std::string_view reason) {
+  SayProblem(kExporterName, path, reason);
+}
 
 // The reason a failure with the error `code` gives: the DOS table's text
 // where it has one, else the system's (a file another program holds without

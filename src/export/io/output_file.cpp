@@ -21,44 +21,36 @@ ExitCode OutputFile::Check() {
     case OutputTarget::Kind::kMissing:
       return kExportSuccess;
     case OutputTarget::Kind::kDirectory:
-      SayProblem(program_, shown_, "Is a directory");
-      return kExportOutputError;
+      return Fail("Is a directory");
     case OutputTarget::Kind::kOther:
       // Renamed over, a socket, a device or a pipe would be replaced by a
       // file.
-      SayProblem(program_, shown_,
-                 "is not a regular file (-o replaces a file; a pipe or device is "
-                 "written through standard output)");
-      return kExportOutputError;
+      return Fail(
+          "is not a regular file (-o replaces a file; a pipe or device is written through "
+          "standard output)");
     case OutputTarget::Kind::kRegular:
       break;
   }
-  if (found.read_only) {
-    SayProblem(program_, shown_, "is read-only (-o replaces only a file that may be written)");
-    return kExportOutputError;
-  }
+  if (found.read_only) return Fail("is read-only (-o replaces only a file that may be written)");
   exists_ = true;
   return kExportSuccess;
 }
 
-ExitCode OutputFile::Refuse(int code) {
-  SayProblem(program_, shown_, ExportErrorText(code));
+ExitCode OutputFile::Fail(std::string_view reason) {
+  SayProblem(program_, shown_, reason);
   return kExportOutputError;
 }
+
+ExitCode OutputFile::Refuse(int code) { return Fail(ExportErrorText(code)); }
 
 ExitCode OutputFile::Create() {
   const int code = file_.Create(written_);
   if (code == kNoError) return kExportSuccess;
-  if (code == kAccessDenied) {
-    // The folder, not the file, refuses: say which, and what writes in
-    // place instead.
-    const std::string hint = exists_ ? "; > writes into the file in place" : "";
-    SayProblem(program_, shown_,
-               "cannot make a file in the folder " + ExpandPath(FolderOfOutput(written_)) +
-                   " (Access denied" + hint + ")");
-    return kExportOutputError;
-  }
-  return Refuse(code);
+  if (code != kAccessDenied) return Refuse(code);
+  // The folder, not the file, refuses: say which, and what writes in place
+  // instead.
+  return Fail("cannot make a file in the folder " + ExpandPath(FolderOfOutput(written_)) +
+              " (Access denied" + (exists_ ? "; > writes into the file in place" : "") + ")");
 }
 
 ExitCode OutputFile::Commit() {
@@ -67,13 +59,19 @@ ExitCode OutputFile::Commit() {
   return code == kNoError ? kExportSuccess : Refuse(code);
 }
 
-int OutputFile::FileSink::Write(std::string_view bytes) {
-  const int code = owner_.file_.Write(bytes);
+int OutputFile::Write(std::string_view bytes) {
+  const int code = file_.Write(bytes);
   if (code != kNoError) {
-    owner_.file_.Discard();
-    SayProblem(owner_.program_, owner_.shown_, ExportErrorText(code));
+    file_.Discard();
+    static_cast<void>(Refuse(code));  // the failure stop ends the program
   }
   return code;
+}
+
+ExitCode PrepareOutput(OutputFile* output, bool library_makes_it) {
+  if (output == nullptr) return kExportSuccess;
+  const ExitCode refused = output->Check();
+  return refused || library_makes_it ? refused : output->Create();
 }
 
 ExitCode RefuseInputThatIsOutput(std::string_view input, const OutputFile* output) {

@@ -17,43 +17,30 @@
 
 namespace vintrell {
 
-class OutputFile {
+// Every failure is said in the name of `program`, with FILE made absolute,
+// and returns exit code 4. As a sink, its first failed write removes the
+// file and says so; the Output's failure stop then only ends the program.
+class OutputFile : public Sink {
  public:
-  // `target` as typed; messages show it made absolute, after the name of
-  // the program that says them.
   explicit OutputFile(std::string_view target, std::string_view program = kExporterName);
 
   // Refuses a folder, anything but a regular file (a socket, a device, a
-  // pipe, directly or through links) and, on Windows, a read-only file:
-  // exit code 4. Returns the exit code, 0 when the target will do; the
-  // message is said.
+  // pipe, directly or through links) and, on Windows, a read-only file.
   ExitCode Check();
-
   // Whether the target exists (known after Check).
   bool exists() const { return exists_; }
-
-  // Makes the file beside the target; returns 0, or 4 with the message
-  // said.
+  // Makes the file beside the target.
   ExitCode Create();
-  // Check, then Create unless a library makes (or opens) the file itself;
-  // returns the exit code.
-  ExitCode Prepare(bool library_makes_it) {
-    const ExitCode refused = Check();
-    return refused || library_makes_it ? refused : Create();
-  }
-
-  // The file being written and a sink into it. On its first failed write
-  // the sink removes the file and says so; the failure stop then only ends
-  // the program.
-  FileBeside& file() { return file_; }
-  Sink& sink() { return sink_; }
-
   // Puts the file in the target's place (nothing to do when the target was
-  // written in place); returns 0, or 4 with the message said.
+  // written in place).
   ExitCode Commit();
-
-  // Says why the target cannot be written, the DOS code `code`; returns 4.
+  // Says why the target cannot be written, the DOS code `code`.
   ExitCode Refuse(int code);
+
+  FileBeside& file() { return file_; }
+  Sink& sink() { return *this; }
+  int Write(std::string_view bytes) override;
+  void Abandon() override { file_.Discard(); }
 
   // The name as typed, made ready to open.
   const std::string& target() const { return target_; }
@@ -64,15 +51,7 @@ class OutputFile {
   std::string_view program() const { return program_; }
 
  private:
-  class FileSink : public Sink {
-   public:
-    explicit FileSink(OutputFile& owner) : owner_(owner) {}
-    int Write(std::string_view bytes) override;
-    void Abandon() override { owner_.file_.Discard(); }
-
-   private:
-    OutputFile& owner_;
-  };
+  ExitCode Fail(std::string_view reason);  // says it; returns 4
 
   std::string_view program_;
   std::string target_;
@@ -80,8 +59,11 @@ class OutputFile {
   std::string shown_;
   bool exists_ = false;
   FileBeside file_;
-  FileSink sink_{*this};
 };
+
+// Without -o (`output` null) nothing; else Check, then Create unless a
+// library makes (or opens) the file itself. Returns the exit code.
+ExitCode PrepareOutput(OutputFile* output, bool library_makes_it = false);
 
 // The output rule of every mode: refuses the input `input` ("-" for
 // standard input, else FILE's host name as found) when reading it would
