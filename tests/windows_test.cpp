@@ -32,6 +32,7 @@ namespace {
 
 const std::string kProgram = VINTRELL_PROGRAM;
 const std::string kExporter = VINTRELL_EXPORTER;
+const std::string kImporter = VINTRELL_IMPORTER;
 
 using WindowsEndToEnd = FolderTest;
 
@@ -394,6 +395,14 @@ TEST_F(WindowsEndToEnd, AReservedDeviceNameIsRefusedAsADeviceNeverRead) {
     EXPECT_EQ(result.exit_code, 2) << arguments.back() << "\n" << result.err;
     EXPECT_EQ(result.out, "") << arguments.back();
   }
+  // The importer says it in its own name, as of any input it refuses.
+  const RunResult imported =
+      RunProgram(kImporter, {"-o", "forums.db", "aux.jsonl"}, {.working_directory = dir()});
+  EXPECT_EQ(imported.exit_code, 2) << imported.err;
+  EXPECT_EQ(imported.err.rfind("vintrell-import: ", 0), 0) << imported.err;
+  EXPECT_NE(imported.err.find(": is a device (a name reserved in every folder), not a file\n"),
+            std::string::npos)
+      << imported.err;
 }
 
 TEST_F(WindowsEndToEnd, AFileHeldWithoutSharingIsSaidInTheSystemsWords) {

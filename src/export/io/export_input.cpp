@@ -62,8 +62,7 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
   // Opened, a serial port's read waits for ever and NUL's gives no records.
   if (IsReservedDevice(name)) {
     path = ExpandPath(name);
-    SayExportProblem(path, "is a device (a name reserved in every folder), not a file");
-    return kExportInputError;
+    return fail("is a device (a name reserved in every folder), not a file");
   }
   path = ExpandPath(code == kNoError ? resolved : name);
   if (code == kNoError) {
