@@ -318,6 +318,13 @@ TEST_F(ExportModes, HelpOffersOnlyTheFormatsOfThisBuild) {
 #endif
   const RunResult help = RunProgram(kExporter, {"--help"});
   ASSERT_EQ(help.exit_code, 0);
+  // A phrase may wrap onto the next, indented line, as the build's formats
+  // change the help's lines.
+  std::string flowed;
+  for (const char c : help.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || flowed.empty() || flowed.back() != ' ') flowed += blank ? ' ' : c;
+  }
   struct Case {
     std::string text;
     bool shown;
@@ -332,7 +339,7 @@ TEST_F(ExportModes, HelpOffersOnlyTheFormatsOfThisBuild) {
       {"jsonl (default), json, csv", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(help.out.find(c.text) != std::string::npos, c.shown) << c.text << " in\n" << help.out;
+    EXPECT_EQ(flowed.find(c.text) != std::string::npos, c.shown) << c.text << " in\n" << help.out;
   }
   // Not a word of a format the build lacks, in any case.
   const std::string lowered = Lowered(help.out);
