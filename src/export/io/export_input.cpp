@@ -50,7 +50,9 @@ ExitCode OpenInputFile(const std::string& file, const OutputFile* output, FileHa
     return code;
   };
   if (file == "-") {
-    path = "-";
+    // Not the literal: GCC 12 misreads its copy as overlapping (-Wrestrict)
+    // under Debian's fortified flags.
+    path = file;
     if (const ExitCode code = refused(file)) return code;
     const int code = OpenStandardInput(handle);
     if (code == kInvalidHandle) return fail("standard input is not open for reading");
