@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/text_escapes.h"
+#include "text/text_helpers.h"
 
 namespace vintrell {
 namespace {
@@ -66,8 +67,6 @@ bool AnyAmiss(Bytes bytes, std::uint8_t length) {
   }
   return amiss != 0;
 }
-
-constexpr char FoldedByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Adds `finding`, of the bytes other than 0 in its run, when there are any:
 // how many, from the first.
@@ -203,7 +202,7 @@ std::string_view FindingName(FindingKind kind) {
 std::uint64_t GoWordRegister::Hash(std::string_view go_word) {
   std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a over the folded bytes
   for (const char c : go_word) {
-    hash = (hash ^ static_cast<unsigned char>(FoldedByte(c))) * 0x100000001B3;
+    hash = (hash ^ static_cast<unsigned char>(LowerChar(c))) * 0x100000001B3;
   }
   return hash ^ (hash >> 29);  // the low bits pick the slot: mix the high ones in
 }
@@ -229,13 +228,13 @@ std::uint64_t GoWordRegister::Add(std::string_view go_word, std::uint64_t number
       slot = {tag, static_cast<std::uint32_t>(entries_.size() + 1)};
       entries_.push_back({number, words_.size()});
       words_ += static_cast<char>(go_word.size());
-      for (const char c : go_word) words_ += FoldedByte(c);
+      for (const char c : go_word) words_ += LowerChar(c);
       return 0;
     }
     if (slot.tag != tag) continue;
     const Entry& entry = entries_[slot.entry - 1];
     const std::string_view word = WordOf(entry);
-    const auto same = [](char folded, char c) { return folded == FoldedByte(c); };
+    const auto same = [](char folded, char c) { return folded == LowerChar(c); };
     if (std::equal(word.begin(), word.end(), go_word.begin(), go_word.end(), same)) {
       return entry.first;
     }

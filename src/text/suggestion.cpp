@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/text_helpers.h"
+
 namespace vintrell {
 namespace {
-
-constexpr char Folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The edits that make `a` into `b`, swaps of neighbours counting as one
 // (the optimal string alignment distance).
@@ -25,11 +23,11 @@ std::size_t Edits(std::string_view a, std::string_view b) {
         at(i, j) = i + j;
         continue;
       }
-      const bool same = Folded(a[i - 1]) == Folded(b[j - 1]);
+      const bool same = LowerChar(a[i - 1]) == LowerChar(b[j - 1]);
       std::size_t best =
           std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && Folded(a[i - 1]) == Folded(b[j - 2]) &&
-          Folded(a[i - 2]) == Folded(b[j - 1])) {
+      if (i > 1 && j > 1 && LowerChar(a[i - 1]) == LowerChar(b[j - 2]) &&
+          LowerChar(a[i - 2]) == LowerChar(b[j - 1])) {
         best = std::min(best, at(i - 2, j - 2) + 1);
       }
       at(i, j) = best;

@@ -1,6 +1,6 @@
 // Pure helpers that shape texts: trimming, filling, fitting into a column,
-// ASCII case folding, replacing characters and showing a flag. Each takes its texts by value and
-// returns a new one; none can fail, and a result longer than its capacity keeps its first
+// ASCII case folding and classes, replacing characters and showing a flag. Each takes its texts by
+// value and returns a new one; none can fail, and a result longer than its capacity keeps its first
 // characters.
 #ifndef VINTRELL_TEXT_TEXT_HELPERS_H_
 #define VINTRELL_TEXT_TEXT_HELPERS_H_
@@ -36,6 +36,10 @@ LongText FitText(LongText s, std::uint8_t width);
 constexpr char LowerChar(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
+
+// ASCII's own classes, whatever the locale says.
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 LongText LowerText(LongText s);
 

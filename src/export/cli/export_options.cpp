@@ -11,9 +11,6 @@
 namespace vintrell {
 namespace {
 
-constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // As messages name the modes.
 constexpr std::string_view kModeNames[kModeCount] = {"an export", "--info", "--fields", "--check"};
 

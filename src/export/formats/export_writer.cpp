@@ -3,6 +3,7 @@
 #include "export/formats/csv_writer.h"
 #include "export/formats/json_writer.h"
 #include "export/formats/sql_document.h"
+#include "text/text_helpers.h"
 
 namespace vintrell {
 
@@ -49,7 +50,7 @@ SourceDate ReadSourceDateEpoch(const char* value) {
   std::int64_t seconds = 0;
   for (const char c : text) {
     // Checked at each digit, so that the count never overflows.
-    seconds = c >= '0' && c <= '9' ? seconds * 10 + (c - '0') : kLast + 1;
+    seconds = IsAsciiDigit(c) ? seconds * 10 + (c - '0') : kLast + 1;
     if (seconds > kLast) {
       return {{},
               "SOURCE_DATE_EPOCH '" + std::string(text) + "' is not a count of seconds since 1970"};
