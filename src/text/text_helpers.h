@@ -1,7 +1,7 @@
 // Pure helpers that shape texts: trimming, filling, fitting into a column,
-// ASCII case folding and classes, replacing characters and showing a flag. Each takes its texts by
-// value and returns a new one; none can fail, and a result longer than its capacity keeps its first
-// characters.
+// ASCII case folding and classes, replacing characters and showing a flag.
+// Each takes its texts by value and returns a new one; none can fail, and a
+// result longer than its capacity keeps its first characters.
 #ifndef VINTRELL_TEXT_TEXT_HELPERS_H_
 #define VINTRELL_TEXT_TEXT_HELPERS_H_
 
