@@ -1,9 +1,9 @@
+#include "export/columns/export_columns.h"
+
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
-
-#include "export/columns/export_columns.h"
 
 namespace vintrell {
 namespace {

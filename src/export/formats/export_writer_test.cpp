@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "export/formats/export_writer.h"
+
+#include <gtest/gtest.h>
 
 namespace vintrell {
 namespace {
