@@ -10,6 +10,9 @@
 // VINTRELL_SWAP=FROM|TO renames FROM over TO just before the first open of
 // TO: another file put in place between two looks at the same name.
 //
+// VINTRELL_SIGNAL_AFTER_MKSTEMP=N raises signal N as soon as mkstemp has
+// made its file: an interrupt at the first moment a partial file exists.
+//
 // VINTRELL_TRACE_READ_OPENS=PATH writes "opened PATH for reading" to
 // standard error at each open of PATH for reading only: how often a
 // program opens a file it must open once.
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +207,18 @@ int rename(const char* from, const char* to) noexcept {
   static const auto real = Next<int (*)(const char*, const char*)>("rename");
   return real(from, to);
 }
+
+int mkstemp(char* pattern) {
+  static const auto real = Next<int (*)(char*)>("mkstemp");
+  const int fd = real(pattern);
+  if (const char* signal_number = std::getenv("VINTRELL_SIGNAL_AFTER_MKSTEMP");
+      fd >= 0 && signal_number != nullptr) {
+    std::raise(std::atoi(signal_number));
+  }
+  return fd;
+}
+
+int mkstemp64(char* pattern) { return mkstemp(pattern); }
 
 DIR* opendir(const char* name) {
   if (FailsNow("opendir")) return nullptr;

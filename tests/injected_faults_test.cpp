@@ -3,7 +3,9 @@
 // limited until allocations fail.
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,6 +194,24 @@ TEST_F(InjectedFaults, AnImportsFailedReadOrWriteLeavesNoFile) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"forums.db", "rows.jsonl"})) << c.plan;
+  }
+}
+
+// A signal that comes the moment the file beside the target is made still
+// removes it: the ending signals wait until the file's name is known.
+TEST_F(InjectedFaults, AnEndingSignalAsThePartialFileIsMadeLeavesNothing) {
+  SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
+  const std::string input = Write("forums.db", SomeForums(3));
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    const RunResult run = RunProgram(kExporter, {"-o", dir() + "/out.json", input},
+                                     {.environment = Preloading({"VINTRELL_SIGNAL_AFTER_MKSTEMP=" +
+                                                                 std::to_string(signal_number)})});
+    EXPECT_EQ(run.signal, signal_number) << strsignal(signal_number) << ": " << run.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"forums.db"}) << strsignal(signal_number);
   }
 }
 

@@ -214,11 +214,17 @@ int FileBeside::Create(std::string_view target) {
   std::string pattern = FolderOf(target) + ".vintrell-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return DosCodeOfWriteErrno(errno);
-  handle_ = fd;
-  name_ = name.data();
-  WatchPartial(name_);
+  int fd = -1;
+  {
+    // An ending signal between the file's making and its watching would
+    // leave it behind.
+    const SignalsHeld held;
+    fd = ::mkstemp(name.data());
+    if (fd < 0) return DosCodeOfWriteErrno(errno);
+    handle_ = fd;
+    name_ = name.data();
+    WatchPartial(name_);
+  }
   // mkstemp makes it 0600; the export gets the target's rights, or those
   // of any new file under the umask.
   struct stat existing;
