@@ -201,6 +201,7 @@ TEST_F(InjectedFaults, AnImportsFailedReadOrWriteLeavesNoFile) {
 // removes it: the ending signals wait until the file's name is known.
 TEST_F(InjectedFaults, AnEndingSignalAsThePartialFileIsMadeLeavesNothing) {
   SKIP_UNLESS_POSIX("faults injected by a preloaded library (LD_PRELOAD)");
+#ifndef _WIN32  // no SIGHUP there
   const std::string input = Write("forums.db", SomeForums(3));
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     const RunResult run = RunProgram(kExporter, {"-o", dir() + "/out.json", input},
@@ -213,6 +214,7 @@ TEST_F(InjectedFaults, AnEndingSignalAsThePartialFileIsMadeLeavesNothing) {
     }
     EXPECT_EQ(left, std::vector<std::string>{"forums.db"}) << strsignal(signal_number);
   }
+#endif
 }
 
 // The importer allocates while it writes its file: a text of 4 MiB in its
