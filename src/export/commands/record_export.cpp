@@ -38,10 +38,14 @@ struct ForumFilter {
   }
 };
 
+// The size rule's measure: a file of whole records has none.
+std::int64_t BytesPastLastRecord(std::int64_t size) {
+  return size % static_cast<std::int64_t>(kRecordSize);
+}
+
 std::string LeftOverReason(std::int64_t size) {
   return "size " + std::to_string(size) + " is not a whole number of 640-byte records (" +
-         std::to_string(size % static_cast<std::int64_t>(kRecordSize)) +
-         " bytes past the last whole record)";
+         std::to_string(BytesPastLastRecord(size)) + " bytes past the last whole record)";
 }
 
 // Hands every record of `input` that the filter keeps to the document,
@@ -132,8 +136,7 @@ class RecordExport {
     }
     path_ = input.path();
     const std::optional<std::int64_t> described = input.described();
-    if (described && *described % static_cast<std::int64_t>(kRecordSize) != 0 &&
-        !options_.lenient) {
+    if (described && BytesPastLastRecord(*described) != 0 && !options_.lenient) {
       SayExportProblem(path_, LeftOverReason(*described) + "; --lenient exports the whole records");
       return kExportSizeError;
     }
@@ -173,7 +176,7 @@ class RecordExport {
     // Only a stream gets here with bytes left over without --lenient: its
     // size shows at its end.
     const std::int64_t size = input.size();
-    if (size % static_cast<std::int64_t>(kRecordSize) == 0) return kExportSuccess;
+    if (BytesPastLastRecord(size) == 0) return kExportSuccess;
     if (!options_.lenient) {
       SayExportProblem(path_, LeftOverReason(size));
       return kExportSizeError;
